@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the normal build and the sanitizer build.
+# With CI=true warnings are errors.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup-debian.sh test
+
+prefix=""
+[[ "${CI:-}" == "true" ]] && prefix="ci-"
+
+for preset in dev asan; do
+    echo "=== ${prefix}${preset} ==="
+    cmake --preset "${prefix}${preset}" >/dev/null
+    cmake --build --preset "${prefix}${preset}"
+    ctest --preset "${prefix}${preset}" -j "$(nproc)"
+done

@@ -1,0 +1,230 @@
+#include "toolkit/date.h"
+
+#include "toolkit/cp1251.h"
+#include "toolkit/numbers.h"
+#include "toolkit/str.h"
+
+#include <array>
+
+namespace trimelan {
+
+namespace {
+
+constexpr std::array<std::int32_t, 12> kMonthDays = {31, 28, 31, 30, 31, 30,
+                                                     31, 31, 30, 31, 30, 31};
+
+constexpr bool isLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// The day number by the calendar formula: January and February count as months 13 and 14 of the
+// year before. Every quotient is truncated toward zero, as C++ integer division does.
+constexpr std::int64_t dayNumberFormula(std::int64_t y, std::int64_t m, std::int64_t d) {
+    if (m < 3) {
+        return 365 * y + d + 31 * (m - 1) + (y - 1) / 4 - (3 * ((y - 1) / 100 + 1)) / 4;
+    }
+    return 365 * y + d + 31 * (m - 1) - (4 * m + 23) / 10 + y / 4 - (3 * (y / 100 + 1)) / 4;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's days_from_civil).
+constexpr std::int64_t daysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;                                   // [0, 399]
+    const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;  // [0, 365]
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;           // [0, 146096]
+    return era * 146097 + doe - 719468;
+}
+
+// The date of a count of days since 1970-01-01 (H. Hinnant's civil_from_days).
+struct Civil {
+    std::int64_t y, m, d;
+};
+constexpr Civil civilFromDays(std::int64_t z) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;                                // [0, 146096]
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);         // [0, 365]
+    const std::int64_t mp = (5 * doy + 2) / 153;                              // [0, 11]
+    const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;                      // [1, 31]
+    const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;                         // [1, 12]
+    return {yoe + era * 400 + (m <= 2), m, d};
+}
+
+// The calendar formula and the era algorithm differ by one fixed offset on every valid date
+// from 1583 on (the tests sweep the whole range); stepping converts through the era algorithm.
+constexpr std::int64_t kEraOffset = dayNumberFormula(2000, 1, 1) - daysFromCivil(2000, 1, 1);
+static_assert(dayNumberFormula(1583, 1, 1) - daysFromCivil(1583, 1, 1) == kEraOffset);
+static_assert(dayNumberFormula(65535, 12, 31) - daysFromCivil(65535, 12, 31) == kEraOffset);
+static_assert(dayNumberFormula(65535, 12, 31) < (1 << 25));
+
+bool isValid(CalDate d) { return CheckDate(d.Year, d.Month, d.Day) == 0; }
+
+std::optional<CalDate> dateFromDayNumber(std::int64_t dn) {
+    const Civil c = civilFromDays(dn - kEraOffset);
+    if (c.y < MinYear || c.y > MaxYear) return std::nullopt;
+    return CalDate{static_cast<std::uint16_t>(c.d), static_cast<std::uint16_t>(c.m),
+                   static_cast<std::uint16_t>(c.y)};
+}
+
+// Two-digit years: 00..15 are 2000..2015, everything else 1900 + the value.
+constexpr std::int64_t centuryRule(std::int64_t v) { return v < 16 ? 2000 + v : 1900 + v; }
+
+// The integer part of the absolute value of a real field, kept in a 16-bit word.
+std::optional<std::uint16_t> realField(std::string_view text) {
+    const std::optional<double> value = ReadReal(text);
+    if (!value) return std::nullopt;
+    const double magnitude = *value < 0 ? -*value : *value;
+    // Fields here have at most four characters, so the value stays far below the word's range.
+    return static_cast<std::uint16_t>(static_cast<std::int64_t>(magnitude) & 0xFFFF);
+}
+
+std::string twoDigits(std::uint16_t v) {
+    std::string s = std::to_string(v);
+    if (v < 10) s.insert(s.begin(), '0');
+    return s;
+}
+
+constexpr std::array<std::string_view, 7> kLongNames = {
+    "Понедельник"_cp, "Вторник"_cp, "Среда"_cp,      "Четверг"_cp,
+    "Пятница"_cp,     "Суббота"_cp, "Воскресенье"_cp};
+constexpr std::array<std::string_view, 7> kShortNames = {"Пн"_cp, "Вт"_cp, "Ср"_cp, "Чт"_cp,
+                                                          "Пт"_cp, "Сб"_cp, "Вс"_cp};
+
+}  // namespace
+
+bool IsLeapYear(std::uint16_t year) { return isLeap(year); }
+
+std::uint16_t CheckDate(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
+    if (month == 0 || month > 12) return ErrBadMonth;
+    if (day == 0 || static_cast<std::int32_t>(day) > MonthLength(year, month)) return ErrBadDay;
+    return 0;
+}
+
+std::int32_t MonthLength(std::uint16_t year, std::uint16_t month) {
+    if (month == 0 || month > 12) return -1;
+    return month == 2 && isLeap(year) ? 29 : kMonthDays[month - 1];
+}
+
+std::int32_t DayNumber(CalDate date) {
+    return static_cast<std::int32_t>(dayNumberFormula(date.Year, date.Month, date.Day));
+}
+
+std::optional<std::uint16_t> WeekdayIndex(CalDate date) {
+    if (date.Year < MinYear) return std::nullopt;
+    return static_cast<std::uint16_t>(DayNumber(date) % 7);
+}
+
+std::int32_t WeekdayIso(std::uint16_t day, std::uint16_t month, std::uint16_t year) {
+    const std::optional<std::uint16_t> index = WeekdayIndex({day, month, year});
+    const std::int32_t r = index ? *index : -1;
+    if (r == 0) return 6;
+    if (r == 1) return 7;
+    return r - 1;
+}
+
+std::optional<std::int32_t> DaysBetween(CalDate date1, CalDate date2) {
+    if (date1.Year < MinYear || date2.Year < MinYear) return std::nullopt;
+    if (!isValid(date1) || !isValid(date2)) return std::nullopt;
+    return DayNumber(date2) - DayNumber(date1);
+}
+
+std::optional<YearPosition> DayOfYear(CalDate date) {
+    const std::optional<std::int32_t> n = DaysBetween({1, 1, date.Year}, date);
+    if (!n) return std::nullopt;
+    YearPosition p;
+    p.DayOfYear = static_cast<std::uint16_t>(*n + 1);
+    p.DaysInYear = isLeap(date.Year) ? 366 : 365;
+    p.DaysLeft = static_cast<std::uint16_t>(p.DaysInYear - p.DayOfYear);
+    return p;
+}
+
+std::optional<CalDate> DateFromDayOfYear(std::uint16_t year, std::uint16_t dayOfYear) {
+    const std::int32_t daysInYear = isLeap(year) ? 366 : 365;
+    if (dayOfYear == 0 || dayOfYear > daysInYear || year < MinYear) return std::nullopt;
+    std::int32_t rest = dayOfYear;
+    std::uint16_t month = 1;
+    while (rest > MonthLength(year, month)) {
+        rest -= MonthLength(year, month);
+        ++month;
+    }
+    return CalDate{static_cast<std::uint16_t>(rest), month, year};
+}
+
+std::optional<CalDate> AddDays(CalDate date, std::int32_t count) {
+    if (count < 0 || date.Year < MinYear || !isValid(date)) return std::nullopt;
+    return dateFromDayNumber(std::int64_t{DayNumber(date)} + count);
+}
+
+std::optional<CalDate> SubtractDays(CalDate date, std::int32_t count) {
+    if (count < 0 || date.Year < MinYear || !isValid(date)) return std::nullopt;
+    return dateFromDayNumber(std::int64_t{DayNumber(date)} - count);
+}
+
+std::optional<CalDate> ParseDate(std::string_view text) {
+    const std::string_view t = TrimmedBlanks(text);
+    if (t.size() != 10 && t.size() != 8) return std::nullopt;
+
+    const std::optional<std::int32_t> yearField = ReadInt32(t.substr(6));
+    if (!yearField) return std::nullopt;
+    // The year keeps the low 16 bits of the value, as the date's word does.
+    const std::int64_t year = t.size() == 8 ? centuryRule(*yearField) : *yearField;
+    const auto y = static_cast<std::uint16_t>(year & 0xFFFF);
+
+    const std::optional<std::int32_t> month = ReadInt32(t.substr(3, 2));
+    if (!month || *month < 1 || *month > 12) return std::nullopt;
+    const std::optional<std::int32_t> day = ReadInt32(t.substr(0, 2));
+    if (!day) return std::nullopt;
+    const auto m = static_cast<std::uint16_t>(*month);
+    if (*day < 1 || *day > MonthLength(y, m)) return std::nullopt;
+    return CalDate{static_cast<std::uint16_t>(*day), m, y};
+}
+
+bool IsDateText(std::string_view text) {
+    const std::string_view t = TrimmedBlanks(text);
+    if (t.size() < 8 || t.size() == 9) return false;
+
+    const std::optional<std::uint16_t> day = realField(t.substr(0, 2));
+    if (!day) return false;
+    const std::optional<std::uint16_t> month = realField(t.substr(3, 2));
+    if (!month || *month < 1 || *month > 12) return false;
+    std::uint16_t year = 0;
+    if (t.size() >= 10) {
+        const std::optional<std::uint16_t> y = realField(t.substr(6, 4));
+        if (!y) return false;
+        year = *y;
+    } else {
+        const std::optional<std::uint16_t> y = realField(t.substr(6, 2));
+        if (!y) return false;
+        year = static_cast<std::uint16_t>(centuryRule(*y));
+    }
+    if (*day == 0 || *day > MonthLength(year, *month)) return false;
+    return year >= MinYear;
+}
+
+DateText FormatDate(CalDate date) {
+    if (!isValid(date)) return {false, "00.00.0000"};
+    return {true, twoDigits(date.Day) + '.' + twoDigits(date.Month) + '.' +
+                      std::to_string(date.Year)};
+}
+
+DateText FormatDateShort(CalDate date) {
+    if (!isValid(date)) return {false, "00.00.00"};
+    const std::string year = std::to_string(date.Year);
+    return {true, twoDigits(date.Day) + '.' + twoDigits(date.Month) + '.' +
+                      (year.size() > 2 ? year.substr(2) : std::string())};
+}
+
+std::string_view WeekdayName(bool longName, std::uint16_t day, std::uint16_t month,
+                             std::uint16_t year) {
+    if (month < 1 || month > 12) return "???";
+    const std::int32_t w = WeekdayIso(day, month, year);
+    if (w < 1 || w > 7) return "???";
+    return longName ? kLongNames[w - 1] : kShortNames[w - 1];
+}
+
+bool IsNumberText(std::string_view text) {
+    const std::string_view t = TrimmedBlanks(text);
+    return !t.empty() && ReadReal(t).has_value();
+}
+
+}  // namespace trimelan

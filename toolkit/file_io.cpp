@@ -1,0 +1,222 @@
+#include "toolkit/file_io.h"
+
+#include "toolkit/cp1251.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace trimelan {
+
+namespace {
+
+struct FaultState {
+    IoFaultPlan plan;
+    std::int64_t count = 0;
+};
+thread_local FaultState t_faults;
+
+// Counts one operation and says whether the plan makes it fail (errno is then set).
+bool injectedFault(IoOperation) {
+    const std::int64_t n = ++t_faults.count;
+    const IoFaultPlan& p = t_faults.plan;
+    if (p.failAt > 0 && (n == p.failAt || (p.failOnward && n > p.failAt))) {
+        errno = p.errorNumber;
+        return true;
+    }
+    return false;
+}
+
+int openFile(const std::string& path, int flags, mode_t mode = 0) {
+    if (injectedFault(IoOperation::Open)) return -1;
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool closeFile(int fd) {
+    if (injectedFault(IoOperation::Close)) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return false;
+    }
+    return ::close(fd) == 0;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    // One counted write per call keeps the fault count independent of the file's size.
+    if (injectedFault(IoOperation::Write)) return false;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+std::int64_t SetIoFaultPlan(const IoFaultPlan& plan) {
+    const std::int64_t before = t_faults.count;
+    t_faults = FaultState{plan, 0};
+    return before;
+}
+
+std::int64_t IoOperationCount() { return t_faults.count; }
+
+std::string FileErrorReason(const FileError& error) {
+    switch (error.errorNumber) {
+        case ENOENT:
+            return std::string("нет такого файла или папки"_cp);
+        case EACCES:
+        case EPERM:
+            return std::string("нет прав доступа"_cp);
+        case EROFS:
+            return std::string("диск защищён от записи"_cp);
+        case ENOSPC:
+        case EDQUOT:
+            return std::string("нет места на диске"_cp);
+        case EISDIR:
+            return std::string("это папка, а не файл"_cp);
+        case ENOTDIR:
+            return std::string("часть пути не является папкой"_cp);
+        case EIO:
+            return std::string("ошибка ввода-вывода"_cp);
+        default:
+            return std::string("системная ошибка "_cp) + std::to_string(error.errorNumber);
+    }
+}
+
+Lines SplitLines(std::string_view bytes) {
+    Lines lines;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n') continue;
+        lines.emplace_back(bytes.substr(begin, i - begin));
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        begin = i + 1;
+    }
+    if (begin < bytes.size()) lines.emplace_back(bytes.substr(begin));
+    return lines;
+}
+
+std::string JoinLines(const Lines& lines) {
+    std::size_t total = 0;
+    for (const std::string& line : lines) total += line.size() + 2;
+    std::string bytes;
+    bytes.reserve(total);
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+ReadResult ReadTextLines(const std::string& path) {
+    ReadResult result;
+    const int fd = openFile(path, O_RDONLY);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            result.status = ReadStatus::Missing;
+        } else {
+            result.error = {path, errno};
+        }
+        return result;
+    }
+    std::string bytes;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        result.error = {path, EISDIR};
+        return result;
+    }
+    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        if (injectedFault(IoOperation::Read)) {
+            result.error = {path, errno};
+            ::close(fd);
+            return result;
+        }
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result.error = {path, errno};
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    result.lines = SplitLines(bytes);
+    result.status = ReadStatus::Ok;
+    return result;
+}
+
+std::optional<FileError> WriteTextLinesAtomic(const std::string& path, const Lines& lines) {
+    return WriteBytesAtomic(path, JoinLines(lines));
+}
+
+std::optional<FileError> WriteBytesAtomic(const std::string& path, std::string_view bytes) {
+    // The temporary file lies beside the target so that the rename stays on one file system.
+    std::string temp = path + ".tmp-XXXXXX";
+    if (injectedFault(IoOperation::Open)) return FileError{path, errno};
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return FileError{path, errno};
+
+    const auto fail = [&](int errorNumber) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return FileError{path, errorNumber};
+    };
+    // A replaced file keeps its permissions; a new one gets the usual ones.
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (::fchmod(fd, mode) != 0) return fail(errno);
+    if (!writeAll(fd, bytes)) return fail(errno);
+    if (injectedFault(IoOperation::Flush) || ::fsync(fd) != 0) return fail(errno);
+    if (!closeFile(fd)) {
+        const int saved = errno;
+        ::unlink(temp.c_str());
+        return FileError{path, saved};
+    }
+    if (injectedFault(IoOperation::Rename) || std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(temp.c_str());
+        return FileError{path, saved};
+    }
+    // Make the rename itself durable; a failure here no longer endangers either file.
+    const int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return std::nullopt;
+}
+
+FileStamp StatFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {true, static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+}  // namespace trimelan
