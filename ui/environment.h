@@ -1,0 +1,58 @@
+// What the windows need from the world outside them: message boxes and file dialogs, the beep,
+// today's date, and the directory of the program's files. The program passes the real ones; the
+// tests pass their own, so no test ever blocks on a modal box or depends on the day it runs.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace trimelan {
+
+// Modal questions and notices. Captions and buttons are the program's own.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // Error icon, caption "Error", one OK button.
+    virtual void showError(QWidget* parent, const QString& text) = 0;
+    // Information icon, caption "Information", one OK button.
+    virtual void showInformation(QWidget* parent, const QString& text) = 0;
+    // OK and Cancel; true for OK.
+    virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // An existing file to open, or an empty text when the clerk cancels.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& filter) = 0;
+    // A file to save to (the overwrite question already answered), or empty on cancel.
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                                 const QString& filter) = 0;
+    virtual void beep() = 0;
+};
+
+// The real boxes and dialogs of Qt.
+class QtPrompter final : public Prompter {
+public:
+    void showError(QWidget* parent, const QString& text) override;
+    void showInformation(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                         const QString& filter) override;
+    void beep() override;
+};
+
+struct Environment {
+    Prompter& prompter;
+    std::function<QDate()> today;
+    // The directory of the settings and the yearly holiday files, with its trailing separator,
+    // as the file system spells it.
+    std::string programDir;
+};
+
+// dd.mm.yyyy, the form the calculator reads.
+QString dateText(const QDate& date);
+
+}  // namespace trimelan
