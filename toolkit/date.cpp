@@ -5,6 +5,7 @@
 #include "toolkit/str.h"
 
 #include <array>
+#include <cmath>
 
 namespace trimelan {
 
@@ -73,9 +74,11 @@ constexpr std::int64_t centuryRule(std::int64_t v) { return v < 16 ? 2000 + v : 
 std::optional<std::uint16_t> realField(std::string_view text) {
     const std::optional<double> value = ReadReal(text);
     if (!value) return std::nullopt;
-    const double magnitude = *value < 0 ? -*value : *value;
-    // Fields here have at most four characters, so the value stays far below the word's range.
-    return static_cast<std::uint16_t>(static_cast<std::int64_t>(magnitude) & 0xFFFF);
+    // A field of four characters can still say 9e99: keep the low 16 bits of the integer part,
+    // and 0 for infinity, without ever converting an out-of-range double to an integer.
+    const double whole = std::trunc(std::fabs(*value));
+    if (!std::isfinite(whole)) return 0;
+    return static_cast<std::uint16_t>(std::fmod(whole, 65536.0));
 }
 
 std::string twoDigits(std::uint16_t v) {

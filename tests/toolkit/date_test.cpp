@@ -198,6 +198,9 @@ TEST(DateText, IsDateTextIsLenient) {
         {"day .5 is zero", ".5.02.2000", false},
         {"month 0", "01.00.2000", false},
         {"letters", "aa.bb.cccc", false},
+        {"exponent far beyond the range", "23510.2e93", false},
+        {"exponent in the year", "01.02.2e03", true},
+        {"infinite year", "01.02.9e99", false},
     };
     for (const LenientCase& c : cases) {
         SCOPED_TRACE(c.name);
