@@ -15,3 +15,7 @@ for preset in dev asan; do
     cmake --build --preset "${prefix}${preset}"
     ctest --preset "${prefix}${preset}" -j "$(nproc)"
 done
+
+# Every reader meets a short run of generated inputs; scripts/fuzz.sh --seconds S runs longer.
+echo "=== fuzz ==="
+scripts/fuzz.sh --runs 5000
