@@ -23,7 +23,8 @@ std::string toCp1251(const QString& text) {
     std::string out(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     // The codec writes SUB (0x1A) for a character it lacks; only then go character by character
     // so that such a character becomes "?" while a real U+001A stays itself.
-    if (out.find('\x1A') == std::string::npos) return out;
+    if (out.find('\x1A') == std::string::npos)
+        return out;
     out.clear();
     for (const char32_t cp : text.toUcs4()) {
         const QString one = QString::fromUcs4(&cp, 1);
@@ -43,8 +44,8 @@ std::string pathFromQString(const QString& path) {
 }
 
 QString fileErrorText(const FileError& error, FileAction action) {
-    const QString verb = action == FileAction::Read ? QStringLiteral("прочитать")
-                                                     : QStringLiteral("записать");
+    const QString verb =
+        action == FileAction::Read ? QStringLiteral("прочитать") : QStringLiteral("записать");
     return QStringLiteral("Не удалось %1 файл «%2»: %3.")
         .arg(verb, pathToQString(error.path), fromCp1251(FileErrorReason(error)));
 }

@@ -14,11 +14,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool lenient = IsDateText(text);
     (void)IsNumberText(text);
     if (date) {
-        if (CheckDate(date->Year, date->Month, date->Day) != 0) std::abort();
+        if (CheckDate(date->Year, date->Month, date->Day) != 0)
+            std::abort();
         const DateText written = FormatDate(*date);
-        if (!written.ok) std::abort();
-        if (date->Year >= 1000 && date->Year <= 9999 && ParseDate(written.text) != date) std::abort();
-        if (date->Year >= MinYear && date->Year <= 9999 && !lenient) std::abort();
+        if (!written.ok)
+            std::abort();
+        if (date->Year >= 1000 && date->Year <= 9999 && ParseDate(written.text) != date)
+            std::abort();
+        if (date->Year >= MinYear && date->Year <= 9999 && !lenient)
+            std::abort();
     }
     return 0;
 }

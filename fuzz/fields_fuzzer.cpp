@@ -15,9 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<std::string_view> fields = SplitFields(set, text, 255);
         for (std::size_t i = 0; i < fields.size(); ++i) {
             const std::string_view f = fields[i];
-            if (f.empty() || f.front() == ' ' || f.back() == ' ') std::abort();
+            if (f.empty() || f.front() == ' ' || f.back() == ' ')
+                std::abort();
             for (char c : f) {
-                if (set.contains(c)) std::abort();
+                if (set.contains(c))
+                    std::abort();
             }
             if (i < 8 && GetField(set, text, static_cast<std::uint8_t>(i + 1)) != std::string(f)) {
                 std::abort();

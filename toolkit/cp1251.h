@@ -18,11 +18,16 @@ void cp1251LiteralHasUnsupportedCharacter();
 
 // The characters the program's literals use: ASCII, the Russian alphabet and the numero sign.
 consteval char cp1251FromCodePoint(char32_t cp) {
-    if (cp < 0x80) return static_cast<char>(cp);
-    if (cp >= 0x0410 && cp <= 0x044F) return static_cast<char>(0xC0 + (cp - 0x0410));  // А..я
-    if (cp == 0x0401) return static_cast<char>(0xA8);                                   // Ё
-    if (cp == 0x0451) return static_cast<char>(0xB8);                                   // ё
-    if (cp == 0x2116) return static_cast<char>(0xB9);                                   // №
+    if (cp < 0x80)
+        return static_cast<char>(cp);
+    if (cp >= 0x0410 && cp <= 0x044F)
+        return static_cast<char>(0xC0 + (cp - 0x0410));  // А..я
+    if (cp == 0x0401)
+        return static_cast<char>(0xA8);  // Ё
+    if (cp == 0x0451)
+        return static_cast<char>(0xB8);  // ё
+    if (cp == 0x2116)
+        return static_cast<char>(0xB9);  // №
     cp1251LiteralHasUnsupportedCharacter();
     return '?';
 }

@@ -14,7 +14,9 @@ namespace {
 constexpr std::array<std::int32_t, 12> kMonthDays = {31, 28, 31, 30, 31, 30,
                                                      31, 31, 30, 31, 30, 31};
 
-constexpr bool isLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+constexpr bool isLeap(std::uint32_t y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 // The day number by the calendar formula: January and February count as months 13 and 14 of the
 // year before. Every quotient is truncated toward zero, as C++ integer division does.
@@ -29,26 +31,10 @@ constexpr std::int64_t dayNumberFormula(std::int64_t y, std::int64_t m, std::int
 constexpr std::int64_t daysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;                                   // [0, 399]
+    const std::int64_t yoe = y - era * 400;                                    // [0, 399]
     const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;  // [0, 365]
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;           // [0, 146096]
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;            // [0, 146096]
     return era * 146097 + doe - 719468;
-}
-
-// The date of a count of days since 1970-01-01 (H. Hinnant's civil_from_days).
-struct Civil {
-    std::int64_t y, m, d;
-};
-constexpr Civil civilFromDays(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;                                // [0, 146096]
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);         // [0, 365]
-    const std::int64_t mp = (5 * doy + 2) / 153;                              // [0, 11]
-    const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;                      // [1, 31]
-    const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;                         // [1, 12]
-    return {yoe + era * 400 + (m <= 2), m, d};
 }
 
 // The calendar formula and the era algorithm differ by one fixed offset on every valid date
@@ -58,32 +44,78 @@ static_assert(dayNumberFormula(1583, 1, 1) - daysFromCivil(1583, 1, 1) == kEraOf
 static_assert(dayNumberFormula(65535, 12, 31) - daysFromCivil(65535, 12, 31) == kEraOffset);
 static_assert(dayNumberFormula(65535, 12, 31) < (1 << 25));
 
-bool isValid(CalDate d) { return CheckDate(d.Year, d.Month, d.Day) == 0; }
+constexpr bool isValid(CalDate d) {
+    if (d.Month == 0 || d.Month > 12 || d.Day == 0)
+        return false;
+    return d.Day <= (d.Month == 2 && isLeap(d.Year) ? 29 : kMonthDays[d.Month - 1]);
+}
 
-std::optional<CalDate> dateFromDayNumber(std::int64_t dn) {
-    const Civil c = civilFromDays(dn - kEraOffset);
-    if (c.y < MinYear || c.y > MaxYear) return std::nullopt;
-    return CalDate{static_cast<std::uint16_t>(c.d), static_cast<std::uint16_t>(c.m),
-                   static_cast<std::uint16_t>(c.y)};
+// The calendar formula on unsigned words, for years from 1 on, where no term is negative.
+constexpr std::uint32_t dayNumberOfValidYear(CalDate date) {
+    const std::uint32_t y = date.Year;
+    const std::uint32_t m = date.Month;
+    if (m < 3)
+        return 365 * y + date.Day + 31 * (m - 1) + (y - 1) / 4 - (3 * ((y - 1) / 100 + 1)) / 4;
+    return 365 * y + date.Day + 31 * (m - 1) - (4 * m + 23) / 10 + y / 4 - (3 * (y / 100 + 1)) / 4;
+}
+static_assert(dayNumberOfValidYear({31, 12, 65535}) == dayNumberFormula(65535, 12, 31));
+static_assert(dayNumberOfValidYear({1, 2, 1583}) == dayNumberFormula(1583, 2, 1));
+
+constexpr std::int64_t kFirstDayNumber = dayNumberFormula(MinYear, 1, 1);
+constexpr std::int64_t kLastDayNumber = dayNumberFormula(MaxYear, 12, 31);
+
+// The date of a day number by C. Neri and L. Schneider's Euclidean affine functions ("Euclidean
+// affine functions and their application to calendar algorithms", 2022): unsigned 32-bit words,
+// no division instructions, a short dependency chain. Valid for the day numbers of 1583..65535.
+CalDate dateFromDayNumber(std::int64_t dn) {
+    // Days counted from 1 March of year 0, as the algorithm wants them; [578100, 23936164].
+    const auto n = static_cast<std::uint32_t>(dn - kEraOffset + 719468);
+    const std::uint32_t n1 = 4 * n + 3;
+    const std::uint32_t century = n1 / 146097;  // [3, 163]
+    const std::uint32_t nc = n1 % 146097 / 4;   // day of the century, [0, 36524]
+    const std::uint32_t n2 = 4 * nc + 3;
+    const std::uint64_t p2 = std::uint64_t{2939745} * n2;
+    const auto yearOfCentury = static_cast<std::uint32_t>(p2 >> 32);               // [0, 99]
+    const std::uint32_t dayOfYear = static_cast<std::uint32_t>(p2) / 2939745 / 4;  // [0, 365]
+    const std::uint32_t n3 = 2141 * dayOfYear + 197913;
+    const std::uint32_t month = n3 / 65536;                              // [3, 14], March-based
+    const std::uint32_t day = n3 % 65536 / 2141 + 1;                     // [1, 31]
+    const std::uint32_t january = dayOfYear >= 306;                      // January or February
+    const std::uint32_t year = 100 * century + yearOfCentury + january;  // [1583, 65535]
+    return CalDate{static_cast<std::uint16_t>(day),
+                   static_cast<std::uint16_t>(january ? month - 12 : month),
+                   static_cast<std::uint16_t>(year)};
+}
+
+// A day number within 1583..65535 as a date; anything outside has no date here.
+std::optional<CalDate> checkedDate(std::int64_t dn) {
+    if (dn < kFirstDayNumber || dn > kLastDayNumber)
+        return std::nullopt;
+    return dateFromDayNumber(dn);
 }
 
 // Two-digit years: 00..15 are 2000..2015, everything else 1900 + the value.
-constexpr std::int64_t centuryRule(std::int64_t v) { return v < 16 ? 2000 + v : 1900 + v; }
+constexpr std::int64_t centuryRule(std::int64_t v) {
+    return v < 16 ? 2000 + v : 1900 + v;
+}
 
 // The integer part of the absolute value of a real field, kept in a 16-bit word.
 std::optional<std::uint16_t> realField(std::string_view text) {
     const std::optional<double> value = ReadReal(text);
-    if (!value) return std::nullopt;
+    if (!value)
+        return std::nullopt;
     // A field of four characters can still say 9e99: keep the low 16 bits of the integer part,
     // and 0 for infinity, without ever converting an out-of-range double to an integer.
     const double whole = std::trunc(std::fabs(*value));
-    if (!std::isfinite(whole)) return 0;
+    if (!std::isfinite(whole))
+        return 0;
     return static_cast<std::uint16_t>(std::fmod(whole, 65536.0));
 }
 
 std::string twoDigits(std::uint16_t v) {
     std::string s = std::to_string(v);
-    if (v < 10) s.insert(s.begin(), '0');
+    if (v < 10)
+        s.insert(s.begin(), '0');
     return s;
 }
 
@@ -91,20 +123,25 @@ constexpr std::array<std::string_view, 7> kLongNames = {
     "Понедельник"_cp, "Вторник"_cp, "Среда"_cp,      "Четверг"_cp,
     "Пятница"_cp,     "Суббота"_cp, "Воскресенье"_cp};
 constexpr std::array<std::string_view, 7> kShortNames = {"Пн"_cp, "Вт"_cp, "Ср"_cp, "Чт"_cp,
-                                                          "Пт"_cp, "Сб"_cp, "Вс"_cp};
+                                                         "Пт"_cp, "Сб"_cp, "Вс"_cp};
 
 }  // namespace
 
-bool IsLeapYear(std::uint16_t year) { return isLeap(year); }
+bool IsLeapYear(std::uint16_t year) {
+    return isLeap(year);
+}
 
 std::uint16_t CheckDate(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
-    if (month == 0 || month > 12) return ErrBadMonth;
-    if (day == 0 || static_cast<std::int32_t>(day) > MonthLength(year, month)) return ErrBadDay;
+    if (month == 0 || month > 12)
+        return ErrBadMonth;
+    if (day == 0 || static_cast<std::int32_t>(day) > MonthLength(year, month))
+        return ErrBadDay;
     return 0;
 }
 
 std::int32_t MonthLength(std::uint16_t year, std::uint16_t month) {
-    if (month == 0 || month > 12) return -1;
+    if (month == 0 || month > 12)
+        return -1;
     return month == 2 && isLeap(year) ? 29 : kMonthDays[month - 1];
 }
 
@@ -113,27 +150,33 @@ std::int32_t DayNumber(CalDate date) {
 }
 
 std::optional<std::uint16_t> WeekdayIndex(CalDate date) {
-    if (date.Year < MinYear) return std::nullopt;
+    if (date.Year < MinYear)
+        return std::nullopt;
     return static_cast<std::uint16_t>(DayNumber(date) % 7);
 }
 
 std::int32_t WeekdayIso(std::uint16_t day, std::uint16_t month, std::uint16_t year) {
     const std::optional<std::uint16_t> index = WeekdayIndex({day, month, year});
     const std::int32_t r = index ? *index : -1;
-    if (r == 0) return 6;
-    if (r == 1) return 7;
+    if (r == 0)
+        return 6;
+    if (r == 1)
+        return 7;
     return r - 1;
 }
 
 std::optional<std::int32_t> DaysBetween(CalDate date1, CalDate date2) {
-    if (date1.Year < MinYear || date2.Year < MinYear) return std::nullopt;
-    if (!isValid(date1) || !isValid(date2)) return std::nullopt;
+    if (date1.Year < MinYear || date2.Year < MinYear)
+        return std::nullopt;
+    if (!isValid(date1) || !isValid(date2))
+        return std::nullopt;
     return DayNumber(date2) - DayNumber(date1);
 }
 
 std::optional<YearPosition> DayOfYear(CalDate date) {
     const std::optional<std::int32_t> n = DaysBetween({1, 1, date.Year}, date);
-    if (!n) return std::nullopt;
+    if (!n)
+        return std::nullopt;
     YearPosition p;
     p.DayOfYear = static_cast<std::uint16_t>(*n + 1);
     p.DaysInYear = isLeap(date.Year) ? 366 : 365;
@@ -143,7 +186,8 @@ std::optional<YearPosition> DayOfYear(CalDate date) {
 
 std::optional<CalDate> DateFromDayOfYear(std::uint16_t year, std::uint16_t dayOfYear) {
     const std::int32_t daysInYear = isLeap(year) ? 366 : 365;
-    if (dayOfYear == 0 || dayOfYear > daysInYear || year < MinYear) return std::nullopt;
+    if (dayOfYear == 0 || dayOfYear > daysInYear || year < MinYear)
+        return std::nullopt;
     std::int32_t rest = dayOfYear;
     std::uint16_t month = 1;
     while (rest > MonthLength(year, month)) {
@@ -154,64 +198,79 @@ std::optional<CalDate> DateFromDayOfYear(std::uint16_t year, std::uint16_t dayOf
 }
 
 std::optional<CalDate> AddDays(CalDate date, std::int32_t count) {
-    if (count < 0 || date.Year < MinYear || !isValid(date)) return std::nullopt;
-    return dateFromDayNumber(std::int64_t{DayNumber(date)} + count);
+    if (count < 0 || date.Year < MinYear || !isValid(date))
+        return std::nullopt;
+    return checkedDate(std::int64_t{dayNumberOfValidYear(date)} + count);
 }
 
 std::optional<CalDate> SubtractDays(CalDate date, std::int32_t count) {
-    if (count < 0 || date.Year < MinYear || !isValid(date)) return std::nullopt;
-    return dateFromDayNumber(std::int64_t{DayNumber(date)} - count);
+    if (count < 0 || date.Year < MinYear || !isValid(date))
+        return std::nullopt;
+    return checkedDate(std::int64_t{dayNumberOfValidYear(date)} - count);
 }
 
 std::optional<CalDate> ParseDate(std::string_view text) {
     const std::string_view t = TrimmedBlanks(text);
-    if (t.size() != 10 && t.size() != 8) return std::nullopt;
+    if (t.size() != 10 && t.size() != 8)
+        return std::nullopt;
 
     const std::optional<std::int32_t> yearField = ReadInt32(t.substr(6));
-    if (!yearField) return std::nullopt;
+    if (!yearField)
+        return std::nullopt;
     // The year keeps the low 16 bits of the value, as the date's word does.
     const std::int64_t year = t.size() == 8 ? centuryRule(*yearField) : *yearField;
     const auto y = static_cast<std::uint16_t>(year & 0xFFFF);
 
     const std::optional<std::int32_t> month = ReadInt32(t.substr(3, 2));
-    if (!month || *month < 1 || *month > 12) return std::nullopt;
+    if (!month || *month < 1 || *month > 12)
+        return std::nullopt;
     const std::optional<std::int32_t> day = ReadInt32(t.substr(0, 2));
-    if (!day) return std::nullopt;
+    if (!day)
+        return std::nullopt;
     const auto m = static_cast<std::uint16_t>(*month);
-    if (*day < 1 || *day > MonthLength(y, m)) return std::nullopt;
+    if (*day < 1 || *day > MonthLength(y, m))
+        return std::nullopt;
     return CalDate{static_cast<std::uint16_t>(*day), m, y};
 }
 
 bool IsDateText(std::string_view text) {
     const std::string_view t = TrimmedBlanks(text);
-    if (t.size() < 8 || t.size() == 9) return false;
+    if (t.size() < 8 || t.size() == 9)
+        return false;
 
     const std::optional<std::uint16_t> day = realField(t.substr(0, 2));
-    if (!day) return false;
+    if (!day)
+        return false;
     const std::optional<std::uint16_t> month = realField(t.substr(3, 2));
-    if (!month || *month < 1 || *month > 12) return false;
+    if (!month || *month < 1 || *month > 12)
+        return false;
     std::uint16_t year = 0;
     if (t.size() >= 10) {
         const std::optional<std::uint16_t> y = realField(t.substr(6, 4));
-        if (!y) return false;
+        if (!y)
+            return false;
         year = *y;
     } else {
         const std::optional<std::uint16_t> y = realField(t.substr(6, 2));
-        if (!y) return false;
+        if (!y)
+            return false;
         year = static_cast<std::uint16_t>(centuryRule(*y));
     }
-    if (*day == 0 || *day > MonthLength(year, *month)) return false;
+    if (*day == 0 || *day > MonthLength(year, *month))
+        return false;
     return year >= MinYear;
 }
 
 DateText FormatDate(CalDate date) {
-    if (!isValid(date)) return {false, "00.00.0000"};
-    return {true, twoDigits(date.Day) + '.' + twoDigits(date.Month) + '.' +
-                      std::to_string(date.Year)};
+    if (!isValid(date))
+        return {false, "00.00.0000"};
+    return {true,
+            twoDigits(date.Day) + '.' + twoDigits(date.Month) + '.' + std::to_string(date.Year)};
 }
 
 DateText FormatDateShort(CalDate date) {
-    if (!isValid(date)) return {false, "00.00.00"};
+    if (!isValid(date))
+        return {false, "00.00.00"};
     const std::string year = std::to_string(date.Year);
     return {true, twoDigits(date.Day) + '.' + twoDigits(date.Month) + '.' +
                       (year.size() > 2 ? year.substr(2) : std::string())};
@@ -219,9 +278,11 @@ DateText FormatDateShort(CalDate date) {
 
 std::string_view WeekdayName(bool longName, std::uint16_t day, std::uint16_t month,
                              std::uint16_t year) {
-    if (month < 1 || month > 12) return "???";
+    if (month < 1 || month > 12)
+        return "???";
     const std::int32_t w = WeekdayIso(day, month, year);
-    if (w < 1 || w > 7) return "???";
+    if (w < 1 || w > 7)
+        return "???";
     return longName ? kLongNames[w - 1] : kShortNames[w - 1];
 }
 

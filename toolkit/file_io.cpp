@@ -2,12 +2,12 @@
 
 #include "toolkit/cp1251.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace trimelan {
 
@@ -31,7 +31,8 @@ bool injectedFault(IoOperation) {
 }
 
 int openFile(const std::string& path, int flags, mode_t mode = 0) {
-    if (injectedFault(IoOperation::Open)) return -1;
+    if (injectedFault(IoOperation::Open))
+        return -1;
     int fd;
     do {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
@@ -51,11 +52,13 @@ bool closeFile(int fd) {
 
 bool writeAll(int fd, std::string_view bytes) {
     // One counted write per call keeps the fault count independent of the file's size.
-    if (injectedFault(IoOperation::Write)) return false;
+    if (injectedFault(IoOperation::Write))
+        return false;
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -65,8 +68,10 @@ bool writeAll(int fd, std::string_view bytes) {
 
 std::string directoryOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
     return path.substr(0, slash);
 }
 
@@ -78,7 +83,9 @@ std::int64_t SetIoFaultPlan(const IoFaultPlan& plan) {
     return before;
 }
 
-std::int64_t IoOperationCount() { return t_faults.count; }
+std::int64_t IoOperationCount() {
+    return t_faults.count;
+}
 
 std::string FileErrorReason(const FileError& error) {
     switch (error.errorNumber) {
@@ -108,18 +115,22 @@ Lines SplitLines(std::string_view bytes) {
     std::size_t begin = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
-        if (c != '\r' && c != '\n') continue;
+        if (c != '\r' && c != '\n')
+            continue;
         lines.emplace_back(bytes.substr(begin, i - begin));
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
         begin = i + 1;
     }
-    if (begin < bytes.size()) lines.emplace_back(bytes.substr(begin));
+    if (begin < bytes.size())
+        lines.emplace_back(bytes.substr(begin));
     return lines;
 }
 
 std::string JoinLines(const Lines& lines) {
     std::size_t total = 0;
-    for (const std::string& line : lines) total += line.size() + 2;
+    for (const std::string& line : lines)
+        total += line.size() + 2;
     std::string bytes;
     bytes.reserve(total);
     for (const std::string& line : lines) {
@@ -147,7 +158,8 @@ ReadResult ReadTextLines(const std::string& path) {
         result.error = {path, EISDIR};
         return result;
     }
-    if (st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    if (st.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[1 << 16];
     for (;;) {
         if (injectedFault(IoOperation::Read)) {
@@ -157,12 +169,14 @@ ReadResult ReadTextLines(const std::string& path) {
         }
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             result.error = {path, errno};
             ::close(fd);
             return result;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -178,9 +192,11 @@ std::optional<FileError> WriteTextLinesAtomic(const std::string& path, const Lin
 std::optional<FileError> WriteBytesAtomic(const std::string& path, std::string_view bytes) {
     // The temporary file lies beside the target so that the rename stays on one file system.
     std::string temp = path + ".tmp-XXXXXX";
-    if (injectedFault(IoOperation::Open)) return FileError{path, errno};
+    if (injectedFault(IoOperation::Open))
+        return FileError{path, errno};
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return FileError{path, errno};
+    if (fd < 0)
+        return FileError{path, errno};
 
     const auto fail = [&](int errorNumber) {
         ::close(fd);
@@ -190,9 +206,12 @@ std::optional<FileError> WriteBytesAtomic(const std::string& path, std::string_v
     // A replaced file keeps its permissions; a new one gets the usual ones.
     struct stat old {};
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (::fchmod(fd, mode) != 0) return fail(errno);
-    if (!writeAll(fd, bytes)) return fail(errno);
-    if (injectedFault(IoOperation::Flush) || ::fsync(fd) != 0) return fail(errno);
+    if (::fchmod(fd, mode) != 0)
+        return fail(errno);
+    if (!writeAll(fd, bytes))
+        return fail(errno);
+    if (injectedFault(IoOperation::Flush) || ::fsync(fd) != 0)
+        return fail(errno);
     if (!closeFile(fd)) {
         const int saved = errno;
         ::unlink(temp.c_str());
@@ -214,7 +233,8 @@ std::optional<FileError> WriteBytesAtomic(const std::string& path, std::string_v
 
 FileStamp StatFile(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
     return {true, static_cast<std::int64_t>(st.st_size),
             static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }

@@ -25,7 +25,8 @@ public:
     // OK and Cancel; true for OK.
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
     // An existing file to open, or an empty text when the clerk cancels.
-    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& filter) = 0;
+    virtual QString openFileName(QWidget* parent, const QString& caption,
+                                 const QString& filter) = 0;
     // A file to save to (the overwrite question already answered), or empty on cancel.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
                                  const QString& filter) = 0;

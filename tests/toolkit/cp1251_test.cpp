@@ -1,8 +1,8 @@
 #include "toolkit/cp1251.h"
 
+#include <gtest/gtest.h>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <gtest/gtest.h>
 
 using namespace trimelan;
 
@@ -13,7 +13,9 @@ QByteArray viaQt(const char* utf8) {
     return encoder.encode(QString::fromUtf8(utf8));
 }
 
-QByteArray bytes(std::string_view v) { return QByteArray(v.data(), static_cast<qsizetype>(v.size())); }
+QByteArray bytes(std::string_view v) {
+    return QByteArray(v.data(), static_cast<qsizetype>(v.size()));
+}
 
 }  // namespace
 
@@ -33,7 +35,8 @@ TEST(Cp1251Literal, IsOneBytePerCharacter) {
 
 TEST(Cp1251Codec, QtMapsEveryByteBothWays) {
     QByteArray all;
-    for (int b = 0; b < 256; ++b) all.append(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
     QStringDecoder decoder("windows-1251");
     QStringEncoder encoder("windows-1251");
     ASSERT_TRUE(decoder.isValid());

@@ -10,7 +10,9 @@ using namespace trimelan;
 
 namespace {
 
-CalDate D(std::uint16_t day, std::uint16_t month, std::uint16_t year) { return {day, month, year}; }
+CalDate D(std::uint16_t day, std::uint16_t month, std::uint16_t year) {
+    return {day, month, year};
+}
 
 }  // namespace
 
@@ -42,9 +44,9 @@ struct WeekdayCase {
 
 TEST(CalendarRules, WorkedWeekdaysAndDayNumberSteps) {
     const WeekdayCase cases[] = {
-        {D(1, 1, 1583), 0, 6},  {D(31, 12, 1999), 6, 5}, {D(1, 1, 2000), 0, 6},
-        {D(29, 2, 2000), 3, 2}, {D(1, 3, 2000), 4, 3},   {D(1, 1, 2001), 2, 1},
-        {D(31, 12, 2034), 1, 7}, {D(1, 1, 2035), 2, 1},  {D(28, 2, 2100), 1, 7},
+        {D(1, 1, 1583), 0, 6},   {D(31, 12, 1999), 6, 5}, {D(1, 1, 2000), 0, 6},
+        {D(29, 2, 2000), 3, 2},  {D(1, 3, 2000), 4, 3},   {D(1, 1, 2001), 2, 1},
+        {D(31, 12, 2034), 1, 7}, {D(1, 1, 2035), 2, 1},   {D(28, 2, 2100), 1, 7},
         {D(1, 3, 2100), 2, 1},
     };
     for (const WeekdayCase& c : cases) {
@@ -72,11 +74,14 @@ TEST(CalendarRules, SweepOfTheWholeRange) {
             const std::int32_t len = MonthLength(static_cast<std::uint16_t>(y), m);
             for (std::uint16_t d = 1; d <= len; ++d) {
                 const CalDate date = D(d, m, static_cast<std::uint16_t>(y));
-                if (date == prev) continue;
+                if (date == prev)
+                    continue;
                 const std::int32_t n = DayNumber(date);
                 const std::int32_t iso = WeekdayIso(d, m, date.Year);
-                if (n != prevNumber + 1 || iso != prevIso % 7 + 1) ++failures;
-                if (AddDays(prev, 1) != date || SubtractDays(date, 1) != prev) ++failures;
+                if (n != prevNumber + 1 || iso != prevIso % 7 + 1)
+                    ++failures;
+                if (AddDays(prev, 1) != date || SubtractDays(date, 1) != prev)
+                    ++failures;
                 if (d == 1 && (AddDays(D(1, 1, 1583), n - first) != date ||
                                DaysBetween(D(1, 1, 1583), date) != n - first ||
                                SubtractDays(date, n - first) != D(1, 1, 1583))) {

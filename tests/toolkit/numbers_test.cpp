@@ -40,10 +40,21 @@ TEST(Numbers, RealNumbers) {
         std::string text;
         std::optional<double> value;
     } cases[] = {
-        {"1.5", 1.5},   {" -1.0", -1.0}, {"+1.005", 1.005}, {"5.", 5.0},
-        {".5", 0.5},    {".", 0.0},      {"1e3", 1000.0},   {"2E-2", 0.02},
-        {"", std::nullopt}, {"+", std::nullopt}, {"1e", std::nullopt}, {"1,5", std::nullopt},
-        {"1.5.", std::nullopt}, {"1e3x", std::nullopt}, {"--1", std::nullopt},
+        {"1.5", 1.5},
+        {" -1.0", -1.0},
+        {"+1.005", 1.005},
+        {"5.", 5.0},
+        {".5", 0.5},
+        {".", 0.0},
+        {"1e3", 1000.0},
+        {"2E-2", 0.02},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"1e", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1.5.", std::nullopt},
+        {"1e3x", std::nullopt},
+        {"--1", std::nullopt},
     };
     for (const auto& c : cases) {
         const std::optional<double> got = ReadReal(c.text);

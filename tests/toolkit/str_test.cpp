@@ -63,7 +63,8 @@ TEST(Strings, UpperCaseOfCodePage1251) {
     for (int b = 0; b < 256; ++b) {
         char c = static_cast<char>(b);
         UpperChar(c);
-        if (c != static_cast<char>(b)) ++changed;
+        if (c != static_cast<char>(b))
+            ++changed;
     }
     EXPECT_EQ(changed, 26 + 32 + 1);
 }
@@ -139,7 +140,8 @@ TEST(Strings, Directories) {
 
 TEST(Strings, AnyBytesAnyLength) {
     std::string all;
-    for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
     const std::string big = all + std::string(1 << 20, '\0') + all;
     const CharSet sets[] = {CharSet(" "), CharSet(" ,;"), CharSet(" :>|"), CharSet(all)};
     for (const CharSet& set : sets) {
