@@ -1,0 +1,51 @@
+// Days of a month as bit masks (bit d stands for day d; bit 0 is never set), and the counting of
+// days by kind over a whole month at once with population counts. Owns nothing; every function
+// is pure. The counting walks and the control's month statistics both count through here.
+#pragma once
+
+#include <cstdint>
+
+namespace trimelan {
+
+// Seven signed counters, always in this order. Weekdays, Saturdays and Sundays include the
+// marked days among them; Holidays is the sum of the last three.
+struct DayCounts {
+    std::int32_t Weekdays = 0;
+    std::int32_t Saturdays = 0;
+    std::int32_t Sundays = 0;
+    std::int32_t Holidays = 0;
+    std::int32_t HolidaysOnWeekdays = 0;
+    std::int32_t HolidaysOnSaturdays = 0;
+    std::int32_t HolidaysOnSundays = 0;
+
+    friend bool operator==(const DayCounts&, const DayCounts&) = default;
+};
+
+// The counting rules of the walks, a byte of bits; an empty set counts every day.
+using DaySkips = std::uint8_t;
+inline constexpr DaySkips SkipSaturdays = 2;
+inline constexpr DaySkips SkipSundays = 4;
+inline constexpr DaySkips SkipHolidays = 8;
+
+// A month of a year by its kinds of day. Before 1583 no day has a weekday, so only `days` is set.
+struct MonthMasks {
+    std::uint32_t days = 0;       // 1..the month's length
+    std::uint32_t weekdays = 0;   // Monday to Friday
+    std::uint32_t saturdays = 0;  // weekday 6
+    std::uint32_t sundays = 0;    // weekday 7
+};
+
+// The masks of a month 1..12 (any other month gives empty masks).
+MonthMasks MonthMasksOf(std::uint16_t year, std::uint16_t month);
+
+// Days first..last (each clamped to 0..31; empty when last < first), bit d for day d.
+std::uint32_t DayRange(std::int32_t first, std::int32_t last);
+
+// The days of the month that the rule counts, given the month's marked days.
+std::uint32_t CountedDays(const MonthMasks& month, std::uint32_t holidays, DaySkips skips);
+
+// Adds the days of `range` to the counters by their kind; days without a weekday count nowhere.
+void AddDayCounts(DayCounts& totals, const MonthMasks& month, std::uint32_t holidays,
+                  std::uint32_t range);
+
+}  // namespace trimelan

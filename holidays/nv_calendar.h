@@ -1,0 +1,211 @@
+// nvCalendar: the month calendar that knows the public holidays, without a display.
+//
+// It holds what the desktop widget shows and everything it does except painting: the date and
+// its 7 x 7 grid of cell texts, the drawing rule of each cell as colours, the holidays of the
+// shown month (HolidaySet) and the lines of the shown year's holiday file (HolidayLines), marking
+// and unmarking, the counts of the shown month, the loading and saving of the yearly files, and
+// the counting walks of the calculator. The widget paints from it and forwards clicks and keys.
+//
+// Files: one per year, "YE<year>.cnv" by default, in HolidayNameDirDays (normalised to end in
+// "/"; empty means the working directory). Saves replace the file atomically. A load or save that
+// fails gives a FileError naming the file and leaves the loaded month usable; a year whose file
+// could not be read is never written over until it has been read successfully.
+//
+// Walks are invisible: no notification, no repaint, no file written, and the control is left as
+// it was. They keep the parsed years between walks and check the files' stamps at every walk.
+#pragma once
+
+#include "holidays/counting_walks.h"
+#include "holidays/day_masks.h"
+#include "holidays/holiday_year_cache.h"
+#include "toolkit/date.h"
+#include "toolkit/file_io.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace trimelan {
+
+// Colour numbers as the properties hold them: the blue, green and red bytes from high to low.
+using ColorNumber = std::uint32_t;
+inline constexpr ColorNumber ColorWhite = 16777215;
+inline constexpr ColorNumber ColorRed = 255;
+inline constexpr ColorNumber ColorBlack = 0;
+
+// How a cell is painted: asBase means as the grid paints it normally (its selection colours or
+// its plain colours); otherwise with this background and text colour.
+struct CellStyle {
+    bool asBase = true;
+    ColorNumber background = 0;
+    ColorNumber text = 0;
+    friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+struct CellState {
+    bool selected = false;
+    bool focused = false;
+    bool fixed = false;
+};
+
+class nvCalendar {
+public:
+    // Shows `today` (an invalid date is brought into range) with Monday first and, unless in
+    // design mode, loads its month from the working directory.
+    explicit nvCalendar(CalDate today, bool designMode = false);
+    // Saves the loaded month when HolidayYesAutoSaveToFile is on, unless in design mode.
+    ~nvCalendar();
+    nvCalendar(const nvCalendar&) = delete;
+    nvCalendar& operator=(const nvCalendar&) = delete;
+
+    // The date. Writing an element re-encodes the date, lays the grid out again and raises
+    // OnChange; writing the value it already has does nothing. A day outside the month and a
+    // month outside 1..12 are ignored; a new month or year cuts the day to the month's length.
+    std::uint16_t Year() const { return m_date.Year; }
+    std::uint16_t Month() const { return m_date.Month; }
+    std::uint16_t Day() const { return m_date.Day; }
+    void setYear(std::uint16_t year);
+    void setMonth(std::uint16_t month);
+    void setDay(std::uint16_t day);
+    // Always lays out and notifies; an invalid date is ignored.
+    void setDate(CalDate date);
+    CalDate date() const { return m_date; }
+    // The day is cut to the new month's length; nothing happens beyond year 0 or 65535.
+    void nextMonth();
+    void prevMonth();
+    std::int32_t DaysInMonth() const { return MonthLength(m_date.Year, m_date.Month); }
+
+    // 0 Sunday, 1 Monday .. 6 Saturday in column 0; other values are ignored.
+    std::uint16_t StartOfWeek() const { return m_startOfWeek; }
+    void setStartOfWeek(std::uint16_t startOfWeek);
+
+    // The grid: 7 columns by 7 rows; row 0 holds the short weekday names ("Пн".."Вс"), rows 1..6
+    // the days of the month one week a row; blank cells and cells outside the grid are empty.
+    std::string CellText(int column, int row) const;
+    std::optional<std::uint16_t> DayAtCell(int column, int row) const;
+    // Column and row of a day of the shown month; -1, -1 for any other day.
+    std::pair<int, int> CellOfDay(std::uint16_t day) const;
+    // The drawing rule: selection as the base; marked days in the holiday colours, which win
+    // over the Saturday and Sunday colours; everything else as the base.
+    CellStyle DrawCellStyle(int column, int row, CellState state) const;
+
+    // The re-layout: raises BeforeUpDate; on entering another month saves the old one (when
+    // HolidayYesAutoSaveToFile) and loads the new one, reporting failures through OnFileError;
+    // then asks for a repaint. Design mode reads and writes no file here.
+    void UpdateCalendar();
+
+    // Published properties. A colour set to another value asks for a repaint.
+    ColorNumber HolidayColor() const { return m_holidayColor; }
+    ColorNumber HolidayBkColor() const { return m_holidayBkColor; }
+    ColorNumber SaturdayColor() const { return m_saturdayColor; }
+    ColorNumber SaturdayBkColor() const { return m_saturdayBkColor; }
+    ColorNumber SundayColor() const { return m_sundayColor; }
+    ColorNumber SundayBkColor() const { return m_sundayBkColor; }
+    void setHolidayColor(ColorNumber color) { setColor(m_holidayColor, color); }
+    void setHolidayBkColor(ColorNumber color) { setColor(m_holidayBkColor, color); }
+    void setSaturdayColor(ColorNumber color) { setColor(m_saturdayColor, color); }
+    void setSaturdayBkColor(ColorNumber color) { setColor(m_saturdayBkColor, color); }
+    void setSundayColor(ColorNumber color) { setColor(m_sundayColor, color); }
+    void setSundayBkColor(ColorNumber color) { setColor(m_sundayBkColor, color); }
+    // Native path bytes; normalised in place whenever a file name is built. A directory that
+    // differs, once normalised, from the one the loaded lines came from drops the loaded month
+    // unsaved and loads the shown month from the new directory (failures go to OnFileError).
+    const std::string& HolidayNameDirDays() const { return m_holidayNameDirDays; }
+    void setHolidayNameDirDays(std::string dir);
+    // Without the dot; empty means "cnv"; trimmed and cut to three characters in place.
+    const std::string& HolidayFileExtDays() const { return m_holidayFileExtDays; }
+    void setHolidayFileExtDays(std::string ext) { m_holidayFileExtDays = std::move(ext); }
+    bool HolidayYesAutoSaveToFile() const { return m_autoSave; }
+    void setHolidayYesAutoSaveToFile(bool on) { m_autoSave = on; }
+
+    // State. HolidaySet: bit d for day d of the loaded month. HolidayLines: the loaded year's file.
+    std::uint32_t HolidaySet() const { return m_holidaySet; }
+    const Lines& HolidayLines() const { return m_holidayLines; }
+    std::uint16_t LoadedYear() const { return m_loadedYear; }
+    std::uint16_t LoadedMonth() const { return m_loadedMonth; }
+    bool WalkInProgress() const { return m_walkInProgress; }
+    bool DesignMode() const { return m_designMode; }
+    // Set while the loaded year's file exists but could not be read: HolidayLines are then not
+    // the file's, and SaveHolidays refuses with this error until a load succeeds.
+    const std::optional<FileError>& UnreadableYearError() const { return m_unreadableYear; }
+
+    // The lower-case weekday name of the date, code page 1251; empty before 1583.
+    std::string DayOfWeekText() const;
+    bool IsHoliday(std::uint16_t day) const;
+    // Mark or unmark a day of the shown month: false, with no change at all, for day 0, a day
+    // beyond the month, or a day already (not) marked. A change rewrites the month's line in
+    // HolidayLines and lays out again; no file is written.
+    bool MarkHoliday(std::uint16_t day);
+    bool UnmarkHoliday(std::uint16_t day);
+    bool MarkSelectedDay() { return MarkHoliday(m_date.Day); }
+    bool UnmarkSelectedDay() { return UnmarkHoliday(m_date.Day); }
+    // Days fromDay..toDay of the shown month (fromDay raised to 1, toDay cut to the month; when
+    // toDay is then below fromDay, day toDay alone). A toDay below 1 counts nothing.
+    DayCounts CountDays(std::int32_t fromDay, std::int32_t toDay) const;
+    DayCounts CountMonthDays() const { return CountDays(1, DaysInMonth()); }
+
+    // The yearly files.
+    std::string HolidayFileName(std::uint16_t year);
+    // Fills HolidaySet and HolidayLines from the file of the shown year; a missing file is a
+    // year without holidays. On an error the month is empty and the year is marked unreadable.
+    std::optional<FileError> LoadHolidays();
+    // Writes the loaded month's line into HolidayLines and HolidayLines into the loaded year's
+    // file, atomically. Writes nothing during a walk or in design mode; refuses while the year is
+    // unreadable. On an error the file is as it was and the loaded month stays as it is.
+    std::optional<FileError> SaveHolidays();
+    void ParseHolidayMonth(std::uint16_t month);
+    void StoreHolidayMonth(std::uint16_t month);
+
+    // The counting walks (see counting_walks.h). The loaded month counts with HolidaySet.
+    WalkResult AddCountedDays(DaySkips skips, std::uint16_t year, std::uint16_t month,
+                              std::uint16_t day, std::int32_t n);
+    WalkResult SubtractCountedDays(DaySkips skips, std::uint16_t year, std::uint16_t month,
+                                   std::uint16_t day, std::int32_t n);
+    RangeCounts CountRangeDays(std::uint16_t year1, std::uint16_t month1, std::uint16_t day1,
+                               std::uint16_t year2, std::uint16_t month2, std::uint16_t day2);
+
+    // Notifications; each may be empty.
+    std::function<void()> OnChange;                // after every change of the date
+    std::function<void(nvCalendar&)> BeforeUpDate;  // at the start of every re-layout
+    std::function<void()> OnRepaint;               // the widget should repaint
+    // A load or save that the control started itself (re-layout, change of directory,
+    // destruction) failed.
+    std::function<void(const FileError&, bool writing)> OnFileError;
+
+private:
+    class WalkSource;
+
+    void writeDate(CalDate date);
+    void setColor(ColorNumber& property, ColorNumber color);
+    void repaint() const;
+    void reportFileError(const std::optional<FileError>& error, bool writing) const;
+    std::string holidayPath(std::uint16_t year);
+    int firstCellIndex() const;
+
+    CalDate m_date;
+    std::uint16_t m_startOfWeek = 1;
+    bool m_designMode = false;
+
+    ColorNumber m_holidayColor = ColorWhite;
+    ColorNumber m_holidayBkColor = ColorRed;
+    ColorNumber m_saturdayColor = ColorBlack;
+    ColorNumber m_saturdayBkColor = ColorWhite;
+    ColorNumber m_sundayColor = ColorRed;
+    ColorNumber m_sundayBkColor = ColorWhite;
+    std::string m_holidayNameDirDays;
+    std::string m_holidayFileExtDays;
+    bool m_autoSave = true;
+
+    std::uint32_t m_holidaySet = 0;
+    Lines m_holidayLines;
+    std::uint16_t m_loadedYear = 0;
+    std::uint16_t m_loadedMonth = 0;
+    bool m_walkInProgress = false;
+    std::string m_linesDir;  // the normalised directory HolidayLines were loaded from
+    std::optional<FileError> m_unreadableYear;
+
+    HolidayYearCache m_yearCache;
+};
+
+}  // namespace trimelan
