@@ -38,7 +38,7 @@ struct MonthMasks {
 // The masks of a month 1..12 (any other month gives empty masks).
 MonthMasks MonthMasksOf(std::uint16_t year, std::uint16_t month);
 
-// Days first..last (each clamped to 0..31; empty when last < first), bit d for day d.
+// Days first..last, bit d for day d (first raised to 1, last cut to 31; empty when last < first).
 std::uint32_t DayRange(std::int32_t first, std::int32_t last);
 
 // The days of the month that the rule counts, given the month's marked days.

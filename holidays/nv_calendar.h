@@ -166,9 +166,9 @@ public:
                                std::uint16_t year2, std::uint16_t month2, std::uint16_t day2);
 
     // Notifications; each may be empty.
-    std::function<void()> OnChange;                // after every change of the date
+    std::function<void()> OnChange;                 // after every change of the date
     std::function<void(nvCalendar&)> BeforeUpDate;  // at the start of every re-layout
-    std::function<void()> OnRepaint;               // the widget should repaint
+    std::function<void()> OnRepaint;                // the widget should repaint
     // A load or save that the control started itself (re-layout, change of directory,
     // destruction) failed.
     std::function<void(const FileError&, bool writing)> OnFileError;

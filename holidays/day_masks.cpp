@@ -1,0 +1,96 @@
+#include "holidays/day_masks.h"
+
+#include "toolkit/date.h"
+
+#include <array>
+#include <bit>
+
+namespace trimelan {
+
+namespace {
+
+// Bits s, s + 7, s + 14, ... up to bit 31: the days of one weekday when day s is the first.
+constexpr std::uint32_t everySeventh(int s) {
+    std::uint32_t mask = 0;
+    for (int d = s; d <= 31; d += 7)
+        mask |= std::uint32_t{1} << d;
+    return mask;
+}
+constexpr std::array<std::uint32_t, 8> kEverySeventh = {
+    0,
+    everySeventh(1),
+    everySeventh(2),
+    everySeventh(3),
+    everySeventh(4),
+    everySeventh(5),
+    everySeventh(6),
+    everySeventh(7),
+};
+
+// The first day of the month that falls on weekday `target`, when day 1 falls on `first`
+// (both 1 Monday .. 7 Sunday).
+constexpr int firstDayOn(std::int32_t first, int target) {
+    return 1 + (target - first + 7) % 7;  // [1, 7]
+}
+
+std::int32_t count(std::uint32_t mask) {
+    return std::popcount(mask);
+}
+
+}  // namespace
+
+std::uint32_t DayRange(std::int32_t first, std::int32_t last) {
+    if (first < 1)
+        first = 1;
+    if (last > 31)
+        last = 31;
+    if (last < first)
+        return 0;
+    const std::uint64_t upTo = (std::uint64_t{1} << (last + 1)) - 1;  // bits 0..last
+    const std::uint64_t below = (std::uint64_t{1} << first) - 1;      // bits 0..first-1
+    return static_cast<std::uint32_t>(upTo & ~below);
+}
+
+MonthMasks MonthMasksOf(std::uint16_t year, std::uint16_t month) {
+    const std::int32_t length = MonthLength(year, month);
+    if (length < 0)
+        return {};
+    MonthMasks m;
+    m.days = DayRange(1, length);
+    if (year < MinYear)
+        return m;
+    const std::int32_t first = WeekdayIso(1, month, year);  // [1, 7]
+    m.saturdays = kEverySeventh[firstDayOn(first, 6)] & m.days;
+    m.sundays = kEverySeventh[firstDayOn(first, 7)] & m.days;
+    m.weekdays = m.days & ~(m.saturdays | m.sundays);
+    return m;
+}
+
+std::uint32_t CountedDays(const MonthMasks& month, std::uint32_t holidays, DaySkips skips) {
+    std::uint32_t counted = month.weekdays;
+    if ((skips & SkipSaturdays) == 0)
+        counted |= month.saturdays;
+    if ((skips & SkipSundays) == 0)
+        counted |= month.sundays;
+    if ((skips & SkipHolidays) != 0)
+        counted &= ~holidays;
+    return counted;
+}
+
+void AddDayCounts(DayCounts& totals, const MonthMasks& month, std::uint32_t holidays,
+                  std::uint32_t range) {
+    const std::uint32_t days = range & month.days;
+    const std::uint32_t marked = days & holidays;
+    totals.Weekdays += count(days & month.weekdays);
+    totals.Saturdays += count(days & month.saturdays);
+    totals.Sundays += count(days & month.sundays);
+    const std::int32_t onWeekdays = count(marked & month.weekdays);
+    const std::int32_t onSaturdays = count(marked & month.saturdays);
+    const std::int32_t onSundays = count(marked & month.sundays);
+    totals.HolidaysOnWeekdays += onWeekdays;
+    totals.HolidaysOnSaturdays += onSaturdays;
+    totals.HolidaysOnSundays += onSundays;
+    totals.Holidays += onWeekdays + onSaturdays + onSundays;
+}
+
+}  // namespace trimelan

@@ -1,0 +1,369 @@
+#include "holidays/nv_calendar.h"
+
+#include "holidays/holiday_file.h"
+#include "toolkit/cp1251.h"
+#include "toolkit/numbers.h"
+#include "toolkit/str.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace trimelan {
+
+namespace {
+
+// Header names by the grid's weekday numbering, 0 Sunday .. 6 Saturday.
+constexpr std::array<std::string_view, 7> kHeaderNames = {"Вс"_cp, "Пн"_cp, "Вт"_cp, "Ср"_cp,
+                                                          "Чт"_cp, "Пт"_cp, "Сб"_cp};
+
+// DayOfWeekText by weekday 1 Monday .. 7 Sunday.
+constexpr std::array<std::string_view, 7> kLowerNames = {
+    "понедельник"_cp, "вторник"_cp, "среда"_cp,      "четверг"_cp,
+    "пятница"_cp,     "суббота"_cp, "воскресенье"_cp};
+
+constexpr int kGridSize = 7;
+
+bool inGrid(int column, int row) {
+    return column >= 0 && column < kGridSize && row >= 0 && row < kGridSize;
+}
+
+// Sets the walk flag for the walk's duration, however the walk ends.
+class WalkGuard {
+public:
+    explicit WalkGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~WalkGuard() { m_flag = false; }
+    WalkGuard(const WalkGuard&) = delete;
+    WalkGuard& operator=(const WalkGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+}  // namespace
+
+// The holidays a walk sees: the control's own HolidaySet for the loaded month, every other month
+// from its year's file through the cache. The year the walk is on is kept here, so each year is
+// looked up once per walk.
+class nvCalendar::WalkSource final : public HolidaySource {
+public:
+    explicit WalkSource(nvCalendar& calendar) : m_calendar(calendar) {
+        m_calendar.m_yearCache.beginWalk();
+    }
+
+    MonthHolidays holidays(std::uint16_t year, std::uint16_t month) override {
+        if (year == m_calendar.m_loadedYear && month == m_calendar.m_loadedMonth) {
+            return {m_calendar.m_holidaySet, std::nullopt};
+        }
+        if (!m_year || *m_year != year) {
+            HolidayYearCache::YearLookup lookup =
+                m_calendar.m_yearCache.year(m_calendar.holidayPath(year), year);
+            if (lookup.error)
+                return {0, std::move(lookup.error)};
+            m_year = year;
+            m_holidays = lookup.holidays;
+        }
+        return {m_holidays[month - 1], std::nullopt};
+    }
+
+private:
+    nvCalendar& m_calendar;
+    std::optional<std::uint16_t> m_year;
+    YearHolidays m_holidays{};
+};
+
+nvCalendar::nvCalendar(CalDate today, bool designMode) : m_designMode(designMode) {
+    today.Month = std::clamp<std::uint16_t>(today.Month, 1, 12);
+    const auto length = static_cast<std::uint16_t>(MonthLength(today.Year, today.Month));
+    today.Day = std::clamp<std::uint16_t>(today.Day, 1, length);
+    m_date = today;
+    m_loadedYear = m_date.Year;
+    m_loadedMonth = m_date.Month;
+    // Nobody listens yet: a failure stays visible through UnreadableYearError.
+    if (!m_designMode)
+        LoadHolidays();
+}
+
+nvCalendar::~nvCalendar() {
+    if (!m_designMode && m_autoSave)
+        reportFileError(SaveHolidays(), true);
+}
+
+void nvCalendar::writeDate(CalDate date) {
+    m_date = date;
+    UpdateCalendar();
+    if (OnChange)
+        OnChange();
+}
+
+void nvCalendar::setDay(std::uint16_t day) {
+    if (day == m_date.Day || day < 1 || day > DaysInMonth())
+        return;
+    writeDate({day, m_date.Month, m_date.Year});
+}
+
+void nvCalendar::setMonth(std::uint16_t month) {
+    if (month == m_date.Month || month < 1 || month > 12)
+        return;
+    const auto length = static_cast<std::uint16_t>(MonthLength(m_date.Year, month));
+    writeDate({std::min(m_date.Day, length), month, m_date.Year});
+}
+
+void nvCalendar::setYear(std::uint16_t year) {
+    if (year == m_date.Year)
+        return;
+    const auto length = static_cast<std::uint16_t>(MonthLength(year, m_date.Month));
+    writeDate({std::min(m_date.Day, length), m_date.Month, year});
+}
+
+void nvCalendar::setDate(CalDate date) {
+    if (CheckDate(date.Year, date.Month, date.Day) != 0)
+        return;
+    writeDate(date);
+}
+
+void nvCalendar::nextMonth() {
+    if (m_date.Month == 12 && m_date.Year == MaxYear)
+        return;
+    CalDate next =
+        m_date.Month == 12
+            ? CalDate{m_date.Day, 1, static_cast<std::uint16_t>(m_date.Year + 1)}
+            : CalDate{m_date.Day, static_cast<std::uint16_t>(m_date.Month + 1), m_date.Year};
+    next.Day = std::min(next.Day, static_cast<std::uint16_t>(MonthLength(next.Year, next.Month)));
+    writeDate(next);
+}
+
+void nvCalendar::prevMonth() {
+    if (m_date.Month == 1 && m_date.Year == 0)
+        return;
+    CalDate prev =
+        m_date.Month == 1
+            ? CalDate{m_date.Day, 12, static_cast<std::uint16_t>(m_date.Year - 1)}
+            : CalDate{m_date.Day, static_cast<std::uint16_t>(m_date.Month - 1), m_date.Year};
+    prev.Day = std::min(prev.Day, static_cast<std::uint16_t>(MonthLength(prev.Year, prev.Month)));
+    writeDate(prev);
+}
+
+void nvCalendar::setStartOfWeek(std::uint16_t startOfWeek) {
+    if (startOfWeek > 6 || startOfWeek == m_startOfWeek)
+        return;
+    m_startOfWeek = startOfWeek;
+    UpdateCalendar();
+}
+
+int nvCalendar::firstCellIndex() const {
+    // The grid lays out years before 1583 too, so the weekday of the 1st comes from the day
+    // number directly: 0 Saturday, 1 Sunday, 2 Monday .. 6 Friday.
+    const std::int32_t index = ((DayNumber({1, m_date.Month, m_date.Year}) % 7) + 7) % 7;
+    const int gridWeekday = (index + 6) % 7;  // 0 Sunday .. 6 Saturday
+    return (gridWeekday - m_startOfWeek + kGridSize) % kGridSize;
+}
+
+std::optional<std::uint16_t> nvCalendar::DayAtCell(int column, int row) const {
+    if (!inGrid(column, row) || row == 0)
+        return std::nullopt;
+    const int day = (row - 1) * kGridSize + column - firstCellIndex() + 1;
+    if (day < 1 || day > DaysInMonth())
+        return std::nullopt;
+    return static_cast<std::uint16_t>(day);
+}
+
+std::pair<int, int> nvCalendar::CellOfDay(std::uint16_t day) const {
+    if (day < 1 || day > DaysInMonth())
+        return {-1, -1};
+    const int index = firstCellIndex() + day - 1;  // [0, 36]
+    return {index % kGridSize, 1 + index / kGridSize};
+}
+
+std::string nvCalendar::CellText(int column, int row) const {
+    if (!inGrid(column, row))
+        return {};
+    if (row == 0)
+        return std::string(kHeaderNames[(m_startOfWeek + column) % kGridSize]);
+    const std::optional<std::uint16_t> day = DayAtCell(column, row);
+    return day ? std::to_string(*day) : std::string();
+}
+
+CellStyle nvCalendar::DrawCellStyle(int column, int row, CellState state) const {
+    if (state.selected || state.focused)
+        return {};
+    const std::optional<std::int32_t> day = ReadInt32(TrimmedBlanks(CellText(column, row)));
+    if (!day)
+        return {};
+    const auto d = static_cast<std::uint16_t>(*day);
+    CellStyle style;
+    const std::int32_t weekday = WeekdayIso(d, m_date.Month, m_date.Year);
+    if (weekday == 6)
+        style = {false, m_saturdayBkColor, m_saturdayColor};
+    if (weekday == 7)
+        style = {false, m_sundayBkColor, m_sundayColor};
+    if (IsHoliday(d))
+        style = {false, m_holidayBkColor, m_holidayColor};
+    return style;
+}
+
+void nvCalendar::UpdateCalendar() {
+    if (BeforeUpDate)
+        BeforeUpDate(*this);
+    if (m_loadedYear != m_date.Year || m_loadedMonth != m_date.Month) {
+        if (!m_designMode) {
+            if (m_autoSave)
+                reportFileError(SaveHolidays(), true);
+            reportFileError(LoadHolidays(), false);
+        }
+        m_loadedYear = m_date.Year;
+        m_loadedMonth = m_date.Month;
+    }
+    repaint();
+}
+
+void nvCalendar::setColor(ColorNumber& property, ColorNumber color) {
+    if (property == color)
+        return;
+    property = color;
+    repaint();
+}
+
+void nvCalendar::repaint() const {
+    if (OnRepaint)
+        OnRepaint();
+}
+
+void nvCalendar::reportFileError(const std::optional<FileError>& error, bool writing) const {
+    if (error && OnFileError)
+        OnFileError(*error, writing);
+}
+
+void nvCalendar::setHolidayNameDirDays(std::string dir) {
+    std::string normalized = dir;
+    NormalizePosixDir(normalized);
+    m_holidayNameDirDays = std::move(dir);
+    if (m_designMode || normalized == m_linesDir)
+        return;
+    // The loaded lines belong to the old directory's file and must never reach the new one's:
+    // they are dropped unsaved and the shown month is read again from the new directory.
+    reportFileError(LoadHolidays(), false);
+    repaint();
+}
+
+std::string nvCalendar::DayOfWeekText() const {
+    const std::int32_t weekday = WeekdayIso(m_date.Day, m_date.Month, m_date.Year);
+    if (weekday < 1 || weekday > 7)
+        return {};
+    return std::string(kLowerNames[weekday - 1]);
+}
+
+bool nvCalendar::IsHoliday(std::uint16_t day) const {
+    return day <= 31 && ((m_holidaySet >> day) & 1u) != 0;
+}
+
+bool nvCalendar::MarkHoliday(std::uint16_t day) {
+    if (day < 1 || day > DaysInMonth() || IsHoliday(day))
+        return false;
+    m_holidaySet |= std::uint32_t{1} << day;
+    StoreHolidayMonth(m_date.Month);
+    UpdateCalendar();
+    return true;
+}
+
+bool nvCalendar::UnmarkHoliday(std::uint16_t day) {
+    if (day < 1 || day > DaysInMonth() || !IsHoliday(day))
+        return false;
+    m_holidaySet &= ~(std::uint32_t{1} << day);
+    StoreHolidayMonth(m_date.Month);
+    UpdateCalendar();
+    return true;
+}
+
+DayCounts nvCalendar::CountDays(std::int32_t fromDay, std::int32_t toDay) const {
+    const std::int32_t length = DaysInMonth();
+    fromDay = std::max(fromDay, 1);
+    toDay = std::min(toDay, length);
+    if (toDay < fromDay)
+        fromDay = toDay;
+    DayCounts counts;
+    AddDayCounts(counts, MonthMasksOf(m_date.Year, m_date.Month), m_holidaySet,
+                 DayRange(fromDay, toDay));
+    return counts;
+}
+
+std::string nvCalendar::HolidayFileName(std::uint16_t year) {
+    NormalizeHolidayExt(m_holidayFileExtDays);
+    return HolidayFileNameFor(year, m_holidayFileExtDays);
+}
+
+std::string nvCalendar::holidayPath(std::uint16_t year) {
+    NormalizePosixDir(m_holidayNameDirDays);
+    return m_holidayNameDirDays + HolidayFileName(year);
+}
+
+std::optional<FileError> nvCalendar::LoadHolidays() {
+    m_holidaySet = 0;
+    m_holidayLines.clear();
+    m_loadedYear = m_date.Year;
+    m_loadedMonth = m_date.Month;
+    const std::string path = holidayPath(m_date.Year);
+    m_linesDir = m_holidayNameDirDays;
+    const FileStamp stamp = StatFile(path);  // before the read; see HolidayYearCache::year
+    ReadResult read = ReadTextLines(path);
+    if (read.status == ReadStatus::Failed) {
+        m_unreadableYear = read.error;
+        return read.error;
+    }
+    m_unreadableYear.reset();
+    if (read.status == ReadStatus::Missing) {
+        m_yearCache.remember(path, FileStamp{}, YearHolidays{});
+        return std::nullopt;
+    }
+    m_holidayLines = std::move(read.lines);
+    ParseHolidayMonth(m_date.Month);
+    m_yearCache.remember(path, stamp, ReadYearHolidays(m_holidayLines, m_date.Year));
+    return std::nullopt;
+}
+
+std::optional<FileError> nvCalendar::SaveHolidays() {
+    // A design-time control has no file of its own to keep.
+    if (m_walkInProgress || m_designMode)
+        return std::nullopt;
+    StoreHolidayMonth(m_loadedMonth);
+    // Lines of a year whose file could not be read would replace what the file holds.
+    if (m_unreadableYear)
+        return m_unreadableYear;
+    const std::string path = holidayPath(m_loadedYear);
+    if (std::optional<FileError> error = WriteTextLinesAtomic(path, m_holidayLines))
+        return error;
+    m_yearCache.remember(path, StatFile(path), ReadYearHolidays(m_holidayLines, m_loadedYear));
+    return std::nullopt;
+}
+
+void nvCalendar::ParseHolidayMonth(std::uint16_t month) {
+    m_holidaySet = ReadMonthHolidays(m_holidayLines, m_date.Year, month);
+}
+
+void nvCalendar::StoreHolidayMonth(std::uint16_t month) {
+    StoreMonthLine(m_holidayLines, month, m_holidaySet);
+}
+
+WalkResult nvCalendar::AddCountedDays(DaySkips skips, std::uint16_t year, std::uint16_t month,
+                                      std::uint16_t day, std::int32_t n) {
+    WalkGuard guard(m_walkInProgress);
+    WalkSource source(*this);
+    return WalkForward(source, skips, {day, month, year}, n);
+}
+
+WalkResult nvCalendar::SubtractCountedDays(DaySkips skips, std::uint16_t year, std::uint16_t month,
+                                           std::uint16_t day, std::int32_t n) {
+    WalkGuard guard(m_walkInProgress);
+    WalkSource source(*this);
+    return WalkBackward(source, skips, {day, month, year}, n);
+}
+
+RangeCounts nvCalendar::CountRangeDays(std::uint16_t year1, std::uint16_t month1,
+                                       std::uint16_t day1, std::uint16_t year2,
+                                       std::uint16_t month2, std::uint16_t day2) {
+    WalkGuard guard(m_walkInProgress);
+    WalkSource source(*this);
+    return CountRange(source, {day1, month1, year1}, {day2, month2, year2});
+}
+
+}  // namespace trimelan
