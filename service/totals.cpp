@@ -1,0 +1,463 @@
+#include "service/totals.h"
+
+#include "service/protocol.h"
+#include "toolkit/cp1251.h"
+#include "toolkit/numbers.h"
+#include "toolkit/str.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace trimelan {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Span arithmetic, done on 64-bit fields so that no sum of 32-bit fields can overflow.
+
+struct WideSpan {
+    std::int64_t years = 0;
+    std::int64_t months = 0;
+    std::int64_t days = 0;
+};
+
+WideSpan widened(YmdSpan s) {
+    return {s.years, s.months, s.days};
+}
+
+// The carries subtract 12 months (30 days) while more than 12 (30) remain: the quotient form of
+// that loop, so that no input makes it run long.
+void carryMonths(WideSpan& s) {
+    if (s.months <= 12)
+        return;
+    const std::int64_t carried = (s.months - 1) / 12;
+    s.months -= 12 * carried;  // [1, 12]
+    s.years += carried;
+}
+
+void carryDays(WideSpan& s) {
+    if (s.days <= 30)
+        return;
+    const std::int64_t carried = (s.days - 1) / 30;
+    s.days -= 30 * carried;  // [1, 30]
+    s.months += carried;
+}
+
+WideSpan addWide(WideSpan a, WideSpan b) {
+    WideSpan s{a.years + b.years, a.months + b.months, 0};
+    carryMonths(s);
+    s.days = a.days + b.days;
+    carryDays(s);
+    carryMonths(s);
+    return s;
+}
+
+WideSpan subtractWide(WideSpan a, WideSpan b) {
+    if (a.days < b.days) {
+        a.days += 30;
+        if (a.months <= 0) {
+            a.months += 12;
+            a.years -= 1;
+        }
+        a.months -= 1;
+    }
+    WideSpan s;
+    s.days = a.days - b.days;
+    if (b.months > a.months) {
+        a.months += 12;
+        a.years -= 1;
+    }
+    s.months = a.months - b.months;
+    s.years = a.years - b.years;
+    carryDays(s);
+    carryMonths(s);
+    return s;
+}
+
+bool fitsInt32(std::int64_t v) {
+    return v >= std::numeric_limits<std::int32_t>::min() &&
+           v <= std::numeric_limits<std::int32_t>::max();
+}
+
+std::optional<YmdSpan> checkedNarrow(WideSpan s) {
+    if (!fitsInt32(s.years) || !fitsInt32(s.months) || !fitsInt32(s.days))
+        return std::nullopt;
+    return YmdSpan{static_cast<std::int32_t>(s.years), static_cast<std::int32_t>(s.months),
+                   static_cast<std::int32_t>(s.days)};
+}
+
+// Conversion to a narrower signed type is modular since C++20: a defined wrap, never UB.
+YmdSpan wrappedNarrow(WideSpan s) {
+    return {static_cast<std::int32_t>(s.years), static_cast<std::int32_t>(s.months),
+            static_cast<std::int32_t>(s.days)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The coefficient, read exactly as the decimal number it is written as.
+//
+// A binary double cannot hold 1.01 or 1.005, so the band tests and the product with the day
+// count are done on the decimal digits themselves: 1.01 and 0.99 are inside the factor-one band,
+// 300 days at 1.005 are exactly 301.5 and go to the even 302, and 201 days at 1.005 are 202.005,
+// which is no tie and gives 202.
+
+struct Coefficient {
+    bool negative = false;
+    bool yearAndHalf = false;  // |k| within 0.01 of 1.5; otherwise within 0.01 of 1
+    int units = 0;             // the digit before the point of |k|: 0 or 1
+    std::string fraction;      // the digits after the point, without trailing zeros
+};
+
+// Compares the decimal fractions 0.a and 0.b.
+int compareFraction(std::string_view a, std::string_view b) {
+    const std::size_t n = std::max(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char da = i < a.size() ? a[i] : '0';
+        const char db = i < b.size() ? b[i] : '0';
+        if (da != db)
+            return da < db ? -1 : 1;
+    }
+    return 0;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The text must already have passed ReadReal, whose grammar this walks again:
+// sign, digits, optionally "." and digits, optionally "e"/"E", sign and digits.
+std::optional<Coefficient> readCoefficient(std::string_view text) {
+    Coefficient k;
+    std::size_t pos = 0;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        k.negative = text[pos] == '-';
+        ++pos;
+    }
+    std::string digits;
+    std::int64_t pointPos = 0;  // where the point stands in digits
+    while (pos < text.size() && isDigit(text[pos]))
+        digits.push_back(text[pos++]);
+    pointPos = static_cast<std::int64_t>(digits.size());
+    if (pos < text.size() && text[pos] == '.') {
+        ++pos;
+        while (pos < text.size() && isDigit(text[pos]))
+            digits.push_back(text[pos++]);
+    }
+    if (pos < text.size()) {  // the exponent
+        ++pos;
+        bool negativeExponent = false;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+            negativeExponent = text[pos] == '-';
+            ++pos;
+        }
+        // Saturated far beyond any text length: a larger exponent cannot give a value near 1.
+        constexpr std::int64_t cap = std::int64_t{1} << 50;
+        std::int64_t exponent = 0;
+        for (; pos < text.size(); ++pos) {
+            exponent = std::min(cap, exponent * 10 + (text[pos] - '0'));
+        }
+        pointPos += negativeExponent ? -exponent : exponent;
+    }
+
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return std::nullopt;  // zero
+    const std::size_t last = digits.find_last_not_of('0');
+    pointPos -= static_cast<std::int64_t>(first);
+    std::string_view significant = std::string_view(digits).substr(first, last - first + 1);
+
+    // |k| is 0.ddd (pointPos 0) or d.ddd (pointPos 1); anything else is below 0.1 or 10 and up.
+    if (pointPos == 1) {
+        k.units = significant[0] - '0';
+        significant.remove_prefix(1);
+    } else if (pointPos != 0) {
+        return std::nullopt;
+    }
+    k.fraction = std::string(significant);
+
+    if (k.units == 1 && compareFraction(k.fraction, "01") <= 0)
+        return k;  // [1, 1.01]
+    if (k.units == 0 && compareFraction(k.fraction, "99") >= 0)
+        return k;  // [0.99, 1)
+    if (k.units == 1 && compareFraction(k.fraction, "49") >= 0 &&
+        compareFraction(k.fraction, "51") <= 0) {  // [1.49, 1.51]
+        k.yearAndHalf = true;
+        return k;
+    }
+    return std::nullopt;
+}
+
+// days * k rounded to the nearest whole number, an exact half to the even one. The fraction is
+// multiplied digit by digit from its end, as on paper, keeping only what the rounding needs:
+// the first digit after the point of the product and whether any later digit is not zero.
+std::int64_t countedDays(std::int32_t days, const Coefficient& k) {
+    std::int64_t carry = 0;
+    int firstDigit = 0;
+    bool restNonZero = false;
+    for (std::size_t i = k.fraction.size(); i-- > 0;) {
+        const std::int64_t t = std::int64_t{k.fraction[i] - '0'} * days + carry;
+        const int digit = static_cast<int>(t % 10);
+        carry = t / 10;  // [0, days)
+        if (i == 0) {
+            firstDigit = digit;
+        } else if (digit != 0) {
+            restNonZero = true;
+        }
+    }
+    std::int64_t whole = std::int64_t{k.units} * days + carry;
+    if (firstDigit > 5 || (firstDigit == 5 && (restNonZero || whole % 2 != 0)))
+        ++whole;
+    return k.negative ? -whole : whole;
+}
+
+// ---------------------------------------------------------------------------------------------
+// One protocol line.
+
+const CharSet& fieldDelimiters() {
+    static const CharSet delimiters(" :>|");
+    return delimiters;
+}
+
+// The long form as the period line carries it, dd.mm.yyyy. Years below 1000 get their leading
+// zeros so that the text is read back as the same date by the next run; a year above 9999 has
+// no such text and the line cannot be kept.
+std::optional<std::string> lineDateText(CalDate date) {
+    std::string text = FormatDate(date).text;
+    if (date.Year < 1000)
+        text.insert(6, 4 - std::to_string(date.Year).size(), '0');
+    if (ParseDate(text) != date)
+        return std::nullopt;
+    return text;
+}
+
+struct PeriodInput {
+    std::int32_t number = 0;
+    CalDate start;
+    CalDate end;
+    std::string startText;
+    std::string endText;
+    std::string coefficientText;  // as the clerk wrote it
+    double k = 0;
+    Coefficient coefficient;
+};
+
+std::optional<PeriodInput> readPeriodInput(const std::vector<std::string_view>& fields) {
+    PeriodInput p;
+    const std::optional<std::int32_t> number = ReadInt32(fields[0]);
+    if (!number)
+        return std::nullopt;
+    p.number = *number;
+    if (fields.size() < 2)
+        return std::nullopt;
+    const std::optional<CalDate> start = ParseDate(fields[1]);
+    if (!start)
+        return std::nullopt;
+    if (fields.size() < 3)
+        return std::nullopt;
+    const std::optional<CalDate> end = ParseDate(fields[2]);
+    if (!end)
+        return std::nullopt;
+    if (fields.size() < 4)
+        return std::nullopt;
+    const std::optional<double> k = ReadReal(fields[3]);
+    if (!k)
+        return std::nullopt;
+    const std::optional<Coefficient> coefficient = readCoefficient(fields[3]);
+    if (!coefficient)
+        return std::nullopt;
+    if (DateKey(*end) < DateKey(*start))
+        return std::nullopt;
+
+    std::optional<std::string> startText = lineDateText(*start);
+    std::optional<std::string> endText = lineDateText(*end);
+    if (!startText || !endText)
+        return std::nullopt;
+
+    p.start = *start;
+    p.end = *end;
+    p.startText = std::move(*startText);
+    p.endText = std::move(*endText);
+    p.coefficientText = std::string(fields[3]);
+    p.k = *k;
+    p.coefficient = *coefficient;
+    return p;
+}
+
+std::string plainSpanText(YmdSpan s) {
+    return std::to_string(s.years) + '/' + std::to_string(s.months) + '/' + std::to_string(s.days);
+}
+
+std::string calculatedLine(const PeriodInput& p, std::int32_t dayCount, YmdSpan plain,
+                           YmdSpan bonus, YmdSpan period) {
+    std::string coefficient = p.coefficientText;
+    Pad(coefficient, ' ', 6, false);
+    std::string line = " ";
+    line += IntToPadded(p.number, 4, ' ');
+    line += "  ";
+    line += p.startText;
+    line += "  ";
+    line += p.endText;
+    line += ' ';
+    line += coefficient;
+    line += InputEndMarker;
+    line += ' ';
+    line += IntToPadded(dayCount, 6, ' ');
+    line += "  ";
+    line += SpanText(period);
+    // The bonus exists exactly for the one-and-a-half band, so the band decides the explanation.
+    if (p.coefficient.yearAndHalf) {
+        line += " :=(";
+        line += plainSpanText(plain);
+        line += " + ";
+        line += plainSpanText(bonus);
+        line += ')';
+    }
+    return line;
+}
+
+// The mend of a wrong line: the whole tail after the first marker goes, however long.
+void markWrong(std::string& line) {
+    const std::size_t marker = line.find(InputEndMarker);
+    if (marker == std::string::npos)
+        return;
+    line.erase(marker + InputEndMarker.size());
+    line += "  Error";
+}
+
+bool isEarlierResult(const std::string& line) {
+    std::string upper = line;
+    UpperString(upper);
+    return upper.find("РЕЗУЛЬТАТ"_cp) != std::string::npos ||
+           upper.find("<----") != std::string::npos;
+}
+
+struct RunningTotals {
+    std::int32_t days = 0;
+    YmdSpan span;
+};
+
+void treatLine(std::string& line, RunningTotals& totals) {
+    const std::string_view trimmed = TrimmedBlanks(line);
+    if (trimmed.empty())
+        return;
+    const std::vector<std::string_view> fields = SplitFields(fieldDelimiters(), trimmed, 4);
+    if (fields.empty())
+        return;
+
+    const std::optional<PeriodInput> input = readPeriodInput(fields);
+    if (!input) {
+        markWrong(line);
+        return;
+    }
+
+    // DaysBetween refuses years before 1583: such a period counts no days but keeps its span.
+    // Its count is below 2^25 and |k| below 1.52, so the product always fits 32 bits.
+    std::int64_t dayCount = 0;
+    if (const std::optional<std::int32_t> between = DaysBetween(input->start, input->end)) {
+        dayCount = countedDays(*between + 1, input->coefficient);
+    }
+    const YmdSpan plain = SpanBetween(input->start, input->end);
+    const YmdSpan bonus = HalfBonus(plain, input->k);
+    const YmdSpan period = AddSpans(plain, bonus);
+
+    const std::int64_t days = std::int64_t{totals.days} + dayCount;
+    const std::optional<YmdSpan> span = input->coefficient.negative
+                                            ? CheckedSubtractSpan(totals.span, period)
+                                            : CheckedAddSpans(totals.span, period);
+    if (!fitsInt32(days) || !span) {
+        markWrong(line);
+        return;
+    }
+    totals.days = static_cast<std::int32_t>(days);
+    totals.span = *span;
+    line = calculatedLine(*input, static_cast<std::int32_t>(dayCount), plain, bonus, period);
+}
+
+std::string resultLine(const RunningTotals& totals) {
+    std::string line(26, ' ');
+    line += "РЕЗУЛЬТАТ :> "_cp;
+    line += IntToPadded(totals.days, 6, ' ');
+    line += "  ";
+    line += SpanText(totals.span);
+    return line;
+}
+
+}  // namespace
+
+YmdSpan SpanBetween(CalDate start, CalDate end) {
+    const std::int32_t d1 = start.Day, m1 = start.Month, y1 = start.Year;
+    std::int32_t d2 = end.Day, m2 = end.Month, y2 = end.Year;
+    if (d2 < d1) {
+        d2 += 30;
+        m2 -= 1;
+    }
+    YmdSpan s;
+    s.days = d2 - d1;
+    if (m2 < m1) {
+        m2 += 12;
+        y2 -= 1;
+    }
+    s.months = m2 - m1;
+    s.years = y2 - y1;
+    s.days += 1;  // the end day counts
+    if (s.days > 30) {
+        s.days -= 30;
+        s.months += 1;
+    }
+    if (s.months >= 12) {  // twelve months make a year here, unlike in the sums
+        s.months -= 12;
+        s.years += 1;
+    }
+    return s;
+}
+
+YmdSpan HalfBonus(YmdSpan plain, double k) {
+    if (!(std::fabs(k) > 1.01))
+        return {};
+    YmdSpan bonus;
+    bonus.years = plain.years / 2;
+    bonus.months = plain.months / 2 + (plain.years % 2 != 0 ? 6 : 0);
+    // Half the days rounded up: truncation already rounds a negative half up.
+    bonus.days = plain.days / 2 + (plain.days % 2 == 1 ? 1 : 0) + (plain.months % 2 != 0 ? 15 : 0);
+    return bonus;
+}
+
+YmdSpan AddSpans(YmdSpan a, YmdSpan b) {
+    return wrappedNarrow(addWide(widened(a), widened(b)));
+}
+
+YmdSpan SubtractSpan(YmdSpan a, YmdSpan b) {
+    return wrappedNarrow(subtractWide(widened(a), widened(b)));
+}
+
+std::optional<YmdSpan> CheckedAddSpans(YmdSpan a, YmdSpan b) {
+    return checkedNarrow(addWide(widened(a), widened(b)));
+}
+
+std::optional<YmdSpan> CheckedSubtractSpan(YmdSpan a, YmdSpan b) {
+    return checkedNarrow(subtractWide(widened(a), widened(b)));
+}
+
+std::string SpanText(YmdSpan span) {
+    return IntToPadded(span.years, 4, ' ') + '/' + IntToPadded(span.months, 2, ' ') + '/' +
+           IntToPadded(span.days, 2, ' ');
+}
+
+ServiceTotals CalculateServiceTotals(Lines& protocol) {
+    RunningTotals totals;
+    if (!protocol.empty()) {
+        std::erase_if(protocol, isEarlierResult);  // one pass, however many lines go
+        for (std::string& line : protocol)
+            treatLine(line, totals);
+        protocol.emplace_back(SeparatorLine);
+        protocol.push_back(resultLine(totals));
+    }
+    ServiceTotals result;
+    result.totalDays = totals.days;
+    result.totalSpan = totals.span;
+    result.daysText = std::to_string(totals.days);
+    result.ymdText = SpanText(totals.span);
+    return result;
+}
+
+}  // namespace trimelan
