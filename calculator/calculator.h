@@ -1,0 +1,94 @@
+// The date calculator of the Calculations page, without a display.
+//
+// The page's fields live in one record (CalculatorFields) that the widgets bind to and that the
+// batch and the command-line tool fill themselves. RunCalculation finds the missing one of Date1,
+// the count and Date2: over every calendar day with the plain day arithmetic, or, when some days
+// do not count (a rule other than "all days", or marked holidays skipped), through the holiday
+// calendar's counting walks. The answer goes back into the fields; wrong input is reported
+// through the host, which also owns the busy cursor and the handling of pending window events.
+//
+// Both end dates count: Date1 + 1 day is Date1 itself. Every failure leaves "?" in the answer
+// field (0 for a count) and one message; texts are code page 1251.
+#pragma once
+
+#include "holidays/day_masks.h"
+#include "toolkit/file_io.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace trimelan {
+
+class nvCalendar;
+
+// CalcMode: which of the three values is calculated; -1 none selected.
+inline constexpr int FindDate2 = 0;
+inline constexpr int FindCount = 1;
+inline constexpr int FindDate1 = 2;
+// CountRule: which days count; -1 none selected.
+inline constexpr int AllDays = 0;
+inline constexpr int NoSundays = 1;
+inline constexpr int NoSaturdays = 2;
+inline constexpr int NoWeekends = 3;
+
+// The Calculations page's fields; the defaults are the page's state before any setting is read.
+struct CalculatorFields {
+    std::string Date1;
+    std::string Count = "0";
+    std::string Date2;
+    std::string Result;
+    int CalcMode = FindDate2;
+    int CountRule = NoSundays;
+    bool SkipHolidays = true;
+};
+
+// What a calculation needs of the window that shows it.
+class CalculatorHost {
+public:
+    virtual ~CalculatorHost() = default;
+    // A modal error box captioned "Error" with the code page 1251 text and one OK button.
+    virtual void ShowError(std::string_view message) = 0;
+    // A holiday file could not be read during a walk; the calculation has failed.
+    virtual void ShowFileError(const FileError& error) = 0;
+    virtual void SetBusy(bool busy) = 0;
+    // Lets the window handle the events already queued, once.
+    virtual void ProcessPendingEvents() = 0;
+};
+
+// The Calculate command's work on the page's fields: the busy cursor, then the plain path for
+// "all days" without skipped holidays and the counted path otherwise. No rule selected: nothing.
+void RunCalculation(CalculatorFields& fields, nvCalendar& calendar, CalculatorHost& host);
+// Every calendar day counts.
+void CalculatePlain(CalculatorFields& fields, CalculatorHost& host);
+// Days are counted by the rule and the holiday switch, over the calendar's yearly files.
+void CalculateCounted(CalculatorFields& fields, nvCalendar& calendar, CalculatorHost& host);
+
+// The field that holds the answer of a mode: read-only and yellow on the page.
+enum class AnswerField { None, Date1, Count, Date2 };
+AnswerField ModeAnswerField(int calcMode);
+
+// The page's "Сегодня" button: today into the field(s) the mode reads.
+void ApplyToday(CalculatorFields& fields, std::string_view todayText);
+// Exchanges the texts of Date1 and Date2 as they stand.
+void SwapDates(CalculatorFields& fields);
+// The label under a date field: the long weekday name of a readable date ("???" before 1583),
+// empty otherwise.
+std::string WeekdayLabel(std::string_view dateText);
+
+// The count field's value: the text read as a whole number, 0 when it is not one.
+std::int32_t CountValue(std::string_view countText);
+// The walks' rule for a counting rule and the holiday switch.
+DaySkips CountRuleSkips(int countRule, bool skipHolidays);
+// The number of days of a range that the walks would count under the rule: a holiday takes a
+// day off the total only when it falls on a day the rule counts.
+std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips);
+
+// The calculator's messages, code page 1251.
+std::string Date1ErrorMessage(std::string_view date1Text);
+std::string Date2ErrorMessage(std::string_view date2Text);
+std::string_view Date2BeforeDate1Message();
+// "Странная ошибка-<number> (...)" for number 1..5.
+std::string StrangeErrorMessage(int number);
+
+}  // namespace trimelan

@@ -1,0 +1,63 @@
+#include "calculator/settings.h"
+
+#include "calculator/ini_file.h"
+
+#include <algorithm>
+
+namespace trimelan {
+
+namespace {
+
+constexpr std::string_view kModeKey = "Mode";
+constexpr std::string_view kConditionKey = "Condition";
+constexpr std::string_view kWithoutHolidayKey = "WithoutHoliday";
+constexpr int kModeItems = 3;
+constexpr int kConditionItems = 4;
+
+std::optional<std::int32_t> readInteger(const IniLines& ini, std::string_view key) {
+    const std::optional<std::string> text = ini.ReadString(SettingsSection, key);
+    if (!text)
+        return std::nullopt;
+    return ReadProfileInteger(*text);
+}
+
+}  // namespace
+
+std::string SettingsPath(const std::string& programDir) {
+    return programDir + std::string(SettingsFileName);
+}
+
+int ClampRadioIndex(int index, int itemCount) {
+    return std::clamp(index, -1, itemCount - 1);
+}
+
+Settings LoadSettings(const std::string& programDir) {
+    Settings settings;
+    const ReadResult file = ReadTextLines(SettingsPath(programDir));
+    if (file.status != ReadStatus::Ok)
+        return settings;
+    const IniLines ini(file.lines);
+    settings.Mode = ClampRadioIndex(readInteger(ini, kModeKey).value_or(0), kModeItems);
+    settings.Condition =
+        ClampRadioIndex(readInteger(ini, kConditionKey).value_or(1), kConditionItems);
+    settings.WithoutHoliday = readInteger(ini, kWithoutHolidayKey).value_or(1) != 0;
+    return settings;
+}
+
+std::optional<FileError> SaveSettings(const std::string& programDir, const Settings& settings) {
+    const std::string path = SettingsPath(programDir);
+    ReadResult file = ReadTextLines(path);
+    if (file.status == ReadStatus::Failed)
+        return file.error;
+    IniLines ini(std::move(file.lines));
+    ini.WriteString(SettingsSection, kModeKey, std::to_string(settings.Mode));
+    ini.WriteString(SettingsSection, kConditionKey, std::to_string(settings.Condition));
+    ini.WriteString(SettingsSection, kWithoutHolidayKey, settings.WithoutHoliday ? "1" : "0");
+    return WriteTextLinesAtomic(path, ini.lines());
+}
+
+std::string SettingsWriteErrorText(const FileError& error) {
+    return "Unable to write to " + error.path;
+}
+
+}  // namespace trimelan
