@@ -1,0 +1,121 @@
+// The calculations page ("Вычисления"): the controls of the date calculator and their binding to
+// the calculator core. The core works on a CalculatorFields record; the page copies its controls
+// into the record before a calculation and the record back into the controls afterwards, and
+// also whenever the core lets window events run or shows a message, so that the clerk always
+// sees the fields as the calculation left them. The page is the core's CalculatorHost: error
+// boxes, the busy cursor and the one round of pending events.
+//
+// While a batch runs the page's choices (mode, rule, holiday switch, batch switch), its fields
+// and its buttons are locked, so a second batch cannot start and the running one keeps the
+// settings it started with.
+#pragma once
+
+#include "calculator/calculator.h"
+#include "calculator/settings.h"
+#include "holidays/nv_calendar.h"
+#include "toolkit/file_io.h"
+#include "ui/environment.h"
+
+#include <QWidget>
+
+#include <string_view>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace trimelan {
+
+class CountEdit;
+class RadioGroup;
+
+class CalculationsPage final : public QWidget, public CalculatorHost {
+    Q_OBJECT
+
+public:
+    CalculationsPage(Environment& env, nvCalendar& calendar, QWidget* parent = nullptr);
+
+    // The record the calculator works on, and the two directions of the binding.
+    CalculatorFields& fields() { return m_fields; }
+    void readFields();  // controls -> record
+    void showFields();  // record -> controls
+
+    // The single calculation of the page (RunCalculation with the page's controls).
+    void RunCalculation();
+    // The batch over the lines of a file; the lines become the batch table.
+    void runBatch(Lines& lines);
+    bool busy() const { return m_calculating || m_batchRunning; }
+    // After a close request the rest of a running batch lets no more events run and shows no
+    // more boxes: the window is gone and its table is not shown.
+    void abandonBatch() { m_abandoned = true; }
+
+    bool batchSwitchOn() const;
+    Settings settings() const;
+    void applySettings(const Settings& settings);
+    // Selects a mode by the radio group's rule; the mode layout follows.
+    void selectMode(int mode);
+
+    QString date1Text() const;
+    QString date2Text() const;
+    void setDate1Text(const QString& text);
+    void setDate2Text(const QString& text);
+
+    // CalculatorHost.
+    void ShowError(std::string_view message) override;
+    void ShowFileError(const FileError& error) override;
+    void SetBusy(bool busy) override;
+    void ProcessPendingEvents() override;
+
+signals:
+    // BitBtn3 "Расчет (F3)": the window's Calculate command.
+    void calculateRequested();
+
+public slots:
+    void RadioGroup1Click();
+    void BitBtn7Click();
+    void N121Click();
+    void Edit1Change();
+    void Edit2Change();
+
+private:
+    void setBatchRunning(bool running);
+    void showBox(const QString& text);
+    void applyFieldLooks();
+
+    Environment& m_env;
+    nvCalendar& m_calendar;
+    CalculatorFields m_fields;
+    bool m_calculating = false;
+    bool m_batchRunning = false;
+    bool m_abandoned = false;
+    int m_busyDepth = 0;
+
+    RadioGroup* RadioGroup1;
+    RadioGroup* RadioGroup2;
+    QCheckBox* CheckBox1;
+    QGroupBox* GroupBox1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLineEdit* Edit1;
+    CountEdit* SpinEdit1;
+    QLineEdit* Edit2;
+    QLabel* Label5;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label4;
+    QLineEdit* EditRes;
+    QPushButton* BitBtn3;
+    QCheckBox* CheckBox3;
+    QCheckBox* CheckBox4;
+    QLabel* Label9;
+    QPushButton* BitBtn7;
+    QMenu* PopupMenu2;
+    QAction* N121;
+};
+
+}  // namespace trimelan

@@ -1,0 +1,34 @@
+// A group box of radio buttons with an item index, as the pages use it: -1 means no item is
+// selected, and setting an index follows the group's rule (below -1 becomes -1, beyond the last
+// item becomes the last). itemIndexChanged comes on every change, whether the clerk picked the
+// item or code set it.
+#pragma once
+
+#include <QGroupBox>
+#include <QStringList>
+
+class QButtonGroup;
+class QRadioButton;
+
+namespace trimelan {
+
+class RadioGroup final : public QGroupBox {
+    Q_OBJECT
+
+public:
+    RadioGroup(const QString& title, const QStringList& items, QWidget* parent = nullptr);
+
+    int itemIndex() const;
+    void setItemIndex(int index);
+    int count() const { return int(m_buttons.size()); }
+    QRadioButton* button(int index) const { return m_buttons.at(index); }
+
+signals:
+    void itemIndexChanged(int index);
+
+private:
+    QButtonGroup* m_group;
+    QList<QRadioButton*> m_buttons;
+};
+
+}  // namespace trimelan
