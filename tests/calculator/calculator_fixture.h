@@ -1,0 +1,100 @@
+// Shared pieces of the calculator suites: a host that records what the calculation reports, a
+// temporary data directory with yearly holiday files, and a holiday calendar reading from it.
+#pragma once
+
+#include "calculator/calculator.h"
+#include "holidays/nv_calendar.h"
+#include "toolkit/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace trimelan::testing {
+
+class RecordingHost : public CalculatorHost {
+public:
+    void ShowError(std::string_view message) override {
+        messages.emplace_back(message);
+        events.push_back("error");
+    }
+    void ShowFileError(const FileError& error) override {
+        fileErrors.push_back(error);
+        events.push_back("file-error");
+    }
+    void SetBusy(bool busy) override { events.push_back(busy ? "busy" : "idle"); }
+    void ProcessPendingEvents() override {
+        ++pendingRuns;
+        events.push_back("pending");
+    }
+
+    std::vector<std::string> messages;
+    std::vector<FileError> fileErrors;
+    std::vector<std::string> events;
+    int pendingRuns = 0;
+};
+
+inline std::string readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "trimelan-calc-XXXXXX").string();
+        if (mkdtemp(tmpl.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        m_path = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    // The directory as ProgramDir gives it: ending in "/".
+    std::string dir() const { return m_path.string() + "/"; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// A data directory with holiday files and a calendar reading from it, as the programs set it up:
+// the calendar is parked on a month that no walk visits (year 1 has no weekdays) and in
+// design mode, so it reads and writes no file of its own; every walk takes the files.
+class CalendarTest : public ::testing::Test {
+protected:
+    // Writes the yearly file of `year` with the given lines, e.g. {"01:> 1 2 7"}.
+    void holidays(int year, const Lines& lines) {
+        writeBytes(m_data.path() / ("YE" + std::to_string(year) + ".cnv"), JoinLines(lines));
+    }
+    nvCalendar& calendar() {
+        if (!m_calendar) {
+            m_calendar = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
+            m_calendar->setHolidayNameDirDays(m_data.dir());
+        }
+        return *m_calendar;
+    }
+
+    TempDir m_data;
+    RecordingHost m_host;
+    std::unique_ptr<nvCalendar> m_calendar;
+};
+
+}  // namespace trimelan::testing

@@ -1,0 +1,433 @@
+#include "calculator/calculator.h"
+
+#include "calculator_fixture.h"
+#include "toolkit/cp1251.h"
+#include "toolkit/date.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+using namespace trimelan;
+using namespace trimelan::testing;
+
+namespace {
+
+struct Case {
+    const char* name;
+    int mode;
+    const char* date1;
+    const char* count;
+    const char* date2;
+    // What the four fields hold afterwards.
+    const char* wantDate1;
+    const char* wantCount;
+    const char* wantDate2;
+    const char* wantResult;
+};
+
+CalculatorFields fieldsOf(const Case& c, int rule, bool skipHolidays) {
+    CalculatorFields f;
+    f.CalcMode = c.mode;
+    f.CountRule = rule;
+    f.SkipHolidays = skipHolidays;
+    f.Date1 = c.date1;
+    f.Count = c.count;
+    f.Date2 = c.date2;
+    f.Result = "old";
+    return f;
+}
+
+void expectFields(const Case& c, const CalculatorFields& f) {
+    EXPECT_EQ(f.Date1, c.wantDate1) << c.name;
+    EXPECT_EQ(f.Count, c.wantCount) << c.name;
+    EXPECT_EQ(f.Date2, c.wantDate2) << c.name;
+    EXPECT_EQ(f.Result, c.wantResult) << c.name;
+}
+
+const std::string kStrange1 =
+    std::string("Странная ошибка-1 (видимо программист попался бестолковый)"_cp);
+
+}  // namespace
+
+// 1 January 2001 is a Monday.
+TEST(PlainPath, WorkedValues) {
+    const Case cases[] = {
+        {"N1GivesDate1", FindDate2, "01.01.2001", "1", "", "01.01.2001", "1", "01.01.2001",
+         "01.01.2001"},
+        {"N10", FindDate2, "01.01.2001", "10", "x", "01.01.2001", "10", "10.01.2001", "10.01.2001"},
+        {"N0GivesDate1", FindDate2, "01.01.2001", "0", "", "01.01.2001", "0", "01.01.2001",
+         "01.01.2001"},
+        {"WholeYear", FindDate2, "01.01.2001", "365", "", "01.01.2001", "365", "31.12.2001",
+         "31.12.2001"},
+        {"TwoDigitYear", FindDate2, "01.01.01", "10", "", "01.01.01", "10", "10.01.2001",
+         "10.01.2001"},
+        {"CountNotANumber", FindDate2, "01.01.2001", "abc", "", "01.01.2001", "0", "01.01.2001",
+         "01.01.2001"},
+        {"CountEmpty", FindDate2, "01.01.2001", "", "", "01.01.2001", "0", "01.01.2001",
+         "01.01.2001"},
+        {"CountNegative", FindDate2, "01.01.2001", "-5", "", "01.01.2001", "0", "01.01.2001",
+         "01.01.2001"},
+        {"CountRealStaysAndReadsAs0", FindDate2, "01.01.2001", "1.5", "", "01.01.2001", "1.5",
+         "01.01.2001", "01.01.2001"},
+        {"CountTooWideReadsAs0", FindDate2, "01.01.2001", "99999999999", "", "01.01.2001",
+         "99999999999", "01.01.2001", "01.01.2001"},
+        {"CountWithBlanks", FindDate1, "", " 10 ", "10.01.2001", "01.01.2001", " 10 ", "10.01.2001",
+         "01.01.2001"},
+        {"EqualDatesCount1", FindCount, "01.01.2001", "77", "01.01.2001", "01.01.2001", "1",
+         "01.01.2001", "1"},
+        {"YearCounts365", FindCount, "01.01.2001", "0", "31.12.2001", "01.01.2001", "365",
+         "31.12.2001", "365"},
+        {"Back10", FindDate1, "x", "10", "10.01.2001", "01.01.2001", "10", "10.01.2001",
+         "01.01.2001"},
+        {"Back11", FindDate1, "", "11", "10.01.2001", "31.12.2000", "11", "10.01.2001",
+         "31.12.2000"},
+        {"Back12", FindDate1, "", "12", "10.01.2001", "30.12.2000", "12", "10.01.2001",
+         "30.12.2000"},
+    };
+    for (const Case& c : cases) {
+        CalculatorFields f = fieldsOf(c, AllDays, false);
+        RecordingHost host;
+        CalculatePlain(f, host);
+        expectFields(c, f);
+        EXPECT_TRUE(host.messages.empty()) << c.name;
+    }
+}
+
+TEST(PlainPath, FailuresShowOneMessageAndLeaveTheFailureValues) {
+    struct Failure {
+        Case c;
+        std::string message;
+    };
+    const Failure cases[] = {
+        {{"Date1Unreadable", FindDate2, "32.01.2001", "5", "", "32.01.2001", "5", "?", "?"},
+         std::string(R"(Бестолочь. "Дата1"=32.01.2001 НЕ корректна !)"_cp)},
+        {{"Date1AsTypedUntrimmed", FindCount, " 1.1.2001", "5", "01.01.2001", " 1.1.2001", "0",
+          "01.01.2001", "?"},
+         std::string(R"(Бестолочь. "Дата1"= 1.1.2001 НЕ корректна !)"_cp)},
+        {{"Date2Unreadable", FindDate1, "01.01.2001", "5", "abc", "?", "5", "abc", "?"},
+         std::string(R"(Бестолочь. "Дата2"=abc НЕ корректна !)"_cp)},
+        {{"Date2BeforeDate1", FindCount, "02.01.2001", "5", "01.01.2001", "02.01.2001", "0",
+          "01.01.2001", "?"},
+         std::string(R"(Бестолочь. "Дата2" меньше, чем "Дата1"  !!!)"_cp)},
+        {{"CountBefore1583", FindCount, "01.01.1500", "", "01.01.2001", "01.01.1500", "0",
+          "01.01.2001", "?"},
+         std::string("Странная ошибка-3 (видимо программист попался бестолковый)"_cp)},
+        {{"AddBefore1583", FindDate2, "01.01.1500", "5", "", "01.01.1500", "5", "?", "?"},
+         kStrange1},
+        {{"AddPastYear65535", FindDate2, "30.12.-001", "3", "", "30.12.-001", "3", "?", "?"},
+         kStrange1},
+        {{"SubtractBelow1583", FindDate1, "", "3", "02.01.1583", "?", "3", "02.01.1583", "?"},
+         std::string("Странная ошибка-4 (видимо программист попался бестолковый)"_cp)},
+    };
+    for (const Failure& failure : cases) {
+        CalculatorFields f = fieldsOf(failure.c, AllDays, false);
+        RecordingHost host;
+        CalculatePlain(f, host);
+        expectFields(failure.c, f);
+        ASSERT_EQ(host.messages.size(), 1u) << failure.c.name;
+        EXPECT_EQ(host.messages[0], failure.message) << failure.c.name;
+    }
+}
+
+TEST(PlainPath, DatesAroundTheYear65535AreCarriedOrRefusedNeverWrapped) {
+    // "-001" reads as the 16-bit year 65535: its last day is reachable, the next one is not.
+    CalculatorFields f;
+    f.CountRule = AllDays;
+    f.SkipHolidays = false;
+    f.CalcMode = FindDate2;
+    f.Date1 = "30.12.-001";
+    f.Count = "2";
+    RecordingHost host;
+    CalculatePlain(f, host);
+    EXPECT_EQ(f.Date2, "31.12.65535");
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(CalendarTest, RunCalculationChoosesThePathAndFramesItWithTheBusyCursor) {
+    holidays(2001, {"01:> 7"});
+    struct Row {
+        const char* name;
+        int rule;
+        bool skip;
+        const char* wantDate2;
+    };
+    const Row rows[] = {
+        {"AllDaysPlainIgnoresHolidays", AllDays, false, "10.01.2001"},
+        {"AllDaysWithHolidaysCounted", AllDays, true, "11.01.2001"},
+        {"NoRuleCalculatesNothing", -1, true, "untouched"},
+    };
+    for (const Row& row : rows) {
+        CalculatorFields f;
+        f.CountRule = row.rule;
+        f.SkipHolidays = row.skip;
+        f.Date1 = "01.01.2001";
+        f.Count = "10";
+        f.Date2 = "untouched";
+        RecordingHost host;
+        RunCalculation(f, calendar(), host);
+        EXPECT_EQ(f.Date2, row.wantDate2) << row.name;
+        EXPECT_EQ(host.events, (std::vector<std::string>{"busy", "pending", "idle"})) << row.name;
+    }
+}
+
+TEST_F(CalendarTest, NoModeSelectedOnlyClearsTheResult) {
+    for (const int rule : {AllDays, NoWeekends}) {
+        CalculatorFields f;
+        f.CalcMode = -1;
+        f.CountRule = rule;
+        f.SkipHolidays = false;
+        f.Date1 = "01.01.2001";
+        f.Count = "abc";
+        f.Date2 = "x";
+        f.Result = "old";
+        RunCalculation(f, calendar(), m_host);
+        EXPECT_EQ(f.Result, "?");
+        EXPECT_EQ(f.Count, "abc");
+        EXPECT_EQ(f.Date2, "x");
+    }
+    EXPECT_TRUE(m_host.messages.empty());
+}
+
+TEST_F(CalendarTest, CountedPathWorkedValues) {
+    holidays(2001, {"01:> 7", "02:> 23", "03:> 8"});
+    holidays(2002, {"01:> 1 2"});
+    struct Row {
+        int rule;
+        bool skip;
+        Case c;
+    };
+    const Row rows[] = {
+        {NoWeekends,
+         false,
+         {"SaturdayStartN1", FindDate2, "06.01.2001", "1", "", "06.01.2001", "1", "08.01.2001",
+          "08.01.2001"}},
+        {NoWeekends,
+         false,
+         {"SaturdayStartN0", FindDate2, "06.01.2001", "0", "", "06.01.2001", "0", "06.01.2001",
+          "06.01.2001"}},
+        {NoSundays,
+         false,
+         {"SaturdayCountsN2", FindDate2, "06.01.2001", "2", "", "06.01.2001", "2", "08.01.2001",
+          "08.01.2001"}},
+        {NoWeekends,
+         false,
+         {"WeekWithoutWeekend", FindCount, "01.01.2001", "", "07.01.2001", "01.01.2001", "5",
+          "07.01.2001", "5"}},
+        // A holiday on a day the rule leaves out anyway takes nothing more off the count.
+        {NoWeekends,
+         true,
+         {"HolidayOnSkippedSunday", FindCount, "01.01.2001", "", "07.01.2001", "01.01.2001", "5",
+          "07.01.2001", "5"}},
+        {NoSundays,
+         true,
+         {"NoSundaysHolidayOnSunday", FindCount, "01.01.2001", "", "14.01.2001", "01.01.2001", "12",
+          "14.01.2001", "12"}},
+        {NoSaturdays,
+         true,
+         {"NoSaturdaysHolidayOnSunday", FindCount, "01.01.2001", "", "14.01.2001", "01.01.2001",
+          "11", "14.01.2001", "11"}},
+        {NoWeekends,
+         true,
+         {"WalkPassesTheMarkedSunday", FindDate2, "01.01.2001", "5", "", "01.01.2001", "5",
+          "05.01.2001", "05.01.2001"}},
+        {AllDays,
+         true,
+         {"ThreeHolidaysOff", FindCount, "01.01.2001", "", "31.03.2001", "01.01.2001", "87",
+          "31.03.2001", "87"}},
+        {AllDays,
+         true,
+         {"NoHolidayInRangeAsPlain", FindDate2, "01.04.2001", "10", "", "01.04.2001", "10",
+          "10.04.2001", "10.04.2001"}},
+        {NoWeekends,
+         true,
+         {"NextYearsFileIsRead", FindDate2, "31.12.2001", "2", "", "31.12.2001", "2", "03.01.2002",
+          "03.01.2002"}},
+        {NoWeekends,
+         false,
+         {"BackOverWeekend", FindDate1, "", "2", "08.01.2001", "05.01.2001", "2", "08.01.2001",
+          "05.01.2001"}},
+        {NoWeekends,
+         true,
+         {"BackCountNegativeIs0", FindDate1, "", "-3", "07.01.2001", "07.01.2001", "0",
+          "07.01.2001", "07.01.2001"}},
+    };
+    for (const Row& row : rows) {
+        CalculatorFields f = fieldsOf(row.c, row.rule, row.skip);
+        CalculateCounted(f, calendar(), m_host);
+        expectFields(row.c, f);
+    }
+    EXPECT_TRUE(m_host.messages.empty());
+    EXPECT_TRUE(m_host.fileErrors.empty());
+}
+
+// Under every rule, the count of the days from Date1 to the N-th counted day is N, and walking
+// N counted days back from there lands on the first counted day from Date1 on.
+TEST_F(CalendarTest, CountIsTheInverseOfTheWalksUnderEveryRule) {
+    holidays(2001, {"01:> 1 2 6 7 8", "03:> 8 10 11", "05:> 1 9", "12:> 29 31"});
+    holidays(2002, {"01:> 1 5 6"});
+    const auto run = [&](CalculatorFields f, int mode, const std::string& d1, std::int32_t n,
+                         const std::string& d2) {
+        f.CalcMode = mode;
+        f.Date1 = d1;
+        f.Count = std::to_string(n);
+        f.Date2 = d2;
+        CalculateCounted(f, calendar(), m_host);
+        return f.Result;
+    };
+    for (const int rule : {AllDays, NoSundays, NoSaturdays, NoWeekends}) {
+        for (const bool skip : {false, true}) {
+            CalculatorFields f;
+            f.CountRule = rule;
+            f.SkipHolidays = skip;
+            for (std::int32_t day = 0; day < 380; day += 7) {
+                const std::string d1 = FormatDate(*AddDays({25, 12, 2000}, day)).text;
+                const std::string firstCounted = run(f, FindDate2, d1, 1, "");
+                for (const std::int32_t n : {1, 2, 5, 13, 40, 200}) {
+                    const std::string d2 = run(f, FindDate2, d1, n, "");
+                    EXPECT_EQ(run(f, FindCount, d1, 0, d2), std::to_string(n))
+                        << "rule " << rule << " skip " << skip << " from " << d1 << " n " << n;
+                    EXPECT_EQ(run(f, FindDate1, "", n, d2), firstCounted)
+                        << "rule " << rule << " skip " << skip << " from " << d1 << " n " << n;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(m_host.messages.empty());
+}
+
+TEST_F(CalendarTest, CountedPathAgreesWithPlainPathOverAllDaysWithoutHolidays) {
+    holidays(2001, {"01:> 1 2 3"});  // not skipped: the switch is off
+    std::uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const CalDate start = *AddDays({1, 1, 1583}, static_cast<std::int32_t>(next() % 3000000));
+        const std::string d1 = FormatDate(start).text;
+        const std::string count = std::to_string(next() % 5000);
+        const std::string d2 =
+            FormatDate(*AddDays(start, static_cast<std::int32_t>(next() % 5000))).text;
+        for (const int mode : {FindDate2, FindCount, FindDate1}) {
+            CalculatorFields plain;
+            plain.CountRule = AllDays;
+            plain.SkipHolidays = false;
+            plain.CalcMode = mode;
+            plain.Date1 = d1;
+            plain.Count = count;
+            plain.Date2 = d2;
+            CalculatorFields counted = plain;
+            RecordingHost plainHost;
+            CalculatePlain(plain, plainHost);
+            CalculateCounted(counted, calendar(), m_host);
+            ASSERT_EQ(counted.Result, plain.Result)
+                << d1 << " " << count << " " << d2 << " mode " << mode;
+            ASSERT_EQ(counted.Count, plain.Count);
+        }
+    }
+    EXPECT_TRUE(m_host.messages.empty());
+}
+
+TEST_F(CalendarTest, CountedPathFailures) {
+    struct Row {
+        int rule;
+        Case c;
+        std::string message;
+    };
+    const Row rows[] = {
+        {NoWeekends,
+         {"Date1Unreadable", FindDate2, "abc", "3", "", "abc", "3", "?", "?"},
+         std::string(R"(Бестолочь. "Дата1"=abc НЕ корректна !)"_cp)},
+        {NoWeekends,
+         {"Date2Unreadable", FindDate1, "", "3", "abc", "?", "3", "abc", "?"},
+         std::string(R"(Бестолочь. "Дата2"=abc НЕ корректна !)"_cp)},
+        {NoSundays,
+         {"Date2BeforeDate1", FindCount, "02.01.2001", "3", "01.01.2001", "02.01.2001", "0",
+          "01.01.2001", "?"},
+         std::string(R"(Бестолочь. "Дата2" меньше, чем "Дата1"  !!!)"_cp)},
+        {NoWeekends,
+         {"NoAnswerBefore65535Ends", FindDate2, "28.12.-001", "10", "", "28.12.-001", "10", "?",
+          "?"},
+         kStrange1},
+        {NoWeekends,
+         {"NoAnswerFrom1583On", FindDate1, "", "10", "03.01.1583", "?", "10", "03.01.1583", "?"},
+         kStrange1},
+    };
+    for (const Row& row : rows) {
+        CalculatorFields f = fieldsOf(row.c, row.rule, true);
+        RecordingHost host;
+        CalculateCounted(f, calendar(), host);
+        expectFields(row.c, f);
+        ASSERT_EQ(host.messages.size(), 1u) << row.c.name;
+        EXPECT_EQ(host.messages[0], row.message) << row.c.name;
+    }
+}
+
+TEST_F(CalendarTest, UnreadableHolidayFileIsReportedAsAFileErrorAndTheCalculationFails) {
+    std::filesystem::create_directory(m_data.path() / "YE2001.cnv");
+    const Case cases[] = {
+        {"Walk", FindDate2, "01.01.2001", "3", "", "01.01.2001", "3", "?", "?"},
+        {"Count", FindCount, "01.01.2001", "3", "09.01.2001", "01.01.2001", "0", "09.01.2001", "?"},
+    };
+    for (const Case& c : cases) {
+        CalculatorFields f = fieldsOf(c, NoWeekends, true);
+        RecordingHost host;
+        CalculateCounted(f, calendar(), host);
+        expectFields(c, f);
+        EXPECT_TRUE(host.messages.empty()) << c.name;
+        ASSERT_EQ(host.fileErrors.size(), 1u) << c.name;
+        EXPECT_EQ(host.fileErrors[0].path, m_data.dir() + "YE2001.cnv") << c.name;
+    }
+}
+
+TEST(PageHelpers, AnswerFieldOfEachMode) {
+    EXPECT_EQ(ModeAnswerField(FindDate2), AnswerField::Date2);
+    EXPECT_EQ(ModeAnswerField(FindCount), AnswerField::Count);
+    EXPECT_EQ(ModeAnswerField(FindDate1), AnswerField::Date1);
+    EXPECT_EQ(ModeAnswerField(-1), AnswerField::None);
+    EXPECT_EQ(ModeAnswerField(3), AnswerField::None);
+}
+
+TEST(PageHelpers, TodayGoesIntoTheFieldsTheModeReads) {
+    struct Row {
+        const char* name;
+        int mode;
+        const char* date1;
+        const char* date2;
+        const char* wantDate1;
+        const char* wantDate2;
+    };
+    const Row rows[] = {
+        {"Date2Mode", FindDate2, "01.01.2001", "02.01.2001", "20.05.2024", "02.01.2001"},
+        {"CountModeFillsOnlyTheInvalid", FindCount, "01.01.2001", "", "01.01.2001", "20.05.2024"},
+        {"CountModeBothInvalid", FindCount, "abc", "1.1", "20.05.2024", "20.05.2024"},
+        {"CountModeBothValid", FindCount, "01.01.2001", "02.01.01", "01.01.2001", "02.01.01"},
+        {"Date1Mode", FindDate1, "01.01.2001", "02.01.2001", "01.01.2001", "20.05.2024"},
+        {"NoMode", -1, "a", "b", "a", "b"},
+    };
+    for (const Row& row : rows) {
+        CalculatorFields f;
+        f.CalcMode = row.mode;
+        f.Date1 = row.date1;
+        f.Date2 = row.date2;
+        ApplyToday(f, "20.05.2024");
+        EXPECT_EQ(f.Date1, row.wantDate1) << row.name;
+        EXPECT_EQ(f.Date2, row.wantDate2) << row.name;
+    }
+}
+
+TEST(PageHelpers, SwapAndWeekdayLabels) {
+    CalculatorFields f;
+    f.Date1 = "01.01.2001";
+    f.Date2 = "abc";
+    SwapDates(f);
+    EXPECT_EQ(f.Date1, "abc");
+    EXPECT_EQ(f.Date2, "01.01.2001");
+    EXPECT_EQ(WeekdayLabel(f.Date1), "");
+    EXPECT_EQ(WeekdayLabel(f.Date2), "Понедельник"_cp);
+    EXPECT_EQ(WeekdayLabel(" 07.01.01 "), "Воскресенье"_cp);
+    EXPECT_EQ(WeekdayLabel("01.01.1500"), "???");
+    EXPECT_EQ(WeekdayLabel("?"), "");
+}
