@@ -1,0 +1,144 @@
+#include "ui/calendar_page.h"
+
+#include "edge/edge.h"
+#include "toolkit/date.h"
+#include "ui/birthday.h"
+
+#include <QCalendarWidget>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace trimelan {
+
+namespace {
+
+QPushButton* newButton(const char* name, const QString& caption, const QString& hint,
+                       QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(hint);
+    return button;
+}
+
+// The dates whose text the calculator reads back: four-digit years, and from the first year
+// that has a weekday.
+const QDate FirstShownDate(MinYear, 1, 1);
+const QDate LastShownDate(9999, 12, 31);
+
+}  // namespace
+
+CalendarPage::CalendarPage(Environment& env, std::function<QString()> date1Text,
+                           std::function<QString()> date2Text, QWidget* parent)
+    : QWidget(parent),
+      m_env(env),
+      m_date1Text(std::move(date1Text)),
+      m_date2Text(std::move(date2Text)) {
+    m_monCal1 = new QCalendarWidget(this);
+    m_monCal1->setObjectName(QStringLiteral("MonCal1"));
+    m_monCal1->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    m_monCal1->setFirstDayOfWeek(Qt::Monday);
+    m_monCal1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_monCal1->setDateRange(FirstShownDate, LastShownDate);
+    // Black, and no day in bold: weekends look like every other day.
+    QTextCharFormat plain;
+    plain.setForeground(Qt::black);
+    plain.setFontWeight(QFont::Normal);
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
+        m_monCal1->setWeekdayTextFormat(Qt::DayOfWeek(day), plain);
+    QTextCharFormat header = m_monCal1->headerTextFormat();
+    header.setFontWeight(QFont::Normal);
+    m_monCal1->setHeaderTextFormat(header);
+
+    m_label8 = new QLabel(QStringLiteral("Установить Клендарь : "), this);
+    m_label8->setObjectName(QStringLiteral("Label8"));
+    QFont bold = m_label8->font();
+    bold.setBold(true);
+    m_label8->setFont(bold);
+    m_bitBtn4 = newButton("BitBtn4", QStringLiteral("Сегодня"),
+                          QStringLiteral("Установить дату календаря на \"Сегодня\""), this);
+    m_bitBtn5 = newButton("BitBtn5", QStringLiteral("\"Дата1\""),
+                          QStringLiteral("Установить дату календаря на \"Дата1\""), this);
+    m_bitBtn6 = newButton("BitBtn6", QStringLiteral("\"Дата2\""),
+                          QStringLiteral("Установить дату календаря на \"Дата2\""), this);
+
+    m_groupBox2 = new QGroupBox(QStringLiteral("Перенос :  "), this);
+    m_groupBox2->setObjectName(QStringLiteral("GroupBox2"));
+    m_button1 = newButton("Button1", QStringLiteral("в поле \"Дата1\""),
+                          QStringLiteral("Перенести дату из Календаря в поле \"Дата1\""), this);
+    m_button2 = newButton("Button2", QStringLiteral("в поле \"Дата2\""),
+                          QStringLiteral("Перенести дату из Календаря в поле \"Дата2\""), this);
+    auto* transfer = new QHBoxLayout(m_groupBox2);
+    transfer->addWidget(m_button1);
+    transfer->addWidget(m_button2);
+    transfer->addStretch(1);
+
+    auto* setButtons = new QVBoxLayout;
+    setButtons->addWidget(m_label8);
+    setButtons->addWidget(m_bitBtn4);
+    setButtons->addWidget(m_bitBtn5);
+    setButtons->addWidget(m_bitBtn6);
+    setButtons->addStretch(1);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_monCal1, 1);
+    top->addLayout(setButtons);
+
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(top, 1);
+    page->addWidget(m_groupBox2);
+
+    connect(m_bitBtn4, &QPushButton::clicked, this, &CalendarPage::setToday);
+    connect(m_bitBtn5, &QPushButton::clicked, this, &CalendarPage::BitBtn5Click);
+    connect(m_bitBtn6, &QPushButton::clicked, this, &CalendarPage::BitBtn6Click);
+    connect(m_button1, &QPushButton::clicked, this, &CalendarPage::Button1Click);
+    connect(m_button2, &QPushButton::clicked, this, &CalendarPage::Button2Click);
+    connect(m_monCal1, &QCalendarWidget::clicked, this, &CalendarPage::MonCal1Click);
+}
+
+void CalendarPage::setToday() {
+    m_monCal1->setSelectedDate(m_env.today());
+}
+
+void CalendarPage::showFieldDate(const QString& text, const QString& fieldName) {
+    // The calculator's own reader decides, so a text the calculator takes is a text the calendar
+    // takes, and the other way round.
+    const std::string bytes = toCp1251(text);
+    if (IsDateText(bytes)) {
+        // Both readers passed: the year is 1583..9999, inside the calendar's range.
+        if (const std::optional<CalDate> date = ParseDate(bytes)) {
+            m_monCal1->setSelectedDate(QDate(date->Year, date->Month, date->Day));
+            return;
+        }
+    }
+    m_env.prompter.showError(this, QStringLiteral("Бестолочь. \"") + fieldName +
+                                       QStringLiteral("\"=") + text +
+                                       QStringLiteral(" НЕ корректна !"));
+}
+
+void CalendarPage::BitBtn5Click() {
+    showFieldDate(m_date1Text(), QStringLiteral("Дата1"));
+}
+
+void CalendarPage::BitBtn6Click() {
+    showFieldDate(m_date2Text(), QStringLiteral("Дата2"));
+}
+
+void CalendarPage::Button1Click() {
+    emit transferToDate1(dateText(m_monCal1->selectedDate()));
+}
+
+void CalendarPage::Button2Click() {
+    emit transferToDate2(dateText(m_monCal1->selectedDate()));
+}
+
+void CalendarPage::MonCal1Click(const QDate& date) {
+    greetOnAuthorBirthday(m_env.prompter, this, date.month(), date.day());
+}
+
+}  // namespace trimelan

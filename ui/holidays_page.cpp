@@ -1,0 +1,294 @@
+#include "ui/holidays_page.h"
+
+#include "edge/edge.h"
+#include "holidays/month_statistics.h"
+#include "toolkit/date.h"
+#include "ui/birthday.h"
+#include "ui/nvcalendar_widget.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace trimelan {
+
+namespace {
+
+void setTextColors(QWidget* widget, const QColor& background, const QColor& text) {
+    QPalette colors = widget->palette();
+    if (background.isValid())
+        colors.setColor(QPalette::Base, background);
+    colors.setColor(QPalette::Text, text);
+    colors.setColor(QPalette::WindowText, text);
+    widget->setPalette(colors);
+}
+
+QSpinBox* newSpinEdit(const char* name, int minimum, int maximum, QWidget* parent) {
+    auto* spinEdit = new QSpinBox(parent);
+    spinEdit->setObjectName(QLatin1String(name));
+    spinEdit->setRange(minimum, maximum);
+    return spinEdit;
+}
+
+QPushButton* newTransferButton(const char* name, const QString& caption, const QString& hint,
+                               QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(hint);
+    return button;
+}
+
+CalDate calDateOf(const QDate& date) {
+    return CalDate{std::uint16_t(date.day()), std::uint16_t(date.month()),
+                   std::uint16_t(date.year())};
+}
+
+}  // namespace
+
+HolidaysPage::HolidaysPage(Environment& env, nvCalendar& calendar, QWidget* parent)
+    : QWidget(parent), m_env(env), m_calendar(calendar) {
+    m_edit3 = new QLineEdit(this);
+    m_edit3->setObjectName(QStringLiteral("Edit3"));
+    m_edit3->setReadOnly(true);
+    m_edit3->setFocusPolicy(Qt::ClickFocus);
+    m_edit3->setAlignment(Qt::AlignCenter);
+    setTextColors(m_edit3, Qt::blue, Qt::white);
+
+    m_seDay = newSpinEdit("SEDay", 1, 31, this);
+    m_seMonth = newSpinEdit("SEMonth", 1, 12, this);
+    m_seYear = newSpinEdit("SEYear", 1900, 2100, this);
+    m_label11 = new QLabel(this);
+    m_label11->setObjectName(QStringLiteral("Label11"));
+
+    m_nvCalendar1 = new nvCalendarWidget(m_calendar, this);
+
+    m_groupBox3 = new QGroupBox(QStringLiteral("Статистика : "), this);
+    m_groupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    auto* statistics = new QGridLayout(m_groupBox3);
+    statistics->setVerticalSpacing(2);
+    // Captions and fields in the order of the statistics rows; the heading "Из них :" stands
+    // before the holidays by kind of day.
+    static constexpr const char* LabelNames[7] = {"Label12", "Label13", "Label14", "Label15",
+                                                  "Label16", "Label18", "Label19"};
+    static constexpr const char* EditNames[7] = {"Edit4", "Edit5", "Edit6", "Edit7",
+                                                 "Edit8", "Edit9", "Edit10"};
+    const auto rows = MonthStatistics(DayCounts{});
+    const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12;
+    int gridRow = 0;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (index == 4) {
+            auto* label17 = new QLabel(QStringLiteral("Из них :"), m_groupBox3);
+            label17->setObjectName(QStringLiteral("Label17"));
+            QFont bold = label17->font();
+            bold.setBold(true);
+            label17->setFont(bold);
+            statistics->addWidget(label17, gridRow++, 0, 1, 2);
+        }
+        auto* label = new QLabel(fromCp1251(rows[index].caption), m_groupBox3);
+        label->setObjectName(QLatin1String(LabelNames[index]));
+        auto* edit = new QLineEdit(m_groupBox3);
+        edit->setObjectName(QLatin1String(EditNames[index]));
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::ClickFocus);
+        edit->setFixedWidth(valueWidth);
+        label->setBuddy(edit);
+        statistics->addWidget(label, gridRow, 0);
+        statistics->addWidget(edit, gridRow, 1);
+        ++gridRow;
+        m_statistics[index] = edit;
+    }
+    // Sundays in red, holidays white on red, the holidays on Sundays in plain black.
+    setTextColors(statistics->itemAtPosition(2, 0)->widget(), QColor(), Qt::red);
+    setTextColors(m_statistics[2], QColor(), Qt::red);
+    setTextColors(statistics->itemAtPosition(3, 0)->widget(), QColor(), Qt::red);
+    setTextColors(m_statistics[3], Qt::red, Qt::white);
+    setTextColors(m_statistics[6], QColor(), Qt::black);
+    statistics->setRowStretch(gridRow, 1);
+
+    m_groupBox4 = new QGroupBox(QStringLiteral("Перенос :  "), this);
+    m_groupBox4->setObjectName(QStringLiteral("GroupBox4"));
+    m_button3 =
+        newTransferButton("Button3", QStringLiteral("в поле \"Дата1\""),
+                          QStringLiteral("Перенести дату из Календаря в поле \"Дата1\""), this);
+    m_button4 =
+        newTransferButton("Button4", QStringLiteral("в поле \"Дата2\""),
+                          QStringLiteral("Перенести дату из Календаря в поле \"Дата2\""), this);
+    auto* transfer = new QHBoxLayout(m_groupBox4);
+    transfer->addWidget(m_button3);
+    transfer->addWidget(m_button4);
+
+    auto* spinRow = new QHBoxLayout;
+    spinRow->addWidget(m_seDay);
+    spinRow->addWidget(m_seMonth);
+    spinRow->addWidget(m_seYear);
+    spinRow->addSpacing(6);
+    spinRow->addWidget(m_label11, 1);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(m_edit3);
+    left->addLayout(spinRow);
+    left->addWidget(m_nvCalendar1, 1);
+    left->addWidget(m_groupBox4);
+
+    auto* page = new QHBoxLayout(this);
+    page->addLayout(left, 1);
+    page->addWidget(m_groupBox3);
+
+    setTabOrder(m_seDay, m_seMonth);
+    setTabOrder(m_seMonth, m_seYear);
+    setTabOrder(m_seYear, m_nvCalendar1);
+    setTabOrder(m_nvCalendar1, m_button3);
+    setTabOrder(m_button3, m_button4);
+
+    connect(m_seDay, &QSpinBox::textChanged, this, &HolidaysPage::SEDayChange);
+    connect(m_seMonth, &QSpinBox::textChanged, this, &HolidaysPage::SEMonthChange);
+    connect(m_seYear, &QSpinBox::textChanged, this, &HolidaysPage::SEYearChange);
+    connect(m_nvCalendar1->N2(), &QAction::triggered, this, &HolidaysPage::N2Click);
+    connect(m_nvCalendar1->N3(), &QAction::triggered, this, &HolidaysPage::N3Click);
+    connect(m_nvCalendar1->N5(), &QAction::triggered, this, &HolidaysPage::N5Click);
+    connect(m_button3, &QPushButton::clicked, this, &HolidaysPage::Button3Click);
+    connect(m_button4, &QPushButton::clicked, this, &HolidaysPage::Button4Click);
+
+    m_calendar.OnChange = [this] { nvCalendar1Change(); };
+    m_calendar.OnFileError = [this](const FileError& error, bool writing) {
+        reportFileErrorLater(fileErrorText(error, writing ? FileAction::Write : FileAction::Read));
+    };
+
+    // Until start-up the page shows the calendar as it was made, without greeting anyone.
+    showDateTexts();
+    setSpinEdits();
+    ShowMonthStatistics();
+}
+
+HolidaysPage::~HolidaysPage() {
+    m_calendar.OnChange = nullptr;
+    m_calendar.OnFileError = nullptr;
+}
+
+void HolidaysPage::startup() {
+    m_calendar.setHolidayNameDirDays(m_env.programDir);
+    m_calendar.setDate(calDateOf(m_env.today()));
+    showDateTexts();
+    setSpinEdits();
+    ShowMonthStatistics();
+}
+
+void HolidaysPage::nvCalendar1Change() {
+    if (m_nvCalendar1->hasFocus())
+        setSpinEdits();
+    showDateTexts();
+    ShowMonthStatistics();
+    greetOnAuthorBirthday(m_env.prompter, this, m_calendar.Month(), m_calendar.Day());
+}
+
+void HolidaysPage::showDateTexts() {
+    m_edit3->setText(fromCp1251(ShownDateText(m_calendar.date())));
+    m_label11->setText(fromCp1251(m_calendar.DayOfWeekText()));
+}
+
+void HolidaysPage::setSpinEdits() {
+    // Their change handlers must not move the calendar back while they follow it.
+    const bool spinSync = m_spinSyncOn;
+    m_spinSyncOn = false;
+    m_seDay->setValue(m_calendar.Day());
+    m_seMonth->setValue(m_calendar.Month());
+    m_seYear->setValue(m_calendar.Year());
+    m_spinSyncOn = spinSync;
+}
+
+void HolidaysPage::ShowMonthStatistics() {
+    const auto rows = MonthStatistics(m_calendar.CountMonthDays());
+    for (std::size_t index = 0; index < rows.size(); ++index)
+        m_statistics[index]->setText(QString::number(rows[index].value));
+}
+
+void HolidaysPage::SEDayChange(const QString& text) {
+    if (!m_spinSyncOn || !IsNumberText(toCp1251(text)) || !m_seDay->hasFocus())
+        return;
+    // A day beyond the shown month is ignored by the calendar; the spin edit keeps showing it.
+    m_calendar.setDay(std::uint16_t(m_seDay->value()));
+}
+
+void HolidaysPage::changeMonthOrYear(QSpinBox* spinEdit, const QString& text, bool year) {
+    if (!m_spinSyncOn || !IsNumberText(toCp1251(text)) || !spinEdit->hasFocus())
+        return;
+    // Day 1 first, so that no month is out of reach from a 31st.
+    m_spinSyncOn = false;
+    m_seDay->setValue(1);
+    m_spinSyncOn = true;
+    m_calendar.setDay(1);
+    if (year)
+        m_calendar.setYear(std::uint16_t(spinEdit->value()));
+    else
+        m_calendar.setMonth(std::uint16_t(spinEdit->value()));
+}
+
+void HolidaysPage::SEMonthChange(const QString& text) {
+    changeMonthOrYear(m_seMonth, text, false);
+}
+
+void HolidaysPage::SEYearChange(const QString& text) {
+    changeMonthOrYear(m_seYear, text, true);
+}
+
+void HolidaysPage::saveAfterMarking() {
+    // The file is written whether or not the mark changed anything.
+    if (const std::optional<FileError> error = m_calendar.SaveHolidays()) {
+        if (m_calendar.UnreadableYearError())
+            m_env.prompter.showError(
+                this, fileErrorText(*error, FileAction::Read) +
+                          QStringLiteral(" Чтобы не испортить файл, праздники этого года в "
+                                         "него не записываются."));
+        else
+            m_env.prompter.showError(this, fileErrorText(*error, FileAction::Write));
+    }
+    ShowMonthStatistics();
+}
+
+void HolidaysPage::N2Click() {
+    m_calendar.MarkSelectedDay();
+    saveAfterMarking();
+}
+
+void HolidaysPage::N3Click() {
+    m_calendar.UnmarkSelectedDay();
+    saveAfterMarking();
+}
+
+void HolidaysPage::N5Click() {
+    m_calendar.setDate(calDateOf(m_env.today()));
+}
+
+QString HolidaysPage::shortDateText() const {
+    const CalDate date = m_calendar.date();
+    return dateText(QDate(date.Year, date.Month, date.Day));
+}
+
+void HolidaysPage::Button3Click() {
+    emit transferToDate1(shortDateText());
+}
+
+void HolidaysPage::Button4Click() {
+    emit transferToDate2(shortDateText());
+}
+
+void HolidaysPage::reportFileErrorLater(const QString& text) {
+    if (m_pendingFileErrors.contains(text))
+        return;
+    m_pendingFileErrors << text;
+    if (m_pendingFileErrors.size() == 1)
+        QMetaObject::invokeMethod(this, &HolidaysPage::showPendingFileErrors, Qt::QueuedConnection);
+}
+
+void HolidaysPage::showPendingFileErrors() {
+    while (!m_pendingFileErrors.isEmpty())
+        m_env.prompter.showError(this, m_pendingFileErrors.takeFirst());
+}
+
+}  // namespace trimelan

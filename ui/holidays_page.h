@@ -1,0 +1,90 @@
+// HolidaysPage: the page "Праздники", where the clerk keeps the public holidays. It shows the
+// holiday calendar nvCalendar1 for one month, the spin edits SEDay, SEMonth and SEYear that move
+// it, the date in words (Edit3) and its weekday (Label11), the statistics of the shown month
+// (Edit4..Edit10) and the two buttons that copy the date into the calculator's Date1 and Date2.
+// F7 and F8 on the calendar mark and unmark the selected day and save the year's file at once;
+// F2 shows today. A holiday file that cannot be read or written is reported in an error box
+// naming the file and the reason, and the page goes on working with what it has.
+//
+// The calendar belongs to the main window and must outlive the page.
+#pragma once
+
+#include "holidays/nv_calendar.h"
+#include "ui/environment.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace trimelan {
+
+class nvCalendarWidget;
+
+class HolidaysPage : public QWidget {
+    Q_OBJECT
+
+public:
+    HolidaysPage(Environment& env, nvCalendar& calendar, QWidget* parent = nullptr);
+    ~HolidaysPage() override;
+
+    // The start-up step's part for this page: the calendar gets the program's directory and
+    // today's date, then the whole page is filled from the calendar.
+    void startup();
+
+    // While off, the spin edits do not move the calendar. Off until start-up has finished.
+    void setSpinSyncOn(bool on) { m_spinSyncOn = on; }
+    bool spinSyncOn() const { return m_spinSyncOn; }
+
+    nvCalendarWidget* calendarWidget() const { return m_nvCalendar1; }
+
+signals:
+    void transferToDate1(const QString& dateText);
+    void transferToDate2(const QString& dateText);
+
+private:
+    void nvCalendar1Change();
+    void SEDayChange(const QString& text);
+    void SEMonthChange(const QString& text);
+    void SEYearChange(const QString& text);
+    void N2Click();
+    void N3Click();
+    void N5Click();
+    void Button3Click();
+    void Button4Click();
+
+    void showDateTexts();
+    void setSpinEdits();
+    void ShowMonthStatistics();
+    void saveAfterMarking();
+    void changeMonthOrYear(QSpinBox* spinEdit, const QString& text, bool year);
+    // Boxes about files the calendar read or wrote on its own wait until it has finished.
+    void reportFileErrorLater(const QString& text);
+    void showPendingFileErrors();
+    QString shortDateText() const;
+
+    Environment& m_env;
+    nvCalendar& m_calendar;
+    bool m_spinSyncOn = false;
+    QStringList m_pendingFileErrors;
+
+    QLineEdit* m_edit3 = nullptr;
+    QSpinBox* m_seDay = nullptr;
+    QSpinBox* m_seMonth = nullptr;
+    QSpinBox* m_seYear = nullptr;
+    QLabel* m_label11 = nullptr;
+    nvCalendarWidget* m_nvCalendar1 = nullptr;
+    QGroupBox* m_groupBox3 = nullptr;
+    QGroupBox* m_groupBox4 = nullptr;
+    std::array<QLineEdit*, 7> m_statistics{};  // Edit4..Edit10
+    QPushButton* m_button3 = nullptr;
+    QPushButton* m_button4 = nullptr;
+};
+
+}  // namespace trimelan

@@ -1,0 +1,221 @@
+#include "ui/nvcalendar_widget.h"
+
+#include "edge/edge.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
+
+namespace trimelan {
+
+namespace {
+
+constexpr int GridSize = 7;  // columns and rows, the weekday names in row 0
+
+QAction* addMenuAction(QWidget* owner, QMenu* menu, const char* name, const QString& caption,
+                       const QKeySequence& shortcut) {
+    auto* action = new QAction(caption, owner);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    // The keys mark days only while the calendar has the focus, not in the rest of the window.
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    owner->addAction(action);
+    menu->addAction(action);
+    return action;
+}
+
+}  // namespace
+
+nvCalendarWidget::nvCalendarWidget(nvCalendar& calendar, QWidget* parent)
+    : QFrame(parent), m_calendar(calendar) {
+    setObjectName(QStringLiteral("nvCalendar1"));
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    m_popupMenu3 = new QMenu(this);
+    m_popupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    m_n2 = addMenuAction(this, m_popupMenu3, "N2", QStringLiteral("Праздник"), Qt::Key_F7);
+    m_n3 = addMenuAction(this, m_popupMenu3, "N3", QStringLiteral("Не праздник"), Qt::Key_F8);
+    m_popupMenu3->addSeparator()->setObjectName(QStringLiteral("N4"));
+    m_n5 = addMenuAction(this, m_popupMenu3, "N5", QStringLiteral("Перейти на \"Сегодня\""),
+                         Qt::Key_F2);
+    m_popupMenu3->addSeparator()->setObjectName(QStringLiteral("N7"));
+    m_n8 = addMenuAction(this, m_popupMenu3, "N8",
+                         QStringLiteral("\"Создать\" Праздники по умолчанию за текущий Год"),
+                         QKeySequence());
+    // Kept for the menu's shape; creating a year's default holidays is not offered.
+    m_n8->setVisible(false);
+
+    m_calendar.OnRepaint = [this] { update(); };
+}
+
+nvCalendarWidget::~nvCalendarWidget() {
+    m_calendar.OnRepaint = nullptr;
+}
+
+QColor nvCalendarWidget::colorOf(ColorNumber color) {
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+QRect nvCalendarWidget::cellRect(int column, int row) const {
+    // The cells share the whole area; the spare pixels go to the later columns and rows.
+    const QRect area = contentsRect();
+    const int left = area.left() + area.width() * column / GridSize;
+    const int right = area.left() + area.width() * (column + 1) / GridSize;
+    const int top = area.top() + area.height() * row / GridSize;
+    const int bottom = area.top() + area.height() * (row + 1) / GridSize;
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QSize nvCalendarWidget::cellSize(int padding) const {
+    const QFontMetrics metrics = fontMetrics();
+    int width = metrics.horizontalAdvance(QStringLiteral("88"));
+    for (int column = 0; column < GridSize; ++column)
+        width =
+            std::max(width, metrics.horizontalAdvance(fromCp1251(m_calendar.CellText(column, 0))));
+    return QSize(width + 2 * padding, metrics.height() + padding);
+}
+
+QSize nvCalendarWidget::sizeHint() const {
+    const QSize cell = cellSize(8);
+    return QSize(cell.width() * GridSize, cell.height() * GridSize) +
+           QSize(2 * frameWidth(), 2 * frameWidth());
+}
+
+QSize nvCalendarWidget::minimumSizeHint() const {
+    const QSize cell = cellSize(3);
+    return QSize(cell.width() * GridSize, cell.height() * GridSize) +
+           QSize(2 * frameWidth(), 2 * frameWidth());
+}
+
+void nvCalendarWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QPalette& colors = palette();
+    const bool focused = hasFocus();
+    for (int row = 0; row < GridSize; ++row) {
+        for (int column = 0; column < GridSize; ++column) {
+            const QRect cell = cellRect(column, row);
+            const std::optional<std::uint16_t> day = m_calendar.DayAtCell(column, row);
+            CellState state;
+            state.fixed = row == 0;
+            state.selected = day && *day == m_calendar.Day();
+            state.focused = state.selected && focused;
+            const CellStyle rule = m_calendar.DrawCellStyle(column, row, state);
+
+            QColor background;
+            QColor text;
+            if (!rule.asBase) {
+                background = colorOf(rule.background);
+                text = colorOf(rule.text);
+            } else if (state.fixed) {
+                background = colors.color(QPalette::Button);
+                text = colors.color(QPalette::ButtonText);
+            } else if (state.selected) {
+                background = colors.color(QPalette::Highlight);
+                text = colors.color(QPalette::HighlightedText);
+            } else {
+                background = colors.color(QPalette::Base);
+                text = colors.color(QPalette::Text);
+            }
+            painter.fillRect(cell, background);
+            painter.setPen(text);
+            painter.drawText(cell, Qt::AlignCenter, fromCp1251(m_calendar.CellText(column, row)));
+
+            if (state.focused) {
+                QStyleOptionFocusRect option;
+                option.initFrom(this);
+                option.rect = cell.adjusted(1, 1, -1, -1);
+                option.backgroundColor = background;
+                style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+            }
+        }
+    }
+    // Grid lines between the cells, as a grid calendar has them.
+    painter.setPen(colors.color(QPalette::Mid));
+    for (int index = 1; index < GridSize; ++index) {
+        const QRect column = cellRect(index, 0);
+        painter.drawLine(column.left() - 1, contentsRect().top(), column.left() - 1,
+                         contentsRect().bottom());
+        const QRect row = cellRect(0, index);
+        painter.drawLine(contentsRect().left(), row.top() - 1, contentsRect().right(),
+                         row.top() - 1);
+    }
+    drawFrame(&painter);
+}
+
+void nvCalendarWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QFrame::mousePressEvent(event);
+        return;
+    }
+    const QPoint point = event->position().toPoint();
+    for (int row = 1; row < GridSize; ++row) {
+        for (int column = 0; column < GridSize; ++column) {
+            if (!cellRect(column, row).contains(point))
+                continue;
+            // The header row and blank cells cannot be selected.
+            if (const auto day = m_calendar.DayAtCell(column, row))
+                m_calendar.setDay(*day);
+            return;
+        }
+    }
+}
+
+void nvCalendarWidget::moveDay(int step) {
+    const int day = int(m_calendar.Day()) + step;
+    if (day >= 1 && day <= m_calendar.DaysInMonth())
+        m_calendar.setDay(std::uint16_t(day));
+}
+
+void nvCalendarWidget::keyPressEvent(QKeyEvent* event) {
+    if ((event->modifiers() | Qt::KeypadModifier) != Qt::KeypadModifier) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+        case Qt::Key_Left:
+            moveDay(-1);
+            break;
+        case Qt::Key_Right:
+            moveDay(1);
+            break;
+        case Qt::Key_Up:
+            moveDay(-GridSize);
+            break;
+        case Qt::Key_Down:
+            moveDay(GridSize);
+            break;
+        case Qt::Key_PageUp:
+            m_calendar.prevMonth();
+            break;
+        case Qt::Key_PageDown:
+            m_calendar.nextMonth();
+            break;
+        default:
+            QFrame::keyPressEvent(event);
+    }
+}
+
+void nvCalendarWidget::contextMenuEvent(QContextMenuEvent* event) {
+    m_popupMenu3->popup(event->globalPos());
+}
+
+void nvCalendarWidget::focusInEvent(QFocusEvent* event) {
+    QFrame::focusInEvent(event);
+    update();
+}
+
+void nvCalendarWidget::focusOutEvent(QFocusEvent* event) {
+    QFrame::focusOutEvent(event);
+    update();
+}
+
+}  // namespace trimelan

@@ -1,0 +1,65 @@
+// nvCalendarWidget: the widget that shows an nvCalendar on the Holidays page. The calendar holds
+// the date, the grid and the holidays and decides every cell's colours; the widget paints the
+// 7 x 7 grid from that rule and forwards the clerk's input: a click on a day selects it, the
+// arrow keys move the day within the month, PageUp and PageDown step the month. It carries the
+// pop-up menu PopupMenu3, whose short cuts (F7, F8, F2) work only while the widget has the focus;
+// the page connects the menu's actions to what they do.
+//
+// The calendar must outlive the widget.
+#pragma once
+
+#include "holidays/nv_calendar.h"
+
+#include <QColor>
+#include <QFrame>
+
+class QAction;
+class QMenu;
+
+namespace trimelan {
+
+class nvCalendarWidget : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit nvCalendarWidget(nvCalendar& calendar, QWidget* parent = nullptr);
+    ~nvCalendarWidget() override;
+
+    nvCalendar& calendar() const { return m_calendar; }
+
+    QMenu* PopupMenu3() const { return m_popupMenu3; }
+    QAction* N2() const { return m_n2; }  // "Праздник", F7
+    QAction* N3() const { return m_n3; }  // "Не праздник", F8
+    QAction* N5() const { return m_n5; }  // "Перейти на \"Сегодня\"", F2
+    QAction* N8() const { return m_n8; }  // hidden; does nothing
+
+    // The rectangle of a grid cell (column 0..6, row 0..6; row 0 holds the weekday names).
+    QRect cellRect(int column, int row) const;
+
+    // A colour number of the calendar's properties (blue, green, red bytes high to low).
+    static QColor colorOf(ColorNumber color);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QSize cellSize(int padding) const;
+    void moveDay(int step);
+
+    nvCalendar& m_calendar;
+    QMenu* m_popupMenu3 = nullptr;
+    QAction* m_n2 = nullptr;
+    QAction* m_n3 = nullptr;
+    QAction* m_n5 = nullptr;
+    QAction* m_n8 = nullptr;
+};
+
+}  // namespace trimelan

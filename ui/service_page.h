@@ -1,0 +1,67 @@
+// ServicePage: the length-of-service page "Стаж". The clerk enters continuous employment periods
+// (start, end, add or subtract, one and a half for far-north regions); each becomes a line of the
+// calculation protocol in Memo1, which the clerk may also edit by hand. "Расчет" totals the
+// protocol into days and years/months/days. The page keeps the period counter; the protocol
+// itself lives only in the memo's text.
+//
+// Enter enters a period: inside Memo1 the page catches the key itself, so it never starts a new
+// line there; elsewhere on the page the main window's Enter short cut calls enterPeriod().
+#pragma once
+
+#include "toolkit/file_io.h"
+#include "ui/environment.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace trimelan {
+
+class ServicePage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ServicePage(Environment& env, QWidget* parent = nullptr);
+
+    // BitBtn8Click: enters the period of EditDate1 and EditDate2 into the protocol, or shows why
+    // not and puts the focus on the field to correct.
+    void enterPeriod();
+
+    std::int32_t periodCounter() const { return m_periodCounter; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BitBtn10Click();
+    void BitBtn9Click();
+
+    Lines protocolLines() const;
+    void setProtocolLines(const Lines& lines);
+    void showProtocolEnd();
+    void focusField(QLineEdit* field);
+
+    Environment& m_env;
+    std::int32_t m_periodCounter = 0;
+
+    QLineEdit* m_editDate1 = nullptr;
+    QLineEdit* m_editDate2 = nullptr;
+    QGroupBox* m_radioGroup3 = nullptr;
+    QButtonGroup* m_radioGroup3Items = nullptr;
+    QCheckBox* m_checkBox2 = nullptr;
+    QPushButton* m_bitBtn8 = nullptr;
+    QPlainTextEdit* m_memo1 = nullptr;
+    QPushButton* m_bitBtn10 = nullptr;
+    QPushButton* m_bitBtn9 = nullptr;
+    QLineEdit* m_editCDays = nullptr;
+    QLineEdit* m_editYMD = nullptr;
+};
+
+}  // namespace trimelan
