@@ -47,8 +47,8 @@ public:
 
 WalkResult WalkForward(HolidaySource& source, DaySkips skips, CalDate start, std::int32_t n);
 WalkResult WalkBackward(HolidaySource& source, DaySkips skips, CalDate start, std::int32_t n);
-// Both end dates count. With the second date before the first, the first date's month is
-// counted from the first date to its end.
+// Both end dates count. With the second date before the first, an earlier month counts the
+// first date's month from the first date to its end, the same month the second date alone.
 RangeCounts CountRange(HolidaySource& source, CalDate from, CalDate to);
 
 }  // namespace trimelan

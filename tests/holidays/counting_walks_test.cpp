@@ -1,0 +1,422 @@
+#include "holidays/nv_calendar.h"
+
+#include "holiday_test_support.h"
+#include "holidays/holiday_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <limits>
+#include <map>
+#include <memory>
+#include <random>
+
+using namespace trimelan;
+using holiday_test::days;
+using holiday_test::TempDir;
+
+namespace {
+
+CalDate D(std::uint16_t day, std::uint16_t month, std::uint16_t year) {
+    return {day, month, year};
+}
+
+constexpr DaySkips kWeekends = SkipSaturdays | SkipSundays;
+constexpr DaySkips kAll = SkipSaturdays | SkipSundays | SkipHolidays;
+
+enum class Walk { Add, Subtract };
+
+// A calendar on a month away from the dates the walks visit, its files in a temporary directory.
+class WalkTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetIoFaultPlan({}); }
+
+    std::unique_ptr<nvCalendar> open(CalDate date) {
+        auto calendar = std::make_unique<nvCalendar>(date);
+        calendar->setHolidayNameDirDays(m_files.dir());
+        calendar->OnChange = [this] { ++m_notifications; };
+        calendar->BeforeUpDate = [this](nvCalendar&) { ++m_notifications; };
+        calendar->OnRepaint = [this] { ++m_notifications; };
+        calendar->OnFileError = [this](const FileError&, bool) { ++m_notifications; };
+        m_notifications = 0;
+        return calendar;
+    }
+    static WalkResult walk(nvCalendar& c, Walk w, DaySkips skips, CalDate start, std::int32_t n) {
+        return w == Walk::Add ? c.AddCountedDays(skips, start.Year, start.Month, start.Day, n)
+                              : c.SubtractCountedDays(skips, start.Year, start.Month, start.Day, n);
+    }
+    static RangeCounts range(nvCalendar& c, CalDate from, CalDate to) {
+        return c.CountRangeDays(from.Year, from.Month, from.Day, to.Year, to.Month, to.Day);
+    }
+
+    TempDir m_files;
+    int m_notifications = 0;
+};
+
+// ---- The day-by-day definition, as plainly as it can be written ----
+
+using Marks = std::map<std::pair<int, int>, std::uint32_t>;  // (year, month) -> marked days
+
+bool isMarked(const Marks& marks, CalDate d) {
+    const auto found = marks.find({d.Year, d.Month});
+    return found != marks.end() && ((found->second >> d.Day) & 1u) != 0;
+}
+
+bool isCounted(const Marks& marks, DaySkips skips, CalDate d) {
+    const std::int32_t w = WeekdayIso(d.Day, d.Month, d.Year);
+    if (w < 1)
+        return false;
+    if (w == 6 && (skips & SkipSaturdays))
+        return false;
+    if (w == 7 && (skips & SkipSundays))
+        return false;
+    return !((skips & SkipHolidays) && isMarked(marks, d));
+}
+
+CalDate nextDay(CalDate d) {
+    if (d.Day < MonthLength(d.Year, d.Month))
+        return {static_cast<std::uint16_t>(d.Day + 1), d.Month, d.Year};
+    if (d.Month < 12)
+        return {1, static_cast<std::uint16_t>(d.Month + 1), d.Year};
+    return {1, 1, static_cast<std::uint16_t>(d.Year + 1)};
+}
+
+CalDate previousDay(CalDate d) {
+    if (d.Day > 1)
+        return {static_cast<std::uint16_t>(d.Day - 1), d.Month, d.Year};
+    if (d.Month > 1) {
+        const auto m = static_cast<std::uint16_t>(d.Month - 1);
+        return {static_cast<std::uint16_t>(MonthLength(d.Year, m)), m, d.Year};
+    }
+    return {31, 12, static_cast<std::uint16_t>(d.Year - 1)};
+}
+
+WalkResult referenceWalk(const Marks& marks, Walk w, DaySkips skips, CalDate d, std::int32_t n) {
+    if (n < 0)
+        return {};
+    if (n == 0)
+        return {true, d, std::nullopt};
+    std::int32_t counted = 0;
+    for (;;) {
+        if (isCounted(marks, skips, d) && ++counted == n)
+            return {true, d, std::nullopt};
+        if (w == Walk::Add) {
+            if (d == D(31, 12, MaxYear))
+                return {};
+            d = nextDay(d);
+        } else {
+            if (d.Year < MinYear || d == D(1, 1, MinYear))
+                return {};
+            d = previousDay(d);
+        }
+    }
+}
+
+DayCounts referenceRange(const Marks& marks, CalDate from, CalDate to) {
+    DayCounts c;
+    for (CalDate d = from;; d = nextDay(d)) {
+        const std::int32_t w = WeekdayIso(d.Day, d.Month, d.Year);
+        const bool h = isMarked(marks, d);
+        if (w >= 1 && w <= 5) {
+            ++c.Weekdays;
+            c.HolidaysOnWeekdays += h;
+        } else if (w == 6) {
+            ++c.Saturdays;
+            c.HolidaysOnSaturdays += h;
+        } else if (w == 7) {
+            ++c.Sundays;
+            c.HolidaysOnSundays += h;
+        }
+        if (w >= 1)
+            c.Holidays += h;
+        if (d == to)
+            return c;
+    }
+}
+
+}  // namespace
+
+// ---- Worked values ----
+
+TEST_F(WalkTest, WorkedValuesAndTheEndsOfTheCalendar) {
+    struct Case {
+        const char* name;
+        Walk walk;
+        DaySkips skips;
+        CalDate start;
+        std::int32_t n;
+        bool ok;
+        CalDate expected;
+    };
+    const Case cases[] = {
+        {"fridayIsTheFirstCandidate", Walk::Add, kWeekends, D(5, 1, 2001), 1, true, D(5, 1, 2001)},
+        {"weekendSkipped", Walk::Add, kWeekends, D(5, 1, 2001), 2, true, D(8, 1, 2001)},
+        {"sundayStartSkipped", Walk::Add, SkipSundays, D(7, 1, 2001), 1, true, D(8, 1, 2001)},
+        {"zeroGivesTheStart", Walk::Add, SkipSundays, D(7, 1, 2001), 0, true, D(7, 1, 2001)},
+        {"backOverTheWeekend", Walk::Subtract, kWeekends, D(8, 1, 2001), 2, true, D(5, 1, 2001)},
+        {"backOverTheYearEnd", Walk::Subtract, kWeekends, D(1, 1, 2001), 2, true, D(29, 12, 2000)},
+        {"negativeCount", Walk::Add, 0, D(5, 1, 2001), -1, false, {}},
+        {"negativeCountBack", Walk::Subtract, 0, D(5, 1, 2001), -1, false, {}},
+        {"monthOutOfRange", Walk::Add, 0, D(5, 13, 2001), 1, false, {}},
+        {"startDayLoweredToTheMonth", Walk::Add, 0, D(31, 4, 2001), 1, true, D(30, 4, 2001)},
+        {"startDayZeroBackward", Walk::Subtract, 0, D(0, 5, 2001), 1, true, D(30, 4, 2001)},
+        {"lastDayOfTheCalendar", Walk::Add, 0, D(1, 12, 65535), 31, true, D(31, 12, 65535)},
+        {"pastTheLastDay", Walk::Add, 0, D(1, 12, 65535), 32, false, {}},
+        {"hugeCountForward",
+         Walk::Add,
+         0,
+         D(1, 1, 2001),
+         std::numeric_limits<std::int32_t>::max(),
+         false,
+         {}},
+        {"firstDayOfTheCalendar", Walk::Subtract, 0, D(1, 1, 1583), 1, true, D(1, 1, 1583)},
+        {"beforeTheFirstDay", Walk::Subtract, 0, D(1, 1, 1583), 2, false, {}},
+        {"firstDayIsASaturday", Walk::Subtract, SkipSaturdays, D(2, 1, 1583), 2, false, {}},
+        {"hugeCountBackward",
+         Walk::Subtract,
+         0,
+         D(31, 12, 65535),
+         std::numeric_limits<std::int32_t>::max(),
+         false,
+         {}},
+        {"backwardBefore1583", Walk::Subtract, 0, D(20, 6, 1500), 1, false, {}},
+        {"forwardFrom1582PassesOn", Walk::Add, 0, D(15, 10, 1582), 1, true, D(1, 1, 1583)},
+        {"forwardFromYearZero", Walk::Add, kWeekends, D(1, 1, 0), 1, true, D(3, 1, 1583)},
+    };
+    auto calendar = open(D(15, 6, 2001));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WalkResult r = walk(*calendar, c.walk, c.skips, c.start, c.n);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.date, c.expected);
+        EXPECT_FALSE(r.error);
+    }
+}
+
+TEST_F(WalkTest, HolidaysOfTheLoadedMonthAndOfTheNextYearsFile) {
+    auto calendar = open(D(15, 1, 2001));
+    calendar->MarkHoliday(1);  // marked but not saved: the walk uses the control's own set
+    calendar->MarkHoliday(2);
+    EXPECT_EQ(walk(*calendar, Walk::Add, SkipHolidays, D(1, 1, 2001), 1).date, D(3, 1, 2001));
+    EXPECT_EQ(walk(*calendar, Walk::Add, 0, D(1, 1, 2001), 1).date, D(1, 1, 2001));
+
+    EXPECT_EQ(walk(*calendar, Walk::Add, kAll, D(31, 12, 2001), 2).date, D(1, 1, 2002));
+    m_files.put("YE2002.cnv", "01:> 1 2\r\n");
+    EXPECT_EQ(walk(*calendar, Walk::Add, kAll, D(31, 12, 2001), 2).date, D(3, 1, 2002));
+    EXPECT_EQ(walk(*calendar, Walk::Subtract, kAll, D(3, 1, 2002), 2).date, D(31, 12, 2001));
+
+    // A marked Saturday is not counted under SkipHolidays alone; an unmarked one is.
+    calendar->MarkHoliday(6);
+    EXPECT_EQ(walk(*calendar, Walk::Add, SkipHolidays, D(6, 1, 2001), 1).date, D(7, 1, 2001));
+    EXPECT_EQ(walk(*calendar, Walk::Add, SkipHolidays, D(13, 1, 2001), 1).date, D(13, 1, 2001));
+}
+
+TEST_F(WalkTest, RangeCountsBothEndsAndEveryKind) {
+    auto calendar = open(D(15, 6, 2001));
+    EXPECT_EQ(range(*calendar, D(1, 1, 2001), D(31, 1, 2001)).counts,
+              (DayCounts{23, 4, 4, 0, 0, 0, 0}));
+    EXPECT_EQ(range(*calendar, D(30, 1, 2001), D(2, 2, 2001)).counts,
+              (DayCounts{4, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(range(*calendar, D(7, 1, 2001), D(7, 1, 2001)).counts,
+              (DayCounts{0, 0, 1, 0, 0, 0, 0}));
+    // A year of days, and nothing counted before 1583.
+    const DayCounts year = range(*calendar, D(1, 1, 2001), D(31, 12, 2001)).counts;
+    EXPECT_EQ(year.Weekdays + year.Saturdays + year.Sundays, 365);
+    EXPECT_EQ(range(*calendar, D(1, 1, 1500), D(31, 12, 1583)).counts,
+              range(*calendar, D(1, 1, 1583), D(31, 12, 1583)).counts);
+    EXPECT_EQ(range(*calendar, D(1, 1, 1500), D(31, 12, 1582)).counts, DayCounts{});
+    // A second date before the first: in an earlier month, the first date's month from the
+    // first date on; in the same month, the second date alone.
+    EXPECT_EQ(range(*calendar, D(29, 1, 2001), D(1, 12, 2000)).counts,
+              (DayCounts{3, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(range(*calendar, D(29, 1, 2001), D(7, 1, 2001)).counts,
+              (DayCounts{0, 0, 1, 0, 0, 0, 0}));
+    const DayCounts last = range(*calendar, D(31, 12, 65535), D(31, 12, 65535)).counts;
+    EXPECT_EQ(last.Weekdays + last.Saturdays + last.Sundays, 1);
+
+    m_files.put("YE2001.cnv", "01:> 6 8\r\n");
+    EXPECT_EQ(range(*calendar, D(1, 1, 2001), D(14, 1, 2001)).counts,
+              (DayCounts{10, 2, 2, 2, 1, 1, 0}));
+}
+
+// ---- Against the definition ----
+
+TEST_F(WalkTest, RandomWalksAgreeWithTheDayByDayDefinition) {
+    std::mt19937 random(20010105);
+    const auto uniform = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(random);
+    };
+
+    // Year files for 1996..2008 (some years without one), about fifteen holidays a year, written
+    // in every form the reader accepts, with comments, duplicates and damaged lines around them.
+    Marks marks;
+    for (int year = 1996; year <= 2008; ++year) {
+        if (uniform(0, 5) == 0)
+            continue;
+        Lines lines = {"; year " + std::to_string(year)};
+        std::vector<int> months = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        std::shuffle(months.begin(), months.end(), random);
+        for (int month : months) {
+            std::uint32_t written = 0;
+            for (int k = uniform(0, 3); k > 0; --k)
+                written |= std::uint32_t{1} << uniform(1, 31);
+            const auto y = static_cast<std::uint16_t>(year);
+            const auto m = static_cast<std::uint16_t>(month);
+            marks[{year, month}] = written & DayRange(1, MonthLength(y, m));
+            if (uniform(0, 1)) {
+                lines.push_back(MonthLine(m, written));
+            } else {
+                std::string line = " " + std::to_string(month) + " :>";
+                for (int d = 1; d <= 31; ++d) {
+                    if ((written >> d) & 1u)
+                        line += (uniform(0, 1) ? ",;" : " ") + std::to_string(d);
+                }
+                lines.push_back(line + " ; ");
+            }
+            if (uniform(0, 4) == 0)
+                lines.push_back(MonthLine(m, days({uniform(1, 28)})));  // ignored
+            if (uniform(0, 6) == 0)
+                lines.push_back("x" + std::to_string(month) + ":> 1 2 3");
+        }
+        m_files.put("YE" + std::to_string(year) + ".cnv", JoinLines(lines));
+    }
+
+    // The loaded month has a mark of its own that is not saved.
+    auto calendar = open(D(15, 6, 2003));
+    const std::uint16_t extra = calendar->IsHoliday(17) ? 18 : 17;
+    calendar->MarkHoliday(extra);
+    marks[{2003, 6}] = calendar->HolidaySet();
+
+    const CalDate shown = calendar->date();
+    const std::uint32_t set = calendar->HolidaySet();
+    const Lines lines = calendar->HolidayLines();
+    const auto files = m_files.snapshot();
+    m_notifications = 0;
+
+    const DaySkips rules[] = {0, 2, 4, 6, 8, 10, 12, 14};
+    const CalDate base = D(1, 1, 1995);
+    for (int i = 0; i < 400; ++i) {
+        const auto start = *AddDays(base, uniform(0, 15 * 365));
+        const int size = uniform(0, 99);
+        const std::int32_t n = size < 50   ? uniform(0, 60)
+                               : size < 85 ? uniform(0, 3000)
+                                           : uniform(0, 100000);
+        const DaySkips skips = rules[uniform(0, 7)];
+        SCOPED_TRACE(testing::Message()
+                     << "case " << i << " from " << start.Day << '.' << start.Month << '.'
+                     << start.Year << " n " << n << " skips " << int(skips));
+        const int kind = uniform(0, 2);
+        if (kind < 2) {
+            const Walk w = kind == 0 ? Walk::Add : Walk::Subtract;
+            const WalkResult expected = referenceWalk(marks, w, skips, start, n);
+            const WalkResult got = walk(*calendar, w, skips, start, n);
+            ASSERT_EQ(got.ok, expected.ok);
+            ASSERT_EQ(got.date, expected.date);
+        } else {
+            const CalDate end = *AddDays(start, n);
+            const RangeCounts got = range(*calendar, start, end);
+            ASSERT_FALSE(got.error);
+            ASSERT_EQ(got.counts, referenceRange(marks, start, end));
+        }
+    }
+
+    // The walks left the control and the files exactly as they were.
+    EXPECT_EQ(m_notifications, 0);
+    EXPECT_FALSE(calendar->WalkInProgress());
+    EXPECT_EQ(calendar->date(), shown);
+    EXPECT_EQ(calendar->LoadedYear(), 2003);
+    EXPECT_EQ(calendar->LoadedMonth(), 6);
+    EXPECT_EQ(calendar->HolidaySet(), set);
+    EXPECT_EQ(calendar->HolidayLines(), lines);
+    EXPECT_EQ(m_files.snapshot(), files);
+}
+
+// ---- Files during walks ----
+
+TEST_F(WalkTest, EachFileIsReadOnceAndRepeatedWalksReadNone) {
+    m_files.put("YE2001.cnv", "01:> 1 2\r\n06:> 12\r\n");
+    m_files.put("YE2002.cnv", "01:> 1 2\r\n05:> 1 9\r\n");
+    m_files.put("YE2003.cnv", "01:> 1 2 7\r\n03:> 8\r\n");
+    auto calendar = open(D(15, 6, 2001));
+
+    // What reading the two other years' files costs once.
+    SetIoFaultPlan({});
+    ReadTextLines(m_files.file("YE2002.cnv"));
+    ReadTextLines(m_files.file("YE2003.cnv"));
+    const std::int64_t readingOnce = IoOperationCount();
+
+    SetIoFaultPlan({});
+    const WalkResult first = walk(*calendar, Walk::Add, kAll, D(1, 1, 2001), 600);
+    ASSERT_TRUE(first.ok);
+    ASSERT_EQ(first.date.Year, 2003);
+    // 2001 came with the control's load; 2002 and 2003 were read once for all their months.
+    EXPECT_EQ(IoOperationCount(), readingOnce);
+
+    SetIoFaultPlan({});
+    EXPECT_EQ(walk(*calendar, Walk::Add, kAll, D(1, 1, 2001), 600).date, first.date);
+    EXPECT_EQ(range(*calendar, D(1, 1, 2001), D(31, 12, 2003)).counts.Holidays, 11);
+    EXPECT_EQ(IoOperationCount(), 0);
+
+    // The control's own save keeps the cache true without a read.
+    calendar->MarkHoliday(13);
+    ASSERT_EQ(calendar->SaveHolidays(), std::nullopt);
+    SetIoFaultPlan({});
+    EXPECT_EQ(range(*calendar, D(1, 1, 2001), D(31, 12, 2003)).counts.Holidays, 12);
+    EXPECT_EQ(IoOperationCount(), 0);
+}
+
+TEST_F(WalkTest, FilesChangedByOthersAreNoticedAtTheNextWalk) {
+    m_files.put("YE2002.cnv", "05:> 1 9\r\n");
+    auto calendar = open(D(15, 6, 2001));
+    const auto holidays2002 = [&] { return range(*calendar, D(1, 1, 2002), D(31, 12, 2002)); };
+    const auto fresh = [&] {
+        nvCalendar other(D(15, 6, 2001));
+        other.setHolidayNameDirDays(m_files.dir());
+        other.setHolidayYesAutoSaveToFile(false);
+        return other.CountRangeDays(2002, 1, 1, 2002, 12, 31).counts;
+    };
+    EXPECT_EQ(holidays2002().counts.Holidays, 2);
+
+    m_files.put("YE2002.cnv", "05:> 1 9 10\r\n");  // another size
+    EXPECT_EQ(holidays2002().counts.Holidays, 3);
+
+    // The same size (10 May 2002 is a Friday, 11 May a Saturday): the modification time tells.
+    m_files.put("YE2002.cnv", "05:> 1 9 11\r\n");
+    const auto file = std::filesystem::path(m_files.file("YE2002.cnv"));
+    std::filesystem::last_write_time(
+        file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+    EXPECT_EQ(holidays2002().counts.HolidaysOnSaturdays, 1);
+    EXPECT_EQ(holidays2002().counts, fresh());
+
+    std::filesystem::remove(file);
+    EXPECT_EQ(holidays2002().counts.Holidays, 0);
+    m_files.put("YE2002.cnv", "12:> 25\r\n");
+    EXPECT_EQ(holidays2002().counts.Holidays, 1);
+}
+
+TEST_F(WalkTest, AnUnreadableYearFailsTheWalkWithItsError) {
+    std::filesystem::create_directory(m_files.file("YE2002.cnv"));  // exists, cannot be read
+    auto calendar = open(D(15, 6, 2001));
+    const CalDate shown = calendar->date();
+
+    const WalkResult failed = walk(*calendar, Walk::Add, kAll, D(20, 12, 2001), 30);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.date, CalDate{});
+    ASSERT_TRUE(failed.error);
+    EXPECT_EQ(failed.error->path, m_files.file("YE2002.cnv"));
+    EXPECT_EQ(failed.error->errorNumber, EISDIR);
+    EXPECT_TRUE(walk(*calendar, Walk::Subtract, kAll, D(31, 1, 2003), 40).error);
+    const RangeCounts counts = range(*calendar, D(1, 12, 2001), D(31, 1, 2002));
+    EXPECT_TRUE(counts.error);
+    EXPECT_EQ(counts.counts, DayCounts{});
+
+    // A rule without holidays needs no file.
+    EXPECT_TRUE(walk(*calendar, Walk::Add, kWeekends, D(20, 12, 2001), 30).ok);
+    // Nor does a walk that ends before it reaches the year.
+    EXPECT_TRUE(walk(*calendar, Walk::Add, kAll, D(20, 12, 2001), 3).ok);
+
+    EXPECT_FALSE(calendar->WalkInProgress());
+    EXPECT_EQ(calendar->date(), shown);
+    EXPECT_EQ(m_notifications, 0);
+}
