@@ -6,12 +6,19 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+// The resources live in a static library, so nothing pulls them in unless asked to.
+static void initResources() {
+    Q_INIT_RESOURCE(trimelan);
+}
 
 namespace trimelan {
 
 QIcon programIcon() {
+    initResources();
     return QIcon(QStringLiteral(":/trimelan/trimelan.svg"));
 }
 
@@ -59,7 +66,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     int widest = 0;
     for (const QString& line : lines)
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    Comments->setMinimumSize(widest + 24, metrics.lineSpacing() * int(lines.size()) + 16);
+    const int margins = 2 * (int(Comments->document()->documentMargin()) + Comments->frameWidth());
+    Comments->setFixedHeight(metrics.lineSpacing() * int(lines.size()) + margins + 4);
+    Comments->setMinimumWidth(widest + margins + 8);
     Comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Comments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 

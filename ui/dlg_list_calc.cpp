@@ -84,17 +84,19 @@ TDlgListCalc::TDlgListCalc(Environment& env, QWidget* parent) : QDialog(parent),
 }
 
 void TDlgListCalc::setLines(const Lines& lines) {
-    QStringList texts;
-    texts.reserve(static_cast<qsizetype>(lines.size()));
-    for (const std::string& line : lines)
-        texts << fromCp1251(line);
-    List1->setPlainText(texts.join(QLatin1Char('\n')));
+    // Every line ends with a line end, as in the file, so a last empty line is kept too.
+    QString text;
+    for (const std::string& line : lines) {
+        text += fromCp1251(line);
+        text += QLatin1Char('\n');
+    }
+    List1->setPlainText(text);
 }
 
 Lines TDlgListCalc::lines() const {
     // The raw text keeps what the clerk typed (toPlainText() would turn no-break spaces into
-    // blanks); a paragraph end or a soft line break (Shift+Enter) ends a line. As a list of lines
-    // an empty text has none, and a line end at the very end adds none.
+    // blanks); a paragraph end or a soft line break (Shift+Enter) ends a line. As in a file, a
+    // line end at the very end adds no line, and an empty text has none.
     QString text = List1->document()->toRawText();
     text.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
     QStringList texts = text.split(QChar::ParagraphSeparator);

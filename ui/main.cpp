@@ -1,8 +1,22 @@
-// Starts the desktop program.
+// Starts the desktop program: the command line, the display check, the Russian translations of
+// Qt's own dialogs, the directory of the program's files, and the main window.
+#include "calculator/program_dir.h"
+#include "edge/edge.h"
+#include "ui/environment.h"
+#include "ui/screenshots.h"
+#include "ui/tform1.h"
+
 #include <QApplication>
-#include <QWidget>
+#include <QCommandLineParser>
+#include <QDate>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -13,19 +27,91 @@ bool displayAvailable() {
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Тримелан: календарные расчеты отдела кадров."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption dataDirOption(
+        QStringLiteral("data-dir"),
+        QStringLiteral(
+            "Каталог файла настроек и файлов праздников (по умолчанию каталог программы или, "
+            "если в него нельзя писать, личный каталог данных)."),
+        QStringLiteral("DIR"));
+    parser.addOption(dataDirOption);
+    QCommandLineOption screenshotOption(
+        QStringLiteral("screenshot-dir"),
+        QStringLiteral("Save pictures of every page and dialog, then quit."),
+        QStringLiteral("DIR"));
+    screenshotOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(screenshotOption);
+    if (!parser.parse(arguments)) {
+        print(stderr, parser.errorText() + QLatin1Char('\n'));
+        return 2;
+    }
+    if (parser.isSet(helpOption)) {
+        print(stdout, parser.helpText());
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        print(stderr, QStringLiteral("Лишние аргументы: ") +
+                          parser.positionalArguments().join(QLatin1Char(' ')) + QLatin1Char('\n'));
+        return 2;
+    }
     if (!displayAvailable()) {
-        std::fputs(
-            "Тримелан: нет графического дисплея (переменные DISPLAY и WAYLAND_DISPLAY не заданы).\n"
-            "Запустите программу в графическом сеансе.\n",
-            stderr);
+        print(stderr,
+              QStringLiteral(
+                  "Тримелан: нет графического дисплея (переменные DISPLAY и WAYLAND_DISPLAY не "
+                  "заданы).\nЗапустите программу в графическом сеансе.\n"));
         return 1;
     }
+
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Тримелан"));
-    window.show();
+    QApplication::setApplicationName(QStringLiteral("Тримелан"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("trimelan"));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    trimelan::QtPrompter prompter;
+    std::optional<std::string> dataDir;
+    if (parser.isSet(dataDirOption))
+        dataDir = trimelan::pathFromQString(parser.value(dataDirOption));
+    const trimelan::ProgramDirResult programDir = trimelan::ResolveProgramDir(
+        trimelan::pathFromQString(QApplication::applicationDirPath()), dataDir);
+    // The program runs on without a usable directory; the clerk learns why nothing is kept.
+    if (programDir.error)
+        prompter.showError(nullptr,
+                           trimelan::fileErrorText(*programDir.error, trimelan::FileAction::Write));
+
+    trimelan::Environment env{prompter, [] { return QDate::currentDate(); }, programDir.dir};
+    trimelan::TForm1 form(env);
+    form.show();
+
+    if (parser.isSet(screenshotOption)) {
+        const QString dir = parser.value(screenshotOption);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!form.startedUp())
+                return;
+            poll.stop();
+            const bool saved = trimelan::saveScreenshots(form, dir);
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+        poll.start(50);
+        return app.exec();
+    }
     return app.exec();
 }

@@ -1,0 +1,16 @@
+// Pictures of the program for its documentation: every page of the main window, the About box
+// and the results dialog with a small batch table, as PNG files. Run by the hidden command-line
+// option --screenshot-dir of the program.
+#pragma once
+
+#include <QString>
+
+namespace trimelan {
+
+class TForm1;
+
+// Saves page-1-calculations.png .. page-4-service.png, about.png and results.png into dir
+// (created when missing). False when a file could not be written.
+bool saveScreenshots(TForm1& form, const QString& dir);
+
+}  // namespace trimelan
