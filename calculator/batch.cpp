@@ -22,10 +22,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool beginsWithFrame(const std::string& line) {
-    return !line.empty() && line.front() == '=';
-}
-
 // The row number: the number that the field's leading digits form, written back in decimal.
 // Kept as text, so a row number of any length passes without overflow; leading zeros go, as
 // they would from a number.
@@ -126,6 +122,10 @@ std::string_view BatchClosingLine() {
     return kFrame;
 }
 
+bool IsBatchFrameLine(std::string_view line) {
+    return !line.empty() && line.front() == '=';
+}
+
 bool IsBatchDataLine(std::string_view line) {
     const std::string_view t = TrimmedBlanks(line);
     return !t.empty() && isDigit(t.front());
@@ -135,7 +135,7 @@ void ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calen
                        CalculatorHost& host) {
     if (lines.empty())
         return;
-    if (!beginsWithFrame(lines.front())) {
+    if (!IsBatchFrameLine(lines.front())) {
         const std::array<std::string_view, 3> heading = BatchHeading();
         lines.insert(lines.begin(), heading.begin(), heading.end());
     }
@@ -145,7 +145,7 @@ void ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calen
             calculateLine(line, fields, calendar, host);
         host.ProcessPendingEvents();
     }
-    if (!beginsWithFrame(lines.back()))
+    if (!IsBatchFrameLine(lines.back()))
         lines.emplace_back(BatchClosingLine());
 }
 

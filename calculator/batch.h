@@ -24,6 +24,9 @@ struct CalculatorFields;
 std::array<std::string_view, 3> BatchHeading();
 std::string_view BatchClosingLine();
 
+// True for a line that begins with "=": as the first line it stands for the heading, as the last
+// for the closing line.
+bool IsBatchFrameLine(std::string_view line);
 // True for a line that the batch calculates and rewrites.
 bool IsBatchDataLine(std::string_view line);
 

@@ -1,0 +1,68 @@
+// The command line of trimelan-cli: the table of commands, GNU-style long options, and the
+// dispatch from the program's arguments to one command.
+//
+// Options are "--name VALUE" or "--name=VALUE" for those that take a value, "--name" for
+// switches; an unambiguous prefix of a name is accepted, the last of repeated options wins,
+// "--" ends the options, and options and operands may come in any order. "--help" (or "-h")
+// anywhere in a command's arguments asks for that command's help. Arguments are the system's
+// bytes: paths pass as they are, texts are read as UTF-8.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trimelan::cli {
+
+// Exit statuses: done; the command's own failure (a calculation, a date, a file of the holiday
+// command); trouble with the command line or with the files it names.
+inline constexpr int ExitOk = 0;
+inline constexpr int ExitFailure = 1;
+inline constexpr int ExitTrouble = 2;
+
+struct OptionSpec {
+    std::string_view name;  // without the leading "--"
+    bool takesValue = false;
+};
+
+// What a command's arguments hold once the options are read.
+struct ParsedArguments {
+    std::map<std::string, std::string, std::less<>> values;  // value options, the last one given
+    std::vector<std::string> switches;                       // switches in the order given
+    std::vector<std::string> operands;
+    bool help = false;
+
+    std::optional<std::string> value(std::string_view name) const;
+    bool has(std::string_view name) const;
+    // Of several switches, the one given last (nullopt when none of them was given).
+    std::optional<std::string> lastOf(std::initializer_list<std::string_view> names) const;
+};
+
+struct ParseOutcome {
+    std::optional<ParsedArguments> arguments;
+    std::string error;  // UTF-8, when arguments is empty
+};
+
+ParseOutcome ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs);
+
+// What every command is given besides its arguments.
+struct CommandContext {
+    std::string executableDir;  // the directory of the program file
+};
+
+// One command of the tool: its name, a line for the general help, and its work. `run` gets the
+// arguments after the command's name and returns the exit status.
+struct Command {
+    std::string_view name;
+    std::string_view summary;  // UTF-8
+    int (*run)(const CommandContext& context, std::span<const std::string> args);
+};
+
+// Runs the command that the first argument names, or answers --help and --version.
+int Dispatch(std::span<const std::string> args, std::span<const Command> commands,
+             const CommandContext& context);
+
+}  // namespace trimelan::cli

@@ -1,0 +1,24 @@
+// trimelan-cli: the calculator, the batch and the holiday calendar on the command line.
+//
+// Each command lives in a unit of its own; this table is the only place that lists them, so a
+// new command is one line here (and its unit in CMakeLists.txt).
+#include "cli/batch_command.h"
+#include "cli/calc_command.h"
+#include "cli/cli_support.h"
+#include "cli/holiday_command.h"
+#include "cli/month_command.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    using namespace trimelan::cli;
+    const Command commands[] = {
+        CalcCommand(),
+        BatchCommand(),
+        MonthCommand(),
+        HolidayCommand(),
+    };
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return Dispatch(args, commands, CommandContext{ExecutableDir()});
+}

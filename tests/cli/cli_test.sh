@@ -1,0 +1,266 @@
+#!/usr/bin/env bash
+# End-to-end runs of trimelan-cli on small files in a temporary directory, checking the exact
+# bytes it writes to its files, stdout and stderr, and its exit status.
+#
+# Usage: cli_test.sh PATH-TO-trimelan-cli CASE
+set -uo pipefail
+
+cli="$1"
+case_name="$2"
+T="$(mktemp -d "${TMPDIR:-/tmp}/trimelan-cli-XXXXXX")"
+trap 'rm -rf "$T"' EXIT
+failures=0
+
+# Runs the tool; stdout to $T/out, stderr to $T/err, the exit status in $status.
+run() {
+    "$cli" "$@" >"$T/out" 2>"$T/err"
+    status=$?
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+expect_status() {
+    [[ "$status" == "$1" ]] || fail "$2: exit status $status, expected $1"
+}
+
+# Compares a file with the bytes that printf makes of the remaining arguments.
+expect_bytes() {
+    local file="$1" label="$2"
+    shift 2
+    printf "$@" >"$T/expected"
+    if ! cmp -s "$file" "$T/expected"; then
+        fail "$label: bytes differ"
+        echo "--- got" >&2
+        od -c "$file" | head -40 >&2
+        echo "--- expected" >&2
+        od -c "$T/expected" | head -40 >&2
+    fi
+}
+
+# Lines joined with CR LF, in code page 1251.
+cp1251_lines() {
+    printf '%s\r\n' "$@" | iconv -f UTF-8 -t CP1251
+}
+
+case_calc() {
+    local d="$T/data"
+    mkdir "$d"
+    printf '01:> 7\r\n' >"$d/YE2001.cnv"
+    # The tool keeps the page's design-time choices; a settings file does not change them.
+    printf '[ANY]\r\nMode=1\r\nCondition=0\r\nWithoutHoliday=0\r\n' >"$d/Trimelan.ini"
+
+    run calc --data-dir "$d" --date1 01.01.2001 --count 10
+    expect_status 0 "defaults"
+    expect_bytes "$T/out" "defaults: without Sundays, holidays skipped" '11.01.2001\n'
+    expect_bytes "$T/err" "defaults: no message" ''
+
+    run calc --data-dir="$d" --rule=all --no-skip-holidays --date1 01.01.2001 --count 10
+    expect_bytes "$T/out" "every day" '10.01.2001\n'
+
+    run calc --data-dir "$d" --rule all --no-skip-holidays --skip-holidays --date1 01.01.2001 --count 10
+    expect_bytes "$T/out" "the last of the holiday switches wins" '11.01.2001\n'
+
+    run calc --data-dir "$d" --mo count --ru no-weekends --date1 01.01.2001 --date2 07.01.2001
+    expect_status 0 "count"
+    expect_bytes "$T/out" "count: a holiday on a Sunday leaves five working days" '5\n'
+
+    run calc --data-dir "$d" --mode date1 --date2 abc --count 3
+    expect_status 1 "failure"
+    expect_bytes "$T/out" "failure: the result field" '?\n'
+    expect_bytes "$T/err" "failure: the message word for word" \
+        'Бестолочь. "Дата2"=abc НЕ корректна !\n'
+
+    run calc --data-dir "$d" --mode date2 --date1 31.12.-001 --count 2
+    expect_status 1 "past the last year"
+    expect_bytes "$T/err" "past the last year" \
+        'Странная ошибка-1 (видимо программист попался бестолковый)\n'
+
+    run calc --data-dir "$d" --date1 01.01.2001 --count -5
+    expect_status 0 "negative count"
+    expect_bytes "$T/out" "negative count is 0" '01.01.2001\n'
+
+    for bad in "--mode sideways" "--rule weekdays" "--date1" "extra" "--skip-holidays=1" "--d x"; do
+        # shellcheck disable=SC2086
+        run calc --data-dir "$d" $bad
+        expect_status 2 "usage error: $bad"
+        expect_bytes "$T/out" "usage error: $bad: nothing on stdout" ''
+        grep -q '^trimelan-cli: ' "$T/err" || fail "usage error: $bad: no message"
+    done
+
+    expect_bytes "$d/Trimelan.ini" "the settings file is left alone" \
+        '[ANY]\r\nMode=1\r\nCondition=0\r\nWithoutHoliday=0\r\n'
+    [[ "$(ls "$d" | tr '\n' ' ')" == "Trimelan.ini YE2001.cnv " ]] || fail "calc wrote files"
+}
+
+case_batch() {
+    local d="$T/data"
+    mkdir "$d"
+    # Mixed line ends, a code page 1251 remark, a line starting with a tab, no final line end.
+    {
+        printf '; расчёт отпусков\n' | iconv -f UTF-8 -t CP1251
+        printf '1 01.01.2000 10 ?\r\n2 ? 0 15.01.2000\r\t3 tab line\n4 02.01.2000 0 01.01.2000'
+    } >"$T/in.txt"
+    cp1251_lines '================================' 'Nп/п|  Дата1   |Дней|  Дата2   |' \
+        '----+----------+----+-----------' '; расчёт отпусков' \
+        '   1 01.01.2000   10 10.01.2000' '   2 15.01.2000    0 15.01.2000 -> Error' \
+        "$(printf '\t3 tab line')" '   4 02.01.2000    0 01.01.2000' \
+        '================================' >"$T/want.txt"
+
+    run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d"
+    expect_status 0 "batch to stdout"
+    cmp -s "$T/out" "$T/want.txt" || fail "batch to stdout: table bytes differ"
+    expect_bytes "$T/err" "batch: the failing line's message" \
+        'Бестолочь. "Дата2" меньше, чем "Дата1"  !!!\n'
+
+    run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --output "$T/table.txt"
+    expect_status 0 "batch to a file"
+    expect_bytes "$T/out" "batch to a file: nothing on stdout" ''
+    cmp -s "$T/table.txt" "$T/want.txt" || fail "batch to a file: table bytes differ"
+
+    # A saved table runs again as it stands: no second frame, the copied date is now counted.
+    run batch "$T/table.txt" --rule all --no-skip-holidays --data-dir "$d"
+    sed 's/   2 15.01.2000    0 15.01.2000 -> Error/   2 15.01.2000    1 15.01.2000/' \
+        "$T/want.txt" >"$T/want2.txt"
+    cmp -s "$T/out" "$T/want2.txt" || fail "re-run of a saved table"
+
+    # The defaults: without Sundays, holidays from the data directory skipped.
+    printf '01:> 3\r\n' >"$d/YE2000.cnv"
+    printf '1 01.01.2000 5 ?\n' >"$T/one.txt"
+    run batch "$T/one.txt" --data-dir "$d"
+    cp1251_lines '================================' 'Nп/п|  Дата1   |Дней|  Дата2   |' \
+        '----+----------+----+-----------' '   1 01.01.2000    5 07.01.2000' \
+        '================================' >"$T/want-one.txt"
+    cmp -s "$T/out" "$T/want-one.txt" || fail "batch defaults"
+
+    : >"$T/empty.txt"
+    run batch "$T/empty.txt" --data-dir "$d"
+    expect_status 0 "empty file"
+    expect_bytes "$T/out" "empty file gives an empty table" ''
+}
+
+case_batch_utf8() {
+    local d="$T/data"
+    mkdir "$d"
+    # 中 has no code page 1251 form: a remark keeps it, a data line's field becomes "?".
+    printf '* отпуск 中 \xff\n1 01.01.2000 10 ?\n5 中 0 ?\n' >"$T/in.txt"
+    run batch "$T/in.txt" --encoding utf-8 --rule all --no-skip-holidays --data-dir "$d"
+    expect_status 0 "utf-8"
+    expect_bytes "$T/out" "utf-8 table" '%s\r\n' '================================' \
+        'Nп/п|  Дата1   |Дней|  Дата2   |' '----+----------+----+-----------' \
+        "$(printf '* отпуск 中 \xff')" '   1 01.01.2000   10 10.01.2000' \
+        '   5 ?    0 ? -> Error' '================================'
+}
+
+case_batch_errors() {
+    local d="$T/data"
+    mkdir "$d"
+    run batch "$T/none.txt" --data-dir "$d"
+    expect_status 2 "missing input"
+    expect_bytes "$T/err" "missing input" \
+        'Не удалось прочитать файл «%s»: нет такого файла или папки.\n' "$T/none.txt"
+
+    printf '1 01.01.2000 10 ?\n' >"$T/in.txt"
+    run batch "$T/in.txt" --data-dir "$d" --output "$T/no/such/dir/out.txt"
+    expect_status 2 "unwritable output"
+    grep -q '^Не удалось записать файл «' "$T/err" || fail "unwritable output: no message"
+    [[ ! -e "$T/no" ]] || fail "unwritable output: something was created"
+
+    "$cli" batch "$T/in.txt" --data-dir "$d" >/dev/full 2>"$T/err"
+    status=$?
+    expect_status 2 "full stdout"
+    expect_bytes "$T/err" "full stdout" 'trimelan-cli: не удалось записать в стандартный вывод\n'
+
+    run batch "$T/in.txt" --data-dir "$d" --encoding koi8-r
+    expect_status 2 "unknown encoding"
+    run batch --data-dir "$d"
+    expect_status 2 "no file"
+}
+
+case_month() {
+    local d="$T/data"
+    mkdir "$d"
+    printf '01:> 1 2 7\r\n' >"$d/YE2001.cnv"
+    run month 2001 1 --data-dir "$d"
+    expect_status 0 "month"
+    expect_bytes "$T/out" "month with holidays" '%s\n' 'Рабочих дней = 21' 'Суббот = 4' \
+        'Воскресений = 4' 'Праздников = 3' 'Праздников поверх рабочих дней = 2' \
+        'Праздников поверх суббот = 0' 'Праздников поверх воскресений = 1'
+    run month 2001 02 --data-dir "$d"
+    expect_bytes "$T/out" "month without holidays" '%s\n' 'Рабочих дней = 20' 'Суббот = 4' \
+        'Воскресений = 4' 'Праздников = 0' 'Праздников поверх рабочих дней = 0' \
+        'Праздников поверх суббот = 0' 'Праздников поверх воскресений = 0'
+    [[ "$(ls "$d")" == "YE2001.cnv" ]] || fail "month wrote files"
+
+    run month 2001 13 --data-dir "$d"
+    expect_status 1 "month 13"
+    run month abc 1 --data-dir "$d"
+    expect_status 1 "year abc"
+    run month 2001 --data-dir "$d"
+    expect_status 2 "one operand"
+}
+
+case_holiday() {
+    local d="$T/data" w="$T/work"
+    mkdir "$d" "$w"
+    printf '; comment\n03:> 8\n' >"$d/YE2001.cnv"
+    printf '01:> 1\n' >"$d/YE2002.cnv"
+    printf 'not ours\n' >"$w/YE2001.cnv"
+    cd "$w" || return
+
+    run holiday mark 07.01.2001 --data-dir "$d"
+    expect_status 0 "mark"
+    expect_bytes "$d/YE2001.cnv" "mark keeps the other lines" '; comment\r\n03:> 8\r\n01:> 7\r\n'
+    run holiday mark 01.01.01 --data-dir "$d"
+    expect_bytes "$d/YE2001.cnv" "second mark" '; comment\r\n03:> 8\r\n01:> 1 7\r\n'
+    run holiday unmark 07.01.2001 --data-dir "$d"
+    expect_bytes "$d/YE2001.cnv" "unmark" '; comment\r\n03:> 8\r\n01:> 1\r\n'
+
+    # Nothing to change: the year's file is written all the same.
+    run holiday unmark 09.05.2003 --data-dir "$d"
+    expect_status 0 "unmark of an unmarked day"
+    expect_bytes "$d/YE2003.cnv" "the file is written even without a change" '05:>\r\n'
+
+    run holiday mark 32.01.2001 --data-dir "$d"
+    expect_status 1 "bad date"
+    grep -q '^trimelan-cli: дата «32.01.2001»' "$T/err" || fail "bad date: no message"
+
+    mkdir "$d/YE2004.cnv"
+    run holiday mark 01.01.2004 --data-dir "$d"
+    expect_status 1 "unreadable year file"
+    expect_bytes "$T/err" "unreadable year file" \
+        'Не удалось прочитать файл «%s»: это папка, а не файл.\n' "$d/YE2004.cnv"
+
+    expect_bytes "$d/YE2002.cnv" "other years are left alone" '01:> 1\n'
+    expect_bytes "$w/YE2001.cnv" "the working directory is left alone" 'not ours\n'
+    [[ "$(ls "$d" | tr '\n' ' ')" == "YE2001.cnv YE2002.cnv YE2003.cnv YE2004.cnv " ]] ||
+        fail "holiday wrote other files: $(ls "$d")"
+
+    printf 'x' >"$T/plain"
+    run holiday mark 01.01.2001 --data-dir "$T/plain/sub"
+    expect_status 1 "data directory under a file"
+}
+
+case_help() {
+    run --version
+    expect_status 0 "--version"
+    expect_bytes "$T/out" "--version" 'trimelan-cli %s\n' "$3"
+    for command in calc batch month holiday; do
+        run "$command" --help
+        expect_status 0 "$command --help"
+        grep -q "^Использование: trimelan-cli $command" "$T/out" || fail "$command --help"
+    done
+    run
+    expect_status 2 "no command"
+    run frob
+    expect_status 2 "unknown command"
+}
+
+"case_$case_name" "$@"
+if ((failures > 0)); then
+    echo "$failures check(s) failed in $case_name" >&2
+    exit 1
+fi
+echo "ok: $case_name"
