@@ -1,0 +1,168 @@
+// The counting walks over year files of about fifteen holidays a year. A walk's cost should grow
+// with the months (and, for the file checks, the years) it crosses, not with the days it counts,
+// and a repeated walk should read no file: "file_ops" counts the file operations of one walk.
+#include "holidays/nv_calendar.h"
+
+#include "holidays/holiday_file.h"
+#include "toolkit/file_io.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace trimelan;
+
+namespace {
+
+constexpr DaySkips kAll = SkipSaturdays | SkipSundays | SkipHolidays;
+constexpr std::uint16_t kFirstYear = 1995;
+constexpr std::uint16_t kLastYear = 6100;  // a million counted days from 2000 end near 6000
+
+// One directory of year files for the whole run, removed at exit.
+class YearFiles {
+public:
+    YearFiles() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "trimelan-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        m_dir = pattern + "/";
+        for (std::uint16_t year = kFirstYear; year <= kLastYear; ++year) {
+            // Fifteen holidays: the first week of January, one shifting day, and seven fixed.
+            const std::uint32_t shifting = std::uint32_t{1} << (1 + year % 28);
+            Lines lines = {"; holidays of " + std::to_string(year)};
+            for (std::uint16_t month = 1; month <= 12; ++month) {
+                std::uint32_t days = 0;
+                if (month == 1)
+                    days = 0x1FEu;  // 1..8
+                if (month == 2)
+                    days = 1u << 23;
+                if (month == 3)
+                    days = 1u << 8;
+                if (month == 5)
+                    days = (1u << 1) | (1u << 9);
+                if (month == 6)
+                    days = 1u << 12;
+                if (month == 9)
+                    days = shifting;
+                if (month == 11)
+                    days = (1u << 4) | (1u << 7);
+                lines.push_back(MonthLine(month, days));
+            }
+            const std::string name = m_dir + HolidayFileNameFor(year, "");
+            if (WriteTextLinesAtomic(name, lines))
+                std::abort();
+        }
+    }
+    ~YearFiles() { std::filesystem::remove_all(m_dir); }
+    const std::string& dir() const { return m_dir; }
+
+private:
+    std::string m_dir;
+};
+
+const YearFiles& files() {
+    static const YearFiles instance;
+    return instance;
+}
+
+std::unique_ptr<nvCalendar> openCalendar() {
+    // Design mode: the calendar loads and saves no month of its own, so only the walks read.
+    auto calendar = std::make_unique<nvCalendar>(CalDate{15, 6, kFirstYear}, true);
+    calendar->setHolidayNameDirDays(files().dir());
+    return calendar;
+}
+
+std::int64_t monthsCrossed(CalDate from, CalDate to) {
+    const std::int64_t a = std::int64_t{from.Year} * 12 + from.Month;
+    const std::int64_t b = std::int64_t{to.Year} * 12 + to.Month;
+    return (b > a ? b - a : a - b) + 1;
+}
+
+void report(benchmark::State& state, std::int64_t months, std::int64_t fileOps) {
+    state.counters["months"] = static_cast<double>(months);
+    state.counters["file_ops"] =
+        benchmark::Counter(static_cast<double>(fileOps), benchmark::Counter::kAvgIterations);
+}
+
+template <bool Forward>
+void walk(benchmark::State& state, DaySkips skips, bool cold) {
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    const CalDate start = Forward ? CalDate{3, 2, 2000} : CalDate{20, 11, kLastYear - 100};
+    const auto run = [&](nvCalendar& c) {
+        return Forward ? c.AddCountedDays(skips, start.Year, start.Month, start.Day, n)
+                       : c.SubtractCountedDays(skips, start.Year, start.Month, start.Day, n);
+    };
+    auto calendar = openCalendar();
+    const WalkResult first = run(*calendar);  // fills the cache for the warm runs
+    if (!first.ok)
+        state.SkipWithError("the walk failed");
+    SetIoFaultPlan({});
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            calendar = openCalendar();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(run(*calendar));
+    }
+    report(state, monthsCrossed(start, first.date), IoOperationCount());
+}
+
+void BM_AddCountedDays(benchmark::State& state) {
+    walk<true>(state, kAll, false);
+}
+void BM_SubtractCountedDays(benchmark::State& state) {
+    walk<false>(state, kAll, false);
+}
+void BM_AddCountedDaysCold(benchmark::State& state) {
+    walk<true>(state, kAll, true);
+}
+void BM_AddCountedDaysWeekendsOnly(benchmark::State& state) {
+    walk<true>(state, SkipSaturdays | SkipSundays, false);
+}
+
+void range(benchmark::State& state, bool cold) {
+    const auto years = static_cast<std::uint16_t>(state.range(0));
+    const CalDate from{1, 1, 2000};
+    const CalDate to{31, 12, static_cast<std::uint16_t>(2000 + years - 1)};
+    auto calendar = openCalendar();
+    const RangeCounts first =
+        calendar->CountRangeDays(from.Year, from.Month, from.Day, to.Year, to.Month, to.Day);
+    if (first.error)
+        state.SkipWithError("the count failed");
+    SetIoFaultPlan({});
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            calendar = openCalendar();
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(
+            calendar->CountRangeDays(from.Year, from.Month, from.Day, to.Year, to.Month, to.Day));
+    }
+    report(state, monthsCrossed(from, to), IoOperationCount());
+}
+
+void BM_CountRangeDays(benchmark::State& state) {
+    range(state, false);
+}
+void BM_CountRangeDaysCold(benchmark::State& state) {
+    range(state, true);
+}
+
+}  // namespace
+
+BENCHMARK(BM_AddCountedDays)->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SubtractCountedDays)->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddCountedDaysCold)->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddCountedDaysWeekendsOnly)
+    ->Arg(10)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountRangeDays)->Arg(1)->Arg(40)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountRangeDaysCold)->Arg(1)->Arg(40)->Arg(400)->Unit(benchmark::kMicrosecond);
