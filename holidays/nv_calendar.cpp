@@ -85,7 +85,14 @@ nvCalendar::nvCalendar(CalDate today, bool designMode) : m_designMode(designMode
 }
 
 nvCalendar::~nvCalendar() {
-    if (!m_designMode && m_autoSave)
+    if (!m_designMode)
+        autoSave();
+}
+
+void nvCalendar::autoSave() {
+    // An unreadable year was reported when it was loaded, and every save the caller asks for
+    // reports the refusal; leaving its month writes nothing and says nothing more.
+    if (m_autoSave && !m_unreadableYear)
         reportFileError(SaveHolidays(), true);
 }
 
@@ -207,8 +214,7 @@ void nvCalendar::UpdateCalendar() {
         BeforeUpDate(*this);
     if (m_loadedYear != m_date.Year || m_loadedMonth != m_date.Month) {
         if (!m_designMode) {
-            if (m_autoSave)
-                reportFileError(SaveHolidays(), true);
+            autoSave();
             reportFileError(LoadHolidays(), false);
         }
         m_loadedYear = m_date.Year;

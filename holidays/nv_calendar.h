@@ -54,7 +54,8 @@ public:
     // Shows `today` (an invalid date is brought into range) with Monday first and, unless in
     // design mode, loads its month from the working directory.
     explicit nvCalendar(CalDate today, bool designMode = false);
-    // Saves the loaded month when HolidayYesAutoSaveToFile is on, unless in design mode.
+    // Saves the loaded month when HolidayYesAutoSaveToFile is on, unless in design mode or its
+    // year is unreadable.
     ~nvCalendar();
     nvCalendar(const nvCalendar&) = delete;
     nvCalendar& operator=(const nvCalendar&) = delete;
@@ -91,8 +92,9 @@ public:
     CellStyle DrawCellStyle(int column, int row, CellState state) const;
 
     // The re-layout: raises BeforeUpDate; on entering another month saves the old one (when
-    // HolidayYesAutoSaveToFile) and loads the new one, reporting failures through OnFileError;
-    // then asks for a repaint. Design mode reads and writes no file here.
+    // HolidayYesAutoSaveToFile, and not for an unreadable year) and loads the new one, reporting
+    // failures through OnFileError; then asks for a repaint. Design mode reads and writes no
+    // file here.
     void UpdateCalendar();
 
     // Published properties. A colour set to another value asks for a repaint.
@@ -177,6 +179,7 @@ private:
     class WalkSource;
 
     void writeDate(CalDate date);
+    void autoSave();
     void setColor(ColorNumber& property, ColorNumber color);
     void repaint() const;
     void reportFileError(const std::optional<FileError>& error, bool writing) const;

@@ -538,10 +538,12 @@ TEST_F(CalendarTest, AnUnreadableYearIsNeverWrittenOver) {
     const std::optional<FileError> refused = calendar->SaveHolidays();
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->path, m_files.dir() + "YE2002.cnv");
+    // Leaving the month writes nothing and repeats no error.
     calendar->setHolidayYesAutoSaveToFile(true);
+    m_events.clear();
     calendar->setMonth(2);
     EXPECT_EQ(m_files.get("YE2002.cnv"), bytes);
-    EXPECT_EQ(m_events[m_events.size() - 3], "writeError");
+    EXPECT_EQ(m_events, (Events{"before", "repaint", "change"}));
 
     // February's load read the file: the year is trusted again and saves write.
     EXPECT_FALSE(calendar->UnreadableYearError());
