@@ -1,0 +1,248 @@
+// The Holidays page: statistics, marking with an immediate save, the spin edits moving the
+// calendar, the short cuts bound to the calendar, file errors, transfers and the birthday.
+#include "ui/holidays_page.h"
+
+#include "tests/ui/ui_fixture.h"
+#include "toolkit/file_io.h"
+#include "ui/birthday.h"
+#include "ui/nvcalendar_widget.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+
+#include <memory>
+
+using trimelan::CalDate;
+using trimelan::HolidaysPage;
+using trimelan::nvCalendar;
+using trimelan::nvCalendarWidget;
+using trimelan::testing::Box;
+using trimelan::testing::UiFixture;
+
+class HolidaysPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UiFixture> fx;
+    std::unique_ptr<nvCalendar> calendar;
+    std::unique_ptr<HolidaysPage> page;
+
+    // The page as the main window starts it: made, shown, started up, spin edits live.
+    void startPage() {
+        const QDate today = fx->today;
+        calendar = std::make_unique<nvCalendar>(CalDate{
+            std::uint16_t(today.day()), std::uint16_t(today.month()), std::uint16_t(today.year())});
+        page = std::make_unique<HolidaysPage>(fx->env, *calendar);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        page->startup();
+        page->setSpinSyncOn(true);
+    }
+
+    nvCalendarWidget* grid() const { return page->calendarWidget(); }
+    QString text(const char* name) const {
+        if (auto* edit = page->findChild<QLineEdit*>(QLatin1String(name)))
+            return edit->text();
+        return page->findChild<QLabel*>(QLatin1String(name))->text();
+    }
+    QSpinBox* spin(const char* name) const {
+        return page->findChild<QSpinBox*>(QLatin1String(name));
+    }
+    // Edit4..Edit10: working days, Saturdays, Sundays, holidays, on weekdays, Saturdays, Sundays.
+    QString statistics() const {
+        QStringList values;
+        for (int edit = 4; edit <= 10; ++edit)
+            values << text(qPrintable(QStringLiteral("Edit%1").arg(edit)));
+        return values.join(QLatin1Char(' '));
+    }
+    QDate shown() const {
+        const CalDate date = calendar->date();
+        return QDate(date.Year, date.Month, date.Day);
+    }
+    void clickDay(std::uint16_t day) {
+        const auto [column, row] = calendar->CellOfDay(day);
+        QTest::mouseClick(grid(), Qt::LeftButton, {}, grid()->cellRect(column, row).center());
+    }
+    void focusSpin(QSpinBox* spinEdit) {
+        spinEdit->setFocus();
+        QVERIFY(spinEdit->hasFocus());
+    }
+
+private slots:
+    void init() { fx = std::make_unique<UiFixture>(); }
+    void cleanup() {
+        page.reset();
+        calendar.reset();
+        trimelan::SetIoFaultPlan({});
+        fx->finish();
+        fx.reset();
+    }
+
+    void markingUpdatesStatisticsAndSavesAtOnce() {
+        startPage();
+        QCOMPARE(text("Edit3"), QStringLiteral("15, Май, 2001"));
+        QCOMPARE(text("Label11"), QStringLiteral("вторник"));
+        QCOMPARE(statistics(), QStringLiteral("23 4 4 0 0 0 0"));
+
+        clickDay(1);
+        QCOMPARE(text("Edit3"), QStringLiteral("1, Май, 2001"));
+        QCOMPARE(spin("SEDay")->value(), 1);  // the calendar had the focus
+        QTest::keyClick(grid(), Qt::Key_F7);
+        QCOMPARE(statistics(), QStringLiteral("22 4 4 1 1 0 0"));
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")), QByteArray("05:> 1\r\n"));
+
+        // Marking a marked day changes nothing, but the file is written all the same.
+        QVERIFY(QFile::remove(fx->dataPath(QStringLiteral("YE2001.cnv"))));
+        QTest::keyClick(grid(), Qt::Key_F7);
+        QCOMPARE(statistics(), QStringLiteral("22 4 4 1 1 0 0"));
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")), QByteArray("05:> 1\r\n"));
+
+        clickDay(26);
+        QCOMPARE(text("Edit3"), QStringLiteral("26, Май, 2001"));
+        QCOMPARE(text("Label11"), QStringLiteral("суббота"));
+        QCOMPARE(statistics(), QStringLiteral("22 4 4 1 1 0 0"));
+        QTest::keyClick(grid(), Qt::Key_F7);
+        QCOMPARE(statistics(), QStringLiteral("22 4 4 2 1 1 0"));
+
+        clickDay(1);
+        QTest::keyClick(grid(), Qt::Key_F8);
+        QCOMPARE(statistics(), QStringLiteral("23 4 4 1 0 1 0"));
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")), QByteArray("05:> 26\r\n"));
+    }
+
+    void shortCutsWorkOnlyOnTheCalendar() {
+        startPage();
+        focusSpin(spin("SEDay"));
+        QTest::keyClick(spin("SEDay"), Qt::Key_F7);
+        QCOMPARE(statistics(), QStringLiteral("23 4 4 0 0 0 0"));
+        QVERIFY(!QFile::exists(fx->dataPath(QStringLiteral("YE2001.cnv"))));
+
+        // F2 from another year shows today's month with that year's file as it is now.
+        focusSpin(spin("SEYear"));
+        spin("SEYear")->setValue(2003);
+        QCOMPARE(shown(), QDate(2003, 5, 1));
+        fx->writeDataFile(QStringLiteral("YE2001.cnv"), "05:> 9\r\n");
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_F2);
+        QCOMPARE(shown(), QDate(2001, 5, 15));
+        QCOMPARE(text("Edit3"), QStringLiteral("15, Май, 2001"));
+        QCOMPARE(statistics(), QStringLiteral("22 4 4 1 1 0 0"));
+    }
+
+    void spinEditsMoveTheCalendar() {
+        startPage();
+        calendar->setDate(CalDate{31, 1, 2001});
+
+        focusSpin(spin("SEMonth"));
+        spin("SEMonth")->setValue(4);
+        QCOMPARE(shown(), QDate(2001, 4, 1));
+        QCOMPARE(spin("SEDay")->value(), 1);
+        QCOMPARE(text("Edit3"), QStringLiteral("1, Апрель, 2001"));
+
+        // A day beyond April is ignored by the calendar; the spin edit keeps it.
+        focusSpin(spin("SEDay"));
+        spin("SEDay")->setValue(31);
+        QCOMPARE(shown(), QDate(2001, 4, 1));
+        QCOMPARE(spin("SEDay")->value(), 31);
+        QTest::keyClick(spin("SEDay"), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spin("SEDay"), QStringLiteral("20"));
+        QCOMPARE(shown(), QDate(2001, 4, 20));
+
+        focusSpin(spin("SEYear"));
+        spin("SEYear")->setValue(2004);
+        QCOMPARE(shown(), QDate(2004, 4, 1));
+        QCOMPARE(spin("SEDay")->value(), 1);
+
+        // Without the sync, or without the focus, a spin edit moves nothing.
+        focusSpin(spin("SEMonth"));
+        page->setSpinSyncOn(false);
+        spin("SEMonth")->setValue(7);
+        page->setSpinSyncOn(true);
+        focusSpin(spin("SEYear"));
+        spin("SEMonth")->setValue(8);
+        QCOMPARE(shown(), QDate(2004, 4, 1));
+    }
+
+    void unreadableYearIsReportedAndThePageGoesOn() {
+        // A directory where the year's file should be: it exists but cannot be read.
+        QVERIFY(QDir(fx->dataPath(QString())).mkdir(QStringLiteral("YE2001.cnv")));
+        startPage();
+        QTRY_COMPARE(fx->prompter.boxes.size(), std::size_t(1));
+        auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes[0].kind, Box::Error);
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Не удалось прочитать файл «")) &&
+                     boxes[0].text.contains(fx->dataPath(QStringLiteral("YE2001.cnv"))),
+                 qPrintable(boxes[0].text));
+        QCOMPARE(statistics(), QStringLiteral("23 4 4 0 0 0 0"));
+
+        // Marking still works on screen; the save is refused with a box, not written over.
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_F7);
+        QCOMPARE(statistics(), QStringLiteral("22 4 4 1 1 0 0"));
+        boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Не удалось прочитать файл «")),
+                 qPrintable(boxes[0].text));
+        QVERIFY(QFileInfo(fx->dataPath(QStringLiteral("YE2001.cnv"))).isDir());
+    }
+
+    void failedSaveIsReported() {
+        startPage();
+        grid()->setFocus();
+        trimelan::SetIoFaultPlan({1, true});
+        QTest::keyClick(grid(), Qt::Key_F7);
+        trimelan::SetIoFaultPlan({});
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].kind, Box::Error);
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Не удалось записать файл «")) &&
+                     boxes[0].text.contains(QStringLiteral("YE2001.cnv")),
+                 qPrintable(boxes[0].text));
+        QVERIFY(!QFile::exists(fx->dataPath(QStringLiteral("YE2001.cnv"))));
+        QCOMPARE(statistics(), QStringLiteral("22 4 4 1 1 0 0"));
+
+        // The next save goes through.
+        QTest::keyClick(grid(), Qt::Key_F7);
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")), QByteArray("05:> 15\r\n"));
+    }
+
+    void transferButtonsGiveTheShortDate() {
+        startPage();
+        calendar->setDate(CalDate{8, 3, 2001});
+        QSignalSpy date1(page.get(), &HolidaysPage::transferToDate1);
+        QSignalSpy date2(page.get(), &HolidaysPage::transferToDate2);
+        page->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+        page->findChild<QPushButton*>(QStringLiteral("Button4"))->click();
+        QCOMPARE(date1.size(), 1);
+        QCOMPARE(date1[0][0].toString(), QStringLiteral("08.03.2001"));
+        QCOMPARE(date2.size(), 1);
+        QCOMPARE(date2[0][0].toString(), QStringLiteral("08.03.2001"));
+    }
+
+    void birthdayGreetsWhenItsDayIsShown() {
+        const auto birthday = trimelan::AuthorBirthday;
+        fx->today = QDate(2001, birthday.month, birthday.day);
+        startPage();  // start-up shows today
+        auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), std::size_t(2));
+        QCOMPARE(boxes[0].kind, Box::Beep);
+        QCOMPARE(boxes[1].kind, Box::Information);
+        QCOMPARE(boxes[1].text, QStringLiteral("В этот день у Автора - День Рождения"));
+
+        clickDay(std::uint16_t(birthday.day == 1 ? 2 : 1));
+        QVERIFY(fx->prompter.boxes.empty());
+
+        // In any year.
+        calendar->setDate(
+            CalDate{std::uint16_t(birthday.day), std::uint16_t(birthday.month), 2017});
+        boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), std::size_t(2));
+        QCOMPARE(boxes[0].kind, Box::Beep);
+    }
+};
+
+TRIMELAN_UI_TEST_MAIN(HolidaysPageTest)
+#include "holidays_page_test.moc"

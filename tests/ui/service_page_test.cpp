@@ -1,0 +1,192 @@
+// The length-of-service page: entering periods with the focus moves and messages, the clear with
+// its confirmation, the totals, and Enter in the protocol memo entering a period.
+#include "ui/service_page.h"
+
+#include "tests/ui/ui_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <memory>
+
+using trimelan::ServicePage;
+using trimelan::testing::Box;
+using trimelan::testing::UiFixture;
+
+namespace {
+
+const QString Header = QStringLiteral(
+    "|Nп/п|   Дата1   |   Дата2   |Коэфф.|   Дней | Лет/Мес/Дней\n"
+    "|----+-----------+-----------+------+--------+-------------");
+
+}  // namespace
+
+class ServicePageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UiFixture> fx;
+    std::unique_ptr<ServicePage> page;
+
+    void makePage() {
+        page = std::make_unique<ServicePage>(fx->env);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+    }
+    QLineEdit* edit(const char* name) const {
+        return page->findChild<QLineEdit*>(QLatin1String(name));
+    }
+    QPlainTextEdit* memo() const { return page->findChild<QPlainTextEdit*>("Memo1"); }
+    void click(const char* name) { page->findChild<QPushButton*>(QLatin1String(name))->click(); }
+    void enter(const QString& start, const QString& end) {
+        edit("EditDate1")->setText(start);
+        edit("EditDate2")->setText(end);
+        click("BitBtn8");
+    }
+
+private slots:
+    void init() { fx = std::make_unique<UiFixture>(); }
+    void cleanup() {
+        page.reset();
+        fx->finish();
+        fx.reset();
+    }
+
+    void periodsAreEnteredAndTotalled() {
+        makePage();
+        QCOMPARE(memo()->toPlainText(), Header);
+
+        enter(QStringLiteral("01.01.2000"), QStringLiteral(" 31.12.2000 "));
+        QCOMPARE(edit("EditDate1")->text(), QStringLiteral("01.01.01"));
+        QCOMPARE(edit("EditDate2")->text(), QString());
+        QVERIFY(edit("EditDate1")->hasFocus());
+
+        // The next one taken off, one and a half times.
+        page->findChildren<QRadioButton*>().at(1)->setChecked(true);
+        page->findChild<QCheckBox*>("CheckBox2")->setChecked(true);
+        enter(edit("EditDate1")->text(), QStringLiteral("31.01.01"));
+        QCOMPARE(page->periodCounter(), 2);
+        QCOMPARE(memo()->toPlainText(),
+                 Header + QStringLiteral("\n"
+                                         "    1  01.01.2000  31.12.2000   +1.0:>\n"
+                                         "    2  01.01.2001  31.01.2001   -1.5:>"));
+
+        click("BitBtn9");
+        QCOMPARE(edit("EditCDays")->text(), QStringLiteral("320"));
+        QCOMPARE(edit("EditYMD")->text(), QStringLiteral("   0/10/14"));
+        const QStringList lines = memo()->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 6);
+        QVERIFY2(
+            lines[5].startsWith(QStringLiteral("                          РЕЗУЛЬТАТ :>    320")),
+            qPrintable(lines[5]));
+        QVERIFY(fx->prompter.boxes.empty());
+    }
+
+    void badEntryShowsWhyAndFocusesTheField_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("start not a date, quoted trimmed")
+            << " abc "
+            << "31.12.2000"
+            << "Бестолочь! Это=\"abc\" НЕ корректная Дата !"
+            << "EditDate1";
+        QTest::newRow("both wrong: the start is reported")
+            << "1.1.2000"
+            << "x"
+            << "Бестолочь! Это=\"1.1.2000\" НЕ корректная Дата !"
+            << "EditDate1";
+        QTest::newRow("end not a date") << "01.01.2000"
+                                        << ""
+                                        << "Бестолочь! Это=\"\" НЕ корректная Дата !"
+                                        << "EditDate2";
+        QTest::newRow("end before start")
+            << "31.12.2000"
+            << "01.01.2000"
+            << "Бестолочь! Вероятно перепутаны Начальная и Конечная Даты !!!"
+            << "EditDate1";
+    }
+
+    void badEntryShowsWhyAndFocusesTheField() {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        makePage();
+        page->findChild<QPushButton*>("BitBtn8")->setFocus();
+        enter(start, end);
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].kind, Box::Error);
+        QCOMPARE(boxes[0].text, message);
+        QVERIFY(edit(qPrintable(focus))->hasFocus());
+        // Nothing changes: the protocol, the counter and what the clerk typed.
+        QCOMPARE(memo()->toPlainText(), Header);
+        QCOMPARE(page->periodCounter(), 0);
+        QCOMPARE(edit("EditDate1")->text(), start);
+        QCOMPARE(edit("EditDate2")->text(), end);
+    }
+
+    void clearAsksFirst() {
+        makePage();
+        enter(QStringLiteral("01.01.2000"), QStringLiteral("31.12.2000"));
+        const QString entered = memo()->toPlainText();
+
+        fx->prompter.confirmAnswers = {false, true};
+        click("BitBtn10");
+        QCOMPARE(memo()->toPlainText(), entered);
+        QCOMPARE(page->periodCounter(), 1);
+        click("BitBtn10");
+        QCOMPARE(memo()->toPlainText(), Header);
+        QCOMPARE(page->periodCounter(), 0);
+        for (const Box& box : fx->prompter.takeBoxes()) {
+            QCOMPARE(box.kind, Box::Confirm);
+            QCOMPARE(box.text, QStringLiteral("Вы действительно желаете очистить протокол ?"));
+        }
+
+        // An empty protocol is left empty, without asking.
+        memo()->clear();
+        click("BitBtn10");
+        QCOMPARE(memo()->toPlainText(), QString());
+        QVERIFY(fx->prompter.boxes.empty());
+    }
+
+    void enterInTheMemoEntersAPeriod() {
+        makePage();
+        // The main window's Enter short cut; the memo must take the key itself, once.
+        int shortcutRuns = 0;
+        QAction windowEnter(page.get());
+        windowEnter.setShortcuts({Qt::Key_Return, Qt::Key_Enter});
+        page->addAction(&windowEnter);
+        connect(&windowEnter, &QAction::triggered, [&shortcutRuns] { ++shortcutRuns; });
+
+        memo()->setFocus();
+        QVERIFY(memo()->hasFocus());
+        memo()->moveCursor(QTextCursor::End);
+        edit("EditDate1")->setText(QStringLiteral("01.01.2000"));
+        edit("EditDate2")->setText(QStringLiteral("31.12.2000"));
+        QTest::keyClick(memo(), Qt::Key_Return);
+        QCOMPARE(page->periodCounter(), 1);
+        edit("EditDate2")->setText(QStringLiteral("31.12.2001"));
+        memo()->setFocus();
+        QTest::keyClick(memo(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(page->periodCounter(), 2);
+        QCOMPARE(shortcutRuns, 0);
+        QCOMPARE(memo()->toPlainText(),
+                 Header + QStringLiteral("\n"
+                                         "    1  01.01.2000  31.12.2000   +1.0:>\n"
+                                         "    2  01.01.2001  31.12.2001   +1.0:>"));
+
+        // Other keys still edit the memo.
+        memo()->setFocus();
+        QTest::keyClicks(memo(), QStringLiteral("x"));
+        QVERIFY(memo()->toPlainText().endsWith(QStringLiteral("+1.0:>x")));
+    }
+};
+
+TRIMELAN_UI_TEST_MAIN(ServicePageTest)
+#include "service_page_test.moc"
