@@ -324,13 +324,6 @@ void markWrong(std::string& line) {
     line += "  Error";
 }
 
-bool isEarlierResult(const std::string& line) {
-    std::string upper = line;
-    UpperString(upper);
-    return upper.find("РЕЗУЛЬТАТ"_cp) != std::string::npos ||
-           upper.find("<----") != std::string::npos;
-}
-
 struct RunningTotals {
     std::int32_t days = 0;
     YmdSpan span;
@@ -438,6 +431,13 @@ std::optional<YmdSpan> CheckedSubtractSpan(YmdSpan a, YmdSpan b) {
     return checkedNarrow(subtractWide(widened(a), widened(b)));
 }
 
+bool IsEarlierResultLine(std::string_view line) {
+    std::string upper(line);
+    UpperString(upper);
+    return upper.find("РЕЗУЛЬТАТ"_cp) != std::string::npos ||
+           upper.find("<----") != std::string::npos;
+}
+
 std::string SpanText(YmdSpan span) {
     return IntToPadded(span.years, 4, ' ') + '/' + IntToPadded(span.months, 2, ' ') + '/' +
            IntToPadded(span.days, 2, ' ');
@@ -446,7 +446,7 @@ std::string SpanText(YmdSpan span) {
 ServiceTotals CalculateServiceTotals(Lines& protocol) {
     RunningTotals totals;
     if (!protocol.empty()) {
-        std::erase_if(protocol, isEarlierResult);  // one pass, however many lines go
+        std::erase_if(protocol, IsEarlierResultLine);  // one pass, however many lines go
         for (std::string& line : protocol)
             treatLine(line, totals);
         protocol.emplace_back(SeparatorLine);

@@ -42,6 +42,11 @@ std::optional<YmdSpan> CheckedSubtractSpan(YmdSpan a, YmdSpan b);
 // Years in 4, "/", months in 2, "/", days in 2, each filled with blanks on the left.
 std::string SpanText(YmdSpan span);
 
+// A line that the totals remove before they recompute: its upper-case copy holds "РЕЗУЛЬТАТ"
+// or "<----". Earlier separator and result lines are such lines, and so is any remark in which
+// the clerk typed the word in any letter case.
+bool IsEarlierResultLine(std::string_view line);
+
 inline constexpr std::string_view SeparatorLine =
     "<--------------------------------------------------------->";
 
