@@ -1,4 +1,5 @@
-// trimelan-cli: the calculator, the batch and the holiday calendar on the command line.
+// trimelan-cli: the calculator, the batch, the holiday calendar and the length of service on the
+// command line.
 //
 // Each command lives in a unit of its own; this table is the only place that lists them, so a
 // new command is one line here (and its unit in CMakeLists.txt).
@@ -7,6 +8,7 @@
 #include "cli/cli_support.h"
 #include "cli/holiday_command.h"
 #include "cli/month_command.h"
+#include "cli/service_command.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
         BatchCommand(),
         MonthCommand(),
         HolidayCommand(),
+        ServiceCommand(),
     };
     const std::vector<std::string> args(argv + 1, argv + argc);
     return Dispatch(args, commands, CommandContext{ExecutableDir()});

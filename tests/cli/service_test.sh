@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# End-to-end runs of "trimelan-cli service" on the fixture protocol service_protocol.txt (code
+# page 1251, CR LF), checking the exact bytes on stdout and stderr and the exit status.
+#
+# Usage: service_test.sh PATH-TO-trimelan-cli PATH-TO-service_protocol.txt CASE
+set -uo pipefail
+
+cli="$1"
+fixture="$2"
+case_name="$3"
+T="$(mktemp -d "${TMPDIR:-/tmp}/trimelan-service-XXXXXX")"
+trap 'rm -rf "$T"' EXIT
+failures=0
+
+run() {
+    "$cli" service "$@" >"$T/out" 2>"$T/err"
+    status=$?
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+expect_status() {
+    [[ "$status" == "$1" ]] || fail "$2: exit status $status, expected $1"
+}
+
+expect_same() {
+    if ! cmp -s "$1" "$2"; then
+        fail "$3: bytes differ"
+        echo "--- got" >&2
+        od -c "$1" | head -40 >&2
+        echo "--- expected" >&2
+        od -c "$2" | head -40 >&2
+    fi
+}
+
+# Compares a file with the bytes that printf makes of the remaining arguments.
+expect_bytes() {
+    local file="$1" label="$2"
+    shift 2
+    printf "$@" >"$T/expected"
+    expect_same "$file" "$T/expected" "$label"
+}
+
+# Lines joined with CR LF, in code page 1251 unless CP is set to something else.
+lines() {
+    printf '%s\r\n' "$@" | iconv -f UTF-8 -t "${CP:-CP1251}"
+}
+
+header=('|Nп/п|   Дата1   |   Дата2   |Коэфф.|   Дней | Лет/Мес/Дней'
+    '|----+-----------+-----------+------+--------+-------------')
+separator='<--------------------------------------------------------->'
+result='                          РЕЗУЛЬТАТ :> '
+# The fixture's lines once calculated: earlier results replaced, the missing columns filled in,
+# the remark kept, the wrong coefficient marked.
+calculated=('    1  01.09.1990  30.06.1995   +1.0:>   1764     4/ 9/30'
+    '    2  01.07.1995  10.07.2001   +1.5:>   3303     9/ 0/15 :=(6/0/10 + 3/0/5)'
+    'Справка № 12 от 05.03.2002: период уточнить'
+    '    3  01.01.1993  31.03.1993   -1.0:>    -90     0/ 3/ 1'
+    '    4  01.01.2002  31.12.2002   +1.2:>  Error')
+
+case_file() {
+    lines "${header[@]}" "${calculated[@]}" "$separator" "${result}  4977    13/ 7/14" >"$T/want"
+    run "$fixture"
+    expect_status 0 "fixture"
+    expect_same "$T/out" "$T/want" "fixture"
+    expect_bytes "$T/err" "fixture: no message" ''
+
+    # From stdin, and once more over its own output: the same protocol.
+    "$cli" service - <"$fixture" >"$T/once" 2>"$T/err"
+    expect_same "$T/once" "$T/want" "stdin"
+    "$cli" service - <"$T/once" >"$T/twice" 2>"$T/err"
+    expect_same "$T/twice" "$T/want" "second run"
+
+    # Periods follow the file's lines and are numbered from 1 in this run.
+    lines "${header[@]}" "${calculated[@]}" \
+        '    1  01.01.2003  31.12.2003   +1.0:>    365     1/ 0/ 1' \
+        "$separator" "${result}  5342    14/ 7/15" >"$T/want"
+    run "$fixture" --period '01.01.2003,31.12.2003'
+    expect_status 0 "fixture and a period"
+    expect_same "$T/out" "$T/want" "fixture and a period"
+
+    : >"$T/empty"
+    run "$T/empty"
+    expect_status 0 "empty file"
+    expect_bytes "$T/out" "empty file prints nothing" ''
+}
+
+case_periods() {
+    # Without a file: the header, then the periods; dates as typed, blanks and all.
+    lines "${header[@]}" \
+        '    1  01.01.2000  31.12.2000   +1.0:>    366     1/ 0/ 1' \
+        '    2  01.01.2001  14.03.2002   +1.5:>    657     1/ 9/21 :=(1/2/14 + 0/7/7)' \
+        '    3  01.01.2001  31.01.2001   -1.0:>    -31     0/ 1/ 1' \
+        "$separator" "${result}   992     2/ 8/21" >"$T/want"
+    run --period 01.01.2000,31.12.2000 --per=' 01.01.01 , 14.03.2002 ,+1.5' \
+        --period 01.01.2001,31.01.2001,-1.0
+    expect_status 0 "periods"
+    expect_same "$T/out" "$T/want" "periods"
+
+    run --period ' 31.02.2000 ,01.03.2000'
+    expect_status 1 "invalid start"
+    expect_bytes "$T/out" "invalid start: nothing on stdout" ''
+    expect_bytes "$T/err" "invalid start: the page's message" \
+        'Бестолочь! Это="31.02.2000" НЕ корректная Дата !\n'
+
+    run "$fixture" --period 01.01.2000,31.12.2000 --period 31.12.2000,01.01.2000
+    expect_status 1 "swapped dates"
+    expect_bytes "$T/out" "swapped dates: nothing on stdout" ''
+    expect_bytes "$T/err" "swapped dates: the page's message" \
+        'Бестолочь! Вероятно перепутаны Начальная и Конечная Даты !!!\n'
+
+    for bad in "--period 01.01.2000" "--period 01.01.2000,02.01.2000,1.5" \
+        "--period 01.01.2000,02.01.2000,+1.0,x" "--encoding koi8-r" "one two" "--period"; do
+        # shellcheck disable=SC2086
+        run $bad
+        expect_status 2 "usage error: $bad"
+        expect_bytes "$T/out" "usage error: $bad: nothing on stdout" ''
+        grep -q '^trimelan-cli: ' "$T/err" || fail "usage error: $bad: no message"
+    done
+
+    run "$T/none.txt"
+    expect_status 2 "missing file"
+    expect_bytes "$T/err" "missing file" \
+        'Не удалось прочитать файл «%s»: нет такого файла или папки.\n' "$T/none.txt"
+
+    run --help
+    expect_status 0 "--help"
+    grep -q '^Использование: trimelan-cli service' "$T/out" || fail "--help"
+}
+
+case_utf8() {
+    # 中 has no code page 1251 form: the remark that the totals leave alone keeps it.
+    { iconv -f CP1251 -t UTF-8 "$fixture"; printf '* отпуск 中 \xff\r\n'; } >"$T/in.txt"
+    {
+        CP=UTF-8 lines "${header[@]}" "${calculated[@]}"
+        printf '* отпуск 中 \xff\r\n'
+        CP=UTF-8 lines "$separator" "${result}  4977    13/ 7/14"
+    } >"$T/want"
+    run "$T/in.txt" --encoding utf-8
+    expect_status 0 "utf-8"
+    expect_same "$T/out" "$T/want" "utf-8"
+}
+
+"case_$case_name"
+if ((failures > 0)); then
+    echo "$failures check(s) failed in $case_name" >&2
+    exit 1
+fi
+echo "ok: $case_name"
