@@ -5,6 +5,7 @@
 #include "toolkit/numbers.h"
 #include "toolkit/str.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -134,10 +135,10 @@ std::optional<Coefficient> readCoefficient(std::string_view text) {
         ++pos;
     }
     std::string digits;
-    std::int64_t pointPos = 0;  // where the point stands in digits
     while (pos < text.size() && isDigit(text[pos]))
         digits.push_back(text[pos++]);
-    pointPos = static_cast<std::int64_t>(digits.size());
+    std::int64_t pointPos =
+        static_cast<std::int64_t>(digits.size());  // the point's place in digits
     if (pos < text.size() && text[pos] == '.') {
         ++pos;
         while (pos < text.size() && isDigit(text[pos]))
