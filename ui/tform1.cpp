@@ -122,9 +122,9 @@ TForm1::TForm1(Environment& env, QWidget* parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
-    connect(m_f3, &QShortcut::activated, N1, &QAction::trigger);
-    connect(m_return, &QShortcut::activated, N6, &QAction::trigger);
-    connect(m_enter, &QShortcut::activated, N6, &QAction::trigger);
+    connect(m_f3, &QShortcut::activated, this, &TForm1::BitBtn3Click);
+    connect(m_return, &QShortcut::activated, this, &TForm1::N6Click);
+    connect(m_enter, &QShortcut::activated, this, &TForm1::N6Click);
     connect(N1, &QAction::triggered, this, &TForm1::BitBtn3Click);
     connect(N6, &QAction::triggered, this, &TForm1::N6Click);
 
@@ -266,13 +266,14 @@ void TForm1::TN1Change(int index) {
         N6->setVisible(true);
         N6->setEnabled(true);
     }
-    m_f3->setEnabled(N1->isEnabled());
-    m_return->setEnabled(N6->isEnabled());
-    m_enter->setEnabled(N6->isEnabled());
+    // A hidden QAction counts as disabled, so the short cuts follow the items' intended state:
+    // N1 is never disabled, N6 only off the length-of-service page.
+    m_return->setEnabled(index == ServicePageIndex);
+    m_enter->setEnabled(index == ServicePageIndex);
 }
 
 void TForm1::N6Click() {
-    if (N6->isEnabled())
+    if (TN1->currentIndex() == ServicePageIndex)
         m_servicePage->enterPeriod();
 }
 

@@ -63,10 +63,10 @@ private slots:
         QCOMPARE(boxes[0].proposed, source);
         QVERIFY(boxes[0].filter.contains(QStringLiteral("*.TXT")));
         QVERIFY(boxes[0].filter.contains(QStringLiteral("*.txt")));
-        QCOMPARE(fx->readDataFile(QStringLiteral("Отпуска.txt")),
-                 QByteArray(
-                     toCp1251(QStringLiteral("Nп/п|  Дата1   |\r\n\r\n   1 x\r\n; typed\r\n"))
-                         .c_str()));
+        QCOMPARE(
+            fx->readDataFile(QStringLiteral("Отпуска.txt")),
+            QByteArray(
+                toCp1251(QStringLiteral("Nп/п|  Дата1   |\r\n\r\n   1 x\r\n; typed\r\n")).c_str()));
         // The dialog keeps its lines for the next look.
         QCOMPARE(dialog.lines().size(), size_t(4));
     }

@@ -37,15 +37,15 @@ const char* kindName(Box::Kind kind) {
 }
 
 void FakePrompter::showError(QWidget*, const QString& text) {
-    boxes.push_back({Box::Error, text, {}, {}});
+    record({Box::Error, text, {}, {}});
 }
 
 void FakePrompter::showInformation(QWidget*, const QString& text) {
-    boxes.push_back({Box::Information, text, {}, {}});
+    record({Box::Information, text, {}, {}});
 }
 
 bool FakePrompter::confirm(QWidget*, const QString& text) {
-    boxes.push_back({Box::Confirm, text, {}, {}});
+    record({Box::Confirm, text, {}, {}});
     if (confirmAnswers.empty()) {
         ++unanswered;
         return false;
@@ -56,7 +56,7 @@ bool FakePrompter::confirm(QWidget*, const QString& text) {
 }
 
 QString FakePrompter::openFileName(QWidget*, const QString& caption, const QString& filter) {
-    boxes.push_back({Box::OpenFile, caption, {}, filter});
+    record({Box::OpenFile, caption, {}, filter});
     if (openAnswers.empty()) {
         ++unanswered;
         return {};
@@ -68,7 +68,7 @@ QString FakePrompter::openFileName(QWidget*, const QString& caption, const QStri
 
 QString FakePrompter::saveFileName(QWidget*, const QString& caption, const QString& proposed,
                                    const QString& filter) {
-    boxes.push_back({Box::SaveFile, caption, proposed, filter});
+    record({Box::SaveFile, caption, proposed, filter});
     if (saveAnswers.empty()) {
         ++unanswered;
         return {};
@@ -79,7 +79,13 @@ QString FakePrompter::saveFileName(QWidget*, const QString& caption, const QStri
 }
 
 void FakePrompter::beep() {
-    boxes.push_back({Box::Beep, {}, {}, {}});
+    record({Box::Beep, {}, {}, {}});
+}
+
+void FakePrompter::record(Box box) {
+    boxes.push_back(box);
+    if (onBox)
+        onBox(box);
 }
 
 std::vector<Box> FakePrompter::takeBoxes() {

@@ -50,11 +50,17 @@ public:
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
 
+    // Called with every box as it appears, while it is "open" (to look at the windows then).
+    std::function<void(const Box&)> onBox;
+
     // Every box so far, oldest first; take them to say they were expected.
     std::vector<Box> boxes;
     std::vector<Box> takeBoxes();
     // Questions and dialogs that came with no answer queued (they were answered "Cancel").
     int unanswered = 0;
+
+private:
+    void record(Box box);
 };
 
 class UiFixture {

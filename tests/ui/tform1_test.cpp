@@ -1,0 +1,336 @@
+// The main window as the clerk meets it: the start with and without a settings file, the close
+// that saves the settings, the short cuts and where they work, and the batch from the open
+// dialog to the saved table.
+#include "ui/tform1.h"
+#include "calculator/settings.h"
+#include "edge/edge.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/calculations_page.h"
+#include "ui/count_edit.h"
+#include "ui/dlg_list_calc.h"
+#include "ui/radio_group.h"
+#include "ui/service_page.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace trimelan;
+using trimelan::testing::Box;
+using trimelan::testing::UiFixture;
+
+namespace {
+
+bool isAnswerField(const QWidget* field) {
+    const bool readOnly = qobject_cast<const QLineEdit*>(field)
+                              ? qobject_cast<const QLineEdit*>(field)->isReadOnly()
+                              : qobject_cast<const QAbstractSpinBox*>(field)->isReadOnly();
+    return readOnly && field->palette().color(QPalette::Base) == QColor(Qt::yellow);
+}
+
+QByteArray cp1251(const QString& text) {
+    return QByteArray::fromStdString(toCp1251(text));
+}
+
+}  // namespace
+
+class TForm1Test : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UiFixture> fx;
+    std::unique_ptr<TForm1> form;
+
+    // The window shown, active, and through its start-up step.
+    void start() {
+        form = std::make_unique<TForm1>(fx->env);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_VERIFY(form->startedUp());
+    }
+    template <typename T>
+    T* child(const char* name) const {
+        T* widget = form->findChild<T*>(QLatin1String(name));
+        if (widget == nullptr)
+            qFatal("no child %s", name);
+        return widget;
+    }
+    QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
+    QString countText() const { return child<CountEdit>("SpinEdit1")->text(); }
+    // FindDate2 over every day, so the answers below are plain day sums.
+    void chooseAllDaysWithoutHolidays() {
+        child<RadioGroup>("RadioGroup2")->button(0)->click();
+        child<QCheckBox>("CheckBox1")->setChecked(false);
+    }
+
+private slots:
+    void init() {
+        fx = std::make_unique<UiFixture>();
+        fx->today = QDate(2001, 5, 15);  // a Tuesday
+    }
+    void cleanup() {
+        form.reset();
+        fx->finish();
+        fx.reset();
+    }
+
+    void startsWithoutSettingsFile() {
+        start();
+        QCOMPARE(child<RadioGroup>("RadioGroup1")->itemIndex(), FindDate2);
+        QCOMPARE(child<RadioGroup>("RadioGroup2")->itemIndex(), NoSundays);
+        QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
+        QCOMPARE(edit("Edit1")->text(), QStringLiteral("15.05.2001"));
+        QCOMPARE(edit("Edit2")->text(), QStringLiteral("15.05.2001"));
+        QCOMPARE(edit("EditRes")->text(), QStringLiteral("15.05.2001"));
+        QCOMPARE(countText(), QStringLiteral("0"));
+        QVERIFY(isAnswerField(edit("Edit2")));
+        QVERIFY(!isAnswerField(edit("Edit1")));
+        QCOMPARE(child<QLabel>("Label5")->text(), QStringLiteral("Вторник"));
+        QCOMPARE(child<QLabel>("Label20")->text(),
+                 QStringLiteral("Сегодня : 15.05.2001 -> Вторник"));
+        QCOMPARE(form->notebook()->currentIndex(), 0);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Тримелан"));
+    }
+
+    void startsWithSettingsFromFile() {
+        fx->writeDataFile(QStringLiteral("Trimelan.ini"),
+                          "[ANY]\r\nMode=2\r\nCondition=3\r\nWithoutHoliday=0\r\n");
+        start();
+        QCOMPARE(child<RadioGroup>("RadioGroup1")->itemIndex(), FindDate1);
+        QCOMPARE(child<RadioGroup>("RadioGroup2")->itemIndex(), NoWeekends);
+        QVERIFY(!child<QCheckBox>("CheckBox1")->isChecked());
+        QVERIFY(isAnswerField(edit("Edit1")));
+        QVERIFY(!isAnswerField(edit("Edit2")));
+        QVERIFY(!isAnswerField(child<CountEdit>("SpinEdit1")));
+        // The start-up calculation ran in FindDate1: N = 0 gives Date2 itself.
+        QCOMPARE(edit("Edit1")->text(), QStringLiteral("15.05.2001"));
+        QCOMPARE(edit("EditRes")->text(), QStringLiteral("15.05.2001"));
+    }
+
+    void closeSavesTheSettings_data() {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("exit button") << true;
+        QTest::newRow("close box") << false;
+    }
+    void closeSavesTheSettings() {
+        QFETCH(bool, byButton);
+        start();
+        child<RadioGroup>("RadioGroup1")->button(1)->click();
+        chooseAllDaysWithoutHolidays();
+        if (byButton)
+            child<QPushButton>("BitBtn2")->click();
+        else
+            QVERIFY(form->close());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(LoadSettings(fx->dataDir()), (Settings{FindCount, AllDays, false}));
+    }
+
+    void failedSaveIsReportedAndTheWindowStillCloses() {
+        // A directory where the file should be: neither readable as a file nor replaceable.
+        QVERIFY(QDir(fx->dataPath(QString())).mkdir(QStringLiteral("Trimelan.ini")));
+        start();
+        QVERIFY(form->close());
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].kind, Box::Error);
+        QCOMPARE(boxes[0].text, QStringLiteral("Unable to write to ") +
+                                    fx->dataPath(QStringLiteral("Trimelan.ini")));
+        QVERIFY(!form->isVisible());
+    }
+
+    void f3CalculatesFromEveryPage() {
+        start();
+        chooseAllDaysWithoutHolidays();
+        edit("Edit1")->setText(QStringLiteral("01.01.2001"));
+        child<CountEdit>("SpinEdit1")->setText(QStringLiteral("10"));
+        for (int page = 0; page < 4; ++page) {
+            form->notebook()->setCurrentIndex(page);
+            QWidget* focus = form->notebook()->currentWidget()->nextInFocusChain();
+            focus->setFocus();
+            edit("Edit2")->setText(QStringLiteral("x"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+            QVERIFY2(edit("Edit2")->text() == QStringLiteral("10.01.2001"),
+                     qPrintable(QStringLiteral("page %1").arg(page)));
+            // The menu item shows on the calculations page only.
+            QCOMPARE(form->findChild<QAction*>(QStringLiteral("N1"))->isVisible(), page == 0);
+            QCOMPARE(child<QLabel>("Label20")->text(),
+                     QStringLiteral("Сегодня : 15.05.2001 -> Вторник"));
+        }
+    }
+
+    void f5SwapsOnlyInTheDateFields_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("swaps");
+        QTest::newRow("Date1") << QStringLiteral("Edit1") << true;
+        QTest::newRow("Date2, read-only answer field") << QStringLiteral("Edit2") << true;
+        QTest::newRow("count") << QStringLiteral("SpinEdit1") << false;
+        QTest::newRow("result") << QStringLiteral("EditRes") << false;
+        QTest::newRow("Calculate button") << QStringLiteral("BitBtn3") << false;
+    }
+    void f5SwapsOnlyInTheDateFields() {
+        QFETCH(QString, focus);
+        QFETCH(bool, swaps);
+        start();
+        edit("Edit1")->setText(QStringLiteral("01.01.2001"));
+        edit("Edit2")->setText(QStringLiteral("abc"));
+        QWidget* target = form->findChild<QWidget*>(focus);
+        target->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        QCOMPARE(edit("Edit1")->text(),
+                 swaps ? QStringLiteral("abc") : QStringLiteral("01.01.2001"));
+        QCOMPARE(edit("Edit2")->text(),
+                 swaps ? QStringLiteral("01.01.2001") : QStringLiteral("abc"));
+        QCOMPARE(child<QLabel>("Label5")->text(),
+                 swaps ? QString() : QStringLiteral("Понедельник"));
+        QCOMPARE(child<QLabel>("Label7")->text(),
+                 swaps ? QStringLiteral("Понедельник") : QString());
+    }
+
+    void enterEntersAPeriodOnlyOnTheServicePage_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("periods");
+        QTest::newRow("service page, protocol memo") << 3 << QStringLiteral("Memo1") << 1;
+        QTest::newRow("service page, end date field") << 3 << QStringLiteral("EditDate2") << 1;
+        QTest::newRow("service page, year-and-half box") << 3 << QStringLiteral("CheckBox2") << 1;
+        QTest::newRow("calculations page, Date1") << 0 << QStringLiteral("Edit1") << 0;
+        QTest::newRow("holidays page") << 2 << QStringLiteral("nvCalendar1") << 0;
+    }
+    void enterEntersAPeriodOnlyOnTheServicePage() {
+        QFETCH(int, page);
+        QFETCH(QString, focus);
+        QFETCH(int, periods);
+        start();
+        form->notebook()->setCurrentIndex(3);
+        edit("EditDate1")->setText(QStringLiteral("01.01.2000"));
+        edit("EditDate2")->setText(QStringLiteral("31.12.2000"));
+        form->notebook()->setCurrentIndex(page);
+        auto* memo = child<QPlainTextEdit>("Memo1");
+        const QString protocolBefore = memo->toPlainText();
+        QWidget* target = form->findChild<QWidget*>(focus);
+        QVERIFY(target != nullptr);
+        target->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(form->findChild<ServicePage*>()->periodCounter(), periods);
+        const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2 + periods);
+        if (periods == 0) {
+            QCOMPARE(memo->toPlainText(), protocolBefore);
+            QCOMPARE(edit("EditDate1")->text(), QStringLiteral("01.01.2000"));
+        } else {
+            QCOMPARE(lines.last(), QStringLiteral("    1  01.01.2000  31.12.2000   +1.0:>"));
+            QCOMPARE(edit("EditDate1")->text(), QStringLiteral("01.01.01"));
+        }
+    }
+
+    void batchRunsFromTheOpenDialogToTheSavedTable() {
+        start();
+        chooseAllDaysWithoutHolidays();
+        child<QCheckBox>("CheckBox3")->setChecked(true);
+        const QString input = fx->dataPath(QStringLiteral("batch.txt"));
+        const QString output = fx->dataPath(QStringLiteral("итог.txt"));
+        fx->writeDataFile(
+            QStringLiteral("batch.txt"),
+            cp1251(QStringLiteral("; отпуска\r\n1 01.01.2000 10 ?\r\n2 ? 0 15.01.2000\r\n"
+                                  "3 10.01.2000 0 09.01.2000\r\n")));
+        fx->prompter.openAnswers = {input};
+        fx->prompter.saveAnswers = {output};
+        // Line 3 fails inside the calculation: look at the window while its message is open.
+        bool sawBatchLocked = false;
+        fx->prompter.onBox = [&](const Box& box) {
+            if (box.kind != Box::Error)
+                return;
+            sawBatchLocked = !child<RadioGroup>("RadioGroup2")->isEnabled() &&
+                             !child<QCheckBox>("CheckBox1")->isEnabled() &&
+                             !child<QPushButton>("BitBtn3")->isEnabled();
+            // A second Calculate command meanwhile is refused: no second open dialog.
+            form->BitBtn3Click();
+        };
+        fx->onNextModal([](QWidget* dialog) {
+            dialog->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        });
+        child<QPushButton>("BitBtn3")->click();
+
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), size_t(3));
+        QCOMPARE(boxes[0].kind, Box::OpenFile);
+        QVERIFY(boxes[0].filter.contains(QStringLiteral("*.TXT")) &&
+                boxes[0].filter.contains(QStringLiteral("*.txt")));
+        QCOMPARE(boxes[1].kind, Box::Error);
+        QCOMPARE(boxes[1].text, QStringLiteral("Бестолочь. \"Дата2\" меньше, чем \"Дата1\"  !!!"));
+        QCOMPARE(boxes[2].kind, Box::SaveFile);
+        QCOMPARE(boxes[2].proposed, input);
+        QVERIFY(sawBatchLocked);
+
+        QCOMPARE(fx->readDataFile(QStringLiteral("итог.txt")),
+                 cp1251(QStringLiteral("================================\r\n"
+                                       "Nп/п|  Дата1   |Дней|  Дата2   |\r\n"
+                                       "----+----------+----+-----------\r\n"
+                                       "; отпуска\r\n"
+                                       "   1 01.01.2000   10 10.01.2000\r\n"
+                                       "   2 15.01.2000    0 15.01.2000 -> Error\r\n"
+                                       "   3 10.01.2000    0 09.01.2000\r\n"
+                                       "================================\r\n")));
+        // The page is unlocked and shows the last line's case; the input file is untouched.
+        QVERIFY(child<RadioGroup>("RadioGroup2")->isEnabled());
+        QCOMPARE(child<RadioGroup>("RadioGroup1")->itemIndex(), FindCount);
+        QCOMPARE(edit("Edit1")->text(), QStringLiteral("10.01.2000"));
+        QCOMPARE(fx->readDataFile(QStringLiteral("batch.txt")).left(2),
+                 cp1251(QStringLiteral("; ")));
+    }
+
+    void batchFileThatCannotBeReadEndsTheCommand_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("cancelled") << QString() << false;
+        QTest::newRow("missing file") << QStringLiteral("нет-такого.txt") << true;
+    }
+    void batchFileThatCannotBeReadEndsTheCommand() {
+        QFETCH(QString, answer);
+        QFETCH(bool, error);
+        start();
+        const QString before = edit("Edit2")->text();
+        child<QCheckBox>("CheckBox3")->setChecked(true);
+        const QString path = answer.isEmpty() ? answer : fx->dataPath(answer);
+        fx->prompter.openAnswers = {path};
+        child<QPushButton>("BitBtn3")->click();
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), size_t(error ? 2 : 1));
+        if (error) {
+            QCOMPARE(boxes[1].kind, Box::Error);
+            QVERIFY(boxes[1].text.contains(path));
+        }
+        QCOMPARE(edit("Edit2")->text(), before);
+    }
+
+    void closeDuringABatchSavesAndShowsNoTable() {
+        start();
+        child<QCheckBox>("CheckBox3")->setChecked(true);
+        fx->writeDataFile(QStringLiteral("b.txt"),
+                          "1 10.01.2000 0 09.01.2000\r\n2 10.01.2000 0 09.01.2000\r\n");
+        fx->prompter.openAnswers = {fx->dataPath(QStringLiteral("b.txt"))};
+        fx->prompter.onBox = [&](const Box& box) {
+            if (box.kind == Box::Error)
+                form->close();
+        };
+        child<QPushButton>("BitBtn3")->click();
+        // The first failing line's message, then nothing: no second message, no results dialog.
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), size_t(2));
+        QVERIFY(!form->isVisible());
+        QVERIFY(QFile::exists(fx->dataPath(QStringLiteral("Trimelan.ini"))));
+    }
+};
+
+TRIMELAN_UI_TEST_MAIN(TForm1Test)
+#include "tform1_test.moc"
