@@ -1,0 +1,182 @@
+// The calculations page's binding to the calculator: what the clerk typed reaches the calculation
+// as typed, the answer comes back into the fields, the mode decides the yellow read-only field,
+// and an error box shows the fields as the calculation left them, without the busy cursor.
+#include "ui/calculations_page.h"
+#include "edge/edge.h"
+#include "holidays/nv_calendar.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/count_edit.h"
+#include "ui/radio_group.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <memory>
+
+using namespace trimelan;
+using trimelan::testing::Box;
+using trimelan::testing::UiFixture;
+
+class CalculationsPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UiFixture> fx;
+    std::unique_ptr<nvCalendar> calendar;
+    std::unique_ptr<CalculationsPage> page;
+
+    QLineEdit* edit(const char* name) const {
+        return page->findChild<QLineEdit*>(QLatin1String(name));
+    }
+    CountEdit* count() const { return page->findChild<CountEdit*>(QStringLiteral("SpinEdit1")); }
+    QLabel* label(const char* name) const { return page->findChild<QLabel*>(QLatin1String(name)); }
+    // Which of Date1, Count, Date2 is the read-only yellow answer field: "1", "N", "2" or "".
+    QString answerFields() const {
+        QString answers;
+        const auto isAnswer = [](const QWidget* field, bool readOnly) {
+            return readOnly && field->palette().color(QPalette::Base) == QColor(Qt::yellow);
+        };
+        if (isAnswer(edit("Edit1"), edit("Edit1")->isReadOnly()))
+            answers += QLatin1Char('1');
+        if (isAnswer(count(), count()->isReadOnly()))
+            answers += QLatin1Char('N');
+        if (isAnswer(edit("Edit2"), edit("Edit2")->isReadOnly()))
+            answers += QLatin1Char('2');
+        return answers;
+    }
+
+private slots:
+    void init() {
+        fx = std::make_unique<UiFixture>();
+        calendar = std::make_unique<nvCalendar>(CalDate{15, 5, 2001});
+        page = std::make_unique<CalculationsPage>(fx->env, *calendar);
+        page->applySettings(Settings{FindDate2, AllDays, false});
+    }
+    void cleanup() {
+        page.reset();
+        calendar.reset();
+        fx->finish();
+        fx.reset();
+    }
+
+    void countFieldKeepsWhatWasTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("countAfter");
+        QTest::addColumn<QString>("date2");
+        QTest::newRow("whole number") << "10"
+                                      << "10"
+                                      << "10.01.2001";
+        QTest::newRow("letters become 0") << "abc"
+                                          << "0"
+                                          << "01.01.2001";
+        QTest::newRow("empty becomes 0") << ""
+                                         << "0"
+                                         << "01.01.2001";
+        QTest::newRow("negative becomes 0") << "-5"
+                                            << "0"
+                                            << "01.01.2001";
+        QTest::newRow("a real number stays, counts as 0") << "1.5"
+                                                          << "1.5"
+                                                          << "01.01.2001";
+        QTest::newRow("beyond 32 bits is no whole number") << "99999999999"
+                                                           << "99999999999"
+                                                           << "01.01.2001";
+    }
+    void countFieldKeepsWhatWasTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QString, countAfter);
+        QFETCH(QString, date2);
+        edit("Edit1")->setText(QStringLiteral("01.01.2001"));
+        count()->setFocus();
+        count()->setText(QString());
+        QTest::keyClicks(count(), typed);
+        QCOMPARE(count()->text(), typed);
+        page->RunCalculation();
+        QCOMPARE(count()->text(), countAfter);
+        QCOMPARE(edit("Edit2")->text(), date2);
+        QCOMPARE(edit("EditRes")->text(), date2);
+    }
+
+    void modeLayout_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("answers");
+        QTest::newRow("FindDate2") << 0 << 0 << "2";
+        QTest::newRow("FindCount") << 1 << 1 << "N";
+        QTest::newRow("FindDate1") << 2 << 2 << "1";
+        QTest::newRow("beyond the last selects the last") << 7 << 2 << "1";
+        QTest::newRow("none selected: all editable") << -1 << -1 << "";
+        QTest::newRow("below -1 selects none") << -5 << -1 << "";
+    }
+    void modeLayout() {
+        QFETCH(int, mode);
+        QFETCH(int, selected);
+        QFETCH(QString, answers);
+        page->applySettings(Settings{mode, AllDays, false});
+        QCOMPARE(page->settings().Mode, selected);
+        QCOMPARE(answerFields(), answers);
+        QVERIFY(edit("EditRes")->isReadOnly());
+        // A clerk's pick afterwards lays the page out again.
+        page->findChild<RadioGroup*>(QStringLiteral("RadioGroup1"))->button(1)->click();
+        QCOMPARE(answerFields(), QStringLiteral("N"));
+    }
+
+    void errorBoxShowsTheFieldsAsLeftWithoutTheBusyCursor() {
+        edit("Edit1")->setText(QStringLiteral("32.01.2001"));
+        edit("Edit2")->setText(QStringLiteral("01.01.2001"));
+        QString date2AtBox, resultAtBox;
+        bool busyCursorAtBox = true;
+        fx->prompter.onBox = [&](const Box&) {
+            date2AtBox = edit("Edit2")->text();
+            resultAtBox = edit("EditRes")->text();
+            busyCursorAtBox = QApplication::overrideCursor() != nullptr;
+        };
+        page->RunCalculation();
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].text, QStringLiteral("Бестолочь. \"Дата1\"=32.01.2001 НЕ корректна !"));
+        QCOMPARE(date2AtBox, QStringLiteral("?"));
+        QCOMPARE(resultAtBox, QStringLiteral("?"));
+        QVERIFY(!busyCursorAtBox);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QCOMPARE(label("Label7")->text(), QString());
+    }
+
+    void todayButtonInFindCountFillsOnlyTheInvalidDate() {
+        page->selectMode(FindCount);
+        edit("Edit1")->setText(QStringLiteral("01.01.2001"));
+        edit("Edit2")->setText(QString());
+        page->findChild<QPushButton*>(QStringLiteral("BitBtn7"))->click();
+        QCOMPARE(edit("Edit1")->text(), QStringLiteral("01.01.2001"));
+        QCOMPARE(edit("Edit2")->text(), QStringLiteral("15.05.2001"));
+        QCOMPARE(label("Label7")->text(), QStringLiteral("Вторник"));
+    }
+
+    void countArrowsStepTheWholeNumber_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("up") << "9" << int(Qt::Key_Up) << "10";
+        QTest::newRow("down below zero") << "0" << int(Qt::Key_Down) << "-1";
+        QTest::newRow("no number steps from 0") << "abc" << int(Qt::Key_Up) << "1";
+        QTest::newRow("stops at the 32-bit top") << "2147483647" << int(Qt::Key_Up) << "2147483647";
+    }
+    void countArrowsStepTheWholeNumber() {
+        QFETCH(QString, text);
+        QFETCH(int, key);
+        QFETCH(QString, after);
+        count()->setText(text);
+        QTest::keyClick(count(), Qt::Key(key));
+        QCOMPARE(count()->text(), after);
+        // The answer field of FindCount does not step.
+        page->selectMode(FindCount);
+        QTest::keyClick(count(), Qt::Key_Up);
+        QCOMPARE(count()->text(), after);
+    }
+};
+
+TRIMELAN_UI_TEST_MAIN(CalculationsPageTest)
+#include "calculations_page_test.moc"
