@@ -41,7 +41,9 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Тримелан: календарные расчеты отдела кадров."));
-    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("Показать эту справку."));
+    parser.addOption(helpOption);
     const QCommandLineOption dataDirOption(
         QStringLiteral("data-dir"),
         QStringLiteral(
@@ -60,7 +62,10 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     if (parser.isSet(helpOption)) {
-        print(stdout, parser.helpText());
+        // Before the application object exists the parser does not know the program's name.
+        QString help = parser.helpText();
+        help.replace(QStringLiteral("<executable_name>"), QStringLiteral("trimelan"));
+        print(stdout, help);
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {
