@@ -167,6 +167,51 @@ private slots:
         }
     }
 
+    void statusLineCatchesUpAtTheNextCalculation() {
+        start();
+        fx->today = QDate(2001, 5, 16);
+        QCOMPARE(child<QLabel>("Label20")->text(),
+                 QStringLiteral("Сегодня : 15.05.2001 -> Вторник"));
+        QTest::keyClick(form.get(), Qt::Key_F3);
+        QCOMPARE(child<QLabel>("Label20")->text(), QStringLiteral("Сегодня : 16.05.2001 -> Среда"));
+    }
+
+    void countedCalculationLeavesTheHolidaysPageAsItWas() {
+        const QByteArray year2001 = "05:> 1 9\r\n12:> 31\r\n";
+        const QByteArray year2002 = "01:> 1 2 3 4 7\r\n";
+        fx->writeDataFile(QStringLiteral("YE2001.cnv"), year2001);
+        fx->writeDataFile(QStringLiteral("YE2002.cnv"), year2002);
+        start();
+        form->notebook()->setCurrentIndex(2);
+        const auto pageTexts = [this] {
+            QStringList texts;
+            for (const char* name :
+                 {"Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9", "Edit10"})
+                texts << edit(name)->text();
+            texts << child<QLabel>("Label11")->text();
+            return texts;
+        };
+        const QStringList textsBefore = pageTexts();
+        const CalDate dateBefore = form->calendar().date();
+        const std::uint32_t holidaysBefore = form->calendar().HolidaySet();
+        QCOMPARE(holidaysBefore, (1u << 1) | (1u << 9));
+
+        // Monday to Friday without holidays, from the last Friday of 2001 into 2002's holidays.
+        child<RadioGroup>("RadioGroup2")->button(NoWeekends)->click();
+        child<QCheckBox>("CheckBox1")->setChecked(true);
+        edit("Edit1")->setText(QStringLiteral("28.12.2001"));
+        child<CountEdit>("SpinEdit1")->setText(QStringLiteral("5"));
+        QTest::keyClick(form.get(), Qt::Key_F3);
+        QCOMPARE(edit("Edit2")->text(), QStringLiteral("11.01.2002"));
+
+        QCOMPARE(pageTexts(), textsBefore);
+        QCOMPARE(form->calendar().date(), dateBefore);
+        QCOMPARE(form->calendar().HolidaySet(), holidaysBefore);
+        QCOMPARE(form->calendar().LoadedYear(), std::uint16_t(2001));
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")), year2001);
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2002.cnv")), year2002);
+    }
+
     void f5SwapsOnlyInTheDateFields_data() {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<bool>("swaps");
