@@ -144,7 +144,7 @@ TForm1::TForm1(Environment& env, QWidget* parent)
 
     FormCreate();
 
-    setFixedSize(sizeHint().expandedTo(DesignClientSize));
+    setFixedSize(minimumSizeHint().expandedTo(DesignClientSize));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
