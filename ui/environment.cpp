@@ -1,5 +1,6 @@
 #include "ui/environment.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -8,8 +9,18 @@ namespace trimelan {
 
 namespace {
 
+// The boxes keep the program's own button captions even where Qt's Russian translation is loaded.
+void nameButtons(QMessageBox& box) {
+    if (QAbstractButton* ok = box.button(QMessageBox::Ok))
+        ok->setText(QStringLiteral("OK"));
+    if (QAbstractButton* cancel = box.button(QMessageBox::Cancel)) {
+        cancel->setText(QStringLiteral("Cancel"));
+    }
+}
+
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    nameButtons(box);
     box.exec();
 }
 
@@ -27,6 +38,7 @@ bool QtPrompter::confirm(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Cancel);
+    nameButtons(box);
     return box.exec() == QMessageBox::Ok;
 }
 
