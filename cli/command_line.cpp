@@ -19,7 +19,7 @@ constexpr std::string_view kGeneralHelpTail =
     "  -h, --help     показать эту справку\n"
     "      --version  показать версию\n";
 
-// The spec of the option that `name` stands for: an exact name or an unambiguous prefix.
+// The option that `name` stands for: an exact name or an unambiguous prefix.
 struct Lookup {
     const OptionSpec* spec = nullptr;
     bool ambiguous = false;
