@@ -18,10 +18,13 @@ struct FaultState {
     std::int64_t count = 0;
 };
 thread_local FaultState t_faults;
+thread_local IoOperationHook t_hook = nullptr;
 
 // Counts one operation and says whether the plan makes it fail (errno is then set).
-bool injectedFault(IoOperation) {
+bool injectedFault(IoOperation operation) {
     const std::int64_t n = ++t_faults.count;
+    if (t_hook)
+        t_hook(operation, n);
     const IoFaultPlan& p = t_faults.plan;
     if (p.failAt > 0 && (n == p.failAt || (p.failOnward && n > p.failAt))) {
         errno = p.errorNumber;
@@ -85,6 +88,10 @@ std::int64_t SetIoFaultPlan(const IoFaultPlan& plan) {
 
 std::int64_t IoOperationCount() {
     return t_faults.count;
+}
+
+void SetIoOperationHook(IoOperationHook hook) {
+    t_hook = hook;
 }
 
 std::string FileErrorReason(const FileError& error) {

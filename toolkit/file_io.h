@@ -68,5 +68,10 @@ struct IoFaultPlan {
 std::int64_t SetIoFaultPlan(const IoFaultPlan& plan);
 // Operations counted on the calling thread since the last plan.
 std::int64_t IoOperationCount();
+// A test hook called on the calling thread with every counted operation before it runs (and
+// before the plan can fail it), numbered as the plan counts; nullptr removes it. The tests that
+// kill a process in the middle of a save end the process from here.
+using IoOperationHook = void (*)(IoOperation operation, std::int64_t number);
+void SetIoOperationHook(IoOperationHook hook);
 
 }  // namespace trimelan
