@@ -1,0 +1,112 @@
+// The batch on any lines: no crash; the table has one line per input line plus the frames it
+// adds; lines that are not data lines keep their bytes; and calculating the saved table again
+// leaves alone every line whose case does not change with its own answer: lines that are no
+// data, lines that found Date2 from Date1 and N, and failures with two dates that do not read.
+// (A found Date1 or N, a failure that copied a date, and a line with missing fields become a
+// different case when read back, and are calculated anew.)
+//
+// Input: a byte of page state (counting rule -1..3, bit 3 skips holidays), then the file's
+// bytes. The holiday calendar reads a few year files, the edge years among them.
+#include "calculator/batch.h"
+#include "calculator/calculator.h"
+#include "fuzz/fuzz_support.h"
+#include "holidays/nv_calendar.h"
+#include "toolkit/date.h"
+#include "toolkit/file_io.h"
+#include "toolkit/numbers.h"
+#include "toolkit/str.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace trimelan;
+using fuzz_support::Check;
+
+namespace {
+
+class QuietHost final : public CalculatorHost {
+public:
+    void ShowError(std::string_view) override {}
+    void ShowFileError(const FileError&) override {}
+    void SetBusy(bool) override {}
+    void ProcessPendingEvents() override {}
+};
+
+// Whether a data line's answer reads back as the same case, judged from its input fields.
+bool isStableCase(std::string_view line) {
+    static const CharSet blanks(" ");
+    const std::vector<std::string_view> fields = SplitFields(blanks, line, 4);
+    const auto field = [&](std::size_t i) {
+        return i < fields.size() ? fields[i] : std::string_view{};
+    };
+    const std::optional<std::int32_t> n = ReadInt32(field(2));
+    const bool counted = n && *n != 0 && *n != INT32_MIN;
+    const bool date1 = IsDateText(field(1));
+    const bool date2 = IsDateText(field(3));
+    if (date1 && counted)
+        return true;
+    return !date1 && !date2 && fields.size() == 4;
+}
+
+nvCalendar& walkCalendar() {
+    static const std::unique_ptr<nvCalendar> calendar = [] {
+        const std::string& dir = fuzz_support::PrivateDir();
+        const std::pair<const char*, const char*> years[] = {
+            {"YE1583.cnv", "01:> 3 4\r\n12:> 30 31\r\n"},
+            {"YE2000.cnv", "01:> 1 2 7\r\n05:> 1 9\r\n03:> 8\r\n"},
+            {"YE2001.cnv", "5:>1,2;;3\r\n; remark\r\n11:> 7 8\r\n"},
+            {"YE65535.cnv", "12:> 24 25 26 27 28 29 30 31\r\n"},
+        };
+        for (const auto& [name, bytes] : years)
+            Check(!WriteBytesAtomic(dir + name, bytes), "the year files are written");
+        auto c = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
+        c->setHolidayNameDirDays(dir);
+        return c;
+    }();
+    return *calendar;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    walkCalendar();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1)
+        return 0;
+    CalculatorFields fields;
+    fields.CountRule = data[0] % 5 - 1;
+    fields.SkipHolidays = (data[0] & 8) != 0;
+    const Lines input =
+        SplitLines(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    QuietHost host;
+    nvCalendar& calendar = walkCalendar();
+
+    Lines table = input;
+    ProcessBatchLines(table, fields, calendar, host);
+    const bool heading = !input.empty() && !IsBatchFrameLine(input.front());
+    const bool closing = !input.empty() && !IsBatchFrameLine(input.back());
+    const std::size_t offset = heading ? BatchHeading().size() : 0;
+    Check(table.size() == input.size() + offset + (closing ? 1 : 0), "a line per line and frames");
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        if (IsBatchDataLine(input[i]))
+            Check(IsBatchDataLine(table[offset + i]), "a data line stays a data line");
+        else
+            Check(table[offset + i] == input[i], "other lines keep their bytes");
+    }
+
+    Lines again = table;
+    ProcessBatchLines(again, fields, calendar, host);
+    Check(again.size() == table.size(), "a saved table gets no second frame");
+    for (std::size_t i = 0; i < again.size(); ++i) {
+        const bool fromInput = i >= offset && i - offset < input.size();
+        if (!fromInput || !IsBatchDataLine(input[i - offset]) || isStableCase(input[i - offset]))
+            Check(again[i] == table[i], "a saved table calculates to itself");
+    }
+    return 0;
+}
