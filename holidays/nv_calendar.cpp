@@ -53,6 +53,10 @@ public:
 
     MonthHolidays holidays(std::uint16_t year, std::uint16_t month) override {
         if (year == m_calendar.m_loadedYear && month == m_calendar.m_loadedMonth) {
+            // The shown month of a year whose file could not be read has no known holidays
+            // either: the walk fails there as in the year's other months.
+            if (m_calendar.m_unreadableYear)
+                return {0, m_calendar.m_unreadableYear};
             return {m_calendar.m_holidaySet, std::nullopt};
         }
         if (!m_year || *m_year != year) {
