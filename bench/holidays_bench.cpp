@@ -1,6 +1,9 @@
 // The counting walks over year files of about fifteen holidays a year. A walk's cost should grow
-// with the months (and, for the file checks, the years) it crosses, not with the days it counts,
-// and a repeated walk should read no file: "file_ops" counts the file operations of one walk.
+// with the years it crosses (one file check each, or none inside a snapshot), not with the days
+// it counts, and a repeated walk should read no file: "file_ops" counts the file operations of
+// one walk. Three states of the files: warm (parsed years kept, each file checked on disk at
+// every walk), cold (a fresh calendar: every file read) and snapshot (as a batch runs: each file
+// checked once for all the walks).
 #include "holidays/nv_calendar.h"
 
 #include "holidays/holiday_file.h"
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace trimelan;
@@ -76,20 +80,20 @@ std::unique_ptr<nvCalendar> openCalendar() {
     return calendar;
 }
 
-std::int64_t monthsCrossed(CalDate from, CalDate to) {
-    const std::int64_t a = std::int64_t{from.Year} * 12 + from.Month;
-    const std::int64_t b = std::int64_t{to.Year} * 12 + to.Month;
-    return (b > a ? b - a : a - b) + 1;
+std::int64_t yearsCrossed(CalDate from, CalDate to) {
+    return (to.Year > from.Year ? to.Year - from.Year : from.Year - to.Year) + 1;
 }
 
-void report(benchmark::State& state, std::int64_t months, std::int64_t fileOps) {
-    state.counters["months"] = static_cast<double>(months);
+void report(benchmark::State& state, std::int64_t years, std::int64_t fileOps) {
+    state.counters["years"] = static_cast<double>(years);
     state.counters["file_ops"] =
         benchmark::Counter(static_cast<double>(fileOps), benchmark::Counter::kAvgIterations);
 }
 
+enum class Files { Warm, Cold, Snapshot };
+
 template <bool Forward>
-void walk(benchmark::State& state, DaySkips skips, bool cold) {
+void walk(benchmark::State& state, DaySkips skips, Files files) {
     const auto n = static_cast<std::int32_t>(state.range(0));
     const CalDate start = Forward ? CalDate{3, 2, 2000} : CalDate{20, 11, kLastYear - 100};
     const auto run = [&](nvCalendar& c) {
@@ -97,46 +101,58 @@ void walk(benchmark::State& state, DaySkips skips, bool cold) {
                        : c.SubtractCountedDays(skips, start.Year, start.Month, start.Day, n);
     };
     auto calendar = openCalendar();
+    std::optional<HolidayFileSnapshot> snapshot;
+    if (files == Files::Snapshot)
+        snapshot.emplace(*calendar);
     const WalkResult first = run(*calendar);  // fills the cache for the warm runs
     if (!first.ok)
         state.SkipWithError("the walk failed");
     SetIoFaultPlan({});
     for (auto _ : state) {
-        if (cold) {
+        if (files == Files::Cold) {
             state.PauseTiming();
             calendar = openCalendar();
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize(run(*calendar));
     }
-    report(state, monthsCrossed(start, first.date), IoOperationCount());
+    report(state, yearsCrossed(start, first.date), IoOperationCount());
 }
 
 void BM_AddCountedDays(benchmark::State& state) {
-    walk<true>(state, kAll, false);
+    walk<true>(state, kAll, Files::Warm);
 }
 void BM_SubtractCountedDays(benchmark::State& state) {
-    walk<false>(state, kAll, false);
+    walk<false>(state, kAll, Files::Warm);
 }
 void BM_AddCountedDaysCold(benchmark::State& state) {
-    walk<true>(state, kAll, true);
+    walk<true>(state, kAll, Files::Cold);
+}
+void BM_AddCountedDaysSnapshot(benchmark::State& state) {
+    walk<true>(state, kAll, Files::Snapshot);
+}
+void BM_SubtractCountedDaysSnapshot(benchmark::State& state) {
+    walk<false>(state, kAll, Files::Snapshot);
 }
 void BM_AddCountedDaysWeekendsOnly(benchmark::State& state) {
-    walk<true>(state, SkipSaturdays | SkipSundays, false);
+    walk<true>(state, SkipSaturdays | SkipSundays, Files::Warm);
 }
 
-void range(benchmark::State& state, bool cold) {
+void range(benchmark::State& state, Files files) {
     const auto years = static_cast<std::uint16_t>(state.range(0));
     const CalDate from{1, 1, 2000};
     const CalDate to{31, 12, static_cast<std::uint16_t>(2000 + years - 1)};
     auto calendar = openCalendar();
+    std::optional<HolidayFileSnapshot> snapshot;
+    if (files == Files::Snapshot)
+        snapshot.emplace(*calendar);
     const RangeCounts first =
         calendar->CountRangeDays(from.Year, from.Month, from.Day, to.Year, to.Month, to.Day);
     if (first.error)
         state.SkipWithError("the count failed");
     SetIoFaultPlan({});
     for (auto _ : state) {
-        if (cold) {
+        if (files == Files::Cold) {
             state.PauseTiming();
             calendar = openCalendar();
             state.ResumeTiming();
@@ -144,14 +160,17 @@ void range(benchmark::State& state, bool cold) {
         benchmark::DoNotOptimize(
             calendar->CountRangeDays(from.Year, from.Month, from.Day, to.Year, to.Month, to.Day));
     }
-    report(state, monthsCrossed(from, to), IoOperationCount());
+    report(state, yearsCrossed(from, to), IoOperationCount());
 }
 
 void BM_CountRangeDays(benchmark::State& state) {
-    range(state, false);
+    range(state, Files::Warm);
 }
 void BM_CountRangeDaysCold(benchmark::State& state) {
-    range(state, true);
+    range(state, Files::Cold);
+}
+void BM_CountRangeDaysSnapshot(benchmark::State& state) {
+    range(state, Files::Snapshot);
 }
 
 }  // namespace
@@ -159,6 +178,16 @@ void BM_CountRangeDaysCold(benchmark::State& state) {
 BENCHMARK(BM_AddCountedDays)->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubtractCountedDays)->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddCountedDaysCold)->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AddCountedDaysSnapshot)
+    ->Arg(10)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SubtractCountedDaysSnapshot)
+    ->Arg(10)
+    ->Arg(10000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddCountedDaysWeekendsOnly)
     ->Arg(10)
     ->Arg(10000)
@@ -166,3 +195,4 @@ BENCHMARK(BM_AddCountedDaysWeekendsOnly)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountRangeDays)->Arg(1)->Arg(40)->Arg(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountRangeDaysCold)->Arg(1)->Arg(40)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountRangeDaysSnapshot)->Arg(1)->Arg(40)->Arg(400)->Unit(benchmark::kMicrosecond);

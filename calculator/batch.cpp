@@ -1,6 +1,7 @@
 #include "calculator/batch.h"
 
 #include "calculator/calculator.h"
+#include "holidays/nv_calendar.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/date.h"
 #include "toolkit/numbers.h"
@@ -139,6 +140,9 @@ void ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calen
         const std::array<std::string_view, 3> heading = BatchHeading();
         lines.insert(lines.begin(), heading.begin(), heading.end());
     }
+    // One batch is one command of the clerk: its lines see the year files as they were when the
+    // batch first needed each of them, checked on disk once rather than at every walk.
+    const HolidayFileSnapshot files(calendar);
     fields.CalcMode = FindDate2;
     for (std::string& line : lines) {
         if (IsBatchDataLine(line))

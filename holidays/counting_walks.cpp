@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace trimelan {
 
 namespace {
+
+constexpr std::uint32_t kWholeMonth = 0xFFFFFFFEu;  // days 1..31
 
 // The day of the n-th counted day from the start of the month (n in 1..popcount(mask)).
 std::uint16_t nthFromStart(std::uint32_t mask, std::int64_t n) {
@@ -25,38 +28,117 @@ bool validMonth(std::uint16_t month) {
     return month >= 1 && month <= 12;
 }
 
-// The counted days of a month, asking the source only when the rule depends on holidays.
-struct CountedMonth {
-    std::uint32_t days = 0;
-    std::optional<FileError> error;
-};
-CountedMonth countedMonth(HolidaySource& source, DaySkips skips, std::int32_t year,
-                          std::int32_t month) {
-    const auto y = static_cast<std::uint16_t>(year);
-    const auto m = static_cast<std::uint16_t>(month);
-    std::uint32_t holidays = 0;
-    if ((skips & SkipHolidays) != 0) {
-        MonthHolidays h = source.holidays(y, m);
-        if (h.error)
-            return {0, std::move(h.error)};
-        holidays = h.days;
-    }
-    return {CountedDays(MonthMasksOf(y, m), holidays, skips), std::nullopt};
-}
-
 WalkResult failure(std::optional<FileError> error = std::nullopt) {
     return {false, CalDate{}, std::move(error)};
 }
 
+WalkResult answer(std::uint16_t day, std::int32_t month, std::int32_t year) {
+    return {true, CalDate{day, static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(year)},
+            std::nullopt};
+}
+
+void addKinds(DayCounts& totals, const KindCounts& days, const KindCounts& holidays) {
+    totals.Weekdays += days.weekdays;
+    totals.Saturdays += days.saturdays;
+    totals.Sundays += days.sundays;
+    totals.HolidaysOnWeekdays += holidays.weekdays;
+    totals.HolidaysOnSaturdays += holidays.saturdays;
+    totals.HolidaysOnSundays += holidays.sundays;
+    totals.Holidays += holidays.weekdays + holidays.saturdays + holidays.sundays;
+}
+
+void addCounts(DayCounts& totals, const DayCounts& more) {
+    totals.Weekdays += more.Weekdays;
+    totals.Saturdays += more.Saturdays;
+    totals.Sundays += more.Sundays;
+    totals.Holidays += more.Holidays;
+    totals.HolidaysOnWeekdays += more.HolidaysOnWeekdays;
+    totals.HolidaysOnSaturdays += more.HolidaysOnSaturdays;
+    totals.HolidaysOnSundays += more.HolidaysOnSundays;
+}
+
+const KindCounts kNoHolidays{};
+
+// The holidays a walk sees in one year: the file's, asked of the source at the first need, and
+// in the loaded month the control's own marks.
+class WalkYear {
+public:
+    WalkYear(HolidaySource& source, const LoadedMonthHolidays& loaded, std::int32_t year)
+        : m_source(source),
+          m_loaded(loaded),
+          m_year(static_cast<std::uint16_t>(year)),
+          m_hasLoadedMonth(year == loaded.year && validMonth(loaded.month)) {}
+
+    // The marked days of a month and how many fall on each kind of day; false when they could
+    // not be had (error is then set).
+    bool month(std::int32_t month, const MonthMasks& masks, std::uint32_t& days,
+               KindCounts& kinds) {
+        if (m_hasLoadedMonth && month == m_loaded.month) {
+            if (m_loaded.unreadable) {
+                error = *m_loaded.unreadable;
+                return false;
+            }
+            days = m_loaded.days;
+            kinds = CountKinds(masks, days);
+            return true;
+        }
+        const HolidayYear* file = fromFile();
+        if (!file)
+            return false;
+        days = file->days[month - 1];
+        kinds = file->months[month - 1];
+        return true;
+    }
+
+    // The holidays of the whole year by kind. nullptr when they could not be had (error set),
+    // or when the loaded month's could not be read (error not set): the year must then be taken
+    // month by month, so that only a walk that reaches that month fails.
+    const KindCounts* wholeYear(const YearLayout& layout) {
+        if (m_hasLoadedMonth && m_loaded.unreadable)
+            return nullptr;
+        const HolidayYear* file = fromFile();
+        if (!file || !m_hasLoadedMonth)
+            return file ? &file->year : nullptr;
+        const std::size_t m = m_loaded.month - 1u;
+        const KindCounts own = CountKinds(layout.months[m], m_loaded.days);
+        m_withLoadedMonth = {file->year.weekdays - file->months[m].weekdays + own.weekdays,
+                             file->year.saturdays - file->months[m].saturdays + own.saturdays,
+                             file->year.sundays - file->months[m].sundays + own.sundays};
+        return &m_withLoadedMonth;
+    }
+
+    std::optional<FileError> error;
+
+private:
+    const HolidayYear* fromFile() {
+        if (!m_asked) {
+            m_asked = true;
+            m_file = m_source.year(m_year, error);
+        }
+        return m_file;
+    }
+
+    HolidaySource& m_source;
+    const LoadedMonthHolidays& m_loaded;
+    std::uint16_t m_year;
+    bool m_hasLoadedMonth;
+    bool m_asked = false;
+    const HolidayYear* m_file = nullptr;
+    KindCounts m_withLoadedMonth;
+};
+
 }  // namespace
 
-WalkResult WalkForward(HolidaySource& source, DaySkips skips, CalDate start, std::int32_t n) {
+WalkResult WalkForward(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySkips skips,
+                       CalDate start, std::int32_t n) {
     if (n < 0 || !validMonth(start.Month))
         return failure();
     if (n == 0)
         return {true, start, std::nullopt};
 
-    std::int32_t year = start.Year;  // [0, 65535]; the walk fails past 65535
+    const CountingRule rule(skips);
+    const std::array<YearLayout, YearLayoutCount>& layouts = YearLayouts();
+    std::int32_t year = start.Year;  // [1583, 65535] once the walk runs
     std::int32_t month = start.Month;
     // In the start month the walk begins at the start day, brought into the month.
     const std::int32_t length = MonthLength(start.Year, start.Month);
@@ -65,32 +147,73 @@ WalkResult WalkForward(HolidaySource& source, DaySkips skips, CalDate start, std
         // No day before 1583 is counted.
         year = MinYear;
         month = 1;
-        window = DayRange(1, 31);
+        window = kWholeMonth;
     }
+    int layout = YearLayoutIndex(static_cast<std::uint16_t>(year));
     std::int64_t left = n;  // [1, 2^31)
     for (;;) {
-        CountedMonth counted = countedMonth(source, skips, year, month);
-        if (counted.error)
-            return failure(std::move(counted.error));
-        const std::uint32_t days = counted.days & window;
-        const std::int32_t inMonth = std::popcount(days);
-        if (inMonth >= left) {
-            return {true,
-                    CalDate{nthFromStart(days, left), static_cast<std::uint16_t>(month),
-                            static_cast<std::uint16_t>(year)},
-                    std::nullopt};
+        const bool wholeYear = month == 1 && window == kWholeMonth;
+        if (wholeYear && !rule.skipsHolidays()) {
+            while (left > rule.perCycle() && year + YearsPerCycle - 1 <= MaxYear) {
+                left -= rule.perCycle();
+                year += YearsPerCycle;  // the same layout
+            }
         }
-        left -= inMonth;
-        window = DayRange(1, 31);
-        if (++month > 12) {
-            month = 1;
-            if (++year > MaxYear)
-                return failure();
+        if (wholeYear && rule.skipsHolidays()) {
+            // The years at hand at once, up to the loaded year, whose month counts apart.
+            const bool loadedAhead = validMonth(loaded.month) && loaded.year >= year;
+            const YearRun run = source.stepOverYears(year, loadedAhead ? loaded.year - 1 : MaxYear,
+                                                     true, skips, left);
+            if (run.next != year) {
+                left -= run.counted;
+                if (run.next > MaxYear)
+                    return failure();
+                year = run.next;
+                layout = YearLayoutIndex(static_cast<std::uint16_t>(year));
+            }
         }
+        const YearLayout& days = layouts[layout];
+        WalkYear holidays(source, loaded, year);
+        if (wholeYear) {
+            const KindCounts* marked =
+                rule.skipsHolidays() ? holidays.wholeYear(days) : &kNoHolidays;
+            if (holidays.error)
+                return failure(std::move(holidays.error));
+            if (marked) {
+                const std::int32_t inYear = rule.counted(days.yearDays, *marked);
+                if (inYear < left) {
+                    left -= inYear;
+                    if (year == MaxYear)
+                        return failure();
+                    layout = NextYearLayout(layout, year++);
+                    continue;
+                }
+            }
+        }
+        for (; month <= 12; ++month) {
+            const MonthMasks& masks = days.months[month - 1];
+            std::uint32_t marked = 0;
+            KindCounts markedKinds;
+            if (rule.skipsHolidays() && !holidays.month(month, masks, marked, markedKinds))
+                return failure(std::move(holidays.error));
+            const std::int64_t inMonth =
+                window == kWholeMonth ? rule.counted(days.monthDays[month - 1], markedKinds)
+                                      : std::popcount(CountedDays(masks, marked, skips) & window);
+            if (inMonth >= left)
+                return answer(nthFromStart(CountedDays(masks, marked, skips) & window, left), month,
+                              year);
+            left -= inMonth;
+            window = kWholeMonth;
+        }
+        if (year == MaxYear)
+            return failure();
+        layout = NextYearLayout(layout, year++);
+        month = 1;
     }
 }
 
-WalkResult WalkBackward(HolidaySource& source, DaySkips skips, CalDate start, std::int32_t n) {
+WalkResult WalkBackward(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySkips skips,
+                        CalDate start, std::int32_t n) {
     if (n < 0 || !validMonth(start.Month))
         return failure();
     if (n == 0)
@@ -98,39 +221,81 @@ WalkResult WalkBackward(HolidaySource& source, DaySkips skips, CalDate start, st
     if (start.Year < MinYear)
         return failure();
 
+    const CountingRule rule(skips);
+    const std::array<YearLayout, YearLayoutCount>& layouts = YearLayouts();
     std::int32_t year = start.Year;  // [1583, 65535]; the walk fails before 1583
     std::int32_t month = start.Month;
     std::uint32_t window = DayRange(1, start.Day);
+    int layout = YearLayoutIndex(start.Year);
     std::int64_t left = n;  // [1, 2^31)
     for (;;) {
-        CountedMonth counted = countedMonth(source, skips, year, month);
-        if (counted.error)
-            return failure(std::move(counted.error));
-        const std::uint32_t days = counted.days & window;
-        const std::int32_t inMonth = std::popcount(days);
-        if (inMonth >= left) {
-            return {true,
-                    CalDate{nthFromEnd(days, left), static_cast<std::uint16_t>(month),
-                            static_cast<std::uint16_t>(year)},
-                    std::nullopt};
+        const bool wholeYear = month == 12 && window == kWholeMonth;
+        if (wholeYear && !rule.skipsHolidays()) {
+            while (left > rule.perCycle() && year - (YearsPerCycle - 1) >= MinYear) {
+                left -= rule.perCycle();
+                year -= YearsPerCycle;
+            }
         }
-        left -= inMonth;
-        window = DayRange(1, 31);
-        if (--month < 1) {
-            month = 12;
-            if (--year < MinYear)
-                return failure();
+        if (wholeYear && rule.skipsHolidays()) {
+            const bool loadedBehind = validMonth(loaded.month) && loaded.year <= year;
+            const YearRun run = source.stepOverYears(year, loadedBehind ? loaded.year + 1 : MinYear,
+                                                     false, skips, left);
+            if (run.next != year) {
+                left -= run.counted;
+                if (run.next < MinYear)
+                    return failure();
+                year = run.next;
+                layout = YearLayoutIndex(static_cast<std::uint16_t>(year));
+            }
         }
+        const YearLayout& days = layouts[layout];
+        WalkYear holidays(source, loaded, year);
+        if (wholeYear) {
+            const KindCounts* marked =
+                rule.skipsHolidays() ? holidays.wholeYear(days) : &kNoHolidays;
+            if (holidays.error)
+                return failure(std::move(holidays.error));
+            if (marked) {
+                const std::int32_t inYear = rule.counted(days.yearDays, *marked);
+                if (inYear < left) {
+                    left -= inYear;
+                    if (year == MinYear)
+                        return failure();
+                    layout = PreviousYearLayout(layout, year--);
+                    continue;
+                }
+            }
+        }
+        for (; month >= 1; --month) {
+            const MonthMasks& masks = days.months[month - 1];
+            std::uint32_t marked = 0;
+            KindCounts markedKinds;
+            if (rule.skipsHolidays() && !holidays.month(month, masks, marked, markedKinds))
+                return failure(std::move(holidays.error));
+            const std::int64_t inMonth =
+                window == kWholeMonth ? rule.counted(days.monthDays[month - 1], markedKinds)
+                                      : std::popcount(CountedDays(masks, marked, skips) & window);
+            if (inMonth >= left)
+                return answer(nthFromEnd(CountedDays(masks, marked, skips) & window, left), month,
+                              year);
+            left -= inMonth;
+            window = kWholeMonth;
+        }
+        if (year == MinYear)
+            return failure();
+        layout = PreviousYearLayout(layout, year--);
+        month = 12;
     }
 }
 
-RangeCounts CountRange(HolidaySource& source, CalDate from, CalDate to) {
+RangeCounts CountRange(HolidaySource& source, const LoadedMonthHolidays& loaded, CalDate from,
+                       CalDate to) {
     if (!validMonth(from.Month) || !validMonth(to.Month))
         return {};
     constexpr std::int32_t kFirstCountedKey = MinYear * 100 + 1;
     const std::int32_t endKey = to.Year * 100 + to.Month;
 
-    std::int32_t year = from.Year;  // [0, 65536]; 65536 ends the loop by its key
+    std::int32_t year = from.Year;  // [1583, 65536]; 65536 ends the count by its key
     std::int32_t month = from.Month;
     bool onFirstMonth = true;
     if (year < MinYear) {
@@ -141,28 +306,59 @@ RangeCounts CountRange(HolidaySource& source, CalDate from, CalDate to) {
         month = 1;
         onFirstMonth = false;
     }
+    const std::array<YearLayout, YearLayoutCount>& layouts = YearLayouts();
+    int layout = YearLayoutIndex(static_cast<std::uint16_t>(year));
     RangeCounts result;
-    do {
-        const auto y = static_cast<std::uint16_t>(year);
-        const auto m = static_cast<std::uint16_t>(month);
-        const std::int32_t length = MonthLength(y, m);
-        std::int32_t first = onFirstMonth ? from.Day : 1;
-        std::int32_t last = year * 100 + month == endKey ? to.Day : length;
-        first = std::max(first, 1);
-        last = std::min(last, length);
-        if (last < first)
-            first = last;
-        MonthHolidays holidays = source.holidays(y, m);
-        if (holidays.error)
-            return {DayCounts{}, std::move(holidays.error)};
-        AddDayCounts(result.counts, MonthMasksOf(y, m), holidays.days, DayRange(first, last));
-        onFirstMonth = false;
-        if (++month > 12) {
-            month = 1;
-            ++year;
+    for (;;) {
+        const YearLayout& days = layouts[layout];
+        WalkYear holidays(source, loaded, year);
+        if (month == 1 && year < to.Year && (!onFirstMonth || from.Day <= 1)) {
+            const bool loadedInside =
+                validMonth(loaded.month) && loaded.year >= year && loaded.year < to.Year;
+            const YearSum sum = source.sumYears(year, (loadedInside ? loaded.year : to.Year) - 1);
+            if (sum.next != year) {
+                addCounts(result.counts, sum.counts);
+                onFirstMonth = false;
+                year = sum.next;
+                layout = YearLayoutIndex(static_cast<std::uint16_t>(year));
+                continue;
+            }
+            const KindCounts* marked = holidays.wholeYear(days);
+            if (holidays.error)
+                return {DayCounts{}, std::move(holidays.error)};
+            if (marked) {
+                addKinds(result.counts, days.yearDays, *marked);
+                onFirstMonth = false;
+                layout = NextYearLayout(layout, year++);
+                continue;
+            }
         }
-    } while (year * 100 + month <= endKey);
-    return result;
+        for (; month <= 12; ++month) {
+            const std::int32_t key = year * 100 + month;
+            if (!onFirstMonth && key > endKey)
+                return result;
+            const std::int32_t length =
+                MonthLength(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month));
+            std::int32_t first = onFirstMonth ? from.Day : 1;
+            std::int32_t last = key == endKey ? to.Day : length;
+            first = std::max(first, 1);
+            last = std::min(last, length);
+            if (last < first)
+                first = last;
+            const MonthMasks& masks = days.months[month - 1];
+            std::uint32_t marked = 0;
+            KindCounts markedKinds;
+            if (!holidays.month(month, masks, marked, markedKinds))
+                return {DayCounts{}, std::move(holidays.error)};
+            if (first == 1 && last == length)
+                addKinds(result.counts, days.monthDays[month - 1], markedKinds);
+            else
+                AddDayCounts(result.counts, masks, marked, DayRange(first, last));
+            onFirstMonth = false;
+        }
+        layout = NextYearLayout(layout, year++);
+        month = 1;
+    }
 }
 
 }  // namespace trimelan

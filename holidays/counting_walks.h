@@ -1,15 +1,18 @@
 // The counting walks over the holiday calendar: the date N counted days after or before a start
 // date, and the days of every kind between two dates, under the weekend and holiday rules.
 //
-// The start date is the first candidate. A walk takes whole months at once from bit masks and
-// steps day by day only inside the month where the answer falls, so its cost grows with the
-// months crossed, not with the days. It asks its HolidaySource for the marked days of each
-// month it needs, and only when the rule or the count depends on them; years before 1583 have
-// no weekday, count nothing and are never asked for. Forward walks end after 31.12.65535 and
-// backward walks before 01.01.1583.
+// The start date is the first candidate. A walk steps over whole years and whole months with
+// the counts of year_counts.h and looks at single days only inside the month where the answer
+// falls, so its cost grows with the years it crosses, not with the days it counts; a rule that
+// skips no holidays asks for no file and steps over 400 years at once. The holidays come from a
+// HolidaySource, one year at a time and only when the rule or the count depends on them, except
+// in the month the control has loaded, whose own marks count instead of its file's. Years before
+// 1583 have no weekday, count nothing and are never asked for. Forward walks end after
+// 31.12.65535 and backward walks before 01.01.1583.
 #pragma once
 
 #include "holidays/day_masks.h"
+#include "holidays/year_counts.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
 
@@ -32,23 +35,53 @@ struct RangeCounts {
     std::optional<FileError> error;
 };
 
-// The marked days of a month, or why they could not be had.
-struct MonthHolidays {
-    std::uint32_t days = 0;
-    std::optional<FileError> error;
+// Whole years taken at once: the first year not taken, and what the years taken hold.
+struct YearRun {
+    std::int32_t next = 0;
+    std::int64_t counted = 0;  // the days the rule counts in them
+};
+struct YearSum {
+    std::int32_t next = 0;
+    DayCounts counts;
 };
 
-// Where a walk takes the holidays of the months it visits (year 1583..65535, month 1..12).
+// Where a walk takes the holidays of the years it visits (1583..65535), as their files give
+// them.
 class HolidaySource {
 public:
     virtual ~HolidaySource() = default;
-    virtual MonthHolidays holidays(std::uint16_t year, std::uint16_t month) = 0;
+    // The year's holidays, valid until the walk ends, or nullptr with the error that kept them
+    // from being had.
+    virtual const HolidayYear* year(std::uint16_t year, std::optional<FileError>& error) = 0;
+    // Fast paths over the years whose holidays the source has at hand without any file
+    // operation, with the same result as asking for each: from `from` on, forward up to `last`
+    // or backward down to it, while the days a rule with SkipHolidays counts in them stay below
+    // `left`; and all the days of every kind of the years from `from` up to `last`. They stop at
+    // the first year not at hand; a source may take none.
+    virtual YearRun stepOverYears(std::int32_t from, std::int32_t /*last*/, bool /*forward*/,
+                                  DaySkips /*skips*/, std::int64_t /*left*/) {
+        return {from, 0};
+    }
+    virtual YearSum sumYears(std::int32_t from, std::int32_t /*last*/) { return {from, {}}; }
 };
 
-WalkResult WalkForward(HolidaySource& source, DaySkips skips, CalDate start, std::int32_t n);
-WalkResult WalkBackward(HolidaySource& source, DaySkips skips, CalDate start, std::int32_t n);
+// The month the control has loaded: its own marks count instead of the file's. When its year's
+// file could not be read, `unreadable` is that error, and a walk or count that needs the month's
+// holidays fails with it rather than count the month as if it had none.
+struct LoadedMonthHolidays {
+    std::uint16_t year = 0;
+    std::uint16_t month = 0;  // 0: none
+    std::uint32_t days = 0;
+    const FileError* unreadable = nullptr;
+};
+
+WalkResult WalkForward(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySkips skips,
+                       CalDate start, std::int32_t n);
+WalkResult WalkBackward(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySkips skips,
+                        CalDate start, std::int32_t n);
 // Both end dates count. With the second date before the first, an earlier month counts the
 // first date's month from the first date to its end, the same month the second date alone.
-RangeCounts CountRange(HolidaySource& source, CalDate from, CalDate to);
+RangeCounts CountRange(HolidaySource& source, const LoadedMonthHolidays& loaded, CalDate from,
+                       CalDate to);
 
 }  // namespace trimelan

@@ -1,45 +1,162 @@
 #include "holidays/holiday_year_cache.h"
 
+#include "toolkit/date.h"
+
+#include <algorithm>
+
 namespace trimelan {
 
-HolidayYearCache::Entry& HolidayYearCache::store(const std::string& path) {
-    // Walks visit years in order and keep the year they are on themselves, so starting afresh
-    // costs at most one more read per year in a later walk.
-    if (m_entries.size() >= MaxEntries && m_entries.find(path) == m_entries.end()) {
-        m_entries.clear();
-    }
-    return m_entries[path];
+namespace {
+
+const HolidayYear kNoHolidays{};
+
+bool noneMarked(const YearHolidays& holidays) {
+    return std::all_of(holidays.begin(), holidays.end(), [](std::uint32_t d) { return d == 0; });
 }
 
-HolidayYearCache::YearLookup HolidayYearCache::year(const std::string& path, std::uint16_t year) {
-    const auto found = m_entries.find(path);
-    if (found != m_entries.end() && found->second.checkedInWalk == m_walk) {
-        return {found->second.holidays, std::nullopt};
-    }
-    // The stamp is taken before the read: a change in between leaves an older stamp with newer
-    // lines, which the next walk reads again, never the other way round.
-    const FileStamp stamp = StatFile(path);
-    if (found != m_entries.end() && found->second.stamp == stamp) {
-        found->second.checkedInWalk = m_walk;
-        return {found->second.holidays, std::nullopt};
-    }
-    const ReadResult read = ReadTextLines(path);
-    if (read.status == ReadStatus::Failed)
-        return {{}, read.error};
-    Entry& entry = store(path);
-    entry.stamp = read.status == ReadStatus::Ok ? stamp : FileStamp{};
-    entry.holidays =
-        read.status == ReadStatus::Ok ? ReadYearHolidays(read.lines, year) : YearHolidays{};
-    entry.checkedInWalk = m_walk;
-    return {entry.holidays, std::nullopt};
+}  // namespace
+
+void HolidayYearCache::setLocation(std::string_view dir, std::string_view ext) {
+    if (dir == m_dir && ext == m_ext)
+        return;
+    m_dir = dir;
+    m_ext = ext;
+    for (std::unique_ptr<Chunk>& chunk : m_chunks)
+        chunk.reset();
+    m_size = 0;
 }
 
-void HolidayYearCache::remember(const std::string& path, const FileStamp& stamp,
-                                const YearHolidays& holidays) {
-    Entry& entry = store(path);
+void HolidayYearCache::beginWalk() {
+    if (m_snapshots == 0)
+        ++m_round;
+}
+
+void HolidayYearCache::beginSnapshot() {
+    if (m_snapshots++ == 0)
+        ++m_round;
+}
+
+void HolidayYearCache::endSnapshot() {
+    if (m_snapshots > 0)
+        --m_snapshots;
+}
+
+HolidayYearCache::Entry& HolidayYearCache::entry(std::uint16_t year) {
+    std::unique_ptr<Chunk>& chunk = m_chunks[year / kChunkYears];
+    if (!chunk)
+        chunk = std::make_unique<Chunk>();
+    return (*chunk)[year % kChunkYears];
+}
+
+void HolidayYearCache::store(Entry& entry, const FileStamp& stamp, std::uint16_t year,
+                             const YearHolidays& holidays) {
+    if (entry.checkedInRound == 0)
+        ++m_size;
+    entry.checkedInRound = m_round;
     entry.stamp = stamp;
-    entry.holidays = holidays;
-    entry.checkedInWalk = 0;
+    entry.error.reset();
+    if (noneMarked(holidays)) {
+        entry.own.reset();
+        entry.holidays = &kNoHolidays;
+    } else {
+        entry.own = std::make_unique<const HolidayYear>(MakeHolidayYear(year, holidays));
+        entry.holidays = entry.own.get();
+    }
+    entry.counted = {};
+    entry.days = {};
+    if (year < MinYear)
+        return;
+    const YearLayout& layout = YearLayouts()[YearLayoutIndex(year)];
+    const KindCounts& marked = entry.holidays->year;
+    for (std::size_t weekends = 0; weekends < entry.counted.size(); ++weekends) {
+        const CountingRule rule(static_cast<DaySkips>(SkipHolidays | weekends << 1));
+        entry.counted[weekends] = static_cast<std::int16_t>(rule.counted(layout.yearDays, marked));
+    }
+    entry.days = {layout.yearDays.weekdays,
+                  layout.yearDays.saturdays,
+                  layout.yearDays.sundays,
+                  marked.weekdays + marked.saturdays + marked.sundays,
+                  marked.weekdays,
+                  marked.saturdays,
+                  marked.sundays};
+}
+
+YearRun HolidayYearCache::stepOverYears(std::int32_t from, std::int32_t last, bool forward,
+                                        DaySkips skips, std::int64_t left) {
+    const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
+    const std::int32_t step = forward ? 1 : -1;
+    std::int64_t counted = 0;
+    std::int32_t year = from;
+    for (; forward ? year <= last : year >= last; year += step) {
+        const Entry* found = current(year);
+        if (!found || counted + found->counted[weekends] >= left)
+            break;
+        counted += found->counted[weekends];
+    }
+    return {year, counted};
+}
+
+YearSum HolidayYearCache::sumYears(std::int32_t from, std::int32_t last) {
+    YearSum sum{from, {}};
+    for (; sum.next <= last; ++sum.next) {
+        const Entry* found = current(sum.next);
+        if (!found)
+            break;
+        DayCounts& c = sum.counts;
+        c.Weekdays += found->days.Weekdays;
+        c.Saturdays += found->days.Saturdays;
+        c.Sundays += found->days.Sundays;
+        c.Holidays += found->days.Holidays;
+        c.HolidaysOnWeekdays += found->days.HolidaysOnWeekdays;
+        c.HolidaysOnSaturdays += found->days.HolidaysOnSaturdays;
+        c.HolidaysOnSundays += found->days.HolidaysOnSundays;
+    }
+    return sum;
+}
+
+const HolidayYear* HolidayYearCache::check(std::uint16_t year, std::optional<FileError>& error) {
+    Entry& found = entry(year);
+    const bool known = found.checkedInRound != 0;
+    if (known && found.checkedInRound == m_round) {
+        // Only a file that could not be read gets here within its round.
+        error = found.error;
+        return nullptr;
+    }
+    const std::string path = m_dir + HolidayFileNameFor(year, m_ext);
+    // The stamp is taken before the read: a change in between leaves an older stamp with newer
+    // lines, which the next round reads again, never the other way round.
+    const FileStamp stamp = StatFile(path);
+    if (known && found.holidays && found.stamp == stamp) {
+        found.checkedInRound = m_round;
+        return found.holidays;
+    }
+    ReadResult read = ReadTextLines(path);
+    if (read.status == ReadStatus::Failed) {
+        // Kept for the round only: a file made readable again keeps its stamp, so the next
+        // round reads it again whatever the stamp says.
+        store(found, FileStamp{}, year, YearHolidays{});
+        found.holidays = nullptr;
+        found.error = read.error;
+        error = std::move(read.error);
+        return nullptr;
+    }
+    if (read.status == ReadStatus::Ok)
+        store(found, stamp, year, ReadYearHolidays(read.lines, year));
+    else
+        store(found, FileStamp{}, year, YearHolidays{});
+    return found.holidays;
+}
+
+void HolidayYearCache::remember(std::uint16_t year, const FileStamp& stamp,
+                                const YearHolidays& holidays) {
+    store(entry(year), stamp, year, holidays);
+}
+
+void HolidayYearCache::forget(std::uint16_t year) {
+    Entry& found = entry(year);
+    if (found.checkedInRound != 0)
+        --m_size;
+    found = Entry{};
 }
 
 }  // namespace trimelan

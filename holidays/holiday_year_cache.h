@@ -1,51 +1,97 @@
 // Parsed yearly holiday files kept between walks, so that a repeated walk reads no file.
 //
-// An entry holds a year's marked days and the size and modification time its file had when it
-// was read (or when the control saved it). A walk checks each file it needs once, at its first
-// use in the walk: a file changed, created or removed by someone else since then is read again.
-// The control's own loads and saves update the entries. The number of entries is bounded.
+// An entry holds a year's marked days with their counts by kind, and the size and modification
+// time its file had when it was read (or when the control saved it). Each entry is checked
+// against its file once per check round, at its first use in the round: a file changed,
+// created or removed by someone else since then is read again. A round is one walk, or a whole
+// snapshot: while a snapshot is open every file is checked at most once, however many walks
+// run, so the walks of one command see one consistent view of the files. The control's own
+// loads and saves update the entries, in a snapshot too.
+//
+// The entries stand for the files of one directory and extension; another location forgets
+// them all. Years are looked up by number, without building a path, and there is at most one
+// entry per year.
 #pragma once
 
+#include "holidays/counting_walks.h"
 #include "holidays/holiday_file.h"
+#include "holidays/year_counts.h"
 #include "toolkit/file_io.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 namespace trimelan {
 
-class HolidayYearCache {
+class HolidayYearCache final : public HolidaySource {
 public:
-    struct YearLookup {
-        YearHolidays holidays{};
-        std::optional<FileError> error;  // the file exists but could not be read
-    };
+    // The files are dir + HolidayFileNameFor(year, ext), both already normalised.
+    void setLocation(std::string_view dir, std::string_view ext);
 
-    // Starts a new walk: every entry is checked against its file again at its next use.
-    void beginWalk() { ++m_walk; }
-    // The holidays of the year whose file is at path; reads the file unless the entry is known
-    // to match it in this walk. A missing file is a year without holidays.
-    YearLookup year(const std::string& path, std::uint16_t year);
-    // Records what the control itself has just read from or written to the file.
-    void remember(const std::string& path, const FileStamp& stamp, const YearHolidays& holidays);
+    // A walk starts: outside a snapshot, every entry is checked again at its next use.
+    void beginWalk();
+    // Snapshots nest; the outermost one starts a check round and ends it.
+    void beginSnapshot();
+    void endSnapshot();
+    bool inSnapshot() const { return m_snapshots > 0; }
 
-    std::size_t size() const { return m_entries.size(); }
+    // The holidays of a year 1583..65535; reads its file unless the entry has been checked in
+    // this round. A missing file is a year without holidays. A file that exists but cannot be
+    // read gives its error, and in a snapshot keeps giving it until the snapshot ends.
+    const HolidayYear* year(std::uint16_t year, std::optional<FileError>& error) override {
+        if (const Entry* found = current(year))
+            return found->holidays;
+        return check(year, error);
+    }
+    // The years checked in this round, taken at once (see HolidaySource).
+    YearRun stepOverYears(std::int32_t from, std::int32_t last, bool forward, DaySkips skips,
+                          std::int64_t left) override;
+    YearSum sumYears(std::int32_t from, std::int32_t last) override;
+    // Records what the control itself has just read from or written to a year's file.
+    void remember(std::uint16_t year, const FileStamp& stamp, const YearHolidays& holidays);
+    // The control could not read the file: the year is read again at its next use.
+    void forget(std::uint16_t year);
 
-    // Enough for a walk of several thousand years; beyond it the cache starts afresh.
-    static constexpr std::size_t MaxEntries = 8192;
+    std::size_t size() const { return m_size; }
 
 private:
     struct Entry {
+        std::uint64_t checkedInRound = 0;       // 0: not known
+        const HolidayYear* holidays = nullptr;  // null: the file could not be read (error)
+        // The days the four rules with SkipHolidays count, by their weekend bits, and all the
+        // days of the year by kind: what the whole-year steps need, without a pointer to follow.
+        std::array<std::int16_t, 4> counted{};
+        DayCounts days;
+        std::unique_ptr<const HolidayYear> own;
+        std::optional<FileError> error;
         FileStamp stamp;
-        YearHolidays holidays{};
-        std::uint64_t checkedInWalk = 0;  // the walk in which the stamp was last found current
     };
-    Entry& store(const std::string& path);
+    static constexpr std::size_t kChunkYears = 256;
+    using Chunk = std::array<Entry, kChunkYears>;
 
-    std::unordered_map<std::string, Entry> m_entries;
-    std::uint64_t m_walk = 1;
+    const HolidayYear* check(std::uint16_t year, std::optional<FileError>& error);
+    // The entry of a year when it has been checked in this round and its file could be read.
+    const Entry* current(std::int32_t year) const {
+        const Chunk* chunk = m_chunks[static_cast<std::size_t>(year) / kChunkYears].get();
+        if (!chunk)
+            return nullptr;
+        const Entry& found = (*chunk)[static_cast<std::size_t>(year) % kChunkYears];
+        return found.checkedInRound == m_round && found.holidays ? &found : nullptr;
+    }
+    Entry& entry(std::uint16_t year);
+    void store(Entry& entry, const FileStamp& stamp, std::uint16_t year,
+               const YearHolidays& holidays);
+
+    std::string m_dir;
+    std::string m_ext;
+    std::array<std::unique_ptr<Chunk>, 65536 / kChunkYears> m_chunks;
+    std::size_t m_size = 0;
+    std::uint64_t m_round = 1;
+    int m_snapshots = 0;
 };
 
 }  // namespace trimelan

@@ -42,40 +42,6 @@ private:
 
 }  // namespace
 
-// The holidays a walk sees: the control's own HolidaySet for the loaded month, every other month
-// from its year's file through the cache. The year the walk is on is kept here, so each year is
-// looked up once per walk.
-class nvCalendar::WalkSource final : public HolidaySource {
-public:
-    explicit WalkSource(nvCalendar& calendar) : m_calendar(calendar) {
-        m_calendar.m_yearCache.beginWalk();
-    }
-
-    MonthHolidays holidays(std::uint16_t year, std::uint16_t month) override {
-        if (year == m_calendar.m_loadedYear && month == m_calendar.m_loadedMonth) {
-            // The shown month of a year whose file could not be read has no known holidays
-            // either: the walk fails there as in the year's other months.
-            if (m_calendar.m_unreadableYear)
-                return {0, m_calendar.m_unreadableYear};
-            return {m_calendar.m_holidaySet, std::nullopt};
-        }
-        if (!m_year || *m_year != year) {
-            HolidayYearCache::YearLookup lookup =
-                m_calendar.m_yearCache.year(m_calendar.holidayPath(year), year);
-            if (lookup.error)
-                return {0, std::move(lookup.error)};
-            m_year = year;
-            m_holidays = lookup.holidays;
-        }
-        return {m_holidays[month - 1], std::nullopt};
-    }
-
-private:
-    nvCalendar& m_calendar;
-    std::optional<std::uint16_t> m_year;
-    YearHolidays m_holidays{};
-};
-
 nvCalendar::nvCalendar(CalDate today, bool designMode) : m_designMode(designMode) {
     today.Month = std::clamp<std::uint16_t>(today.Month, 1, 12);
     const auto length = static_cast<std::uint16_t>(MonthLength(today.Year, today.Month));
@@ -318,16 +284,17 @@ std::optional<FileError> nvCalendar::LoadHolidays() {
     ReadResult read = ReadTextLines(path);
     if (read.status == ReadStatus::Failed) {
         m_unreadableYear = read.error;
+        yearCache().forget(m_date.Year);
         return read.error;
     }
     m_unreadableYear.reset();
     if (read.status == ReadStatus::Missing) {
-        m_yearCache.remember(path, FileStamp{}, YearHolidays{});
+        yearCache().remember(m_date.Year, FileStamp{}, YearHolidays{});
         return std::nullopt;
     }
     m_holidayLines = std::move(read.lines);
     ParseHolidayMonth(m_date.Month);
-    m_yearCache.remember(path, stamp, ReadYearHolidays(m_holidayLines, m_date.Year));
+    yearCache().remember(m_date.Year, stamp, ReadYearHolidays(m_holidayLines, m_date.Year));
     return std::nullopt;
 }
 
@@ -342,7 +309,8 @@ std::optional<FileError> nvCalendar::SaveHolidays() {
     const std::string path = holidayPath(m_loadedYear);
     if (std::optional<FileError> error = WriteTextLinesAtomic(path, m_holidayLines))
         return error;
-    m_yearCache.remember(path, StatFile(path), ReadYearHolidays(m_holidayLines, m_loadedYear));
+    yearCache().remember(m_loadedYear, StatFile(path),
+                         ReadYearHolidays(m_holidayLines, m_loadedYear));
     return std::nullopt;
 }
 
@@ -354,26 +322,41 @@ void nvCalendar::StoreHolidayMonth(std::uint16_t month) {
     StoreMonthLine(m_holidayLines, month, m_holidaySet);
 }
 
+HolidayYearCache& nvCalendar::yearCache() {
+    NormalizePosixDir(m_holidayNameDirDays);
+    NormalizeHolidayExt(m_holidayFileExtDays);
+    m_yearCache.setLocation(m_holidayNameDirDays, m_holidayFileExtDays);
+    return m_yearCache;
+}
+
+HolidayYearCache& nvCalendar::walkFiles() {
+    HolidayYearCache& cache = yearCache();
+    cache.beginWalk();
+    return cache;
+}
+
+LoadedMonthHolidays nvCalendar::loadedMonth() const {
+    return {m_loadedYear, m_loadedMonth, m_holidaySet,
+            m_unreadableYear ? &*m_unreadableYear : nullptr};
+}
+
 WalkResult nvCalendar::AddCountedDays(DaySkips skips, std::uint16_t year, std::uint16_t month,
                                       std::uint16_t day, std::int32_t n) {
     WalkGuard guard(m_walkInProgress);
-    WalkSource source(*this);
-    return WalkForward(source, skips, {day, month, year}, n);
+    return WalkForward(walkFiles(), loadedMonth(), skips, {day, month, year}, n);
 }
 
 WalkResult nvCalendar::SubtractCountedDays(DaySkips skips, std::uint16_t year, std::uint16_t month,
                                            std::uint16_t day, std::int32_t n) {
     WalkGuard guard(m_walkInProgress);
-    WalkSource source(*this);
-    return WalkBackward(source, skips, {day, month, year}, n);
+    return WalkBackward(walkFiles(), loadedMonth(), skips, {day, month, year}, n);
 }
 
 RangeCounts nvCalendar::CountRangeDays(std::uint16_t year1, std::uint16_t month1,
                                        std::uint16_t day1, std::uint16_t year2,
                                        std::uint16_t month2, std::uint16_t day2) {
     WalkGuard guard(m_walkInProgress);
-    WalkSource source(*this);
-    return CountRange(source, {day1, month1, year1}, {day2, month2, year2});
+    return CountRange(walkFiles(), loadedMonth(), {day1, month1, year1}, {day2, month2, year2});
 }
 
 }  // namespace trimelan

@@ -12,7 +12,8 @@
 // could not be read is never written over until it has been read successfully.
 //
 // Walks are invisible: no notification, no repaint, no file written, and the control is left as
-// it was. They keep the parsed years between walks and check the files' stamps at every walk.
+// it was. They keep the parsed years between walks and check the files' stamps at every walk, or
+// once for all the walks of a HolidayFileSnapshot.
 #pragma once
 
 #include "holidays/counting_walks.h"
@@ -159,7 +160,8 @@ public:
     void ParseHolidayMonth(std::uint16_t month);
     void StoreHolidayMonth(std::uint16_t month);
 
-    // The counting walks (see counting_walks.h). The loaded month counts with HolidaySet.
+    // The counting walks (see counting_walks.h). The loaded month counts with HolidaySet; while
+    // its year is unreadable, a walk that needs its holidays fails with UnreadableYearError.
     WalkResult AddCountedDays(DaySkips skips, std::uint16_t year, std::uint16_t month,
                               std::uint16_t day, std::int32_t n);
     WalkResult SubtractCountedDays(DaySkips skips, std::uint16_t year, std::uint16_t month,
@@ -176,7 +178,7 @@ public:
     std::function<void(const FileError&, bool writing)> OnFileError;
 
 private:
-    class WalkSource;
+    friend class HolidayFileSnapshot;
 
     void writeDate(CalDate date);
     void autoSave();
@@ -184,6 +186,10 @@ private:
     void repaint() const;
     void reportFileError(const std::optional<FileError>& error, bool writing) const;
     std::string holidayPath(std::uint16_t year);
+    // The cache, set to the files of the current directory and extension.
+    HolidayYearCache& yearCache();
+    HolidayYearCache& walkFiles();
+    LoadedMonthHolidays loadedMonth() const;
     int firstCellIndex() const;
 
     CalDate m_date;
@@ -209,6 +215,23 @@ private:
     std::optional<FileError> m_unreadableYear;
 
     HolidayYearCache m_yearCache;
+};
+
+// One consistent view of the year files for a run of walks, such as one batch: while it is
+// open, the walks check each year's file on disk at most once (at its first use) instead of at
+// every walk, so a file changed by someone else meanwhile is noticed after the snapshot ends.
+// The control's own loads and saves still reach the walks at once. Snapshots may nest.
+class HolidayFileSnapshot {
+public:
+    explicit HolidayFileSnapshot(nvCalendar& calendar) : m_calendar(calendar) {
+        m_calendar.m_yearCache.beginSnapshot();
+    }
+    ~HolidayFileSnapshot() { m_calendar.m_yearCache.endSnapshot(); }
+    HolidayFileSnapshot(const HolidayFileSnapshot&) = delete;
+    HolidayFileSnapshot& operator=(const HolidayFileSnapshot&) = delete;
+
+private:
+    nvCalendar& m_calendar;
 };
 
 }  // namespace trimelan

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 
 using namespace trimelan;
 using namespace trimelan::testing;
@@ -149,4 +152,32 @@ TEST_F(BatchTest, PageRuleAndHolidaySwitchApplyToEveryLine) {
     EXPECT_EQ(out[5], "   3 08.01.2001    5 12.01.2001");
     EXPECT_EQ(m_fields.CountRule, NoWeekends);
     EXPECT_TRUE(m_fields.SkipHolidays);
+}
+
+// One batch, one view of the year files: a file changed while the batch runs (here from the
+// window's pending events, as another program might change it) is taken up by the next batch,
+// never halfway through.
+TEST_F(BatchTest, EveryLineSeesTheYearFilesAsTheBatchFoundThem) {
+    // Changes the file at the first pending events after a calculation has ended.
+    class ChangingHost final : public RecordingHost {
+    public:
+        explicit ChangingHost(std::function<void()> change) : m_change(std::move(change)) {}
+        void ProcessPendingEvents() override {
+            RecordingHost::ProcessPendingEvents();
+            if (m_change && std::find(events.begin(), events.end(), "idle") != events.end())
+                std::exchange(m_change, nullptr)();
+        }
+
+    private:
+        std::function<void()> m_change;
+    };
+    holidays(2002, {"05:> 1"});
+    m_fields.CountRule = NoWeekends;
+    m_fields.SkipHolidays = true;
+    ChangingHost host([this] { holidays(2002, {"05:> 1 2 3"}); });
+    Lines lines = {"1 01.05.2002 2 ?", "2 01.05.2002 2 ?"};
+    ProcessBatchLines(lines, m_fields, calendar(), host);
+    EXPECT_EQ(lines[3], "   1 01.05.2002    2 03.05.2002");
+    EXPECT_EQ(lines[4], "   2 01.05.2002    2 03.05.2002");
+    EXPECT_EQ(run({"1 01.05.2002 2 ?"})[3], "   1 01.05.2002    2 07.05.2002");
 }

@@ -27,6 +27,14 @@ constexpr DaySkips kAll = SkipSaturdays | SkipSundays | SkipHolidays;
 
 enum class Walk { Add, Subtract };
 
+WalkResult walk(nvCalendar& c, Walk w, DaySkips skips, CalDate start, std::int32_t n) {
+    return w == Walk::Add ? c.AddCountedDays(skips, start.Year, start.Month, start.Day, n)
+                          : c.SubtractCountedDays(skips, start.Year, start.Month, start.Day, n);
+}
+RangeCounts range(nvCalendar& c, CalDate from, CalDate to) {
+    return c.CountRangeDays(from.Year, from.Month, from.Day, to.Year, to.Month, to.Day);
+}
+
 // A calendar on a month away from the dates the walks visit, its files in a temporary directory.
 class WalkTest : public ::testing::Test {
 protected:
@@ -42,14 +50,6 @@ protected:
         m_notifications = 0;
         return calendar;
     }
-    static WalkResult walk(nvCalendar& c, Walk w, DaySkips skips, CalDate start, std::int32_t n) {
-        return w == Walk::Add ? c.AddCountedDays(skips, start.Year, start.Month, start.Day, n)
-                              : c.SubtractCountedDays(skips, start.Year, start.Month, start.Day, n);
-    }
-    static RangeCounts range(nvCalendar& c, CalDate from, CalDate to) {
-        return c.CountRangeDays(from.Year, from.Month, from.Day, to.Year, to.Month, to.Day);
-    }
-
     TempDir m_files;
     int m_notifications = 0;
 };
@@ -58,39 +58,60 @@ protected:
 
 using Marks = std::map<std::pair<int, int>, std::uint32_t>;  // (year, month) -> marked days
 
-bool isMarked(const Marks& marks, CalDate d) {
-    const auto found = marks.find({d.Year, d.Month});
-    return found != marks.end() && ((found->second >> d.Day) & 1u) != 0;
-}
+// One day after another, with its weekday (WeekdayIso, below 1 before 1583) and its mark.
+class DayCursor {
+public:
+    DayCursor(const Marks& marks, CalDate d) : m_marks(marks), m_date(d) { enterMonth(); }
 
-bool isCounted(const Marks& marks, DaySkips skips, CalDate d) {
-    const std::int32_t w = WeekdayIso(d.Day, d.Month, d.Year);
-    if (w < 1)
-        return false;
-    if (w == 6 && (skips & SkipSaturdays))
-        return false;
-    if (w == 7 && (skips & SkipSundays))
-        return false;
-    return !((skips & SkipHolidays) && isMarked(marks, d));
-}
-
-CalDate nextDay(CalDate d) {
-    if (d.Day < MonthLength(d.Year, d.Month))
-        return {static_cast<std::uint16_t>(d.Day + 1), d.Month, d.Year};
-    if (d.Month < 12)
-        return {1, static_cast<std::uint16_t>(d.Month + 1), d.Year};
-    return {1, 1, static_cast<std::uint16_t>(d.Year + 1)};
-}
-
-CalDate previousDay(CalDate d) {
-    if (d.Day > 1)
-        return {static_cast<std::uint16_t>(d.Day - 1), d.Month, d.Year};
-    if (d.Month > 1) {
-        const auto m = static_cast<std::uint16_t>(d.Month - 1);
-        return {static_cast<std::uint16_t>(MonthLength(d.Year, m)), m, d.Year};
+    CalDate date() const { return m_date; }
+    bool marked() const { return ((m_marked >> m_date.Day) & 1u) != 0; }
+    std::int32_t weekday() const { return m_weekday; }
+    bool counted(DaySkips skips) const {
+        if (m_weekday < 1)
+            return false;
+        if (m_weekday == 6 && (skips & SkipSaturdays))
+            return false;
+        if (m_weekday == 7 && (skips & SkipSundays))
+            return false;
+        return !((skips & SkipHolidays) && marked());
     }
-    return {31, 12, static_cast<std::uint16_t>(d.Year - 1)};
-}
+
+    void next() {
+        if (m_date.Day < m_length) {
+            ++m_date.Day;
+            m_weekday = m_weekday < 1 ? m_weekday : m_weekday % 7 + 1;
+            return;
+        }
+        m_date = m_date.Month < 12 ? D(1, m_date.Month + 1, m_date.Year) : D(1, 1, m_date.Year + 1);
+        enterMonth();
+    }
+    void previous() {
+        if (m_date.Day > 1) {
+            --m_date.Day;
+            m_weekday = m_weekday < 1 ? m_weekday : (m_weekday + 5) % 7 + 1;
+            return;
+        }
+        const auto month = static_cast<std::uint16_t>(m_date.Month > 1 ? m_date.Month - 1 : 12);
+        const auto year =
+            static_cast<std::uint16_t>(m_date.Month > 1 ? m_date.Year : m_date.Year - 1);
+        m_date = D(static_cast<std::uint16_t>(MonthLength(year, month)), month, year);
+        enterMonth();
+    }
+
+private:
+    void enterMonth() {
+        m_weekday = WeekdayIso(m_date.Day, m_date.Month, m_date.Year);
+        m_length = MonthLength(m_date.Year, m_date.Month);
+        const auto found = m_marks.find({m_date.Year, m_date.Month});
+        m_marked = found == m_marks.end() ? 0 : found->second;
+    }
+
+    const Marks& m_marks;
+    CalDate m_date;
+    std::int32_t m_weekday = 0;
+    std::int32_t m_length = 0;
+    std::uint32_t m_marked = 0;
+};
 
 WalkResult referenceWalk(const Marks& marks, Walk w, DaySkips skips, CalDate d, std::int32_t n) {
     if (n < 0)
@@ -98,26 +119,36 @@ WalkResult referenceWalk(const Marks& marks, Walk w, DaySkips skips, CalDate d, 
     if (n == 0)
         return {true, d, std::nullopt};
     std::int32_t counted = 0;
-    for (;;) {
-        if (isCounted(marks, skips, d) && ++counted == n)
-            return {true, d, std::nullopt};
+    for (DayCursor day(marks, d);;) {
+        if (day.counted(skips) && ++counted == n)
+            return {true, day.date(), std::nullopt};
         if (w == Walk::Add) {
-            if (d == D(31, 12, MaxYear))
+            if (day.date() == D(31, 12, MaxYear))
                 return {};
-            d = nextDay(d);
+            day.next();
         } else {
-            if (d.Year < MinYear || d == D(1, 1, MinYear))
+            if (day.date().Year < MinYear || day.date() == D(1, 1, MinYear))
                 return {};
-            d = previousDay(d);
+            day.previous();
         }
+    }
+}
+
+// The counted days from..to (from not after to).
+std::int32_t referenceCount(const Marks& marks, DaySkips skips, CalDate from, CalDate to) {
+    std::int32_t counted = 0;
+    for (DayCursor day(marks, from);; day.next()) {
+        counted += day.counted(skips);
+        if (day.date() == to)
+            return counted;
     }
 }
 
 DayCounts referenceRange(const Marks& marks, CalDate from, CalDate to) {
     DayCounts c;
-    for (CalDate d = from;; d = nextDay(d)) {
-        const std::int32_t w = WeekdayIso(d.Day, d.Month, d.Year);
-        const bool h = isMarked(marks, d);
+    for (DayCursor day(marks, from);; day.next()) {
+        const std::int32_t w = day.weekday();
+        const bool h = day.marked();
         if (w >= 1 && w <= 5) {
             ++c.Weekdays;
             c.HolidaysOnWeekdays += h;
@@ -130,7 +161,7 @@ DayCounts referenceRange(const Marks& marks, CalDate from, CalDate to) {
         }
         if (w >= 1)
             c.Holidays += h;
-        if (d == to)
+        if (day.date() == to)
             return c;
     }
 }
@@ -183,6 +214,13 @@ TEST_F(WalkTest, WorkedValuesAndTheEndsOfTheCalendar) {
         {"backwardBefore1583", Walk::Subtract, 0, D(20, 6, 1500), 1, false, {}},
         {"forwardFrom1582PassesOn", Walk::Add, 0, D(15, 10, 1582), 1, true, D(1, 1, 1583)},
         {"forwardFromYearZero", Walk::Add, kWeekends, D(1, 1, 0), 1, true, D(3, 1, 1583)},
+        // 400 years are 20871 weeks: the last day of such a span, and back from it.
+        {"fourCenturies", Walk::Add, 0, D(1, 1, 2001), 146097, true, D(31, 12, 2400)},
+        {"fourCenturiesBack", Walk::Subtract, 0, D(31, 12, 2400), 146097, true, D(1, 1, 2001)},
+        {"fourCenturiesOfWeekdays", Walk::Add, kWeekends, D(1, 1, 2001), 104355, true,
+         D(29, 12, 2400)},
+        {"fourCenturiesOfWeekdaysBack", Walk::Subtract, kWeekends, D(29, 12, 2400), 104355, true,
+         D(1, 1, 2001)},
     };
     auto calendar = open(D(15, 6, 2001));
     for (const Case& c : cases) {
@@ -242,50 +280,126 @@ TEST_F(WalkTest, RangeCountsBothEndsAndEveryKind) {
 
 // ---- Against the definition ----
 
-TEST_F(WalkTest, RandomWalksAgreeWithTheDayByDayDefinition) {
-    std::mt19937 random(20010105);
+namespace {
+
+// Random walks and counts from starts in the given spans of years, each compared with the
+// definition. Counts: half up to 60, most of the rest up to 3000, some up to maxN.
+void compareWithTheDefinition(nvCalendar& calendar, const Marks& marks, std::mt19937& random,
+                              int cases, const std::vector<std::pair<int, int>>& startYears,
+                              std::int32_t maxN) {
+    const auto uniform = [&](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
+    };
+    const DaySkips rules[] = {0, 2, 4, 6, 8, 10, 12, 14};
+    for (int i = 0; i < cases; ++i) {
+        const auto [firstYear, lastYear] = startYears[uniform(0, startYears.size() - 1)];
+        const auto year = static_cast<std::uint16_t>(uniform(firstYear, lastYear));
+        const auto month = static_cast<std::uint16_t>(uniform(1, 12));
+        const CalDate start =
+            D(static_cast<std::uint16_t>(uniform(1, MonthLength(year, month))), month, year);
+        const int size = uniform(0, 99);
+        auto n = static_cast<std::int32_t>(size < 50   ? uniform(0, 60)
+                                           : size < 85 ? uniform(0, 3000)
+                                                       : uniform(0, maxN));
+        const DaySkips skips = rules[uniform(0, 7)];
+        // 0 forward, 1 backward, 2 a range, 3 a walk of exactly the counted days up to the end
+        // of a year or back to its start, so that the answer is the last counted day before it.
+        const int kind = uniform(0, 3);
+        Walk w = kind == 1 ? Walk::Subtract : Walk::Add;
+        if (kind == 3 && start.Year >= MinYear) {
+            const auto years = static_cast<std::uint16_t>(uniform(0, 40));
+            if (uniform(0, 1) == 0 && start.Year <= MaxYear - years) {
+                n = referenceCount(marks, skips, start, D(31, 12, start.Year + years));
+            } else if (start.Year >= MinYear + years) {
+                w = Walk::Subtract;
+                n = referenceCount(marks, skips, D(1, 1, start.Year - years), start);
+            }
+        }
+        SCOPED_TRACE(testing::Message()
+                     << "case " << i << " from " << start.Day << '.' << start.Month << '.'
+                     << start.Year << " n " << n << " skips " << int(skips));
+        if (kind != 2) {
+            const WalkResult expected = referenceWalk(marks, w, skips, start, n);
+            const WalkResult got = walk(calendar, w, skips, start, n);
+            ASSERT_EQ(got.ok, expected.ok);
+            ASSERT_EQ(got.date, expected.date);
+            ASSERT_FALSE(got.error);
+        } else {
+            // Days are added from 1583 on; a range from an earlier year ends as one from 1583.
+            const CalDate from = start.Year < MinYear ? D(1, 1, MinYear) : start;
+            const CalDate end = AddDays(from, n).value_or(D(31, 12, MaxYear));
+            const RangeCounts got = range(calendar, start, end);
+            ASSERT_FALSE(got.error);
+            ASSERT_EQ(got.counts, referenceRange(marks, start, end));
+        }
+    }
+}
+
+// Writes the marks of a year as a year file, in every form the reader accepts, with comments,
+// duplicates and damaged lines around them.
+void writeYearFile(const TempDir& files, std::mt19937& random, int year, Marks& marks) {
     const auto uniform = [&](int lo, int hi) {
         return std::uniform_int_distribution<int>(lo, hi)(random);
     };
+    Lines lines = {"; year " + std::to_string(year)};
+    std::vector<int> months = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    std::shuffle(months.begin(), months.end(), random);
+    for (int month : months) {
+        std::uint32_t written = 0;
+        for (int k = uniform(0, 3); k > 0; --k)
+            written |= std::uint32_t{1} << uniform(1, 31);
+        const auto y = static_cast<std::uint16_t>(year);
+        const auto m = static_cast<std::uint16_t>(month);
+        marks[{year, month}] = written & DayRange(1, MonthLength(y, m));
+        if (uniform(0, 1)) {
+            lines.push_back(MonthLine(m, written));
+        } else {
+            std::string line = " " + std::to_string(month) + " :>";
+            for (int d = 1; d <= 31; ++d) {
+                if ((written >> d) & 1u)
+                    line += (uniform(0, 1) ? ",;" : " ") + std::to_string(d);
+            }
+            lines.push_back(line + " ; ");
+        }
+        if (uniform(0, 4) == 0)
+            lines.push_back(MonthLine(m, days({uniform(1, 28)})));  // ignored
+        if (uniform(0, 6) == 0)
+            lines.push_back("x" + std::to_string(month) + ":> 1 2 3");
+    }
+    files.put(HolidayFileNameFor(static_cast<std::uint16_t>(year), ""), JoinLines(lines));
+}
 
-    // Year files for 1996..2008 (some years without one), about fifteen holidays a year, written
-    // in every form the reader accepts, with comments, duplicates and damaged lines around them.
+// Makes the loaded month's marks differ from its file's: the first marked day unmarked, and the
+// first Tuesday, Wednesday, Saturday and Sunday after the 10th marked.
+void markOwnDays(nvCalendar& calendar) {
+    for (std::uint16_t d = 1; d <= calendar.DaysInMonth(); ++d) {
+        if (calendar.UnmarkHoliday(d))
+            break;
+    }
+    for (const std::int32_t weekday : {2, 3, 6, 7}) {
+        std::uint16_t d = 11;
+        while (WeekdayIso(d, calendar.Month(), calendar.Year()) != weekday)
+            ++d;
+        calendar.MarkHoliday(d);
+    }
+}
+
+}  // namespace
+
+// Each case runs twice: walk by walk, every file checked at every walk, and then inside one
+// snapshot, where the years already checked are taken at once.
+TEST_F(WalkTest, RandomWalksAgreeWithTheDayByDayDefinition) {
+    std::mt19937 random(20010105);
+    // Year files for 1996..2008, some years without one, about fifteen holidays a year.
     Marks marks;
     for (int year = 1996; year <= 2008; ++year) {
-        if (uniform(0, 5) == 0)
-            continue;
-        Lines lines = {"; year " + std::to_string(year)};
-        std::vector<int> months = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-        std::shuffle(months.begin(), months.end(), random);
-        for (int month : months) {
-            std::uint32_t written = 0;
-            for (int k = uniform(0, 3); k > 0; --k)
-                written |= std::uint32_t{1} << uniform(1, 31);
-            const auto y = static_cast<std::uint16_t>(year);
-            const auto m = static_cast<std::uint16_t>(month);
-            marks[{year, month}] = written & DayRange(1, MonthLength(y, m));
-            if (uniform(0, 1)) {
-                lines.push_back(MonthLine(m, written));
-            } else {
-                std::string line = " " + std::to_string(month) + " :>";
-                for (int d = 1; d <= 31; ++d) {
-                    if ((written >> d) & 1u)
-                        line += (uniform(0, 1) ? ",;" : " ") + std::to_string(d);
-                }
-                lines.push_back(line + " ; ");
-            }
-            if (uniform(0, 4) == 0)
-                lines.push_back(MonthLine(m, days({uniform(1, 28)})));  // ignored
-            if (uniform(0, 6) == 0)
-                lines.push_back("x" + std::to_string(month) + ":> 1 2 3");
-        }
-        m_files.put("YE" + std::to_string(year) + ".cnv", JoinLines(lines));
+        if (std::uniform_int_distribution<int>(0, 5)(random) != 0)
+            writeYearFile(m_files, random, year, marks);
     }
 
-    // The loaded month has a mark of its own that is not saved.
+    // The loaded month has marks of its own that are not saved.
     auto calendar = open(D(15, 6, 2003));
-    const std::uint16_t extra = calendar->IsHoliday(17) ? 18 : 17;
-    calendar->MarkHoliday(extra);
+    markOwnDays(*calendar);
     marks[{2003, 6}] = calendar->HolidaySet();
 
     const CalDate shown = calendar->date();
@@ -294,31 +408,12 @@ TEST_F(WalkTest, RandomWalksAgreeWithTheDayByDayDefinition) {
     const auto files = m_files.snapshot();
     m_notifications = 0;
 
-    const DaySkips rules[] = {0, 2, 4, 6, 8, 10, 12, 14};
-    const CalDate base = D(1, 1, 1995);
-    for (int i = 0; i < 400; ++i) {
-        const auto start = *AddDays(base, uniform(0, 15 * 365));
-        const int size = uniform(0, 99);
-        const std::int32_t n = size < 50   ? uniform(0, 60)
-                               : size < 85 ? uniform(0, 3000)
-                                           : uniform(0, 100000);
-        const DaySkips skips = rules[uniform(0, 7)];
-        SCOPED_TRACE(testing::Message()
-                     << "case " << i << " from " << start.Day << '.' << start.Month << '.'
-                     << start.Year << " n " << n << " skips " << int(skips));
-        const int kind = uniform(0, 2);
-        if (kind < 2) {
-            const Walk w = kind == 0 ? Walk::Add : Walk::Subtract;
-            const WalkResult expected = referenceWalk(marks, w, skips, start, n);
-            const WalkResult got = walk(*calendar, w, skips, start, n);
-            ASSERT_EQ(got.ok, expected.ok);
-            ASSERT_EQ(got.date, expected.date);
-        } else {
-            const CalDate end = *AddDays(start, n);
-            const RangeCounts got = range(*calendar, start, end);
-            ASSERT_FALSE(got.error);
-            ASSERT_EQ(got.counts, referenceRange(marks, start, end));
-        }
+    std::mt19937 cases(7);
+    compareWithTheDefinition(*calendar, marks, cases, 400, {{1995, 2009}}, 100000);
+    {
+        const HolidayFileSnapshot snapshot(*calendar);
+        cases.seed(7);
+        compareWithTheDefinition(*calendar, marks, cases, 400, {{1995, 2009}}, 100000);
     }
 
     // The walks left the control and the files exactly as they were.
@@ -330,6 +425,26 @@ TEST_F(WalkTest, RandomWalksAgreeWithTheDayByDayDefinition) {
     EXPECT_EQ(calendar->HolidaySet(), set);
     EXPECT_EQ(calendar->HolidayLines(), lines);
     EXPECT_EQ(m_files.snapshot(), files);
+}
+
+// Walks of thousands of years (400 years at once without holidays), across the first year with
+// weekdays and up to the last year, with files only near both ends and in the middle, and the
+// loaded month's own marks in 1584.
+TEST_F(WalkTest, LongWalksToTheEndsOfTheCalendarAgreeWithTheDefinition) {
+    std::mt19937 random(15830101);
+    Marks marks;
+    for (int year : {1583, 1584, 1586, 2000, 2001, 65531, 65533, 65534, 65535})
+        writeYearFile(m_files, random, year, marks);
+    auto calendar = open(D(10, 3, 1584));
+    markOwnDays(*calendar);
+    marks[{1584, 3}] = calendar->HolidaySet();
+
+    const std::vector<std::pair<int, int>> starts = {{1500, 1590}, {1995, 2005}, {65520, 65535}};
+    std::mt19937 cases(11);
+    compareWithTheDefinition(*calendar, marks, cases, 200, starts, 2000000);
+    const HolidayFileSnapshot snapshot(*calendar);
+    cases.seed(11);
+    compareWithTheDefinition(*calendar, marks, cases, 200, starts, 2000000);
 }
 
 // ---- Files during walks ----
@@ -419,4 +534,101 @@ TEST_F(WalkTest, AnUnreadableYearFailsTheWalkWithItsError) {
     EXPECT_FALSE(calendar->WalkInProgress());
     EXPECT_EQ(calendar->date(), shown);
     EXPECT_EQ(m_notifications, 0);
+}
+
+TEST_F(WalkTest, AWalkNeedingTheLoadedMonthOfAnUnreadableYearFails) {
+    std::filesystem::create_directory(m_files.file("YE2002.cnv"));  // exists, cannot be read
+    auto calendar = open(D(15, 6, 2002));
+    ASSERT_TRUE(calendar->UnreadableYearError());
+    const FileError unreadable = *calendar->UnreadableYearError();
+    // The file can be read again, but the control has not read June: its own empty set is not
+    // the file's, and no answer may count June as if it had no holidays.
+    std::filesystem::remove(m_files.file("YE2002.cnv"));
+    m_files.put("YE2002.cnv", "05:> 9\r\n06:> 12\r\n");
+
+    struct Case {
+        const char* name;
+        Walk walk;
+        DaySkips skips;
+        CalDate start;
+        std::int32_t n;
+        CalDate expected;  // 0.0.0: fails with the load's error
+    };
+    const Case cases[] = {
+        {"inMayAlone", Walk::Add, kAll, D(8, 5, 2002), 2, D(10, 5, 2002)},
+        {"intoJune", Walk::Add, kAll, D(30, 5, 2002), 3, {}},
+        {"backIntoJune", Walk::Subtract, kAll, D(2, 7, 2002), 3, {}},
+        {"overTheWholeYear", Walk::Add, kAll, D(1, 1, 2001), 600, {}},
+        {"backOverTheWholeYear", Walk::Subtract, kAll, D(31, 12, 2003), 600, {}},
+        {"juneWithoutHolidays", Walk::Add, kWeekends, D(30, 5, 2002), 3, D(3, 6, 2002)},
+    };
+    const auto check = [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const WalkResult r = walk(*calendar, c.walk, c.skips, c.start, c.n);
+            EXPECT_EQ(r.date, c.expected);
+            EXPECT_EQ(r.ok, c.expected != CalDate{});
+            EXPECT_EQ(r.error.has_value(), !r.ok);
+            if (r.error) {
+                EXPECT_EQ(r.error->path, unreadable.path);
+                EXPECT_EQ(r.error->errorNumber, unreadable.errorNumber);
+            }
+        }
+        EXPECT_FALSE(range(*calendar, D(1, 5, 2002), D(31, 5, 2002)).error);
+        EXPECT_TRUE(range(*calendar, D(1, 5, 2002), D(1, 6, 2002)).error);
+        EXPECT_TRUE(range(*calendar, D(1, 1, 2001), D(31, 12, 2003)).error);
+    };
+    check();
+    const HolidayFileSnapshot snapshot(*calendar);
+    check();
+}
+
+TEST_F(WalkTest, ASnapshotChecksEachFileOnceAndKeepsUpWithTheControlsOwnSaves) {
+    m_files.put("YE2002.cnv", "05:> 1 9\r\n");
+    auto calendar = open(D(15, 6, 2001));
+    const auto holidaysIn = [&](std::uint16_t year) {
+        return range(*calendar, D(1, 1, year), D(31, 12, year)).counts.Holidays;
+    };
+    {
+        const HolidayFileSnapshot snapshot(*calendar);
+        EXPECT_EQ(holidaysIn(2002), 2);
+        EXPECT_EQ(holidaysIn(2003), 0);
+        // Files changed and created by someone else are not seen while the snapshot lasts, and
+        // nothing is read again, also after an inner snapshot has ended.
+        m_files.put("YE2002.cnv", "05:> 1 9 10\r\n");
+        m_files.put("YE2003.cnv", "01:> 2\r\n");
+        { const HolidayFileSnapshot inner(*calendar); }
+        SetIoFaultPlan({});
+        EXPECT_EQ(holidaysIn(2002), 2);
+        EXPECT_EQ(holidaysIn(2003), 0);
+        EXPECT_EQ(walk(*calendar, Walk::Add, kAll, D(9, 5, 2002), 2).date, D(13, 5, 2002));
+        EXPECT_EQ(IoOperationCount(), 0);
+
+        // The control's own mark counts at once, and its saves reach the walks without a read:
+        // June 2001 is saved on leaving it for July, and then comes from the file.
+        calendar->MarkHoliday(20);
+        EXPECT_EQ(holidaysIn(2001), 1);
+        calendar->setMonth(7);
+        SetIoFaultPlan({});
+        EXPECT_EQ(holidaysIn(2001), 1);
+        EXPECT_EQ(IoOperationCount(), 0);
+    }
+    // After the snapshot the next walk notices the others' changes.
+    EXPECT_EQ(holidaysIn(2002), 3);
+    EXPECT_EQ(holidaysIn(2003), 1);
+}
+
+TEST_F(WalkTest, AYearTheControlCouldNotLoadIsNotTakenFromTheCache) {
+    m_files.put("YE2002.cnv", "05:> 9\r\n");
+    auto calendar = open(D(15, 6, 2001));
+    {
+        const HolidayFileSnapshot snapshot(*calendar);
+        EXPECT_EQ(walk(*calendar, Walk::Add, kAll, D(8, 5, 2002), 2).date, D(10, 5, 2002));
+        SetIoFaultPlan({1, true});  // every file operation fails from here on
+        calendar->setYear(2002);
+        ASSERT_TRUE(calendar->UnreadableYearError());
+        EXPECT_TRUE(walk(*calendar, Walk::Add, kAll, D(8, 5, 2002), 2).error);
+        SetIoFaultPlan({});
+    }
+    EXPECT_EQ(walk(*calendar, Walk::Add, kAll, D(8, 5, 2002), 2).date, D(10, 5, 2002));
 }

@@ -1,0 +1,62 @@
+#include "holidays/year_counts.h"
+
+#include "toolkit/date.h"
+
+#include <bit>
+
+namespace trimelan {
+
+namespace {
+
+// Every layout from the years 2000..2027: 28 years without a skipped leap year hold all fourteen.
+std::array<YearLayout, YearLayoutCount> buildLayouts() {
+    std::array<YearLayout, YearLayoutCount> layouts{};
+    for (std::uint16_t year = 2000; year < 2028; ++year) {
+        YearLayout& layout = layouts[YearLayoutIndex(year)];
+        layout.yearDays = {};
+        for (std::uint16_t month = 1; month <= 12; ++month) {
+            const MonthMasks masks = MonthMasksOf(year, month);
+            const KindCounts days = CountKinds(masks, masks.days);
+            layout.months[month - 1] = masks;
+            layout.monthDays[month - 1] = days;
+            layout.yearDays.weekdays += days.weekdays;
+            layout.yearDays.saturdays += days.saturdays;
+            layout.yearDays.sundays += days.sundays;
+        }
+    }
+    return layouts;
+}
+
+}  // namespace
+
+KindCounts CountKinds(const MonthMasks& month, std::uint32_t days) {
+    return {std::popcount(days & month.weekdays), std::popcount(days & month.saturdays),
+            std::popcount(days & month.sundays)};
+}
+
+const std::array<YearLayout, YearLayoutCount>& YearLayouts() {
+    static const std::array<YearLayout, YearLayoutCount> layouts = buildLayouts();
+    return layouts;
+}
+
+int YearLayoutIndex(std::uint16_t year) {
+    return 2 * (WeekdayIso(1, 1, year) - 1) + (IsGregorianLeap(year) ? 1 : 0);
+}
+
+HolidayYear MakeHolidayYear(std::uint16_t year, const YearHolidays& days) {
+    HolidayYear holidays;
+    holidays.days = days;
+    if (year < MinYear)
+        return holidays;
+    const YearLayout& layout = YearLayouts()[YearLayoutIndex(year)];
+    for (std::size_t m = 0; m < 12; ++m) {
+        const KindCounts kinds = CountKinds(layout.months[m], days[m]);
+        holidays.months[m] = kinds;
+        holidays.year.weekdays += kinds.weekdays;
+        holidays.year.saturdays += kinds.saturdays;
+        holidays.year.sundays += kinds.sundays;
+    }
+    return holidays;
+}
+
+}  // namespace trimelan

@@ -1,0 +1,104 @@
+// Whole months and whole years counted at once, so that the walks step over them with a few
+// additions instead of looking at their days.
+//
+// From 1583 on a year has one of fourteen weekday layouts: the weekday of 1 January, and whether
+// it is a leap year. The masks of each month and the number of days of each kind in each month
+// and in the whole year are tables of the layout. A year's marked days give the holidays of each
+// kind per month and per year, counted once when the year is read (HolidayYear). A counting rule
+// turns the two into counted days: the kinds it counts, less the holidays on them when it skips
+// holidays. Owns nothing but the constant layout tables.
+#pragma once
+
+#include "holidays/day_masks.h"
+#include "holidays/holiday_file.h"
+
+#include <array>
+#include <cstdint>
+
+namespace trimelan {
+
+// Days, or marked days, of each kind: Monday to Friday, Saturdays, Sundays.
+struct KindCounts {
+    std::int32_t weekdays = 0;
+    std::int32_t saturdays = 0;
+    std::int32_t sundays = 0;
+    friend bool operator==(const KindCounts&, const KindCounts&) = default;
+};
+
+// How many of `days` fall on each kind of day of the month.
+KindCounts CountKinds(const MonthMasks& month, std::uint32_t days);
+
+// One weekday layout: the masks of its months and its days of each kind.
+struct YearLayout {
+    std::array<MonthMasks, 12> months{};
+    std::array<KindCounts, 12> monthDays{};
+    KindCounts yearDays;
+};
+inline constexpr int YearLayoutCount = 14;
+
+// The fourteen layouts, numbered as YearLayoutIndex numbers them.
+const std::array<YearLayout, YearLayoutCount>& YearLayouts();
+// The layout of a year from 1583 on: 2 x (weekday of 1 January - 1) + 1 for a leap year.
+int YearLayoutIndex(std::uint16_t year);
+
+constexpr bool IsGregorianLeap(std::int32_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+// From the layout of `year` the layout of the year after it: 365 days are 52 weeks and a day.
+constexpr int NextYearLayout(int layout, std::int32_t year) {
+    const int january1 = (layout / 2 + 1 + layout % 2) % 7;
+    return 2 * january1 + (IsGregorianLeap(year + 1) ? 1 : 0);
+}
+// From the layout of `year` the layout of the year before it.
+constexpr int PreviousYearLayout(int layout, std::int32_t year) {
+    const int previousLeap = IsGregorianLeap(year - 1) ? 1 : 0;
+    const int january1 = (layout / 2 + 6 - previousLeap) % 7;
+    return 2 * january1 + previousLeap;
+}
+
+// Without holidays 400 years count the same under any rule: they are 146097 days, exactly
+// 20871 weeks.
+inline constexpr std::int32_t YearsPerCycle = 400;
+inline constexpr std::int32_t WeeksPerCycle = 20871;
+
+// A year's marked days, January first, and how many of them fall on each kind of day, per month
+// and in the whole year. Before 1583 no day has a weekday, so every count is 0.
+struct HolidayYear {
+    KindCounts year;  // first: the whole-year steps read nothing else
+    std::array<KindCounts, 12> months{};
+    YearHolidays days{};
+};
+HolidayYear MakeHolidayYear(std::uint16_t year, const YearHolidays& days);
+
+// A DaySkips set as the kinds of day it counts.
+class CountingRule {
+public:
+    explicit CountingRule(DaySkips skips)
+        : m_skips(skips),
+          m_saturdays((skips & SkipSaturdays) == 0 ? 1 : 0),
+          m_sundays((skips & SkipSundays) == 0 ? 1 : 0),
+          m_holidays((skips & SkipHolidays) != 0 ? 1 : 0) {}
+
+    DaySkips skips() const { return m_skips; }
+    bool skipsHolidays() const { return m_holidays != 0; }
+    // The counted days among `days`, of which `holidays` are marked.
+    std::int32_t counted(const KindCounts& days, const KindCounts& holidays) const {
+        return kinds(days) - m_holidays * kinds(holidays);
+    }
+    // The counted days of 400 years when no holiday is skipped.
+    std::int64_t perCycle() const {
+        return std::int64_t{WeeksPerCycle} * (5 + m_saturdays + m_sundays);
+    }
+
+private:
+    std::int32_t kinds(const KindCounts& c) const {
+        return c.weekdays + m_saturdays * c.saturdays + m_sundays * c.sundays;
+    }
+
+    DaySkips m_skips;
+    std::int32_t m_saturdays;
+    std::int32_t m_sundays;
+    std::int32_t m_holidays;
+};
+
+}  // namespace trimelan
