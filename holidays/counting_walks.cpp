@@ -158,6 +158,15 @@ WalkResult WalkForward(HolidaySource& source, const LoadedMonthHolidays& loaded,
                 left -= rule.perCycle();
                 year += YearsPerCycle;  // the same layout
             }
+            const std::array<std::int16_t, YearsPerCycle>& perYear = CycleYearDays(skips);
+            const std::int32_t from = year;
+            for (std::int32_t i = year % YearsPerCycle; year < MaxYear && perYear[i] < left;) {
+                left -= perYear[i];
+                ++year;
+                i = i + 1 == YearsPerCycle ? 0 : i + 1;
+            }
+            if (year != from)
+                layout = YearLayoutIndex(static_cast<std::uint16_t>(year));
         }
         if (wholeYear && rule.skipsHolidays()) {
             // The years at hand at once, up to the loaded year, whose month counts apart.
@@ -235,6 +244,15 @@ WalkResult WalkBackward(HolidaySource& source, const LoadedMonthHolidays& loaded
                 left -= rule.perCycle();
                 year -= YearsPerCycle;
             }
+            const std::array<std::int16_t, YearsPerCycle>& perYear = CycleYearDays(skips);
+            const std::int32_t from = year;
+            for (std::int32_t i = year % YearsPerCycle; year > MinYear && perYear[i] < left;) {
+                left -= perYear[i];
+                --year;
+                i = i == 0 ? YearsPerCycle - 1 : i - 1;
+            }
+            if (year != from)
+                layout = YearLayoutIndex(static_cast<std::uint16_t>(year));
         }
         if (wholeYear && rule.skipsHolidays()) {
             const bool loadedBehind = validMonth(loaded.month) && loaded.year <= year;

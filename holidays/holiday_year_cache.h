@@ -9,8 +9,8 @@
 // loads and saves update the entries, in a snapshot too.
 //
 // The entries stand for the files of one directory and extension; another location forgets
-// them all. Years are looked up by number, without building a path, and there is at most one
-// entry per year.
+// them all. Years are looked up by number, without building a path: there is at most one entry
+// per year, in blocks of 256 years allocated at their first use (about 35 KB each).
 #pragma once
 
 #include "holidays/counting_walks.h"

@@ -27,6 +27,22 @@ std::array<YearLayout, YearLayoutCount> buildLayouts() {
     return layouts;
 }
 
+using CycleTables = std::array<std::array<std::int16_t, YearsPerCycle>, 4>;
+
+// By the weekend bits of the rule; 2000 is the first year of a cycle.
+CycleTables buildCycleTables() {
+    CycleTables tables{};
+    for (std::size_t weekends = 0; weekends < tables.size(); ++weekends) {
+        const CountingRule rule(static_cast<DaySkips>(weekends << 1));
+        for (std::int32_t i = 0; i < YearsPerCycle; ++i) {
+            const auto year = static_cast<std::uint16_t>(2000 + i);
+            const YearLayout& layout = YearLayouts()[YearLayoutIndex(year)];
+            tables[weekends][i] = static_cast<std::int16_t>(rule.counted(layout.yearDays, {}));
+        }
+    }
+    return tables;
+}
+
 }  // namespace
 
 KindCounts CountKinds(const MonthMasks& month, std::uint32_t days) {
@@ -37,6 +53,11 @@ KindCounts CountKinds(const MonthMasks& month, std::uint32_t days) {
 const std::array<YearLayout, YearLayoutCount>& YearLayouts() {
     static const std::array<YearLayout, YearLayoutCount> layouts = buildLayouts();
     return layouts;
+}
+
+const std::array<std::int16_t, YearsPerCycle>& CycleYearDays(DaySkips skips) {
+    static const CycleTables tables = buildCycleTables();
+    return tables[(skips & (SkipSaturdays | SkipSundays)) >> 1];
 }
 
 int YearLayoutIndex(std::uint16_t year) {

@@ -61,6 +61,10 @@ constexpr int PreviousYearLayout(int layout, std::int32_t year) {
 inline constexpr std::int32_t YearsPerCycle = 400;
 inline constexpr std::int32_t WeeksPerCycle = 20871;
 
+// The days a rule counts without holidays in each year of the 400-year cycle, by year % 400;
+// only the weekend bits of `skips` matter.
+const std::array<std::int16_t, YearsPerCycle>& CycleYearDays(DaySkips skips);
+
 // A year's marked days, January first, and how many of them fall on each kind of day, per month
 // and in the whole year. Before 1583 no day has a weekday, so every count is 0.
 struct HolidayYear {
