@@ -23,7 +23,6 @@ void HolidayYearCache::setLocation(std::string_view dir, std::string_view ext) {
     m_ext = ext;
     for (std::unique_ptr<Chunk>& chunk : m_chunks)
         chunk.reset();
-    m_size = 0;
 }
 
 void HolidayYearCache::beginWalk() {
@@ -50,8 +49,6 @@ HolidayYearCache::Entry& HolidayYearCache::entry(std::uint16_t year) {
 
 void HolidayYearCache::store(Entry& entry, const FileStamp& stamp, std::uint16_t year,
                              const YearHolidays& holidays) {
-    if (entry.checkedInRound == 0)
-        ++m_size;
     entry.checkedInRound = m_round;
     entry.stamp = stamp;
     entry.error.reset();
@@ -153,10 +150,7 @@ void HolidayYearCache::remember(std::uint16_t year, const FileStamp& stamp,
 }
 
 void HolidayYearCache::forget(std::uint16_t year) {
-    Entry& found = entry(year);
-    if (found.checkedInRound != 0)
-        --m_size;
-    found = Entry{};
+    entry(year) = Entry{};
 }
 
 }  // namespace trimelan

@@ -34,10 +34,9 @@ public:
 
     // A walk starts: outside a snapshot, every entry is checked again at its next use.
     void beginWalk();
-    // Snapshots nest; the outermost one starts a check round and ends it.
+    // Snapshots nest; the outermost one starts a check round that lasts until it ends.
     void beginSnapshot();
     void endSnapshot();
-    bool inSnapshot() const { return m_snapshots > 0; }
 
     // The holidays of a year 1583..65535; reads its file unless the entry has been checked in
     // this round. A missing file is a year without holidays. A file that exists but cannot be
@@ -55,8 +54,6 @@ public:
     void remember(std::uint16_t year, const FileStamp& stamp, const YearHolidays& holidays);
     // The control could not read the file: the year is read again at its next use.
     void forget(std::uint16_t year);
-
-    std::size_t size() const { return m_size; }
 
 private:
     struct Entry {
@@ -89,7 +86,6 @@ private:
     std::string m_dir;
     std::string m_ext;
     std::array<std::unique_ptr<Chunk>, 65536 / kChunkYears> m_chunks;
-    std::size_t m_size = 0;
     std::uint64_t m_round = 1;
     int m_snapshots = 0;
 };
