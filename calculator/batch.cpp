@@ -90,7 +90,7 @@ void calculateLine(std::string& line, CalculatorFields& fields, nvCalendar& cale
     const auto field = [&](std::size_t i) {
         return i < parts.size() ? parts[i] : std::string_view{};
     };
-    std::string output = rowNumberText(field(0));
+    const std::string row = rowNumberText(field(0));
     fields.Date1.assign(field(1));
     fields.Date2.assign(field(3));
     const std::int32_t n = countField(field(2));
@@ -102,15 +102,21 @@ void calculateLine(std::string& line, CalculatorFields& fields, nvCalendar& cale
         RunCalculation(fields, calendar, host);
     }
 
-    output += Blank;
-    output += fields.Date1;
-    output += Blank;
-    output += IntToPadded(CountValue(fields.Count), kNumberWidth, Blank);
-    output += Blank;
-    output += fields.Date2;
-    if (lineCase == LineCase::Failure)
-        output += kErrorMark;
-    line = std::move(output);
+    // The line's own buffer takes the result, grown at most once, rather than a new string
+    // grown piece by piece: the batch may run over a million lines.
+    const std::string count = IntToPadded(CountValue(fields.Count), kNumberWidth, Blank);
+    const std::string_view mark = lineCase == LineCase::Failure ? kErrorMark : std::string_view{};
+    line.clear();
+    line.reserve(row.size() + fields.Date1.size() + count.size() + fields.Date2.size() +
+                 mark.size() + 3);
+    line += row;
+    line += Blank;
+    line += fields.Date1;
+    line += Blank;
+    line += count;
+    line += Blank;
+    line += fields.Date2;
+    line += mark;
 }
 
 }  // namespace
