@@ -21,21 +21,21 @@ constexpr std::string_view kGeneralHelpTail =
 
 // The option that `name` stands for: an exact name or an unambiguous prefix.
 struct Lookup {
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* definition = nullptr;
     bool ambiguous = false;
 };
 Lookup findOption(std::string_view name, std::span<const OptionSpec> specs) {
     Lookup found;
-    for (const OptionSpec& spec : specs) {
-        if (spec.name == name)
-            return {&spec, false};
-        if (spec.name.starts_with(name)) {
-            found.ambiguous = found.spec != nullptr;
-            found.spec = &spec;
+    for (const OptionSpec& definition : specs) {
+        if (definition.name == name)
+            return {&definition, false};
+        if (definition.name.starts_with(name)) {
+            found.ambiguous = found.definition != nullptr;
+            found.definition = &definition;
         }
     }
     if (found.ambiguous)
-        found.spec = nullptr;
+        found.definition = nullptr;
     return found;
 }
 
@@ -97,10 +97,10 @@ ParseOutcome ParseArguments(std::span<const std::string> args, std::span<const O
         const Lookup lookup = findOption(name, specs);
         if (lookup.ambiguous)
             return {std::nullopt, "параметр " + quoted("--" + std::string(name)) + " неоднозначен"};
-        if (!lookup.spec)
+        if (!lookup.definition)
             return {std::nullopt, "неизвестный параметр " + quoted("--" + std::string(name))};
-        const std::string fullName(lookup.spec->name);
-        if (!lookup.spec->takesValue) {
+        const std::string fullName(lookup.definition->name);
+        if (!lookup.definition->takesValue) {
             if (eq != std::string_view::npos)
                 return {std::nullopt,
                         "параметр " + quoted("--" + fullName) + " не принимает значения"};
