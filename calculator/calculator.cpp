@@ -74,6 +74,67 @@ void reportWalkFailure(const WalkResult& walk, CalculatorHost& host) {
         host.ShowError(StrangeErrorMessage(1));
 }
 
+// The two date modes mirror each other: FindDate2 reads Date1 and steps forward into Date2,
+// FindDate1 reads Date2 and steps backward into Date1.
+struct DateMode {
+    std::string CalculatorFields::*known;
+    std::string CalculatorFields::*answer;
+    bool forward;
+};
+constexpr DateMode kFindDate2{&CalculatorFields::Date1, &CalculatorFields::Date2, true};
+constexpr DateMode kFindDate1{&CalculatorFields::Date2, &CalculatorFields::Date1, false};
+
+// The common start of a date mode: the answer shows "?", the count is prepared, the known date is
+// read. The date and N, or nullopt after the message about the unreadable date.
+struct DateModeStart {
+    CalDate known;
+    std::int32_t n;
+};
+std::optional<DateModeStart> startDateMode(CalculatorFields& fields, const DateMode& mode,
+                                           CalculatorHost& host) {
+    fields.*mode.answer = kUnknown;
+    const std::int32_t n = prepareCount(fields);
+    const std::optional<CalDate> known = ParseDate(fields.*mode.known);
+    if (!known) {
+        host.ShowError(mode.forward ? Date1ErrorMessage(fields.Date1)
+                                    : Date2ErrorMessage(fields.Date2));
+        return std::nullopt;
+    }
+    return DateModeStart{*known, n};
+}
+
+void plainDateMode(CalculatorFields& fields, const DateMode& mode, CalculatorHost& host) {
+    const std::optional<DateModeStart> start = startDateMode(fields, mode, host);
+    if (!start)
+        return;
+    // The known date is the first of the N days, so N = 1 and N = 0 both give it back.
+    const std::int32_t steps = start->n > 0 ? start->n - 1 : 0;
+    const std::optional<CalDate> date =
+        mode.forward ? AddDays(start->known, steps) : SubtractDays(start->known, steps);
+    if (!date) {
+        host.ShowError(StrangeErrorMessage(mode.forward ? 1 : 4));
+        return;
+    }
+    writeDate(fields.*mode.answer, *date, fields.Result, host, mode.forward ? 2 : 5);
+}
+
+void countedDateMode(CalculatorFields& fields, const DateMode& mode, DaySkips skips,
+                     nvCalendar& calendar, CalculatorHost& host) {
+    const std::optional<DateModeStart> start = startDateMode(fields, mode, host);
+    if (!start)
+        return;
+    // The walk takes the known date as its first candidate, so N is passed as it is.
+    const CalDate d = start->known;
+    const WalkResult walk =
+        mode.forward ? calendar.AddCountedDays(skips, d.Year, d.Month, d.Day, start->n)
+                     : calendar.SubtractCountedDays(skips, d.Year, d.Month, d.Day, start->n);
+    if (!walk.ok) {
+        reportWalkFailure(walk, host);
+        return;
+    }
+    writeDate(fields.*mode.answer, walk.date, fields.Result, host, 2);
+}
+
 }  // namespace
 
 void RunCalculation(CalculatorFields& fields, nvCalendar& calendar, CalculatorHost& host) {
@@ -93,23 +154,9 @@ void RunCalculation(CalculatorFields& fields, nvCalendar& calendar, CalculatorHo
 void CalculatePlain(CalculatorFields& fields, CalculatorHost& host) {
     fields.Result = kUnknown;
     switch (fields.CalcMode) {
-        case FindDate2: {
-            fields.Date2 = kUnknown;
-            const std::int32_t n = prepareCount(fields);
-            const std::optional<CalDate> date1 = ParseDate(fields.Date1);
-            if (!date1) {
-                host.ShowError(Date1ErrorMessage(fields.Date1));
-                return;
-            }
-            // Date1 is the first of the N days, so N = 1 and N = 0 both give Date1.
-            const std::optional<CalDate> date2 = AddDays(*date1, n > 0 ? n - 1 : 0);
-            if (!date2) {
-                host.ShowError(StrangeErrorMessage(1));
-                return;
-            }
-            writeDate(fields.Date2, *date2, fields.Result, host, 2);
+        case FindDate2:
+            plainDateMode(fields, kFindDate2, host);
             return;
-        }
         case FindCount: {
             fields.Count = "0";
             const std::optional<DatePair> dates = readDatePair(fields, host);
@@ -125,22 +172,9 @@ void CalculatePlain(CalculatorFields& fields, CalculatorHost& host) {
             fields.Result = fields.Count;
             return;
         }
-        case FindDate1: {
-            fields.Date1 = kUnknown;
-            const std::int32_t n = prepareCount(fields);
-            const std::optional<CalDate> date2 = ParseDate(fields.Date2);
-            if (!date2) {
-                host.ShowError(Date2ErrorMessage(fields.Date2));
-                return;
-            }
-            const std::optional<CalDate> date1 = SubtractDays(*date2, n > 0 ? n - 1 : 0);
-            if (!date1) {
-                host.ShowError(StrangeErrorMessage(4));
-                return;
-            }
-            writeDate(fields.Date1, *date1, fields.Result, host, 5);
+        case FindDate1:
+            plainDateMode(fields, kFindDate1, host);
             return;
-        }
         default:
             return;
     }
@@ -150,24 +184,9 @@ void CalculateCounted(CalculatorFields& fields, nvCalendar& calendar, Calculator
     fields.Result = kUnknown;
     const DaySkips skips = CountRuleSkips(fields.CountRule, fields.SkipHolidays);
     switch (fields.CalcMode) {
-        case FindDate2: {
-            fields.Date2 = kUnknown;
-            const std::int32_t n = prepareCount(fields);
-            const std::optional<CalDate> date1 = ParseDate(fields.Date1);
-            if (!date1) {
-                host.ShowError(Date1ErrorMessage(fields.Date1));
-                return;
-            }
-            // The walk takes Date1 as its first candidate, so N is passed as it is.
-            const WalkResult walk =
-                calendar.AddCountedDays(skips, date1->Year, date1->Month, date1->Day, n);
-            if (!walk.ok) {
-                reportWalkFailure(walk, host);
-                return;
-            }
-            writeDate(fields.Date2, walk.date, fields.Result, host, 2);
+        case FindDate2:
+            countedDateMode(fields, kFindDate2, skips, calendar, host);
             return;
-        }
         case FindCount: {
             fields.Count = "0";
             const std::optional<DatePair> dates = readDatePair(fields, host);
@@ -184,23 +203,9 @@ void CalculateCounted(CalculatorFields& fields, nvCalendar& calendar, Calculator
             fields.Result = fields.Count;
             return;
         }
-        case FindDate1: {
-            fields.Date1 = kUnknown;
-            const std::int32_t n = prepareCount(fields);
-            const std::optional<CalDate> date2 = ParseDate(fields.Date2);
-            if (!date2) {
-                host.ShowError(Date2ErrorMessage(fields.Date2));
-                return;
-            }
-            const WalkResult walk =
-                calendar.SubtractCountedDays(skips, date2->Year, date2->Month, date2->Day, n);
-            if (!walk.ok) {
-                reportWalkFailure(walk, host);
-                return;
-            }
-            writeDate(fields.Date1, walk.date, fields.Result, host, 2);
+        case FindDate1:
+            countedDateMode(fields, kFindDate1, skips, calendar, host);
             return;
-        }
         default:
             return;
     }
