@@ -8,9 +8,9 @@ cmake --preset release >/dev/null
 cmake --build --preset release
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
-    echo "Тримелан is built, but no display is available to show its window (DISPLAY is not set)." >&2
-    echo "Start it from a desktop session: build/release/ui/trimelan" >&2
-    echo "The command-line tool works anywhere: build/release/cli/trimelan-cli --help" >&2
+    echo "Тримелан собран, но показать окно негде: нет дисплея (DISPLAY не задан)." >&2
+    echo "Запустите его из графического сеанса: build/release/ui/trimelan" >&2
+    echo "Программа для командной строки работает везде: build/release/cli/trimelan-cli --help" >&2
     exit 1
 fi
 exec build/release/ui/trimelan "$@"
