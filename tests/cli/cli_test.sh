@@ -7,43 +7,9 @@ set -uo pipefail
 
 cli="$1"
 case_name="$2"
-T="$(mktemp -d "${TMPDIR:-/tmp}/trimelan-cli-XXXXXX")"
-trap 'rm -rf "$T"' EXIT
-failures=0
-
-# Runs the tool; stdout to $T/out, stderr to $T/err, the exit status in $status.
-run() {
-    "$cli" "$@" >"$T/out" 2>"$T/err"
-    status=$?
-}
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-expect_status() {
-    [[ "$status" == "$1" ]] || fail "$2: exit status $status, expected $1"
-}
-
-# Compares a file with the bytes that printf makes of the remaining arguments.
-expect_bytes() {
-    local file="$1" label="$2"
-    shift 2
-    printf "$@" >"$T/expected"
-    if ! cmp -s "$file" "$T/expected"; then
-        fail "$label: bytes differ"
-        echo "--- got" >&2
-        od -c "$file" | head -40 >&2
-        echo "--- expected" >&2
-        od -c "$T/expected" | head -40 >&2
-    fi
-}
-
-# Lines joined with CR LF, in code page 1251.
-cp1251_lines() {
-    printf '%s\r\n' "$@" | iconv -f UTF-8 -t CP1251
-}
+command_words=()
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 
 case_calc() {
     local d="$T/data"
@@ -103,7 +69,7 @@ case_batch() {
         printf '; расчёт отпусков\n' | iconv -f UTF-8 -t CP1251
         printf '1 01.01.2000 10 ?\r\n2 ? 0 15.01.2000\r\t3 tab line\n4 02.01.2000 0 01.01.2000'
     } >"$T/in.txt"
-    cp1251_lines '================================' 'Nп/п|  Дата1   |Дней|  Дата2   |' \
+    lines '================================' 'Nп/п|  Дата1   |Дней|  Дата2   |' \
         '----+----------+----+-----------' '; расчёт отпусков' \
         '   1 01.01.2000   10 10.01.2000' '   2 15.01.2000    0 15.01.2000 -> Error' \
         "$(printf '\t3 tab line')" '   4 02.01.2000    0 01.01.2000' \
@@ -130,7 +96,7 @@ case_batch() {
     printf '01:> 3\r\n' >"$d/YE2000.cnv"
     printf '1 01.01.2000 5 ?\n' >"$T/one.txt"
     run batch "$T/one.txt" --data-dir "$d"
-    cp1251_lines '================================' 'Nп/п|  Дата1   |Дней|  Дата2   |' \
+    lines '================================' 'Nп/п|  Дата1   |Дней|  Дата2   |' \
         '----+----------+----+-----------' '   1 01.01.2000    5 07.01.2000' \
         '================================' >"$T/want-one.txt"
     cmp -s "$T/out" "$T/want-one.txt" || fail "batch defaults"
@@ -247,7 +213,7 @@ case_help() {
     run --version
     expect_status 0 "--version"
     expect_bytes "$T/out" "--version" 'trimelan-cli %s\n' "$3"
-    for command in calc batch month holiday; do
+    for command in calc batch month holiday service; do
         run "$command" --help
         expect_status 0 "$command --help"
         grep -q "^Использование: trimelan-cli $command" "$T/out" || fail "$command --help"
@@ -258,9 +224,4 @@ case_help() {
     expect_status 2 "unknown command"
 }
 
-"case_$case_name" "$@"
-if ((failures > 0)); then
-    echo "$failures check(s) failed in $case_name" >&2
-    exit 1
-fi
-echo "ok: $case_name"
+run_case "$case_name" "$@"

@@ -8,46 +8,9 @@ set -uo pipefail
 cli="$1"
 fixture="$2"
 case_name="$3"
-T="$(mktemp -d "${TMPDIR:-/tmp}/trimelan-service-XXXXXX")"
-trap 'rm -rf "$T"' EXIT
-failures=0
-
-run() {
-    "$cli" service "$@" >"$T/out" 2>"$T/err"
-    status=$?
-}
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-
-expect_status() {
-    [[ "$status" == "$1" ]] || fail "$2: exit status $status, expected $1"
-}
-
-expect_same() {
-    if ! cmp -s "$1" "$2"; then
-        fail "$3: bytes differ"
-        echo "--- got" >&2
-        od -c "$1" | head -40 >&2
-        echo "--- expected" >&2
-        od -c "$2" | head -40 >&2
-    fi
-}
-
-# Compares a file with the bytes that printf makes of the remaining arguments.
-expect_bytes() {
-    local file="$1" label="$2"
-    shift 2
-    printf "$@" >"$T/expected"
-    expect_same "$file" "$T/expected" "$label"
-}
-
-# Lines joined with CR LF, in code page 1251 unless CP is set to something else.
-lines() {
-    printf '%s\r\n' "$@" | iconv -f UTF-8 -t "${CP:-CP1251}"
-}
+command_words=(service)
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
 
 header=('|Nп/п|   Дата1   |   Дата2   |Коэфф.|   Дней | Лет/Мес/Дней'
     '|----+-----------+-----------+------+--------+-------------')
@@ -144,9 +107,4 @@ case_utf8() {
     expect_same "$T/out" "$T/want" "utf-8"
 }
 
-"case_$case_name"
-if ((failures > 0)); then
-    echo "$failures check(s) failed in $case_name" >&2
-    exit 1
-fi
-echo "ok: $case_name"
+run_case "$case_name" "$@"

@@ -1,0 +1,56 @@
+# Shared checks of the end-to-end runs of trimelan-cli; sourced by the case scripts after they set
+# `cli` (the tool) and `command_words` (words put before the arguments of every run, may be empty).
+# Everything happens in a temporary directory $T that is removed at the end.
+
+T="$(mktemp -d "${TMPDIR:-/tmp}/trimelan-cli-XXXXXX")"
+trap 'rm -rf "$T"' EXIT
+failures=0
+
+# Runs the tool; stdout to $T/out, stderr to $T/err, the exit status in $status.
+run() {
+    "$cli" "${command_words[@]}" "$@" >"$T/out" 2>"$T/err"
+    status=$?
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+expect_status() {
+    [[ "$status" == "$1" ]] || fail "$2: exit status $status, expected $1"
+}
+
+# Compares two files byte for byte and shows both when they differ.
+expect_same() {
+    if ! cmp -s "$1" "$2"; then
+        fail "$3: bytes differ"
+        echo "--- got" >&2
+        od -c "$1" | head -40 >&2
+        echo "--- expected" >&2
+        od -c "$2" | head -40 >&2
+    fi
+}
+
+# Compares a file with the bytes that printf makes of the remaining arguments.
+expect_bytes() {
+    local file="$1" label="$2"
+    shift 2
+    printf "$@" >"$T/expected"
+    expect_same "$file" "$T/expected" "$label"
+}
+
+# Lines joined with CR LF, in code page 1251 unless CP names another encoding.
+lines() {
+    printf '%s\r\n' "$@" | iconv -f UTF-8 -t "${CP:-CP1251}"
+}
+
+# Runs the case function with the script's arguments and reports.
+run_case() {
+    "case_$1" "${@:2}"
+    if ((failures > 0)); then
+        echo "$failures check(s) failed in $1" >&2
+        exit 1
+    fi
+    echo "ok: $1"
+}
