@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -45,6 +47,13 @@ inline const std::string& PrivateDir() {
 inline void Check(bool holds, const char* property) {
     if (!holds)
         Fail(property);
+}
+
+// The whole content of a file the target has just saved.
+inline std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    Check(in.good(), "the saved file is there");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace fuzz_support

@@ -20,16 +20,7 @@
 
 using namespace trimelan;
 using fuzz_support::Check;
-
-namespace {
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    Check(in.good(), "the saved file is there");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
+using fuzz_support::FileBytes;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz_support::PrivateDir();
@@ -71,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         // Only the first line of the month is the control's; a month without one gets it at the
         // end. Every other line keeps its bytes and its place.
-        saved = fileBytes(path);
+        saved = FileBytes(path);
         Check(saved == JoinLines(calendar.HolidayLines()), "the file holds the lines, CR LF");
         const Lines after = SplitLines(saved);
         std::optional<std::size_t> own;
@@ -88,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(after[ownIndex] == MonthLine(month, expected), "the month line as written");
         // Leaving the control saves the same lines again.
     }
-    Check(fileBytes(path) == saved, "saving again changes nothing");
+    Check(FileBytes(path) == saved, "saving again changes nothing");
 
     // Load every month again through the control, as the Holidays page does.
     YearHolidays wanted = before;
@@ -102,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(calendar.HolidaySet() == wanted[m - 1], "the second load gives the same days");
         }
     }
-    Check(fileBytes(path) == saved, "a control without autosave writes nothing");
+    Check(FileBytes(path) == saved, "a control without autosave writes nothing");
     std::remove(path.c_str());
     return 0;
 }

@@ -19,14 +19,9 @@
 
 using namespace trimelan;
 using fuzz_support::Check;
+using fuzz_support::FileBytes;
 
 namespace {
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    Check(in.good(), "the saved file is there");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool sameName(std::string a, std::string b) {
     UpperString(a);
@@ -82,12 +77,12 @@ void checkForeignLinesKept(const Lines& before, const Lines& after) {
 
 void saveAndCheck(const std::string& dir, const Settings& settings) {
     const std::string path = SettingsPath(dir);
-    const Lines before = SplitLines(fileBytes(path));
+    const Lines before = SplitLines(FileBytes(path));
     Check(!SaveSettings(dir, settings), "the settings save");
-    const std::string saved = fileBytes(path);
+    const std::string saved = FileBytes(path);
     checkForeignLinesKept(before, SplitLines(saved));
     Check(LoadSettings(dir) == settings, "the saved values load");
-    Check(!SaveSettings(dir, settings) && fileBytes(path) == saved, "saving again is a no-op");
+    Check(!SaveSettings(dir, settings) && FileBytes(path) == saved, "saving again is a no-op");
 }
 
 }  // namespace
