@@ -4,6 +4,7 @@
 // process, and the tool's peak memory against the size of the file.
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
+#include "tests/support/calculator_hosts.h"
 #include "holidays/nv_calendar.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
@@ -136,21 +137,12 @@ BENCHMARK(BM_CliBatch)
     ->UseRealTime()
     ->Iterations(2);
 
-class QuietHost final : public CalculatorHost {
-public:
-    void ShowError(std::string_view) override { ++failures; }
-    void ShowFileError(const FileError&) override { ++failures; }
-    void SetBusy(bool) override {}
-    void ProcessPendingEvents() override {}
-    int failures = 0;
-};
-
 // The batch alone: no process start, no reading or writing of the table.
 void BM_ProcessBatchLines(benchmark::State& state) {
     const Workload& w = workload();
     nvCalendar calendar(CalDate{1, 1, 1}, true);
     calendar.setHolidayNameDirDays(w.data);
-    QuietHost host;
+    trimelan::testing::QuietHost host;
     for (auto _ : state) {
         state.PauseTiming();
         Lines lines = w.lines;

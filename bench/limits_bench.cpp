@@ -8,6 +8,7 @@
 // peak_RSS_MB of the child, and RSS_per_input_byte (equal across sizes when memory is linear).
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
+#include "tests/support/calculator_hosts.h"
 #include "calculator/settings.h"
 #include "holidays/nv_calendar.h"
 #include "service/totals.h"
@@ -109,14 +110,6 @@ void report(benchmark::State& state, const ChildRun& run, double units, const ch
     state.counters["RSS_per_input_byte"] = run.peakBytes / static_cast<double>(inputBytes);
 }
 
-class QuietHost final : public CalculatorHost {
-public:
-    void ShowError(std::string_view) override {}
-    void ShowFileError(const FileError&) override {}
-    void SetBusy(bool) override {}
-    void ProcessPendingEvents() override {}
-};
-
 // The holiday files of the years the batch lines reach.
 const std::string& holidayDir() {
     static const std::string dir = [] {
@@ -140,7 +133,7 @@ void runBatchFile(const std::string& input, const std::string& output) {
     CalculatorFields fields;  // "Без воскресений", holidays skipped: the walks
     nvCalendar calendar({1, 1, 1}, true);
     calendar.setHolidayNameDirDays(holidayDir());
-    QuietHost host;
+    trimelan::testing::QuietHost host;
     ProcessBatchLines(file.lines, fields, calendar, host);
     if (WriteTextLinesAtomic(output, file.lines))
         std::_Exit(3);

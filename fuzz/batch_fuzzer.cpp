@@ -9,6 +9,7 @@
 // bytes. The holiday calendar reads a few year files, the edge years among them.
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
+#include "tests/support/calculator_hosts.h"
 #include "fuzz/fuzz_support.h"
 #include "holidays/nv_calendar.h"
 #include "toolkit/date.h"
@@ -26,14 +27,6 @@ using namespace trimelan;
 using fuzz_support::Check;
 
 namespace {
-
-class QuietHost final : public CalculatorHost {
-public:
-    void ShowError(std::string_view) override {}
-    void ShowFileError(const FileError&) override {}
-    void SetBusy(bool) override {}
-    void ProcessPendingEvents() override {}
-};
 
 // Whether a data line's answer reads back as the same case, judged from its input fields.
 bool isStableCase(std::string_view line) {
@@ -84,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fields.SkipHolidays = (data[0] & 8) != 0;
     const Lines input =
         SplitLines(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
-    QuietHost host;
+    trimelan::testing::QuietHost host;
     nvCalendar& calendar = walkCalendar();
 
     Lines table = input;

@@ -4,6 +4,7 @@
 
 #include "calculator/calculator.h"
 #include "holidays/nv_calendar.h"
+#include "tests/support/calculator_hosts.h"
 #include "toolkit/file_io.h"
 
 #include <gtest/gtest.h>
@@ -17,28 +18,6 @@
 #include <vector>
 
 namespace trimelan::testing {
-
-class RecordingHost : public CalculatorHost {
-public:
-    void ShowError(std::string_view message) override {
-        messages.emplace_back(message);
-        events.push_back("error");
-    }
-    void ShowFileError(const FileError& error) override {
-        fileErrors.push_back(error);
-        events.push_back("file-error");
-    }
-    void SetBusy(bool busy) override { events.push_back(busy ? "busy" : "idle"); }
-    void ProcessPendingEvents() override {
-        ++pendingRuns;
-        events.push_back("pending");
-    }
-
-    std::vector<std::string> messages;
-    std::vector<FileError> fileErrors;
-    std::vector<std::string> events;
-    int pendingRuns = 0;
-};
 
 inline std::string readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

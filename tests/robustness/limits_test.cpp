@@ -3,6 +3,7 @@
 // and the counted path of all three modes, the counting walks and the length-of-service spans.
 // Run in the sanitizer build, these also show that no arithmetic overflows.
 #include "calculator/calculator.h"
+#include "tests/support/calculator_hosts.h"
 #include "holidays/nv_calendar.h"
 #include "robustness_support.h"
 #include "service/totals.h"
@@ -26,15 +27,6 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 // Days from 01.01.1583 to 31.12.65535 and to 31.12.9999, both ends counted.
 constexpr std::int32_t kAllDays = 23358353;
 constexpr std::int32_t kTypableDays = 3074246;
-
-class MessageHost final : public CalculatorHost {
-public:
-    void ShowError(std::string_view message) override { messages.emplace_back(message); }
-    void ShowFileError(const FileError& error) override { messages.push_back(error.path); }
-    void SetBusy(bool) override {}
-    void ProcessPendingEvents() override {}
-    std::vector<std::string> messages;
-};
 
 // The calendar the calculator walks over: holidays on the first Monday of 1583 (03.01), the
 // last Friday of 9999 (31.12) and the last Tuesday of 65535 (31.12).
@@ -138,13 +130,14 @@ TEST_F(LimitsTest, EveryModeAtTheEdgesOfTheCalendar) {
         fields.Date1 = c.date1;
         fields.Count = c.count;
         fields.Date2 = c.date2;
-        MessageHost host;
+        trimelan::testing::RecordingHost host;
         RunCalculation(fields, m_calendar, host);
         EXPECT_EQ(fields.Date1, c.wantDate1);
         EXPECT_EQ(fields.Count, c.wantCount);
         EXPECT_EQ(fields.Date2, c.wantDate2);
         if (c.strangeError == 0) {
             EXPECT_TRUE(host.messages.empty());
+            EXPECT_TRUE(host.fileErrors.empty());
         } else {
             ASSERT_EQ(host.messages.size(), 1u);
             if (c.strangeError > 0) {

@@ -2,6 +2,7 @@
 // needs the holidays of an unreadable year fails with its file error, the shown month included,
 // and the settings of an unreadable settings file are the defaults, never written over.
 #include "calculator/calculator.h"
+#include "tests/support/calculator_hosts.h"
 #include "calculator/settings.h"
 #include "holidays/nv_calendar.h"
 #include "robustness_support.h"
@@ -15,20 +16,6 @@
 
 using namespace trimelan;
 using namespace robustness;
-
-namespace {
-
-class FileErrorHost final : public CalculatorHost {
-public:
-    void ShowError(std::string_view message) override { messages.emplace_back(message); }
-    void ShowFileError(const FileError& error) override { fileErrors.push_back(error); }
-    void SetBusy(bool) override {}
-    void ProcessPendingEvents() override {}
-    std::vector<std::string> messages;
-    std::vector<FileError> fileErrors;
-};
-
-}  // namespace
 
 TEST(UnreadableFiles, CountedCalculationsOverAnUnreadableYearFail) {
     TempDir temp;
@@ -64,7 +51,7 @@ TEST(UnreadableFiles, CountedCalculationsOverAnUnreadableYearFail) {
         fields.Date1 = c.date1;
         fields.Count = c.count;
         fields.Date2 = c.date2;
-        FileErrorHost host;
+        trimelan::testing::RecordingHost host;
         RunCalculation(fields, calendar, host);
         EXPECT_EQ(fields.Result, "?");
         EXPECT_TRUE(host.messages.empty());
@@ -78,7 +65,7 @@ TEST(UnreadableFiles, CountedCalculationsOverAnUnreadableYearFail) {
     fields.SkipHolidays = false;
     fields.Date1 = "01.05.2001";
     fields.Count = "5";
-    FileErrorHost host;
+    trimelan::testing::RecordingHost host;
     RunCalculation(fields, calendar, host);
     EXPECT_EQ(fields.Date2, "05.05.2001");
     EXPECT_TRUE(host.fileErrors.empty());
