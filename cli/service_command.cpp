@@ -14,18 +14,25 @@ namespace trimelan::cli {
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {{"period", true}, {"encoding", true}};
+constexpr OptionSpec kOptions[] = {
+    {"period", true}, {"encoding", true}, {"merge-overlaps", false}, {"method", true}};
 
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli service [ФАЙЛ|-] [ПАРАМЕТРЫ]\n"
     "Расчёт стажа, как на странице «Стаж»: протокол из ФАЙЛА (- значит stdin, без ФАЙЛА -\n"
     "заголовок пустого протокола), внесённые периоды и «Расчет». Весь протокол выводится\n"
-    "в stdout, строки оканчиваются CR LF.\n"
+    "в stdout, строки оканчиваются CR LF. Под результатом - строки «<---- Пересечение\n"
+    "периодов ...» для прибавляемых периодов с общими днями.\n"
     "\n"
     "  --period НАЧАЛО,КОНЕЦ[,КОЭФФ]\n"
     "                         внести период (можно повторять, по порядку); даты как в полях\n"
     "                         «Нач.Дата» и «Кон.Дата», КОЭФФ: +1.0 (по умолчанию), +1.5,\n"
     "                         -1.0 или -1.5\n"
+    "  --merge-overlaps       дни, общие для нескольких периодов, считать один раз, по\n"
+    "                         периоду с большим коэффициентом\n"
+    "  --method 30-days|calendar\n"
+    "                         30-days: месяц - 30 дней (так по умолчанию); calendar: целые\n"
+    "                         месяцы и годы от дня начала считаются целыми\n"
     "  --encoding cp1251|utf-8\n"
     "                         кодировка файла и вывода (по умолчанию cp1251)\n"
     "\n"
@@ -155,6 +162,15 @@ int runService(const CommandContext&, std::span<const std::string> args) {
         return ExitTrouble;
     }
     const bool utf8 = encoding == "utf-8";
+    ServiceOptions options;
+    options.mergeOverlaps = arguments->has("merge-overlaps");
+    const std::string method = arguments->value("method").value_or("30-days");
+    if (method != "30-days" && method != "calendar") {
+        PrintError("недопустимое значение «" + method +
+                   "» параметра «--method» (допустимы 30-days, calendar)");
+        return ExitTrouble;
+    }
+    options.method = method == "calendar" ? SpanMethod::Calendar : SpanMethod::ThirtyDays;
     std::vector<PeriodOption> periods;
     for (const std::string& value : periodValues(args)) {
         std::optional<PeriodOption> period = readPeriod(value);
@@ -189,7 +205,7 @@ int runService(const CommandContext&, std::span<const std::string> args) {
             return ExitFailure;
         }
     }
-    CalculateServiceTotals(protocol);
+    CalculateServiceTotals(protocol, options);
 
     if (utf8)
         protocol = protocolToUtf8(protocol, fileLines, fileLinesCp1251);

@@ -16,7 +16,8 @@ namespace detail {
 // Not constexpr on purpose: reaching it during constant evaluation makes the build fail.
 void cp1251LiteralHasUnsupportedCharacter();
 
-// The characters the program's literals use: ASCII, the Russian alphabet and the numero sign.
+// The characters the program's literals use: ASCII, the Russian alphabet, the numero sign and
+// the en dash of date ranges.
 consteval char cp1251FromCodePoint(char32_t cp) {
     if (cp < 0x80)
         return static_cast<char>(cp);
@@ -28,6 +29,8 @@ consteval char cp1251FromCodePoint(char32_t cp) {
         return static_cast<char>(0xB8);  // ё
     if (cp == 0x2116)
         return static_cast<char>(0xB9);  // №
+    if (cp == 0x2013)
+        return static_cast<char>(0x96);  // –
     cp1251LiteralHasUnsupportedCharacter();
     return '?';
 }
