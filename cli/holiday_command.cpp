@@ -14,13 +14,46 @@ namespace {
 constexpr OptionSpec kOptions[] = {DataDirOption};
 
 constexpr std::string_view kUsage =
-    "Использование: trimelan-cli holiday mark|unmark ДАТА [--data-dir ПАПКА]\n"
-    "Отмечает день как праздник (mark) или снимает отметку (unmark), как F7 и F8 на\n"
-    "странице «Праздники», и записывает файл праздников этого года.\n"
+    "Использование: trimelan-cli holiday mark|transfer|work|short|unmark ДАТА [--data-dir ПАПКА]\n"
+    "Отмечает день в файле праздников этого года, как меню страницы «Праздники»,\n"
+    "и записывает файл:\n"
+    "  mark      праздник (нерабочий праздничный день), как F7;\n"
+    "  transfer  перенесенный выходной (нерабочий день, не праздник);\n"
+    "  work      рабочая суббота или рабочее воскресенье;\n"
+    "  short     сокращенный на час рабочий день (не выходной);\n"
+    "  unmark    снимает все отметки дня, как F8.\n"
     "ДАТА: дд.мм.гггг или дд.мм.гг.\n"
     "\n"
-    "Код выхода: 0 - файл записан, 1 - дата не читается или файл не записать,\n"
-    "2 - ошибка в командной строке.\n";
+    "Код выхода: 0 - файл записан, 1 - дата не читается, день не может получить\n"
+    "эту отметку или файл не записать, 2 - ошибка в командной строке.\n";
+
+// The actions by their operand, each a mark of the calendar.
+struct Action {
+    std::string_view name;
+    bool (nvCalendar::*mark)(std::uint16_t);
+};
+constexpr Action kActions[] = {
+    {"mark", &nvCalendar::MarkHoliday},     {"transfer", &nvCalendar::MarkTransferredDay},
+    {"work", &nvCalendar::MarkWorkedDay},   {"short", &nvCalendar::MarkShortenedDay},
+    {"unmark", &nvCalendar::UnmarkHoliday},
+};
+
+// Why a day cannot take the mark, or empty when it can (or already has it).
+std::string refusal(const nvCalendar& calendar, std::string_view action, const CalDate& date,
+                    const std::string& dateText) {
+    const std::int32_t weekday = WeekdayIso(date.Day, date.Month, date.Year);
+    const bool weekend = weekday == 6 || weekday == 7;
+    const MonthDays& days = calendar.LoadedMonthDays();
+    const std::uint32_t bit = std::uint32_t{1} << date.Day;
+    if (action == "work" && !weekend)
+        return "день " + dateText +
+               " не суббота и не воскресенье: рабочим выходным он быть не может";
+    if (action == "short" && (days.off & bit) != 0)
+        return "день " + dateText + " отмечен нерабочим: сократить его нельзя";
+    if (action == "short" && weekend && (days.worked & bit) == 0)
+        return "день " + dateText + " выходной: сократить можно только рабочий день";
+    return {};
+}
 
 void printFileError(const FileError& error, FileAction action) {
     PrintMessage(fileErrorText(error, action).toUtf8().toStdString());
@@ -34,13 +67,17 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
     if (arguments->help)
         return WriteOut(kUsage) ? ExitOk : ExitTrouble;
     const std::vector<std::string>& operands = arguments->operands;
-    if (operands.size() != 2 || (operands[0] != "mark" && operands[0] != "unmark")) {
+    const Action* action = nullptr;
+    for (const Action& known : kActions) {
+        if (operands.size() == 2 && operands[0] == known.name)
+            action = &known;
+    }
+    if (!action) {
         PrintError(
-            "нужны два аргумента: mark|unmark ДАТА\n"
+            "нужны два аргумента: mark|transfer|work|short|unmark ДАТА\n"
             "Подробнее: trimelan-cli holiday --help");
         return ExitTrouble;
     }
-    const bool mark = operands[0] == "mark";
     const std::optional<CalDate> date = ParseDate(Cp1251FromUtf8(operands[1]));
     if (!date) {
         PrintError("дата «" + operands[1] + "» не читается (нужно дд.мм.гггг или дд.мм.гг)");
@@ -64,10 +101,11 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
         printFileError(*unreadable, FileAction::Read);
         return ExitFailure;
     }
-    if (mark)
-        calendar.MarkHoliday(date->Day);
-    else
-        calendar.UnmarkHoliday(date->Day);
+    if (const std::string why = refusal(calendar, action->name, *date, operands[1]); !why.empty()) {
+        PrintError(why);
+        return ExitFailure;
+    }
+    (calendar.*action->mark)(date->Day);
     // Saved whether or not the mark changed, as the Holidays page does.
     if (const std::optional<FileError> error = calendar.SaveHolidays()) {
         printFileError(*error, FileAction::Write);
@@ -79,7 +117,7 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
 }  // namespace
 
 Command HolidayCommand() {
-    return {"holiday", "отметить день праздником или снять отметку", runHoliday};
+    return {"holiday", "отметить день праздником, переносом, рабочим или сокращенным", runHoliday};
 }
 
 }  // namespace trimelan::cli

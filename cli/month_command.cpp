@@ -15,7 +15,9 @@ constexpr OptionSpec kOptions[] = {DataDirOption};
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli month ГОД МЕСЯЦ [--data-dir ПАПКА]\n"
     "Статистика месяца со страницы «Праздники»: рабочие дни, субботы, воскресенья,\n"
-    "праздники и на какие дни они приходятся (ГОД 1..65535, МЕСЯЦ 1..12).\n";
+    "праздники и на какие дни они приходятся, рабочие субботы и воскресенья,\n"
+    "перенесенные выходные, сокращенные дни и норма часов при 40-, 36- и 24-часовой\n"
+    "неделе (ГОД 1..65535, МЕСЯЦ 1..12).\n";
 
 std::optional<std::uint16_t> numberIn(const std::string& text, std::int32_t low,
                                       std::int32_t high) {
@@ -57,10 +59,16 @@ int runMonth(const CommandContext& context, std::span<const std::string> args) {
         return ExitFailure;
     }
     std::string text;
-    for (const StatisticsRow& row : MonthStatistics(calendar.CountMonthDays())) {
+    const DayCounts counts = calendar.CountMonthDays();
+    for (const StatisticsRow& row : MonthStatistics(counts)) {
         std::string caption(row.caption);
         TrimRight(caption);
         text += Utf8FromCp1251(caption) + " " + std::to_string(row.value) + "\n";
+    }
+    for (const StatisticsTextRow& row : ProductionCalendarStatistics(counts)) {
+        std::string caption(row.caption);
+        TrimRight(caption);
+        text += Utf8FromCp1251(caption) + " " + row.value + "\n";
     }
     return WriteOut(text) ? ExitOk : ExitTrouble;
 }
