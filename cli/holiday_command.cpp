@@ -1,7 +1,7 @@
 #include "cli/holiday_command.h"
 
 #include "cli/cli_support.h"
-#include "edge/edge.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/date.h"
 
 #include <unistd.h>
@@ -14,7 +14,7 @@ namespace {
 constexpr OptionSpec kOptions[] = {DataDirOption};
 
 constexpr std::string_view kUsage =
-    "Использование: trimelan-cli holiday mark|transfer|work|short|unmark ДАТА [--data-dir ПАПКА]\n"
+    "Использование: trimelan-cli holiday mark|transfer|work|short|unmark ДАТА [ПАРАМЕТРЫ]\n"
     "Отмечает день в файле праздников этого года, как меню страницы «Праздники»,\n"
     "и записывает файл:\n"
     "  mark      праздник (нерабочий праздничный день), как F7;\n"
@@ -23,9 +23,7 @@ constexpr std::string_view kUsage =
     "  short     сокращенный на час рабочий день (не выходной);\n"
     "  unmark    снимает все отметки дня, как F8.\n"
     "ДАТА: дд.мм.гггг или дд.мм.гг.\n"
-    "\n"
-    "Код выхода: 0 - файл записан, 1 - дата не читается, день не может получить\n"
-    "эту отметку или файл не записать, 2 - ошибка в командной строке.\n";
+    "\n";
 
 // The actions by their operand, each a mark of the calendar.
 struct Action {
@@ -38,7 +36,7 @@ constexpr Action kActions[] = {
     {"unmark", &nvCalendar::UnmarkHoliday},
 };
 
-// Why a day cannot take the mark, or empty when it can (or already has it).
+// Why the day cannot take the mark, or empty when it can (or already has it).
 std::string refusal(const nvCalendar& calendar, std::string_view action, const CalDate& date,
                     const std::string& dateText) {
     const std::int32_t weekday = WeekdayIso(date.Day, date.Month, date.Year);
@@ -55,17 +53,13 @@ std::string refusal(const nvCalendar& calendar, std::string_view action, const C
     return {};
 }
 
-void printFileError(const FileError& error, FileAction action) {
-    PrintMessage(fileErrorText(error, action).toUtf8().toStdString());
-}
-
 int runHoliday(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<ParsedArguments> arguments =
         ParseCommandArguments("holiday", args, kOptions);
     if (!arguments)
-        return ExitTrouble;
+        return ExitUsage;
     if (arguments->help)
-        return WriteOut(kUsage) ? ExitOk : ExitTrouble;
+        return WriteHelp(std::string(kUsage) + std::string(DataDirHelp));
     const std::vector<std::string>& operands = arguments->operands;
     const Action* action = nullptr;
     for (const Action& known : kActions) {
@@ -76,40 +70,41 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
         PrintError(
             "нужны два аргумента: mark|transfer|work|short|unmark ДАТА\n"
             "Подробнее: trimelan-cli holiday --help");
-        return ExitTrouble;
+        return ExitUsage;
     }
     const std::optional<CalDate> date = ParseDate(Cp1251FromUtf8(operands[1]));
     if (!date) {
         PrintError("дата «" + operands[1] + "» не читается (нужно дд.мм.гггг или дд.мм.гг)");
-        return ExitFailure;
+        return ExitUsage;
     }
     const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
     if (!dataDir)
-        return ExitFailure;
+        return ExitUsage;
 
     // The calendar reads the shown year's file from the working directory when it is created;
     // working in the data directory makes that the very file this command changes, so no other
     // file is ever read or written.
     if (::chdir(dataDir->c_str()) != 0) {
-        printFileError(FileError{*dataDir, errno}, FileAction::Read);
-        return ExitFailure;
+        PrintFileError(FileError{*dataDir, errno}, FileAction::Read);
+        return ExitUsage;
     }
     nvCalendar calendar(*date);
     calendar.setHolidayYesAutoSaveToFile(false);
     calendar.setHolidayNameDirDays(*dataDir);
     if (const std::optional<FileError>& unreadable = calendar.UnreadableYearError()) {
-        printFileError(*unreadable, FileAction::Read);
-        return ExitFailure;
+        PrintFileError(*unreadable, FileAction::Read);
+        return ExitFileError;
     }
+    // A mark the day cannot take is a value its calculation cannot take: nothing is written.
     if (const std::string why = refusal(calendar, action->name, *date, operands[1]); !why.empty()) {
         PrintError(why);
-        return ExitFailure;
+        return ExitUsage;
     }
     (calendar.*action->mark)(date->Day);
     // Saved whether or not the mark changed, as the Holidays page does.
     if (const std::optional<FileError> error = calendar.SaveHolidays()) {
-        printFileError(*error, FileAction::Write);
-        return ExitFailure;
+        PrintFileError(*error, FileAction::Write);
+        return ExitFileError;
     }
     return ExitOk;
 }

@@ -21,5 +21,6 @@ int main(int argc, char** argv) {
         YearCommand(), HolidayCommand(), ServiceCommand(),
     };
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return Dispatch(args, commands, CommandContext{ExecutableDir()});
+    SetMessageEncodingFromLocale();
+    return Dispatch(args, commands, CommandContext{ExecutableDir(), StdoutTerminalEncoding()});
 }

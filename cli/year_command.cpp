@@ -1,10 +1,8 @@
 #include "cli/year_command.h"
 
 #include "cli/cli_support.h"
-#include "edge/edge.h"
 #include "holidays/month_statistics.h"
 #include "toolkit/cp1251.h"
-#include "toolkit/numbers.h"
 
 #include <array>
 
@@ -12,16 +10,17 @@ namespace trimelan::cli {
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {DataDirOption};
+constexpr OptionSpec kOptions[] = {EncodingOption, DataDirOption};
 
 constexpr std::string_view kUsage =
-    "Использование: trimelan-cli year ГОД [--data-dir ПАПКА]\n"
+    "Использование: trimelan-cli year ГОД [ПАРАМЕТРЫ]\n"
     "Производственный календарь года по файлу праздников: для каждого месяца рабочие\n"
     "дни и выходные дни пятидневной недели и норма часов при 40-, 36- и 24-часовой\n"
-    "неделе, затем итог за год (ГОД 1..65535).\n";
+    "неделе, затем итог за год (ГОД 1..65535).\n"
+    "\n";
 
 // Columns of the table: the month's name, then the figures, each right-aligned. The lines are
-// padded in code page 1251, where a character is a byte, before they become UTF-8.
+// padded in code page 1251, where a character is a byte.
 constexpr std::size_t kNameWidth = 10;
 constexpr std::size_t kFigureWidth = 10;
 
@@ -48,7 +47,7 @@ std::string tableLine(std::string_view name, const std::array<std::string, 5>& f
     std::string line = padRight(std::string(name), kNameWidth);
     for (const std::string& figure : figures)
         line += padLeft(figure, kFigureWidth);
-    return Utf8FromCp1251(line) + "\n";
+    return line + "\n";
 }
 
 std::string figuresLine(std::string_view name, const YearRow& row) {
@@ -63,28 +62,32 @@ std::string figuresLine(std::string_view name, const YearRow& row) {
 int runYear(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<ParsedArguments> arguments = ParseCommandArguments("year", args, kOptions);
     if (!arguments)
-        return ExitTrouble;
+        return ExitUsage;
     if (arguments->help)
-        return WriteOut(kUsage) ? ExitOk : ExitTrouble;
+        return WriteHelp(std::string(kUsage) + std::string(EncodingHelp) +
+                         std::string(DataDirHelp));
     if (arguments->operands.size() != 1) {
         PrintError("нужен один аргумент: ГОД\nПодробнее: trimelan-cli year --help");
-        return ExitTrouble;
+        return ExitUsage;
     }
-    const std::optional<std::int32_t> number = ReadInt32(arguments->operands[0]);
-    if (!number || *number < 1 || *number > MaxYear) {
+    const std::optional<std::int64_t> number = ReadStrictNumber(arguments->operands[0], 1, MaxYear);
+    if (!number) {
         PrintError("год «" + arguments->operands[0] + "» должен быть числом от 1 до 65535");
-        return ExitFailure;
+        return ExitUsage;
     }
     const auto year = static_cast<std::uint16_t>(*number);
+    const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
+    if (!codes)
+        return ExitUsage;
     const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
     if (!dataDir)
-        return ExitTrouble;
+        return ExitUsage;
 
     // Design mode: each month is read as the month command reads it, and nothing is written.
     nvCalendar calendar(CalDate{1, 1, year}, true);
     calendar.setHolidayNameDirDays(*dataDir);
-    std::string text = Utf8FromCp1251("Производственный календарь на "_cp) + std::to_string(year) +
-                       Utf8FromCp1251(" год, пятидневная неделя\n"_cp);
+    std::string text = std::string("Производственный календарь на "_cp) + std::to_string(year) +
+                       std::string(" год, пятидневная неделя\n"_cp);
     text += tableLine("Месяц"_cp, {std::string("Рабочих"_cp), std::string("Выходных"_cp),
                                    std::string("Часов 40"_cp), std::string("Часов 36"_cp),
                                    std::string("Часов 24"_cp)});
@@ -92,8 +95,8 @@ int runYear(const CommandContext& context, std::span<const std::string> args) {
     for (std::uint16_t month = 1; month <= 12; ++month) {
         calendar.setMonth(month);
         if (const std::optional<FileError> error = calendar.LoadHolidays()) {
-            PrintMessage(fileErrorText(*error, FileAction::Read).toUtf8().toStdString());
-            return ExitFailure;
+            PrintFileError(*error, FileAction::Read);
+            return ExitFileError;
         }
         const DayCounts counts = calendar.CountMonthDays();
         YearRow row;
@@ -106,7 +109,7 @@ int runYear(const CommandContext& context, std::span<const std::string> args) {
         text += figuresLine(MonthName(month), row);
     }
     text += figuresLine("Итого"_cp, total);
-    return WriteOut(text) ? ExitOk : ExitTrouble;
+    return WriteOut(TextCodes::FromCore(text, codes->stdoutEncoding())) ? ExitOk : ExitFileError;
 }
 
 }  // namespace
