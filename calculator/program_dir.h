@@ -6,6 +6,7 @@
 // that directory is created when missing too. The answer is an absolute path ending in "/".
 #pragma once
 
+#include "holidays/shipped_calendars.h"
 #include "toolkit/file_io.h"
 
 #include <functional>
@@ -35,5 +36,14 @@ ProgramDirResult ResolveProgramDir(const std::string& executableDir,
 // The same with the system's environment.
 ProgramDirResult ResolveProgramDir(const std::string& executableDir,
                                    const std::optional<std::string>& dataDirOption);
+
+// The folders of the calendars shipped with the program, in the order they are looked in: the
+// source tree's data/calendars/ru/ when the program runs from its build tree; then
+// trimelan/calendars/ru/ under every absolute folder of $XDG_DATA_DIRS (by default
+// /usr/local/share and /usr/share); then under the installation's data directory, both as seen
+// from the program file (a relocated installation) and as it was configured. Each ends in "/";
+// none comes twice.
+ShippedDirs ShippedCalendarDirs(const std::string& executableDir, const ProgramDirProbe& probe);
+ShippedDirs ShippedCalendarDirs(const std::string& executableDir);
 
 }  // namespace trimelan

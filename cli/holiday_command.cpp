@@ -1,5 +1,7 @@
 #include "cli/holiday_command.h"
 
+#include "calculator/program_dir.h"
+#include "cli/calendar_import_command.h"
 #include "cli/cli_support.h"
 #include "edge/edge.h"
 #include "toolkit/date.h"
@@ -15,9 +17,14 @@ constexpr OptionSpec kOptions[] = {DataDirOption};
 
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli holiday mark|unmark ДАТА [--data-dir ПАПКА]\n"
+    "               trimelan-cli holiday import ФАЙЛ [--data-dir ПАПКА]\n"
+    "               trimelan-cli holiday default ГОД [--data-dir ПАПКА]\n"
     "Отмечает день как праздник (mark) или снимает отметку (unmark), как F7 и F8 на\n"
     "странице «Праздники», и записывает файл праздников этого года.\n"
     "ДАТА: дд.мм.гггг или дд.мм.гг.\n"
+    "import: загружает производственный календарь (XML) и заменяет им все отметки\n"
+    "его года; default: заполняет ГОД календарем из поставки программы. Прочие\n"
+    "строки файла года сохраняются; при любой ошибке ничего не записывается.\n"
     "\n"
     "Код выхода: 0 - файл записан, 1 - дата не читается или файл не записать,\n"
     "2 - ошибка в командной строке.\n";
@@ -34,9 +41,18 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
     if (arguments->help)
         return WriteOut(kUsage) ? ExitOk : ExitTrouble;
     const std::vector<std::string>& operands = arguments->operands;
+    if (operands.size() == 2 && (operands[0] == "import" || operands[0] == "default")) {
+        const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
+        if (!dataDir)
+            return ExitFailure;
+        if (operands[0] == "import")
+            return ImportCalendar(*dataDir, operands[1]);
+        return FillYearFromShipped(*dataDir, ShippedCalendarDirs(context.executableDir),
+                                   operands[1]);
+    }
     if (operands.size() != 2 || (operands[0] != "mark" && operands[0] != "unmark")) {
         PrintError(
-            "нужны два аргумента: mark|unmark ДАТА\n"
+            "нужны два аргумента: mark|unmark ДАТА, import ФАЙЛ или default ГОД\n"
             "Подробнее: trimelan-cli holiday --help");
         return ExitTrouble;
     }
@@ -79,7 +95,7 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
 }  // namespace
 
 Command HolidayCommand() {
-    return {"holiday", "отметить день праздником или снять отметку", runHoliday};
+    return {"holiday", "отметить день праздником, снять отметку, загрузить календарь", runHoliday};
 }
 
 }  // namespace trimelan::cli

@@ -15,7 +15,6 @@ using holiday_test::TempDir;
 namespace {
 
 std::string keptCalendar(int year) {
-    TempDir unused;
     std::ifstream in(TRIMELAN_CALENDAR_XML_DIR + std::to_string(year) + ".xml", std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -95,6 +94,20 @@ TEST(CalendarImport, KeptCalendarsGiveTheOfficialNorms) {
         }
         // Whatever the year, the marks read back are the calendar's.
         EXPECT_EQ(marks, CalendarYearDays(*ReadCalendarXml(keptCalendar(year)).calendar)) << year;
+    }
+}
+
+TEST(CalendarImport, ShippedYearFilesAreAFreshImport) {
+    TempDir dir;
+    for (int year = 2013; year <= 2027; ++year) {
+        dir.put(kImportName, keptCalendar(year));
+        ASSERT_FALSE(ImportCalendarFile(dir.file(kImportName), dir.dir(), "").error);
+        const std::string name = HolidayFileNameFor(static_cast<std::uint16_t>(year), "");
+        std::ifstream in(TRIMELAN_SHIPPED_DIR + name, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        EXPECT_EQ(bytes.str(), dir.get(name))
+            << name << " is out of date: scripts/make-calendars.sh makes it again";
     }
 }
 
