@@ -10,7 +10,7 @@
 
 namespace trimelan::cli {
 
-// Exit status ExitOk, or ExitFailure after a message naming the file.
+// The exit status, after a message naming the file when it is not ExitOk.
 int ImportCalendar(const std::string& dataDir, const std::string& calendarPath);
 int FillYearFromShipped(const std::string& dataDir, const ShippedDirs& shipped,
                         const std::string& yearText);

@@ -3,7 +3,7 @@
 #include "calculator/program_dir.h"
 #include "cli/calendar_import_command.h"
 #include "cli/cli_support.h"
-#include "edge/edge.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/date.h"
 
 #include <unistd.h>
@@ -16,35 +16,29 @@ namespace {
 constexpr OptionSpec kOptions[] = {DataDirOption};
 
 constexpr std::string_view kUsage =
-    "Использование: trimelan-cli holiday mark|unmark ДАТА [--data-dir ПАПКА]\n"
-    "               trimelan-cli holiday import ФАЙЛ [--data-dir ПАПКА]\n"
-    "               trimelan-cli holiday default ГОД [--data-dir ПАПКА]\n"
+    "Использование: trimelan-cli holiday mark|unmark ДАТА [ПАРАМЕТРЫ]\n"
+    "               trimelan-cli holiday import ФАЙЛ [ПАРАМЕТРЫ]\n"
+    "               trimelan-cli holiday default ГОД [ПАРАМЕТРЫ]\n"
     "Отмечает день как праздник (mark) или снимает отметку (unmark), как F7 и F8 на\n"
     "странице «Праздники», и записывает файл праздников этого года.\n"
     "ДАТА: дд.мм.гггг или дд.мм.гг.\n"
     "import: загружает производственный календарь (XML) и заменяет им все отметки\n"
     "его года; default: заполняет ГОД календарем из поставки программы. Прочие\n"
     "строки файла года сохраняются; при любой ошибке ничего не записывается.\n"
-    "\n"
-    "Код выхода: 0 - файл записан, 1 - дата не читается или файл не записать,\n"
-    "2 - ошибка в командной строке.\n";
-
-void printFileError(const FileError& error, FileAction action) {
-    PrintMessage(fileErrorText(error, action).toUtf8().toStdString());
-}
+    "\n";
 
 int runHoliday(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<ParsedArguments> arguments =
         ParseCommandArguments("holiday", args, kOptions);
     if (!arguments)
-        return ExitTrouble;
+        return ExitUsage;
     if (arguments->help)
-        return WriteOut(kUsage) ? ExitOk : ExitTrouble;
+        return WriteHelp(std::string(kUsage) + std::string(DataDirHelp));
     const std::vector<std::string>& operands = arguments->operands;
     if (operands.size() == 2 && (operands[0] == "import" || operands[0] == "default")) {
         const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
         if (!dataDir)
-            return ExitFailure;
+            return ExitUsage;
         if (operands[0] == "import")
             return ImportCalendar(*dataDir, operands[1]);
         return FillYearFromShipped(*dataDir, ShippedCalendarDirs(context.executableDir),
@@ -54,31 +48,31 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
         PrintError(
             "нужны два аргумента: mark|unmark ДАТА, import ФАЙЛ или default ГОД\n"
             "Подробнее: trimelan-cli holiday --help");
-        return ExitTrouble;
+        return ExitUsage;
     }
     const bool mark = operands[0] == "mark";
     const std::optional<CalDate> date = ParseDate(Cp1251FromUtf8(operands[1]));
     if (!date) {
         PrintError("дата «" + operands[1] + "» не читается (нужно дд.мм.гггг или дд.мм.гг)");
-        return ExitFailure;
+        return ExitUsage;
     }
     const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
     if (!dataDir)
-        return ExitFailure;
+        return ExitUsage;
 
     // The calendar reads the shown year's file from the working directory when it is created;
     // working in the data directory makes that the very file this command changes, so no other
     // file is ever read or written.
     if (::chdir(dataDir->c_str()) != 0) {
-        printFileError(FileError{*dataDir, errno}, FileAction::Read);
-        return ExitFailure;
+        PrintFileError(FileError{*dataDir, errno}, FileAction::Read);
+        return ExitUsage;
     }
     nvCalendar calendar(*date);
     calendar.setHolidayYesAutoSaveToFile(false);
     calendar.setHolidayNameDirDays(*dataDir);
     if (const std::optional<FileError>& unreadable = calendar.UnreadableYearError()) {
-        printFileError(*unreadable, FileAction::Read);
-        return ExitFailure;
+        PrintFileError(*unreadable, FileAction::Read);
+        return ExitFileError;
     }
     if (mark)
         calendar.MarkHoliday(date->Day);
@@ -86,8 +80,8 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
         calendar.UnmarkHoliday(date->Day);
     // Saved whether or not the mark changed, as the Holidays page does.
     if (const std::optional<FileError> error = calendar.SaveHolidays()) {
-        printFileError(*error, FileAction::Write);
-        return ExitFailure;
+        PrintFileError(*error, FileAction::Write);
+        return ExitFileError;
     }
     return ExitOk;
 }

@@ -16,12 +16,9 @@
 int main(int argc, char** argv) {
     using namespace trimelan::cli;
     const Command commands[] = {
-        CalcCommand(),
-        BatchCommand(),
-        MonthCommand(),
-        HolidayCommand(),
-        ServiceCommand(),
+        CalcCommand(), BatchCommand(), MonthCommand(), HolidayCommand(), ServiceCommand(),
     };
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return Dispatch(args, commands, CommandContext{ExecutableDir()});
+    SetMessageEncodingFromLocale();
+    return Dispatch(args, commands, CommandContext{ExecutableDir(), StdoutTerminalEncoding()});
 }

@@ -34,19 +34,26 @@ case_calc() {
     expect_bytes "$T/out" "count: a holiday on a Sunday leaves five working days" '5\n'
 
     run calc --data-dir "$d" --mode date1 --date2 abc --count 3
-    expect_status 1 "failure"
+    expect_status 2 "failure"
     expect_bytes "$T/out" "failure: the result field" '?\n'
     expect_bytes "$T/err" "failure: the message word for word" \
         'Бестолочь. "Дата2"=abc НЕ корректна !\n'
 
     run calc --data-dir "$d" --mode date2 --date1 31.12.-001 --count 2
-    expect_status 1 "past the last year"
+    expect_status 2 "past the last year"
     expect_bytes "$T/err" "past the last year" \
         'Странная ошибка-1 (видимо программист попался бестолковый)\n'
 
-    run calc --data-dir "$d" --date1 01.01.2001 --count -5
-    expect_status 0 "negative count"
-    expect_bytes "$T/out" "negative count is 0" '01.01.2001\n'
+    # Counts on the command line are digits only, unlike the window's field.
+    for bad in 1e3 28. 99999999999 -5 +5 ' 5' ''; do
+        run calc --data-dir "$d" --date1 01.01.2001 --count="$bad"
+        expect_status 2 "count «$bad»"
+        expect_bytes "$T/out" "count «$bad»: nothing on stdout" ''
+        expect_bytes "$T/err" "count «$bad»: the message names the value" \
+            'trimelan-cli: недопустимое значение «%s» параметра «--count» (нужно целое число от 0 до 2147483647)\n' "$bad"
+    done
+    run calc --data-dir "$d" --rule all --no-skip-holidays --date1 01.01.2001 --count 0010
+    expect_bytes "$T/out" "leading zeros" '10.01.2001\n'
 
     for bad in "--mode sideways" "--rule weekdays" "--date1" "extra" "--skip-holidays=1" "--d x"; do
         # shellcheck disable=SC2086
@@ -124,19 +131,19 @@ case_batch_errors() {
     local d="$T/data"
     mkdir "$d"
     run batch "$T/none.txt" --data-dir "$d"
-    expect_status 2 "missing input"
+    expect_status 1 "missing input"
     expect_bytes "$T/err" "missing input" \
         'Не удалось прочитать файл «%s»: нет такого файла или папки.\n' "$T/none.txt"
 
     printf '1 01.01.2000 10 ?\n' >"$T/in.txt"
     run batch "$T/in.txt" --data-dir "$d" --output "$T/no/such/dir/out.txt"
-    expect_status 2 "unwritable output"
+    expect_status 1 "unwritable output"
     grep -q '^Не удалось записать файл «' "$T/err" || fail "unwritable output: no message"
     [[ ! -e "$T/no" ]] || fail "unwritable output: something was created"
 
     "$cli" batch "$T/in.txt" --data-dir "$d" >/dev/full 2>"$T/err"
     status=$?
-    expect_status 2 "full stdout"
+    expect_status 1 "full stdout"
     expect_bytes "$T/err" "full stdout" 'trimelan-cli: не удалось записать в стандартный вывод\n'
 
     run batch "$T/in.txt" --data-dir "$d" --encoding koi8-r
@@ -149,21 +156,27 @@ case_month() {
     local d="$T/data"
     mkdir "$d"
     printf '01:> 1 2 7\r\n' >"$d/YE2001.cnv"
-    run month 2001 1 --data-dir "$d"
+    run month 2001 1 --data-dir "$d" --encoding utf-8
     expect_status 0 "month"
     expect_bytes "$T/out" "month with holidays" '%s\n' 'Рабочих дней = 21' 'Суббот = 4' \
         'Воскресений = 4' 'Праздников = 3' 'Праздников поверх рабочих дней = 2' \
         'Праздников поверх суббот = 0' 'Праздников поверх воскресений = 1'
-    run month 2001 02 --data-dir "$d"
+    # Not to a terminal and not told otherwise, printed text is code page 1251.
+    run month 2001 1 --data-dir "$d"
+    printf 'Рабочих дней = 21\n' | iconv -f UTF-8 -t CP1251 >"$T/first"
+    head -n 1 "$T/out" >"$T/got-first"
+    expect_same "$T/got-first" "$T/first" "month in code page 1251"
+    run month 2001 02 --data-dir "$d" --encoding=utf-8
     expect_bytes "$T/out" "month without holidays" '%s\n' 'Рабочих дней = 20' 'Суббот = 4' \
         'Воскресений = 4' 'Праздников = 0' 'Праздников поверх рабочих дней = 0' \
         'Праздников поверх суббот = 0' 'Праздников поверх воскресений = 0'
     [[ "$(ls "$d")" == "YE2001.cnv" ]] || fail "month wrote files"
 
-    run month 2001 13 --data-dir "$d"
-    expect_status 1 "month 13"
-    run month abc 1 --data-dir "$d"
-    expect_status 1 "year abc"
+    for bad in "2001 13" "abc 1" "2001 +1" "1e3 1" "0 1" "65536 1"; do
+        # shellcheck disable=SC2086
+        run month $bad --data-dir "$d"
+        expect_status 2 "month $bad"
+    done
     run month 2001 --data-dir "$d"
     expect_status 2 "one operand"
 }
@@ -190,7 +203,7 @@ case_holiday() {
     expect_bytes "$d/YE2003.cnv" "the file is written even without a change" '05:>\r\n'
 
     run holiday mark 32.01.2001 --data-dir "$d"
-    expect_status 1 "bad date"
+    expect_status 2 "bad date"
     grep -q '^trimelan-cli: дата «32.01.2001»' "$T/err" || fail "bad date: no message"
 
     mkdir "$d/YE2004.cnv"
@@ -206,7 +219,7 @@ case_holiday() {
 
     printf 'x' >"$T/plain"
     run holiday mark 01.01.2001 --data-dir "$T/plain/sub"
-    expect_status 1 "data directory under a file"
+    expect_status 2 "data directory under a file"
 }
 
 case_import() {
@@ -245,7 +258,7 @@ case_import() {
     expect_status 1 "default without a shipped calendar"
     for bad in 1582 2024x; do
         run holiday default "$bad" --data-dir "$d"
-        expect_status 1 "default $bad"
+        expect_status 2 "default $bad"
     done
     [[ "$(ls "$d" | tr '\n' ' ')" == "YE2024.cnv YE2025.cnv YE2027.cnv " ]] ||
         fail "refused imports wrote files: $(ls "$d")"
@@ -255,15 +268,63 @@ case_help() {
     run --version
     expect_status 0 "--version"
     expect_bytes "$T/out" "--version" 'trimelan-cli %s\n' "$3"
-    for command in calc batch month holiday service; do
-        run "$command" --help
+    printf '%s\n' 'Коды выхода:' '  0  выполнено' '  1  не удалось прочитать или записать файл' \
+        '  2  ошибка в командной строке или папка данных непригодна' \
+        '  3  в пакетном файле или протоколе есть строки с ошибками' >"$T/codes"
+    for command in "" calc batch month holiday service; do
+        # shellcheck disable=SC2086
+        run $command --help
         expect_status 0 "$command --help"
-        grep -q "^Использование: trimelan-cli $command" "$T/out" || fail "$command --help"
+        grep -q "^Использование: trimelan-cli ${command:-КОМАНДА}" "$T/out" || fail "$command --help"
+        tail -n 5 "$T/out" >"$T/got-codes"
+        expect_same "$T/got-codes" "$T/codes" "$command --help: the table of exit codes"
     done
     run
     expect_status 2 "no command"
     run frob
     expect_status 2 "unknown command"
+    expect_bytes "$T/err" "unknown command" \
+        'trimelan-cli: неизвестная команда «frob»\nПодробнее: trimelan-cli --help\n'
+    for words in "--frob" "calc --frob" "batch - -x"; do
+        # shellcheck disable=SC2086
+        run $words
+        expect_status 2 "$words"
+        grep -q '^trimelan-cli: неизвестный параметр «-' "$T/err" || fail "$words: $(cat "$T/err")"
+    done
+}
+
+# "-" is stdin for a file operand and stdout for --output.
+case_dash() {
+    local d="$T/data"
+    mkdir "$d"
+    printf '1 01.01.2000 10 ?\r\n' >"$T/in.txt"
+    run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d"
+    cp "$T/out" "$T/want.txt"
+    "$cli" batch - --rule all --no-skip-holidays --data-dir "$d" <"$T/in.txt" >"$T/out" 2>"$T/err"
+    expect_status 0 "batch from stdin"
+    expect_same "$T/out" "$T/want.txt" "batch from stdin"
+    run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --output -
+    expect_same "$T/out" "$T/want.txt" "batch --output -"
+    [[ ! -e ./- && ! -e "$d/-" ]] || fail "a file named - was written"
+}
+
+# A terminal on stdout gets the locale's encoding; a file the code page unless told.
+case_terminal() {
+    local d="$T/data"
+    mkdir "$d"
+    printf '1 01.01.2000 10 ?\r\n' >"$T/in.txt"
+    on_terminal() {
+        LC_ALL=C.UTF-8 script -qec "$(printf '%q ' "$cli" "$@")" /dev/null | tr -d '\r' >"$T/out"
+    }
+    on_terminal batch "$T/in.txt" --rule all --data-dir "$d"
+    grep -q '^Nп/п|' "$T/out" || fail "batch on a UTF-8 terminal: $(od -c "$T/out" | head -3)"
+    on_terminal batch "$T/in.txt" --rule all --data-dir "$d" --encoding cp1251
+    printf 'Nп/п|' | iconv -f UTF-8 -t CP1251 >"$T/cp"
+    grep -qF "$(cat "$T/cp")" "$T/out" || fail "batch --encoding cp1251 on a terminal"
+    on_terminal month 2000 1 --data-dir "$d"
+    grep -q '^Рабочих дней = ' "$T/out" || fail "month on a UTF-8 terminal"
+    on_terminal batch "$T/in.txt" --rule all --data-dir "$d" --output "$T/table.txt"
+    grep -qF "$(cat "$T/cp")" "$T/table.txt" || fail "a file from a terminal session is code page 1251"
 }
 
 run_case "$case_name" "$@"
