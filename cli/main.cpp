@@ -10,6 +10,8 @@
 #include "cli/month_command.h"
 #include "cli/service_command.h"
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -20,5 +22,6 @@ int main(int argc, char** argv) {
     };
     const std::vector<std::string> args(argv + 1, argv + argc);
     SetMessageEncodingFromLocale();
-    return Dispatch(args, commands, CommandContext{ExecutableDir(), StdoutTerminalEncoding()});
+    return Dispatch(args, commands,
+                    CommandContext{ExecutableDir(), StdoutTerminalEncoding(), environ});
 }

@@ -251,6 +251,32 @@ case_help() {
     done
 }
 
+# Where the files go without --data-dir: a copy of the tool in a writable folder of its own, as an
+# installation run by root has, writes nothing there unless the folder is a portable copy's.
+case_places() {
+    local bin="$T/bin" home="$T/home"
+    mkdir "$bin" "$home"
+    cp "$cli" "$bin/trimelan-cli"
+    places() { env -i HOME="$home" "$bin/trimelan-cli" "$@" >"$T/out" 2>"$T/err"; status=$?; }
+
+    places holiday mark 01.01.2001
+    expect_status 0 "installed: mark"
+    [[ "$(ls "$bin")" == "trimelan-cli" ]] || fail "installed: wrote beside the binary: $(ls "$bin")"
+    [[ -f "$home/.local/share/trimelan/YE2001.cnv" ]] || fail "installed: no year file in XDG_DATA_HOME"
+    [[ ! -e "$home/.config/trimelan" ]] || fail "installed: the tool made a settings folder"
+
+    env -i HOME="$home" XDG_DATA_HOME="$T/xdg" "$bin/trimelan-cli" holiday mark 02.01.2001
+    [[ -f "$T/xdg/trimelan/YE2001.cnv" ]] || fail "XDG_DATA_HOME is not followed"
+
+    places calc --rule all --date1 31.12.2000 --count 2
+    expect_bytes "$T/out" "installed: calc reads the per-user year file" '02.01.2001\n'
+
+    : >"$bin/portable"
+    places holiday mark 01.01.2002
+    [[ -f "$bin/YE2002.cnv" ]] || fail "portable: the year file is not beside the binary"
+    [[ ! -e "$home/.local/share/trimelan/YE2002.cnv" ]] || fail "portable: wrote the per-user folder"
+}
+
 # "-" is stdin for a file operand and stdout for --output.
 case_dash() {
     local d="$T/data"
