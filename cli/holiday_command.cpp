@@ -16,16 +16,49 @@ namespace {
 constexpr OptionSpec kOptions[] = {DataDirOption};
 
 constexpr std::string_view kUsage =
-    "Использование: trimelan-cli holiday mark|unmark ДАТА [ПАРАМЕТРЫ]\n"
+    "Использование: trimelan-cli holiday mark|transfer|work|short|unmark ДАТА [ПАРАМЕТРЫ]\n"
     "               trimelan-cli holiday import ФАЙЛ [ПАРАМЕТРЫ]\n"
     "               trimelan-cli holiday default ГОД [ПАРАМЕТРЫ]\n"
-    "Отмечает день как праздник (mark) или снимает отметку (unmark), как F7 и F8 на\n"
-    "странице «Праздники», и записывает файл праздников этого года.\n"
+    "Отмечает день в файле праздников этого года, как меню страницы «Праздники»,\n"
+    "и записывает файл:\n"
+    "  mark      праздник (нерабочий праздничный день), как F7;\n"
+    "  transfer  перенесенный выходной (нерабочий день, не праздник);\n"
+    "  work      рабочая суббота или рабочее воскресенье;\n"
+    "  short     сокращенный на час рабочий день (не выходной);\n"
+    "  unmark    снимает все отметки дня, как F8.\n"
     "ДАТА: дд.мм.гггг или дд.мм.гг.\n"
     "import: загружает производственный календарь (XML) и заменяет им все отметки\n"
     "его года; default: заполняет ГОД календарем из поставки программы. Прочие\n"
     "строки файла года сохраняются; при любой ошибке ничего не записывается.\n"
     "\n";
+
+// The actions by their operand, each a mark of the calendar.
+struct Action {
+    std::string_view name;
+    bool (nvCalendar::*mark)(std::uint16_t);
+};
+constexpr Action kActions[] = {
+    {"mark", &nvCalendar::MarkHoliday},     {"transfer", &nvCalendar::MarkTransferredDay},
+    {"work", &nvCalendar::MarkWorkedDay},   {"short", &nvCalendar::MarkShortenedDay},
+    {"unmark", &nvCalendar::UnmarkHoliday},
+};
+
+// Why the day cannot take the mark, or empty when it can (or already has it).
+std::string refusal(const nvCalendar& calendar, std::string_view action, const CalDate& date,
+                    const std::string& dateText) {
+    const std::int32_t weekday = WeekdayIso(date.Day, date.Month, date.Year);
+    const bool weekend = weekday == 6 || weekday == 7;
+    const MonthDays& days = calendar.LoadedMonthDays();
+    const std::uint32_t bit = std::uint32_t{1} << date.Day;
+    if (action == "work" && !weekend)
+        return "день " + dateText +
+               " не суббота и не воскресенье: рабочим выходным он быть не может";
+    if (action == "short" && (days.off & bit) != 0)
+        return "день " + dateText + " отмечен нерабочим: сократить его нельзя";
+    if (action == "short" && weekend && (days.worked & bit) == 0)
+        return "день " + dateText + " выходной: сократить можно только рабочий день";
+    return {};
+}
 
 int runHoliday(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<ParsedArguments> arguments =
@@ -41,16 +74,23 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
             return ExitUsage;
         if (operands[0] == "import")
             return ImportCalendar(*dataDir, operands[1]);
-        return FillYearFromShipped(*dataDir, ShippedCalendarDirs(context.executableDir),
-                                   operands[1]);
+        return FillYearFromShipped(
+            *dataDir,
+            ShippedCalendarDirs(context.executableDir, EnvironmentProbe(context.environment)),
+            operands[1]);
     }
-    if (operands.size() != 2 || (operands[0] != "mark" && operands[0] != "unmark")) {
+    const Action* action = nullptr;
+    for (const Action& known : kActions) {
+        if (operands.size() == 2 && operands[0] == known.name)
+            action = &known;
+    }
+    if (!action) {
         PrintError(
-            "нужны два аргумента: mark|unmark ДАТА, import ФАЙЛ или default ГОД\n"
+            "нужны два аргумента: mark|transfer|work|short|unmark ДАТА, import ФАЙЛ\n"
+            "или default ГОД\n"
             "Подробнее: trimelan-cli holiday --help");
         return ExitUsage;
     }
-    const bool mark = operands[0] == "mark";
     const std::optional<CalDate> date = ParseDate(Cp1251FromUtf8(operands[1]));
     if (!date) {
         PrintError("дата «" + operands[1] + "» не читается (нужно дд.мм.гггг или дд.мм.гг)");
@@ -74,10 +114,12 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
         PrintFileError(*unreadable, FileAction::Read);
         return ExitFileError;
     }
-    if (mark)
-        calendar.MarkHoliday(date->Day);
-    else
-        calendar.UnmarkHoliday(date->Day);
+    // A mark the day cannot take is a value its calculation cannot take: nothing is written.
+    if (const std::string why = refusal(calendar, action->name, *date, operands[1]); !why.empty()) {
+        PrintError(why);
+        return ExitUsage;
+    }
+    (calendar.*action->mark)(date->Day);
     // Saved whether or not the mark changed, as the Holidays page does.
     if (const std::optional<FileError> error = calendar.SaveHolidays()) {
         PrintFileError(*error, FileAction::Write);
@@ -89,7 +131,10 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
 }  // namespace
 
 Command HolidayCommand() {
-    return {"holiday", "отметить день праздником, снять отметку, загрузить календарь", runHoliday};
+    return {"holiday",
+            "отметить день праздником, переносом, рабочим или сокращенным; загрузить "
+            "производственный календарь",
+            runHoliday};
 }
 
 }  // namespace trimelan::cli

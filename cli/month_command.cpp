@@ -13,7 +13,9 @@ constexpr OptionSpec kOptions[] = {EncodingOption, DataDirOption};
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli month ГОД МЕСЯЦ [ПАРАМЕТРЫ]\n"
     "Статистика месяца со страницы «Праздники»: рабочие дни, субботы, воскресенья,\n"
-    "праздники и на какие дни они приходятся (ГОД 1..65535, МЕСЯЦ 1..12).\n"
+    "праздники и на какие дни они приходятся, рабочие субботы и воскресенья,\n"
+    "перенесенные выходные, сокращенные дни и норма часов при 40-, 36- и 24-часовой\n"
+    "неделе (ГОД 1..65535, МЕСЯЦ 1..12).\n"
     "\n";
 
 int runMonth(const CommandContext& context, std::span<const std::string> args) {
@@ -53,10 +55,16 @@ int runMonth(const CommandContext& context, std::span<const std::string> args) {
         return ExitFileError;
     }
     std::string text;
-    for (const StatisticsRow& row : MonthStatistics(calendar.CountMonthDays())) {
+    const DayCounts counts = calendar.CountMonthDays();
+    for (const StatisticsRow& row : MonthStatistics(counts)) {
         std::string caption(row.caption);
         TrimRight(caption);
         text += caption + " " + std::to_string(row.value) + "\n";
+    }
+    for (const StatisticsTextRow& row : ProductionCalendarStatistics(counts)) {
+        std::string caption(row.caption);
+        TrimRight(caption);
+        text += caption + " " + row.value + "\n";
     }
     return WriteOut(TextCodes::FromCore(text, codes->stdoutEncoding())) ? ExitOk : ExitFileError;
 }

@@ -160,7 +160,10 @@ case_month() {
     expect_status 0 "month"
     expect_bytes "$T/out" "month with holidays" '%s\n' 'Рабочих дней = 21' 'Суббот = 4' \
         'Воскресений = 4' 'Праздников = 3' 'Праздников поверх рабочих дней = 2' \
-        'Праздников поверх суббот = 0' 'Праздников поверх воскресений = 1'
+        'Праздников поверх суббот = 0' 'Праздников поверх воскресений = 1' \
+        'Рабочих суббот и воскресений = 0' 'Перенесенных выходных = 0' 'Сокращенных дней = 0' \
+        'Норма часов (40 ч/нед) = 168' 'Норма часов (36 ч/нед) = 151,2' \
+        'Норма часов (24 ч/нед) = 100,8'
     # Not to a terminal and not told otherwise, printed text is code page 1251.
     run month 2001 1 --data-dir "$d"
     printf 'Рабочих дней = 21\n' | iconv -f UTF-8 -t CP1251 >"$T/first"
@@ -169,8 +172,22 @@ case_month() {
     run month 2001 02 --data-dir "$d" --encoding=utf-8
     expect_bytes "$T/out" "month without holidays" '%s\n' 'Рабочих дней = 20' 'Суббот = 4' \
         'Воскресений = 4' 'Праздников = 0' 'Праздников поверх рабочих дней = 0' \
-        'Праздников поверх суббот = 0' 'Праздников поверх воскресений = 0'
-    [[ "$(ls "$d")" == "YE2001.cnv" ]] || fail "month wrote files"
+        'Праздников поверх суббот = 0' 'Праздников поверх воскресений = 0' \
+        'Рабочих суббот и воскресений = 0' 'Перенесенных выходных = 0' 'Сокращенных дней = 0' \
+        'Норма часов (40 ч/нед) = 160' 'Норма часов (36 ч/нед) = 144' \
+        'Норма часов (24 ч/нед) = 96'
+
+    # November 2024: Saturday the 2nd worked and shortened, Monday the 4th a holiday.
+    printf '11:> 4\r\n11:W> 2\r\n11:S> 2\r\n' >"$d/YE2024.cnv"
+    run month 2024 11 --data-dir "$d" --encoding utf-8
+    expect_status 0 "month with kinds"
+    expect_bytes "$T/out" "month with kinds" '%s\n' 'Рабочих дней = 21' 'Суббот = 5' \
+        'Воскресений = 4' 'Праздников = 1' 'Праздников поверх рабочих дней = 1' \
+        'Праздников поверх суббот = 0' 'Праздников поверх воскресений = 0' \
+        'Рабочих суббот и воскресений = 1' 'Перенесенных выходных = 0' 'Сокращенных дней = 1' \
+        'Норма часов (40 ч/нед) = 167' 'Норма часов (36 ч/нед) = 150,2' \
+        'Норма часов (24 ч/нед) = 99,8'
+    [[ "$(ls "$d" | tr '\n' ' ')" == "YE2001.cnv YE2024.cnv " ]] || fail "month wrote files"
 
     for bad in "2001 13" "abc 1" "2001 +1" "1e3 1" "0 1" "65536 1"; do
         # shellcheck disable=SC2086
@@ -179,6 +196,46 @@ case_month() {
     done
     run month 2001 --data-dir "$d"
     expect_status 2 "one operand"
+}
+
+case_year() {
+    local d="$T/data"
+    mkdir "$d"
+    # 2024 as the official calendar has it.
+    printf '%s\r\n' '01:> 1 2 3 4 5 6 7 8' '02:> 23' '02:S> 22' '03:> 8' '03:S> 7' '04:> 29 30' \
+        '04:T> 29 30' '04:W> 27' '05:> 1 9 10' '05:T> 10' '05:S> 8' '06:> 12' '06:S> 11' \
+        '11:> 4' '11:W> 2' '11:S> 2' '12:> 30 31' '12:T> 30 31' '12:W> 28' >"$d/YE2024.cnv"
+    cp "$d/YE2024.cnv" "$T/before"
+    run year 2024 --data-dir "$d" --encoding utf-8
+    expect_status 0 "year"
+    expect_bytes "$T/out" "year 2024" '%s\n' \
+        'Производственный календарь на 2024 год, пятидневная неделя' \
+        'Месяц        Рабочих  Выходных  Часов 40  Часов 36  Часов 24' \
+        'Январь            17        14       136     122,4      81,6' \
+        'Февраль           20         9       159       143        95' \
+        'Март              20        11       159       143        95' \
+        'Апрель            21         9       168     151,2     100,8' \
+        'Май               20        11       159       143        95' \
+        'Июнь              19        11       151     135,8      90,2' \
+        'Июль              23         8       184     165,6     110,4' \
+        'Август            22         9       176     158,4     105,6' \
+        'Сентябрь          21         9       168     151,2     100,8' \
+        'Октябрь           23         8       184     165,6     110,4' \
+        'Ноябрь            21         9       167     150,2      99,8' \
+        'Декабрь           21        10       168     151,2     100,8' \
+        'Итого            248       118      1979    1780,6    1185,4'
+    cmp -s "$d/YE2024.cnv" "$T/before" || fail "year changed the file"
+    [[ "$(ls "$d")" == "YE2024.cnv" ]] || fail "year wrote files"
+
+    mkdir "$d/YE2025.cnv"
+    run year 2025 --data-dir "$d"
+    expect_status 1 "unreadable year file"
+    expect_bytes "$T/out" "unreadable year file: nothing on stdout" ''
+    for bad in "0" "65536" "x" "2024 1"; do
+        # shellcheck disable=SC2086
+        run year $bad --data-dir "$d"
+        expect_status 2 "year $bad"
+    done
 }
 
 case_holiday() {
@@ -220,6 +277,30 @@ case_holiday() {
     printf 'x' >"$T/plain"
     run holiday mark 01.01.2001 --data-dir "$T/plain/sub"
     expect_status 2 "data directory under a file"
+
+    # The kinds of April 2024: Saturday the 27th worked, Monday the 29th a transferred day off.
+    local k="$T/kinds"
+    mkdir "$k"
+    printf '04:> 29\r\n' >"$k/YE2024.cnv"
+    run holiday transfer 29.04.2024 --data-dir "$k"
+    expect_status 0 "transfer"
+    run holiday work 27.04.2024 --data-dir "$k"
+    run holiday short 27.04.2024 --data-dir "$k"
+    expect_status 0 "short on a worked Saturday"
+    expect_bytes "$k/YE2024.cnv" "kinds" '04:> 29\r\n04:T> 29\r\n04:W> 27\r\n04:S> 27\r\n'
+    cp "$k/YE2024.cnv" "$T/kinds-before"
+    local refused
+    for refused in "short 29.04.2024" "short 28.04.2024" "work 26.04.2024"; do
+        # shellcheck disable=SC2086
+        run holiday $refused --data-dir "$k"
+        expect_status 2 "refused: $refused"
+        grep -q "^trimelan-cli: день ${refused#* } " "$T/err" || fail "refused: $refused: no message"
+    done
+    cmp -s "$k/YE2024.cnv" "$T/kinds-before" || fail "a refused mark wrote the file"
+    run holiday mark 29.04.2024 --data-dir "$k"
+    run holiday unmark 27.04.2024 --data-dir "$k"
+    expect_bytes "$k/YE2024.cnv" "mark makes statutory, unmark clears every kind" \
+        '04:> 29\r\n04:T>\r\n04:W>\r\n04:S>\r\n'
 }
 
 case_import() {
@@ -271,7 +352,7 @@ case_help() {
     printf '%s\n' 'Коды выхода:' '  0  выполнено' '  1  не удалось прочитать или записать файл' \
         '  2  ошибка в командной строке или папка данных непригодна' \
         '  3  в пакетном файле или протоколе есть строки с ошибками' >"$T/codes"
-    for command in "" calc batch month holiday service; do
+    for command in "" calc batch month year holiday service; do
         # shellcheck disable=SC2086
         run $command --help
         expect_status 0 "$command --help"
@@ -291,6 +372,32 @@ case_help() {
         expect_status 2 "$words"
         grep -q '^trimelan-cli: неизвестный параметр «-' "$T/err" || fail "$words: $(cat "$T/err")"
     done
+}
+
+# Where the files go without --data-dir: a copy of the tool in a writable folder of its own, as an
+# installation run by root has, writes nothing there unless the folder is a portable copy's.
+case_places() {
+    local bin="$T/bin" home="$T/home"
+    mkdir "$bin" "$home"
+    cp "$cli" "$bin/trimelan-cli"
+    places() { env -i HOME="$home" "$bin/trimelan-cli" "$@" >"$T/out" 2>"$T/err"; status=$?; }
+
+    places holiday mark 01.01.2001
+    expect_status 0 "installed: mark"
+    [[ "$(ls "$bin")" == "trimelan-cli" ]] || fail "installed: wrote beside the binary: $(ls "$bin")"
+    [[ -f "$home/.local/share/trimelan/YE2001.cnv" ]] || fail "installed: no year file in XDG_DATA_HOME"
+    [[ ! -e "$home/.config/trimelan" ]] || fail "installed: the tool made a settings folder"
+
+    env -i HOME="$home" XDG_DATA_HOME="$T/xdg" "$bin/trimelan-cli" holiday mark 02.01.2001
+    [[ -f "$T/xdg/trimelan/YE2001.cnv" ]] || fail "XDG_DATA_HOME is not followed"
+
+    places calc --rule all --date1 31.12.2000 --count 2
+    expect_bytes "$T/out" "installed: calc reads the per-user year file" '02.01.2001\n'
+
+    : >"$bin/portable"
+    places holiday mark 01.01.2002
+    [[ -f "$bin/YE2002.cnv" ]] || fail "portable: the year file is not beside the binary"
+    [[ ! -e "$home/.local/share/trimelan/YE2002.cnv" ]] || fail "portable: wrote the per-user folder"
 }
 
 # "-" is stdin for a file operand and stdout for --output.
