@@ -1,4 +1,4 @@
-// Shared by the holiday tests: the production calendars kept in the repository, read by the
+// Shared by the tests: the production calendars kept in the repository, read by the
 // calendar reader, and turned into the days of a year file by the rules of the import (t=1 a
 // marked day, transferred unless it names its holiday; t=2 shortened, and worked on a Saturday or
 // Sunday; t=3 worked).
@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-namespace holiday_test {
+namespace production_calendars {
 
 inline constexpr std::uint16_t FirstCalendarYear = 2013;
 inline constexpr std::uint16_t LastCalendarYear = 2027;
@@ -67,4 +67,4 @@ inline trimelan::Lines LinesOfCalendar(const trimelan::ProductionCalendar& calen
     return lines;
 }
 
-}  // namespace holiday_test
+}  // namespace production_calendars
