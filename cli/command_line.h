@@ -22,6 +22,8 @@ namespace trimelan::cli {
 inline constexpr int ExitOk = 0;
 inline constexpr int ExitFailure = 1;
 inline constexpr int ExitTrouble = 2;
+// A batch ran to its end, but some of its lines failed.
+inline constexpr int ExitLinesFailed = 3;
 
 struct OptionSpec {
     std::string_view name;  // without the leading "--"
