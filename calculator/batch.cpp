@@ -470,7 +470,7 @@ public:
         if (m_result.lines == 0 && !IsBatchFrameLine(m_lines.front())) {
             std::string heading;
             for (const std::string_view line : BatchHeading())
-                appendLine(heading, line, true);
+                appendLine(heading, line);
             if (!m_sinks.write(heading))
                 return false;
         }
@@ -515,7 +515,7 @@ public:
         if (m_result.lines == 0 || m_lastIsFrame)
             return true;
         std::string closing;
-        appendLine(closing, BatchClosingLine(), true);
+        appendLine(closing, BatchClosingLine());
         return m_sinks.write(closing);
     }
 
@@ -523,30 +523,48 @@ public:
 
 private:
     // The first bytes of the file: a UTF-8 byte order mark decides the encoding and is written
-    // back in front of the table.
+    // back in front of a UTF-8 table.
     std::string_view start(std::string_view bytes) {
         m_started = true;
         const bool marked = bytes.starts_with(kByteOrderMark);
-        m_utf8 = m_options.encoding == BatchEncoding::Utf8 ||
-                 (m_options.encoding == BatchEncoding::Utf8IfMarked && marked);
-        m_result.utf8 = m_utf8;
-        if (m_utf8 && marked) {
+        const BatchText input =
+            m_options.input.value_or(marked ? BatchText::Utf8 : BatchText::Cp1251);
+        const BatchText output = m_options.output.value_or(input);
+        m_result.input = input;
+        m_utf8In = input == BatchText::Utf8;
+        m_utf8Out = output == BatchText::Utf8;
+        if (m_utf8In && marked) {
             bytes.remove_prefix(kByteOrderMark.size());
-            m_pendingMark = true;
+            m_pendingMark = m_utf8Out;
         }
         return bytes;
     }
 
-    // A line the batch wrote itself, in the file's encoding, with its line end.
-    void appendLine(std::string& out, std::string_view cp1251, bool written) {
+    // Code page 1251 text that the batch wrote, in the table's encoding.
+    void appendWritten(std::string& out, std::string_view cp1251) const {
+        if (m_utf8Out)
+            out += Utf8FromCp1251(cp1251);
+        else
+            out += cp1251;
+    }
+
+    // A line of the file that is no data, in the table's encoding.
+    void appendOther(std::string& out, std::string_view bytes) const {
+        if (m_utf8In == m_utf8Out)
+            out += bytes;
+        else if (m_utf8In)
+            out += Cp1251FromUtf8(bytes);
+        else
+            out += Utf8FromCp1251(bytes);
+    }
+
+    // A frame line, with its line end.
+    void appendLine(std::string& out, std::string_view cp1251) {
         if (m_pendingMark) {
             out += kByteOrderMark;
             m_pendingMark = false;
         }
-        if (m_utf8 && written)
-            out += m_options.fromCp1251(cp1251);
-        else
-            out += cp1251;
+        appendWritten(out, cp1251);
         out += kLineEnd;
     }
 
@@ -575,17 +593,19 @@ private:
                 m_pendingMark = false;
             }
             if (!IsBatchDataLine(bytes)) {
-                p.table += bytes;
+                appendOther(p.table, bytes);
                 p.table += kLineEnd;
                 continue;
             }
             BatchMessage message;
             bool ok = false;
-            if (m_utf8) {
-                converted = m_options.toCp1251(bytes);
+            if (m_utf8In || m_utf8Out) {
+                if (m_utf8In)
+                    converted = Cp1251FromUtf8(bytes);
                 line.clear();
-                ok = calculator.AppendDataLine(converted, line, message);
-                p.table += m_options.fromCp1251(line);
+                ok = calculator.AppendDataLine(m_utf8In ? std::string_view(converted) : bytes, line,
+                                               message);
+                appendWritten(p.table, line);
             } else {
                 ok = calculator.AppendDataLine(bytes, p.table, message);
             }
@@ -599,7 +619,8 @@ private:
     const BatchRunSinks& m_sinks;
     unsigned m_threads = 1;
     bool m_started = false;
-    bool m_utf8 = false;
+    bool m_utf8In = false;
+    bool m_utf8Out = false;
     bool m_pendingMark = false;
     bool m_lastIsFrame = false;
     std::vector<std::string_view> m_lines;

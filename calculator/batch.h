@@ -102,24 +102,20 @@ private:
 void ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
                        CalculatorHost& host);
 
-// How the bytes of a batch file are read and the table written.
-enum class BatchEncoding {
-    Cp1251,
-    Utf8,
-    // UTF-8 when the file starts with a UTF-8 byte order mark, else code page 1251.
-    Utf8IfMarked,
-};
+// The encodings of a batch file and of its table; the core's texts are code page 1251.
+enum class BatchText { Cp1251, Utf8 };
 
 struct BatchRunOptions {
     int countRule = 1;
     bool skipHolidays = true;
     // Threads for large files; 0 is one per core, 1 calculates on the calling thread alone.
     unsigned threads = 0;
-    BatchEncoding encoding = BatchEncoding::Cp1251;
-    // The conversions of a UTF-8 file, safe to call from several threads at once. A character
-    // that the other side lacks becomes "?".
-    std::function<std::string(std::string_view)> toCp1251;
-    std::function<std::string(std::string_view)> fromCp1251;
+    // The file's encoding; without one, UTF-8 when the file starts with a UTF-8 byte order mark,
+    // else code page 1251.
+    std::optional<BatchText> input;
+    // The table's encoding; without one, the file's. A character that it lacks becomes "?" in
+    // the lines the batch writes; other lines keep their bytes when the two encodings agree.
+    std::optional<BatchText> output;
     // The bytes read at once; a block with many lines is shared out between the threads.
     std::size_t blockBytes = std::size_t{4} << 20;
 };
@@ -137,13 +133,14 @@ struct BatchRunSinks {
 struct BatchRunResult {
     std::optional<int> readError;  // errno of a failed read: the table is incomplete
     bool writeFailed = false;
-    bool utf8 = false;  // the file was read as UTF-8
+    BatchText input = BatchText::Cp1251;  // how the file was read
     std::uint64_t lines = 0;
     std::uint64_t failedLines = 0;
 };
 
 // Calculates the batch file that `fd` reads, to its end. Each thread's calendar is one
-// HolidayFileSnapshot for the whole run. A UTF-8 file's byte order mark is written back first.
+// HolidayFileSnapshot for the whole run. A file's UTF-8 byte order mark is written back in front
+// of a UTF-8 table.
 BatchRunResult RunBatch(int fd, const BatchRunOptions& options, const BatchRunSinks& sinks);
 
 }  // namespace trimelan

@@ -3,13 +3,11 @@
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
 #include "cli/cli_support.h"
-#include "edge/edge.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
-#include "toolkit/numbers.h"
-
 #include <unistd.h>
-#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -20,109 +18,109 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"rule", true},   {"skip-holidays", false}, {"no-skip-holidays", false},
-    {"output", true}, {"encoding", true},       {"threads", true},
+    {"output", true}, EncodingOption,           {"threads", true},
     DataDirOption,
 };
 
 constexpr std::string_view kUsage =
-    "Использование: trimelan-cli batch ФАЙЛ [ПАРАМЕТРЫ]\n"
+    "Использование: trimelan-cli batch ФАЙЛ|- [ПАРАМЕТРЫ]\n"
     "Расчёт по текстовому файлу, как с флажком «Данные из тект.файла»: каждая строка\n"
     "данных (номер, Дата1, Кол-во Дней, Дата2) рассчитывается и переписывается таблицей.\n"
+    "ФАЙЛ - значит stdin.\n"
     "\n"
     "  --rule all|no-sundays|no-saturdays|no-weekends\n"
     "                         какие дни считать (по умолчанию no-sundays)\n"
     "  --skip-holidays        не считать праздники (так по умолчанию)\n"
     "  --no-skip-holidays     считать и праздники\n"
-    "  --output ФАЙЛ          записать таблицу в файл (иначе в stdout)\n"
-    "  --encoding cp1251|utf-8\n"
-    "                         кодировка файлов (по умолчанию cp1251; файл с меткой\n"
-    "                         порядка байтов UTF-8 в начале читается как utf-8)\n"
-    "  --threads N            сколько потоков считают большой файл (по умолчанию\n"
-    "                         по числу ядер; 1 - один поток)\n"
-    "  --data-dir ПАПКА       папка с файлами праздников\n"
-    "\n"
-    "Сообщения о строках с ошибками выводятся в stderr: «строка 7: …», по одному в строке.\n"
-    "Код выхода: 0 - файл обработан, 2 - файл не прочитать или таблицу не записать,\n"
-    "либо ошибка в командной строке, 3 - в файле есть строки с ошибками.\n";
+    "  --output ФАЙЛ|-        записать таблицу в файл (иначе и при - в stdout)\n"
+    "  --threads N            сколько потоков считают большой файл (по умолчанию по числу\n"
+    "                         ядер, 1 - один поток)\n";
 
-// --threads: a whole number of threads from 1 on, or nullopt after a message.
-std::optional<unsigned> threadsOption(const ParsedArguments& arguments) {
-    const std::optional<std::string> value = arguments.value("threads");
-    if (!value)
-        return 0u;
-    const std::optional<std::int32_t> n = ReadInt32(*value);
-    if (!n || *n < 1 || *n > 1024 || !std::isdigit(static_cast<unsigned char>(value->front()))) {
-        PrintError("недопустимое значение «" + *value +
-                   "» параметра «--threads» (нужно целое число от 1 до 1024)");
-        return std::nullopt;
-    }
-    return static_cast<unsigned>(*n);
-}
+constexpr std::string_view kUsageTail =
+    "\n"
+    "Файл, который начинается с метки порядка байтов UTF-8, читается как utf-8, если не\n"
+    "указан --encoding. Сообщения о строках с ошибками выводятся в stderr по одному в\n"
+    "строке и называют строку файла: «строка 7: …».\n";
 
 // A failing line of the batch on stderr, named by its number in the file.
 void printLineFailure(std::uint64_t lineNumber, const BatchMessage& message) {
-    std::string text = "строка " + std::to_string(lineNumber) + ": ";
-    if (message.fileError)
-        text += fileErrorText(*message.fileError, FileAction::Read).toUtf8().toStdString();
-    else if (!message.text.empty())
-        text += Utf8FromCp1251(message.text);
-    else
-        text += "не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2";
-    PrintMessage(text);
+    const std::string prefix = "строка " + std::to_string(lineNumber) + ": ";
+    if (message.fileError) {
+        const FileErrorWords words = FileErrorWording(*message.fileError, FileAction::Read);
+        PrintMessage(prefix + Utf8FromCp1251(words.beforePath) + message.fileError->path +
+                     Utf8FromCp1251(words.afterPath));
+    } else if (!message.text.empty()) {
+        PrintMessage(prefix + Utf8FromCp1251(message.text));
+    } else {
+        PrintMessage(
+            prefix +
+            "не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2");
+    }
+}
+
+BatchText batchText(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? BatchText::Utf8 : BatchText::Cp1251;
 }
 
 int runBatch(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<ParsedArguments> arguments = ParseCommandArguments("batch", args, kOptions);
     if (!arguments)
-        return ExitTrouble;
+        return ExitUsage;
     if (arguments->help)
-        return WriteOut(kUsage) ? ExitOk : ExitTrouble;
+        return WriteHelp(std::string(kUsage) + std::string(EncodingHelp) +
+                         std::string(DataDirHelp) + std::string(kUsageTail));
     if (arguments->operands.size() != 1) {
         PrintError("нужен один аргумент: ФАЙЛ\nПодробнее: trimelan-cli batch --help");
-        return ExitTrouble;
+        return ExitUsage;
     }
     const std::optional<int> rule = RuleOption(*arguments);
     if (!rule)
-        return ExitTrouble;
-    const std::optional<std::string> encoding = arguments->value("encoding");
-    if (encoding && *encoding != "cp1251" && *encoding != "utf-8") {
-        PrintError("недопустимое значение «" + *encoding +
-                   "» параметра «--encoding» (допустимы cp1251, utf-8)");
-        return ExitTrouble;
-    }
-    const std::optional<unsigned> threads = threadsOption(*arguments);
-    if (!threads)
-        return ExitTrouble;
+        return ExitUsage;
+    const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
+    if (!codes)
+        return ExitUsage;
+    bool threadsOk = true;
+    const std::optional<std::int64_t> threads =
+        StrictNumberOption(*arguments, "threads", 1, 1024, threadsOk);
+    if (!threadsOk)
+        return ExitUsage;
     const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
     if (!dataDir)
-        return ExitTrouble;
-
-    const std::string& path = arguments->operands.front();
-    const OpenedFile input = OpenForReading(path);
-    if (input.error) {
-        PrintMessage(fileErrorText(*input.error, FileAction::Read).toUtf8().toStdString());
-        return ExitTrouble;
-    }
+        return ExitUsage;
+    const std::string output = arguments->value("output").value_or("-");
+    const bool toStdout = output == "-";
 
     BatchRunOptions options;
     options.countRule = *rule;
     options.skipHolidays = SkipHolidaysOption(*arguments);
-    options.threads = *threads;
-    // Without --encoding a file that starts with a UTF-8 byte order mark is read as UTF-8.
-    options.encoding = !encoding              ? BatchEncoding::Utf8IfMarked
-                       : *encoding == "utf-8" ? BatchEncoding::Utf8
-                                              : BatchEncoding::Cp1251;
-    options.toCp1251 = [](std::string_view utf8) { return Cp1251FromUtf8(utf8); };
-    options.fromCp1251 = [](std::string_view cp1251) { return Utf8FromCp1251(cp1251); };
+    options.threads = static_cast<unsigned>(threads.value_or(0));
+    // Without --encoding the file's byte order mark decides, and the table follows the file,
+    // except on a terminal, which gets its own encoding.
+    if (arguments->value(EncodingOption.name)) {
+        options.input = batchText(codes->input());
+        options.output = batchText(toStdout ? codes->stdoutEncoding() : codes->input());
+    } else if (toStdout && context.stdoutTerminal) {
+        options.output = batchText(*context.stdoutTerminal);
+    }
+
+    const std::string& path = arguments->operands.front();
+    const bool fromStdin = path == "-";
+    OpenedFile input{STDIN_FILENO, std::nullopt};
+    if (!fromStdin) {
+        input = OpenForReading(path);
+        if (input.error) {
+            PrintFileError(*input.error, FileAction::Read);
+            return ExitFileError;
+        }
+    }
 
     // The table goes to the output file's temporary file, or is held back for stdout, so that
     // a file that fails to read halfway leaves no part of a table anywhere.
-    const std::optional<std::string> outputPath = arguments->value("output");
     std::optional<AtomicFileWriter> file;
     OutputSpool spool;
     std::optional<FileError> writeError;
-    if (outputPath) {
-        file.emplace(*outputPath);
+    if (!toStdout) {
+        file.emplace(output);
         writeError = file->Open();
     }
     BatchRunSinks sinks;
@@ -145,32 +143,33 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
         result = RunBatch(input.fd, options, sinks);
     std::fflush(stderr);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
-    CloseFile(input.fd);
+    if (!fromStdin)
+        CloseFile(input.fd);
 
     if (result.readError) {
         if (file)
             file->Discard();
-        PrintMessage(fileErrorText(FileError{path, *result.readError}, FileAction::Read)
-                         .toUtf8()
-                         .toStdString());
-        return ExitTrouble;
+        if (fromStdin)
+            PrintError("не удалось прочитать стандартный ввод");
+        else
+            PrintFileError(FileError{path, *result.readError}, FileAction::Read);
+        return ExitFileError;
     }
     if (file && !writeError)
         writeError = file->Commit();
     if (writeError) {
-        if (!file) {
-            PrintError("не удалось сохранить таблицу во временный файл: " +
+        if (file)
+            PrintFileError(*writeError, FileAction::Write);
+        else
+            PrintError("не удалось придержать таблицу во временном файле: " +
                        Utf8FromCp1251(FileErrorReason(*writeError)));
-            return ExitTrouble;
-        }
-        PrintMessage(fileErrorText(*writeError, FileAction::Write).toUtf8().toStdString());
-        return ExitTrouble;
+        return ExitFileError;
     }
-    if (!file && spool.CopyTo(STDOUT_FILENO)) {
+    if (toStdout && (spool.CopyTo(STDOUT_FILENO) || std::fflush(stdout) != 0)) {
         PrintError("не удалось записать в стандартный вывод");
-        return ExitTrouble;
+        return ExitFileError;
     }
-    return result.failedLines > 0 ? ExitLinesFailed : ExitOk;
+    return result.failedLines > 0 ? ExitFailedLines : ExitOk;
 }
 
 }  // namespace

@@ -318,28 +318,39 @@ TEST_F(BatchRunTest, ThreadsAndBlocksGiveTheTableOfOneThread) {
 }
 
 // A file that starts with a UTF-8 byte order mark is UTF-8 unless the encoding is fixed: its
-// first case is calculated, and the mark leads the table.
+// first case is calculated, and the mark leads a UTF-8 table.
 TEST_F(BatchRunTest, ByteOrderMarkMakesTheFileUtf8) {
     const std::string mark = "\xEF\xBB\xBF";
+    const auto utf8Lines = [](std::initializer_list<std::string_view> lines) {
+        std::string bytes;
+        for (const std::string_view line : lines)
+            bytes += Utf8FromCp1251(line) + "\r\n";
+        return bytes;
+    };
+    const std::string remark = "; отпуск";  // UTF-8 in this source
     BatchRunOptions options;
     options.countRule = AllDays;
     options.skipHolidays = false;
-    options.encoding = BatchEncoding::Utf8IfMarked;
-    options.toCp1251 = [](std::string_view s) { return std::string(s); };
-    options.fromCp1251 = [](std::string_view s) { return "[" + std::string(s) + "]"; };
-    const StreamedBatch marked = stream(mark + "1 01.01.2000 10 ?\r\n; x\r\n", options);
-    EXPECT_TRUE(marked.result.utf8);
-    const std::string heading = "[" + kFrame + "]\r\n[" + kTitles + "]\r\n[" + kRule + "]\r\n";
-    EXPECT_EQ(marked.table,
-              mark + heading + "[   1 01.01.2000   10 10.01.2000]\r\n; x\r\n[" + kFrame + "]\r\n");
+    const StreamedBatch marked = stream(mark + "1 01.01.2000 10 ?\r\n" + remark + "\r\n", options);
+    EXPECT_EQ(marked.result.input, BatchText::Utf8);
+    EXPECT_EQ(marked.table, mark + utf8Lines({kFrame, kTitles, kRule}) +
+                                "   1 01.01.2000   10 10.01.2000\r\n" + remark + "\r\n" +
+                                utf8Lines({kFrame}));
 
+    // A terminal in code page 1251: the remark is converted, the mark is not written.
+    options.output = BatchText::Cp1251;
+    const StreamedBatch converted = stream(mark + remark + "\r\n", options);
+    EXPECT_EQ(converted.table, kFrame + "\r\n" + kTitles + "\r\n" + kRule + "\r\n" +
+                                   Cp1251FromUtf8(remark) + "\r\n" + kFrame + "\r\n");
+
+    options.output.reset();
     const std::string cpHeading = kFrame + "\r\n" + kTitles + "\r\n" + kRule + "\r\n";
     const StreamedBatch plain = stream("1 01.01.2000 10 ?\r\n", options);
-    EXPECT_FALSE(plain.result.utf8);
+    EXPECT_EQ(plain.result.input, BatchText::Cp1251);
     EXPECT_EQ(plain.table, cpHeading + "   1 01.01.2000   10 10.01.2000\r\n" + kFrame + "\r\n");
 
     // In code page 1251 the mark is three letters that keep the line from being data.
-    options.encoding = BatchEncoding::Cp1251;
+    options.input = BatchText::Cp1251;
     const StreamedBatch fixed = stream(mark + "1 01.01.2000 10 ?\r\n", options);
     EXPECT_EQ(fixed.table, cpHeading + mark + "1 01.01.2000 10 ?\r\n" + kFrame + "\r\n");
 }
