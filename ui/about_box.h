@@ -18,13 +18,13 @@ public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
 private:
-    QLabel* ProgramIcon;
-    QLabel* ProductName;
-    QLabel* Version;
-    QTextEdit* Comments;
-    QLabel* Copyright;
-    QLabel* FreeLabel;
-    QPushButton* OKButton;
+    QLabel* m_icon;
+    QLabel* m_productName;
+    QLabel* m_version;
+    QTextEdit* m_comments;
+    QLabel* m_copyright;
+    QLabel* m_freeNote;
+    QPushButton* m_ok;
 };
 
 // The program's picture at a given size, from the resources.

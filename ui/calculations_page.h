@@ -71,7 +71,7 @@ public:
     void ProcessPendingEvents() override;
 
 signals:
-    // BitBtn3 "Расчет (F3)": the window's Calculate command.
+    // m_calculate "Расчет (F3)": the window's Calculate command.
     void calculateRequested();
 
 public slots:
@@ -94,28 +94,28 @@ private:
     bool m_abandoned = false;
     int m_busyDepth = 0;
 
-    RadioGroup* RadioGroup1;
-    RadioGroup* RadioGroup2;
-    QCheckBox* CheckBox1;
-    QGroupBox* GroupBox1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLineEdit* Edit1;
-    CountEdit* SpinEdit1;
-    QLineEdit* Edit2;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
-    QLabel* Label4;
-    QLineEdit* EditRes;
-    QPushButton* BitBtn3;
-    QCheckBox* CheckBox3;
-    QCheckBox* CheckBox4;
-    QLabel* Label9;
-    QPushButton* BitBtn7;
-    QMenu* PopupMenu2;
-    QAction* N121;
+    RadioGroup* m_mode;
+    RadioGroup* m_countRule;
+    QCheckBox* m_skipHolidays;
+    QGroupBox* m_dataGroup;
+    QLabel* m_date1Caption;
+    QLabel* m_countCaption;
+    QLabel* m_date2Caption;
+    QLineEdit* m_date1;
+    CountEdit* m_count;
+    QLineEdit* m_date2;
+    QLabel* m_date1Weekday;
+    QLabel* m_countNote;
+    QLabel* m_date2Weekday;
+    QLabel* m_resultCaption;
+    QLineEdit* m_result;
+    QPushButton* m_calculate;
+    QCheckBox* m_batchSwitch;
+    QCheckBox* m_spreadsheetSwitch;
+    QLabel* m_todayCaption;
+    QPushButton* m_today;
+    QMenu* m_dateMenu;
+    QAction* m_swapDates;
 };
 
 }  // namespace trimelan

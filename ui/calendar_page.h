@@ -25,7 +25,7 @@ public:
     CalendarPage(Environment& env, std::function<QString()> date1Text,
                  std::function<QString()> date2Text, QWidget* parent = nullptr);
 
-    QCalendarWidget* calendar() const { return m_monCal1; }
+    QCalendarWidget* calendar() const { return m_calendar; }
 
 public slots:
     // The "Сегодня" button: the calendar shows today.
@@ -48,14 +48,14 @@ private:
     std::function<QString()> m_date1Text;
     std::function<QString()> m_date2Text;
 
-    QCalendarWidget* m_monCal1 = nullptr;
-    QGroupBox* m_groupBox2 = nullptr;
-    QPushButton* m_button1 = nullptr;
-    QPushButton* m_button2 = nullptr;
-    QLabel* m_label8 = nullptr;
-    QPushButton* m_bitBtn4 = nullptr;
-    QPushButton* m_bitBtn5 = nullptr;
-    QPushButton* m_bitBtn6 = nullptr;
+    QCalendarWidget* m_calendar = nullptr;
+    QGroupBox* m_transferGroup = nullptr;
+    QPushButton* m_toDate1 = nullptr;
+    QPushButton* m_toDate2 = nullptr;
+    QLabel* m_setCaption = nullptr;
+    QPushButton* m_showToday = nullptr;
+    QPushButton* m_showDate1 = nullptr;
+    QPushButton* m_showDate2 = nullptr;
 };
 
 }  // namespace trimelan

@@ -42,12 +42,12 @@ public slots:
 private:
     Environment& m_env;
     QString m_sourceFileName;
-    QGroupBox* GroupBox1;
-    QPlainTextEdit* List1;
-    QWidget* Panel1;
-    QToolButton* SpeedButton1;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
+    QGroupBox* m_listGroup;
+    QPlainTextEdit* m_list;
+    QWidget* m_buttonPanel;
+    QToolButton* m_save;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
 };
 
 // The fixed-pitch font of the tables and the protocol, one that has the Cyrillic letters.

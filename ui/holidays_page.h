@@ -42,7 +42,7 @@ public:
     void setSpinSyncOn(bool on) { m_spinSyncOn = on; }
     bool spinSyncOn() const { return m_spinSyncOn; }
 
-    nvCalendarWidget* calendarWidget() const { return m_nvCalendar1; }
+    nvCalendarWidget* calendarWidget() const { return m_calendarWidget; }
 
 signals:
     void transferToDate1(const QString& dateText);
@@ -74,17 +74,17 @@ private:
     bool m_spinSyncOn = false;
     QStringList m_pendingFileErrors;
 
-    QLineEdit* m_edit3 = nullptr;
-    QSpinBox* m_seDay = nullptr;
-    QSpinBox* m_seMonth = nullptr;
-    QSpinBox* m_seYear = nullptr;
-    QLabel* m_label11 = nullptr;
-    nvCalendarWidget* m_nvCalendar1 = nullptr;
-    QGroupBox* m_groupBox3 = nullptr;
-    QGroupBox* m_groupBox4 = nullptr;
+    QLineEdit* m_dateInWords = nullptr;
+    QSpinBox* m_daySpin = nullptr;
+    QSpinBox* m_monthSpin = nullptr;
+    QSpinBox* m_yearSpin = nullptr;
+    QLabel* m_weekday = nullptr;
+    nvCalendarWidget* m_calendarWidget = nullptr;
+    QGroupBox* m_statisticsGroup = nullptr;
+    QGroupBox* m_transferGroup = nullptr;
     std::array<QLineEdit*, 7> m_statistics{};  // Edit4..Edit10
-    QPushButton* m_button3 = nullptr;
-    QPushButton* m_button4 = nullptr;
+    QPushButton* m_toDate1 = nullptr;
+    QPushButton* m_toDate2 = nullptr;
 };
 
 }  // namespace trimelan

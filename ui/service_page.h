@@ -51,17 +51,17 @@ private:
     Environment& m_env;
     std::int32_t m_periodCounter = 0;
 
-    QLineEdit* m_editDate1 = nullptr;
-    QLineEdit* m_editDate2 = nullptr;
-    QGroupBox* m_radioGroup3 = nullptr;
-    QButtonGroup* m_radioGroup3Items = nullptr;
-    QCheckBox* m_checkBox2 = nullptr;
-    QPushButton* m_bitBtn8 = nullptr;
-    QPlainTextEdit* m_memo1 = nullptr;
-    QPushButton* m_bitBtn10 = nullptr;
-    QPushButton* m_bitBtn9 = nullptr;
-    QLineEdit* m_editCDays = nullptr;
-    QLineEdit* m_editYMD = nullptr;
+    QLineEdit* m_periodStart = nullptr;
+    QLineEdit* m_periodEnd = nullptr;
+    QGroupBox* m_periodKind = nullptr;
+    QButtonGroup* m_periodKindItems = nullptr;
+    QCheckBox* m_yearAndHalf = nullptr;
+    QPushButton* m_enterButton = nullptr;
+    QPlainTextEdit* m_protocol = nullptr;
+    QPushButton* m_clearProtocol = nullptr;
+    QPushButton* m_calculate = nullptr;
+    QLineEdit* m_totalDays = nullptr;
+    QLineEdit* m_totalYmd = nullptr;
 };
 
 }  // namespace trimelan
