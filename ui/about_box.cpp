@@ -26,7 +26,16 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    createHeading();
+    createComments();
+    createFooter();
+    layOut();
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    const QSize hint = sizeHint();
+    setFixedSize(std::max(311, hint.width()), std::max(239, hint.height()));
+}
 
+void TAboutBox::createHeading() {
     m_icon = new QLabel(this);
     m_icon->setObjectName(QStringLiteral("ProgramIcon"));
     m_icon->setPixmap(programIcon().pixmap(64, 64));
@@ -39,7 +48,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     m_productName->setFont(nameFont);
     m_version = new QLabel(QStringLiteral("Version  2.01  от  10.07.2001"), this);
     m_version->setObjectName(QStringLiteral("Version"));
+}
 
+void TAboutBox::createComments() {
     m_comments = new QTextEdit(this);
     m_comments->setObjectName(QStringLiteral("Comments"));
     m_comments->setReadOnly(true);
@@ -72,7 +83,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     m_comments->setMinimumWidth(widest + margins + 8);
     m_comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_comments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
 
+void TAboutBox::createFooter() {
     m_copyright = new QLabel(QStringLiteral("Beta-version"), this);
     m_copyright->setObjectName(QStringLiteral("Copyright"));
     m_freeNote = new QLabel(QStringLiteral("Программа бесплатная"), this);
@@ -84,8 +97,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("OKButton"));
     m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+}
 
+void TAboutBox::layOut() {
     auto* head = new QGridLayout;
     head->addWidget(m_icon, 0, 0, 2, 1, Qt::AlignTop);
     head->addWidget(m_productName, 0, 1);
@@ -104,9 +118,6 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     layout->addLayout(head);
     layout->addWidget(m_comments, 1);
     layout->addLayout(bottom);
-
-    const QSize hint = sizeHint();
-    setFixedSize(std::max(311, hint.width()), std::max(239, hint.height()));
 }
 
 }  // namespace trimelan

@@ -40,7 +40,19 @@ QLabel* newLabel(const QString& text, const char* name, QWidget* parent) {
 CalculationsPage::CalculationsPage(Environment& env, nvCalendar& calendar, QWidget* parent)
     : QWidget(parent), m_env(env), m_calendar(calendar) {
     setObjectName(QStringLiteral("TabPage0"));
+    createChoices();
+    createDataFields();
+    createActions();
+    createDateMenu();
+    layOut();
+    connectControls();
+    // The design-time state: mode FindDate2, rule NoSundays, holidays skipped, count 0.
+    showFields();
+    applyFieldLooks();
+}
 
+// The mode, the counting rule and the holiday switch.
+void CalculationsPage::createChoices() {
     m_mode = new RadioGroup(QStringLiteral("Режим расчета : "),
                             {QStringLiteral("\"Дата2\"  = \"Дата1\" + \"Кол-во Дней\""),
                              QStringLiteral("\"Кол-во Дней\" = \"Дата2\" - \"Дата1\""),
@@ -55,7 +67,10 @@ CalculationsPage::CalculationsPage(Environment& env, nvCalendar& calendar, QWidg
     m_countRule->setObjectName(QStringLiteral("RadioGroup2"));
     m_skipHolidays = new QCheckBox(QStringLiteral("Без праздников"), this);
     m_skipHolidays->setObjectName(QStringLiteral("CheckBox1"));
+}
 
+// The group of the two dates, the count, their weekdays and the answer.
+void CalculationsPage::createDataFields() {
     m_dataGroup = new QGroupBox(QStringLiteral("Данные для расчета :  "), this);
     m_dataGroup->setObjectName(QStringLiteral("GroupBox1"));
     m_date1Caption = newLabel(QStringLiteral("Дата1"), "Label1", m_dataGroup);
@@ -85,7 +100,37 @@ CalculationsPage::CalculationsPage(Environment& env, nvCalendar& calendar, QWidg
     for (QWidget* field : {static_cast<QWidget*>(m_date1), static_cast<QWidget*>(m_count),
                            static_cast<QWidget*>(m_date2), static_cast<QWidget*>(m_result)})
         field->setMinimumWidth(fieldWidth);
+}
 
+// The Calculate button, the batch switches and the "today" button.
+void CalculationsPage::createActions() {
+    m_calculate = new QPushButton(QStringLiteral("Расчет (F3)"), this);
+    m_calculate->setObjectName(QStringLiteral("BitBtn3"));
+    m_calculate->setToolTip(QStringLiteral("Сделать Расчет."));
+    m_batchSwitch = new QCheckBox(QStringLiteral("Данные из тект.файла"), this);
+    m_batchSwitch->setObjectName(QStringLiteral("CheckBox3"));
+    m_spreadsheetSwitch = new QCheckBox(QStringLiteral("Данные из Excel"), this);
+    m_spreadsheetSwitch->setObjectName(QStringLiteral("CheckBox4"));
+    m_spreadsheetSwitch->setEnabled(false);
+    m_todayCaption = newLabel(QStringLiteral("Установить : "), "Label9", this);
+    m_today = new QPushButton(QStringLiteral("Сегодня"), this);
+    m_today->setObjectName(QStringLiteral("BitBtn7"));
+    m_today->setToolTip(
+        QStringLiteral("Установить сегодняшнюю дату в поле \"Дата1\" или \"Дата2\""));
+}
+
+// The pop-up menu of the two date fields; F5 works only while one of them has the focus.
+void CalculationsPage::createDateMenu() {
+    m_dateMenu = new QMenu(this);
+    m_dateMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    m_swapDates = new QAction(QStringLiteral("\"Дата1\" <=> \"Дата2\""), this);
+    m_swapDates->setObjectName(QStringLiteral("N121"));
+    m_swapDates->setShortcut(Qt::Key_F5);
+    m_swapDates->setShortcutContext(Qt::WidgetShortcut);
+    m_dateMenu->addAction(m_swapDates);
+}
+
+void CalculationsPage::layOut() {
     auto* data = new QGridLayout(m_dataGroup);
     data->addWidget(m_date1Caption, 0, 0);
     data->addWidget(m_countCaption, 0, 1);
@@ -101,20 +146,6 @@ CalculationsPage::CalculationsPage(Environment& env, nvCalendar& calendar, QWidg
     result->addWidget(m_result, 1);
     data->addLayout(result, 3, 0, 1, 3);
     data->setRowMinimumHeight(2, m_date1Weekday->fontMetrics().height());
-
-    m_calculate = new QPushButton(QStringLiteral("Расчет (F3)"), this);
-    m_calculate->setObjectName(QStringLiteral("BitBtn3"));
-    m_calculate->setToolTip(QStringLiteral("Сделать Расчет."));
-    m_batchSwitch = new QCheckBox(QStringLiteral("Данные из тект.файла"), this);
-    m_batchSwitch->setObjectName(QStringLiteral("CheckBox3"));
-    m_spreadsheetSwitch = new QCheckBox(QStringLiteral("Данные из Excel"), this);
-    m_spreadsheetSwitch->setObjectName(QStringLiteral("CheckBox4"));
-    m_spreadsheetSwitch->setEnabled(false);
-    m_todayCaption = newLabel(QStringLiteral("Установить : "), "Label9", this);
-    m_today = new QPushButton(QStringLiteral("Сегодня"), this);
-    m_today->setObjectName(QStringLiteral("BitBtn7"));
-    m_today->setToolTip(
-        QStringLiteral("Установить сегодняшнюю дату в поле \"Дата1\" или \"Дата2\""));
 
     auto* rules = new QVBoxLayout;
     rules->addWidget(m_countRule);
@@ -135,32 +166,21 @@ CalculationsPage::CalculationsPage(Environment& env, nvCalendar& calendar, QWidg
     layout->addWidget(m_dataGroup, 1, 0);
     layout->addLayout(actions, 1, 1);
     layout->setColumnStretch(0, 1);
+}
 
-    // The pop-up menu of the two date fields; F5 works only while one of them has the focus.
-    m_dateMenu = new QMenu(this);
-    m_dateMenu->setObjectName(QStringLiteral("PopupMenu2"));
-    m_swapDates = new QAction(QStringLiteral("\"Дата1\" <=> \"Дата2\""), this);
-    m_swapDates->setObjectName(QStringLiteral("N121"));
-    m_swapDates->setShortcut(Qt::Key_F5);
-    m_swapDates->setShortcutContext(Qt::WidgetShortcut);
-    m_dateMenu->addAction(m_swapDates);
+void CalculationsPage::connectControls() {
     for (QLineEdit* edit : {m_date1, m_date2}) {
         edit->addAction(m_swapDates);
         edit->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(edit, &QWidget::customContextMenuRequested, this,
                 [this, edit](const QPoint& at) { m_dateMenu->popup(edit->mapToGlobal(at)); });
     }
-
     connect(m_mode, &RadioGroup::itemIndexChanged, this, &CalculationsPage::RadioGroup1Click);
     connect(m_date1, &QLineEdit::textChanged, this, &CalculationsPage::Edit1Change);
     connect(m_date2, &QLineEdit::textChanged, this, &CalculationsPage::Edit2Change);
     connect(m_swapDates, &QAction::triggered, this, &CalculationsPage::N121Click);
     connect(m_today, &QPushButton::clicked, this, &CalculationsPage::BitBtn7Click);
     connect(m_calculate, &QPushButton::clicked, this, &CalculationsPage::calculateRequested);
-
-    // The design-time state: mode FindDate2, rule NoSundays, holidays skipped, count 0.
-    showFields();
-    applyFieldLooks();
 }
 
 void CalculationsPage::readFields() {

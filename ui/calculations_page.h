@@ -8,6 +8,20 @@
 // While a batch runs the page's choices (mode, rule, holiday switch, batch switch), its fields
 // and its buttons are locked, so a second batch cannot start and the running one keeps the
 // settings it started with.
+//
+// Members and the names their widgets carry as objectName:
+//   m_mode                                          RadioGroup1
+//   m_countRule                                     RadioGroup2
+//   m_skipHolidays                                  CheckBox1
+//   m_dataGroup                                     GroupBox1
+//   m_date1Caption, m_countCaption, m_date2Caption  Label1, Label2, Label3
+//   m_date1, m_count, m_date2                       Edit1, SpinEdit1, Edit2
+//   m_date1Weekday, m_countNote, m_date2Weekday     Label5, Label6, Label7
+//   m_resultCaption, m_result                       Label4, EditRes
+//   m_calculate                                     BitBtn3
+//   m_batchSwitch, m_spreadsheetSwitch              CheckBox3, CheckBox4
+//   m_todayCaption, m_today                         Label9, BitBtn7
+//   m_dateMenu, m_swapDates                         PopupMenu2, N121
 #pragma once
 
 #include "calculator/calculator.h"
@@ -82,6 +96,12 @@ public slots:
     void Edit2Change();
 
 private:
+    void createChoices();
+    void createDataFields();
+    void createActions();
+    void createDateMenu();
+    void layOut();
+    void connectControls();
     void setBatchRunning(bool running);
     void showBox(const QString& text);
     void applyFieldLooks();

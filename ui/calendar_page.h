@@ -1,6 +1,12 @@
 // CalendarPage: the page "Календарь", a plain month calendar (MonCal1) for looking dates up. Its
 // buttons set the calendar to today or to the calculator's Date1 or Date2, and copy its date into
 // Date1 or Date2. It knows nothing of holidays; a click on the author's birthday greets the clerk.
+//
+// Members and the names their widgets carry as objectName:
+//   m_calendar                             MonCal1
+//   m_setCaption                           Label8
+//   m_showToday, m_showDate1, m_showDate2  BitBtn4, BitBtn5, BitBtn6
+//   m_transferGroup, m_toDate1, m_toDate2  GroupBox2, Button1, Button2
 #pragma once
 
 #include "ui/environment.h"

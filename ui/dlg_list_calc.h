@@ -1,6 +1,11 @@
 // The results dialog of the batch, `TDlgListCalc`: shows the table a batch produced, lets the
 // clerk edit it, and saves it as a text file in code page 1251 with CR LF line ends. Created once
 // with the main window and reused by every batch; it keeps the lines until the next batch.
+//
+// Members and the names their widgets carry as objectName:
+//   m_listGroup, m_list     GroupBox1, List1
+//   m_buttonPanel           Panel1
+//   m_save, m_ok, m_cancel  SpeedButton1, OKBtn, CancelBtn
 #pragma once
 
 #include "toolkit/file_io.h"

@@ -53,6 +53,19 @@ CalDate calDateOf(const QDate& date) {
 
 HolidaysPage::HolidaysPage(Environment& env, nvCalendar& calendar, QWidget* parent)
     : QWidget(parent), m_env(env), m_calendar(calendar) {
+    createDateControls();
+    createStatistics();
+    createTransfer();
+    layOut();
+    connectControls();
+    // Until start-up the page shows the calendar as it was made, without greeting anyone.
+    showDateTexts();
+    setSpinEdits();
+    ShowMonthStatistics();
+}
+
+// The date in words, the spin edits with the weekday, and the calendar.
+void HolidaysPage::createDateControls() {
     m_dateInWords = new QLineEdit(this);
     m_dateInWords->setObjectName(QStringLiteral("Edit3"));
     m_dateInWords->setReadOnly(true);
@@ -67,7 +80,10 @@ HolidaysPage::HolidaysPage(Environment& env, nvCalendar& calendar, QWidget* pare
     m_weekday->setObjectName(QStringLiteral("Label11"));
 
     m_calendarWidget = new nvCalendarWidget(m_calendar, this);
+}
 
+// The group of the shown month's statistics, a caption and a value per row.
+void HolidaysPage::createStatistics() {
     m_statisticsGroup = new QGroupBox(QStringLiteral("Статистика : "), this);
     m_statisticsGroup->setObjectName(QStringLiteral("GroupBox3"));
     auto* statistics = new QGridLayout(m_statisticsGroup);
@@ -79,10 +95,11 @@ HolidaysPage::HolidaysPage(Environment& env, nvCalendar& calendar, QWidget* pare
     static constexpr const char* EditNames[7] = {"Edit4", "Edit5", "Edit6", "Edit7",
                                                  "Edit8", "Edit9", "Edit10"};
     const auto rows = MonthStatistics(DayCounts{});
+    static_assert(std::tuple_size_v<decltype(rows)> == StatisticsRowCount);
     const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12;
     int gridRow = 0;
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (index == 4) {
+        if (index == HolidaysOnWeekdaysRow) {
             auto* label17 = new QLabel(QStringLiteral("Из них :"), m_statisticsGroup);
             label17->setObjectName(QStringLiteral("Label17"));
             QFont bold = label17->font();
@@ -101,16 +118,19 @@ HolidaysPage::HolidaysPage(Environment& env, nvCalendar& calendar, QWidget* pare
         statistics->addWidget(label, gridRow, 0);
         statistics->addWidget(edit, gridRow, 1);
         ++gridRow;
-        m_statistics[index] = edit;
+        m_statistics[index] = {label, edit};
     }
     // Sundays in red, holidays white on red, the holidays on Sundays in plain black.
-    setTextColors(statistics->itemAtPosition(2, 0)->widget(), QColor(), Qt::red);
-    setTextColors(m_statistics[2], QColor(), Qt::red);
-    setTextColors(statistics->itemAtPosition(3, 0)->widget(), QColor(), Qt::red);
-    setTextColors(m_statistics[3], Qt::red, Qt::white);
-    setTextColors(m_statistics[6], QColor(), Qt::black);
+    setTextColors(m_statistics[SundaysRow].caption, QColor(), Qt::red);
+    setTextColors(m_statistics[SundaysRow].value, QColor(), Qt::red);
+    setTextColors(m_statistics[HolidaysRow].caption, QColor(), Qt::red);
+    setTextColors(m_statistics[HolidaysRow].value, Qt::red, Qt::white);
+    setTextColors(m_statistics[HolidaysOnSundaysRow].value, QColor(), Qt::black);
     statistics->setRowStretch(gridRow, 1);
+}
 
+// The two buttons that copy the date into the calculator's Date1 and Date2.
+void HolidaysPage::createTransfer() {
     m_transferGroup = new QGroupBox(QStringLiteral("Перенос :  "), this);
     m_transferGroup->setObjectName(QStringLiteral("GroupBox4"));
     m_toDate1 =
@@ -122,7 +142,9 @@ HolidaysPage::HolidaysPage(Environment& env, nvCalendar& calendar, QWidget* pare
     auto* transfer = new QHBoxLayout(m_transferGroup);
     transfer->addWidget(m_toDate1);
     transfer->addWidget(m_toDate2);
+}
 
+void HolidaysPage::layOut() {
     auto* spinRow = new QHBoxLayout;
     spinRow->addWidget(m_daySpin);
     spinRow->addWidget(m_monthSpin);
@@ -145,7 +167,9 @@ HolidaysPage::HolidaysPage(Environment& env, nvCalendar& calendar, QWidget* pare
     setTabOrder(m_yearSpin, m_calendarWidget);
     setTabOrder(m_calendarWidget, m_toDate1);
     setTabOrder(m_toDate1, m_toDate2);
+}
 
+void HolidaysPage::connectControls() {
     connect(m_daySpin, &QSpinBox::textChanged, this, &HolidaysPage::SEDayChange);
     connect(m_monthSpin, &QSpinBox::textChanged, this, &HolidaysPage::SEMonthChange);
     connect(m_yearSpin, &QSpinBox::textChanged, this, &HolidaysPage::SEYearChange);
@@ -159,11 +183,6 @@ HolidaysPage::HolidaysPage(Environment& env, nvCalendar& calendar, QWidget* pare
     m_calendar.OnFileError = [this](const FileError& error, bool writing) {
         reportFileErrorLater(fileErrorText(error, writing ? FileAction::Write : FileAction::Read));
     };
-
-    // Until start-up the page shows the calendar as it was made, without greeting anyone.
-    showDateTexts();
-    setSpinEdits();
-    ShowMonthStatistics();
 }
 
 HolidaysPage::~HolidaysPage() {
@@ -205,7 +224,7 @@ void HolidaysPage::setSpinEdits() {
 void HolidaysPage::ShowMonthStatistics() {
     const auto rows = MonthStatistics(m_calendar.CountMonthDays());
     for (std::size_t index = 0; index < rows.size(); ++index)
-        m_statistics[index]->setText(QString::number(rows[index].value));
+        m_statistics[index].value->setText(QString::number(rows[index].value));
 }
 
 void HolidaysPage::SEDayChange(const QString& text) {

@@ -6,6 +6,11 @@
 // the page connects the menu's actions to what they do.
 //
 // The calendar must outlive the widget.
+//
+// Members and the names their widgets carry as objectName:
+//   m_menu                          PopupMenu3
+//   m_markHoliday, m_unmarkHoliday  N2, N3
+//   m_goToToday, m_hiddenItem       N5, N8
 #pragma once
 
 #include "holidays/nv_calendar.h"

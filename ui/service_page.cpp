@@ -75,7 +75,18 @@ bool isEnterKey(const QEvent* event) {
 
 ServicePage::ServicePage(Environment& env, QWidget* parent) : QWidget(parent), m_env(env) {
     const QFont fixedFont = tableFont();
+    QGroupBox* input = createInputGroup();
+    QGroupBox* protocol = createProtocolGroup(fixedFont);
+    QGroupBox* result = createResultGroup(fixedFont);
+    m_clearProtocol = newButton("BitBtn10", QStringLiteral("Очистить протокол"), QString(), this);
+    m_clearProtocol->setFocusPolicy(Qt::ClickFocus);
+    layOut(input, protocol, result);
+    connectControls();
+    setProtocolLines(ProtocolHeader());
+}
 
+// The period's two dates, its kind, the year-and-a-half switch and the Enter button.
+QGroupBox* ServicePage::createInputGroup() {
     auto* input = newGroup("GroupBox5", QStringLiteral("Ввод данных : "), this);
     m_periodStart = newDateField(
         "EditDate1", QStringLiteral("Начальная Дата одного непрерывного периода"), input);
@@ -120,7 +131,11 @@ ServicePage::ServicePage(Environment& env, QWidget* parent) : QWidget(parent), m
     inputGrid->addWidget(m_yearAndHalf, 0, 3);
     inputGrid->addWidget(m_enterButton, 1, 3);
     inputGrid->setColumnStretch(4, 1);
+    return input;
+}
 
+// The protocol memo.
+QGroupBox* ServicePage::createProtocolGroup(const QFont& fixedFont) {
     auto* protocol = newGroup("GroupBox6", QStringLiteral("Протокол расчета : "), this);
     m_protocol = new QPlainTextEdit(protocol);
     m_protocol->setObjectName(QStringLiteral("Memo1"));
@@ -133,7 +148,11 @@ ServicePage::ServicePage(Environment& env, QWidget* parent) : QWidget(parent), m
     auto* protocolBox = new QVBoxLayout(protocol);
     protocolBox->setContentsMargins(6, 2, 6, 6);
     protocolBox->addWidget(m_protocol);
+    return protocol;
+}
 
+// The totals in days and in years/months/days, and the Calculate button.
+QGroupBox* ServicePage::createResultGroup(const QFont& fixedFont) {
     auto* result = newGroup("GroupBox7", QStringLiteral("Результат :  "), this);
     m_totalDays = newResultField("EditCDays", QStringLiteral("Результат :  Общее количество дней"),
                                  fixedFont, result);
@@ -156,10 +175,10 @@ ServicePage::ServicePage(Environment& env, QWidget* parent) : QWidget(parent), m
         newLabel("Label24", QStringLiteral("Годы/Месяцы/Дни = "), m_totalYmd, result), 1, 0, 1, 2);
     resultGrid->addWidget(m_totalYmd, 2, 0, 1, 2);
     resultGrid->addWidget(m_calculate, 3, 0, 1, 2);
+    return result;
+}
 
-    m_clearProtocol = newButton("BitBtn10", QStringLiteral("Очистить протокол"), QString(), this);
-    m_clearProtocol->setFocusPolicy(Qt::ClickFocus);
-
+void ServicePage::layOut(QGroupBox* input, QGroupBox* protocol, QGroupBox* result) {
     auto* side = new QVBoxLayout;
     side->addWidget(result);
     side->addStretch(1);
@@ -178,12 +197,12 @@ ServicePage::ServicePage(Environment& env, QWidget* parent) : QWidget(parent), m
     setTabOrder(m_periodEnd, m_periodKindItems->button(0));
     setTabOrder(m_periodKindItems->button(0), m_periodKindItems->button(1));
     setTabOrder(m_periodKindItems->button(1), m_enterButton);
+}
 
+void ServicePage::connectControls() {
     connect(m_enterButton, &QPushButton::clicked, this, &ServicePage::enterPeriod);
     connect(m_clearProtocol, &QPushButton::clicked, this, &ServicePage::BitBtn10Click);
     connect(m_calculate, &QPushButton::clicked, this, &ServicePage::BitBtn9Click);
-
-    setProtocolLines(ProtocolHeader());
 }
 
 bool ServicePage::eventFilter(QObject* watched, QEvent* event) {

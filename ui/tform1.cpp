@@ -55,30 +55,40 @@ TForm1::TForm1(Environment& env, QWidget* parent)
     setWindowTitle(QStringLiteral("Тримелан"));
     setWindowIcon(programIcon());
 
+    createPages();
+    createBottomStrip();
+    createMenu();
+    createTimerAndDialogs();
+    layOut();
+    connectControls();
+    FormCreate();
+
+    setFixedSize(minimumSizeHint().expandedTo(DesignClientSize));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+// The status line and the notebook with its four pages.
+void TForm1::createPages() {
     m_statusLine = new QLabel(this);
     m_statusLine->setObjectName(QStringLiteral("Label20"));
 
     m_notebook = new QTabWidget(this);
     m_notebook->setObjectName(QStringLiteral("TN1"));
-    m_calculations = new CalculationsPage(env, *m_holidayCalendar, m_notebook);
+    m_calculations = new CalculationsPage(m_env, *m_holidayCalendar, m_notebook);
     m_calendarPage = new CalendarPage(
-        env, [this] { return m_calculations->date1Text(); },
+        m_env, [this] { return m_calculations->date1Text(); },
         [this] { return m_calculations->date2Text(); }, m_notebook);
-    m_holidaysPage = new HolidaysPage(env, *m_holidayCalendar, m_notebook);
-    m_servicePage = new ServicePage(env, m_notebook);
+    m_holidaysPage = new HolidaysPage(m_env, *m_holidayCalendar, m_notebook);
+    m_servicePage = new ServicePage(m_env, m_notebook);
     m_notebook->addTab(m_calculations, QStringLiteral("Вычисления"));
     m_notebook->addTab(m_calendarPage, QStringLiteral("Календарь"));
     m_notebook->addTab(m_holidaysPage, QStringLiteral("Праздники"));
     m_notebook->addTab(m_servicePage, QStringLiteral("Стаж"));
-    connect(m_calendarPage, &CalendarPage::transferToDate1, m_calculations,
-            &CalculationsPage::setDate1Text);
-    connect(m_calendarPage, &CalendarPage::transferToDate2, m_calculations,
-            &CalculationsPage::setDate2Text);
-    connect(m_holidaysPage, &HolidaysPage::transferToDate1, m_calculations,
-            &CalculationsPage::setDate1Text);
-    connect(m_holidaysPage, &HolidaysPage::transferToDate2, m_calculations,
-            &CalculationsPage::setDate2Text);
+}
 
+// The exit button, the hint about the menu and the About button.
+void TForm1::createBottomStrip() {
     m_exit = new QPushButton(QStringLiteral("Выйти из программы"), this);
     m_exit->setObjectName(QStringLiteral("BitBtn2"));
     m_exit->setToolTip(QStringLiteral("Выход из программы"));
@@ -89,23 +99,11 @@ TForm1::TForm1(Environment& env, QWidget* parent)
     m_about->setIcon(programIcon());
     m_about->setIconSize(QSize(20, 20));
     m_about->setAccessibleName(QStringLiteral("О программе"));
+}
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_exit);
-    bottom->addStretch();
-    bottom->addWidget(m_menuHint);
-    bottom->addStretch();
-    bottom->addWidget(m_about);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 6);
-    layout->setSpacing(4);
-    layout->addWidget(m_statusLine);
-    layout->addWidget(m_notebook, 1);
-    layout->addLayout(bottom);
-
-    // The window's pop-up menu. Its short cuts are the window's own, so that they work whether
-    // or not the item is shown: a hidden QAction would switch its short cut off.
+// The window's pop-up menu. Its short cuts are the window's own, so that they work whether
+// or not the item is shown: a hidden QAction would switch its short cut off.
+void TForm1::createMenu() {
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PopupMenu1"));
     m_calculateItem = m_menu->addAction(QStringLiteral("Расчет\tF3"));
@@ -119,6 +117,43 @@ TForm1::TForm1(Environment& env, QWidget* parent)
     m_enterKey = new QShortcut(QKeySequence(Qt::Key_Enter), this);
     m_returnKey->setEnabled(false);
     m_enterKey->setEnabled(false);
+}
+
+// The timer of the start-up step, the About box and the results dialog.
+void TForm1::createTimerAndDialogs() {
+    m_startupTimer = new QTimer(this);
+    m_startupTimer->setObjectName(QStringLiteral("Timer1"));
+    m_startupTimer->setSingleShot(true);
+    m_startupTimer->setInterval(StartupDelayMs);
+    m_aboutBox = new TAboutBox(this);
+    m_resultsDialog = new TDlgListCalc(m_env, this);
+}
+
+void TForm1::layOut() {
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_exit);
+    bottom->addStretch();
+    bottom->addWidget(m_menuHint);
+    bottom->addStretch();
+    bottom->addWidget(m_about);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(4);
+    layout->addWidget(m_statusLine);
+    layout->addWidget(m_notebook, 1);
+    layout->addLayout(bottom);
+}
+
+void TForm1::connectControls() {
+    connect(m_calendarPage, &CalendarPage::transferToDate1, m_calculations,
+            &CalculationsPage::setDate1Text);
+    connect(m_calendarPage, &CalendarPage::transferToDate2, m_calculations,
+            &CalculationsPage::setDate2Text);
+    connect(m_holidaysPage, &HolidaysPage::transferToDate1, m_calculations,
+            &CalculationsPage::setDate1Text);
+    connect(m_holidaysPage, &HolidaysPage::transferToDate2, m_calculations,
+            &CalculationsPage::setDate2Text);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_menu->popup(mapToGlobal(at)); });
@@ -132,21 +167,7 @@ TForm1::TForm1(Environment& env, QWidget* parent)
     connect(m_exit, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     connect(m_about, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(m_notebook, &QTabWidget::currentChanged, this, &TForm1::TN1Change);
-
-    m_startupTimer = new QTimer(this);
-    m_startupTimer->setObjectName(QStringLiteral("Timer1"));
-    m_startupTimer->setSingleShot(true);
-    m_startupTimer->setInterval(StartupDelayMs);
     connect(m_startupTimer, &QTimer::timeout, this, &TForm1::Timer1Timer);
-
-    m_aboutBox = new TAboutBox(this);
-    m_resultsDialog = new TDlgListCalc(env, this);
-
-    FormCreate();
-
-    setFixedSize(minimumSizeHint().expandedTo(DesignClientSize));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 TForm1::~TForm1() {

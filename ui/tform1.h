@@ -7,6 +7,16 @@
 // Short cuts: F3 (m_calculateItem, the Calculate command) works on every page; Enter (m_enterItem,
 // the period entry) only while the length-of-service page is shown, wherever the focus is, the
 // protocol memo included; F5 belongs to the two date fields, F7/F8/F2 to the holiday calendar.
+//
+// Members and the names their widgets carry as objectName:
+//   m_holidayCalendar                     nvCalendar1 (not a widget)
+//   m_batchLines                          BufList
+//   m_statusLine                          Label20
+//   m_notebook                            TN1
+//   m_exit, m_menuHint, m_about           BitBtn2, Label10, BitBtn1
+//   m_menu, m_calculateItem, m_enterItem  PopupMenu1, N1, N6
+//   m_startupTimer                        Timer1
+//   m_aboutBox, m_resultsDialog           AboutBox, DlgListCalc
 #pragma once
 
 #include "holidays/nv_calendar.h"
@@ -62,6 +72,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void createPages();
+    void createBottomStrip();
+    void createMenu();
+    void createTimerAndDialogs();
+    void layOut();
+    void connectControls();
     void FormCreate();
     void StartupStep();
     void firstActivation();
