@@ -188,7 +188,8 @@ bool WriteOutputBytes(const std::string& path, std::string_view bytes) {
 std::optional<std::string> DataDirectory(const CommandContext& context,
                                          const ParsedArguments& arguments) {
     const ProgramDirResult result =
-        ResolveProgramDir(context.executableDir, arguments.value(DataDirOption.name));
+        ResolveProgramDir(context.executableDir, arguments.value(DataDirOption.name),
+                          EnvironmentProbe(context.environment), false);
     if (!result.error)
         return result.dir;
     const FileError& error = *result.error;

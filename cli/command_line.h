@@ -59,6 +59,8 @@ struct CommandContext {
     std::string executableDir;  // the directory of the program file
     // The locale's encoding of a terminal on stdout, nullopt when stdout is no terminal.
     std::optional<TextEncoding> stdoutTerminal = std::nullopt;
+    // The program's environment block (NAME=value strings, null-terminated); nullptr for none.
+    const char* const* environment = nullptr;
 };
 
 // One command of the tool: its name, a line for the general help, and its work. `run` gets the

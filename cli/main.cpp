@@ -11,6 +11,8 @@
 #include "cli/service_command.h"
 #include "cli/year_command.h"
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -22,5 +24,6 @@ int main(int argc, char** argv) {
     };
     const std::vector<std::string> args(argv + 1, argv + argc);
     SetMessageEncodingFromLocale();
-    return Dispatch(args, commands, CommandContext{ExecutableDir(), StdoutTerminalEncoding()});
+    return Dispatch(args, commands,
+                    CommandContext{ExecutableDir(), StdoutTerminalEncoding(), environ});
 }

@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -112,6 +114,8 @@ std::string FileErrorReason(const FileError& error) {
             return std::string("часть пути не является папкой"_cp);
         case EIO:
             return std::string("ошибка ввода-вывода"_cp);
+        case EFBIG:
+            return std::string("файл слишком велик"_cp);
         default:
             return std::string("системная ошибка "_cp) + std::to_string(error.errorNumber);
     }
@@ -147,8 +151,8 @@ std::string JoinLines(const Lines& lines) {
     return bytes;
 }
 
-ReadResult ReadTextLines(const std::string& path) {
-    ReadResult result;
+BytesResult ReadFileBytes(const std::string& path, std::size_t maxBytes) {
+    BytesResult result;
     const int fd = openFile(path, O_RDONLY);
     if (fd < 0) {
         if (errno == ENOENT) {
@@ -158,7 +162,7 @@ ReadResult ReadTextLines(const std::string& path) {
         }
         return result;
     }
-    std::string bytes;
+    std::string& bytes = result.bytes;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
@@ -166,7 +170,7 @@ ReadResult ReadTextLines(const std::string& path) {
         return result;
     }
     if (st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), maxBytes));
     char buffer[1 << 16];
     for (;;) {
         if (injectedFault(IoOperation::Read)) {
@@ -184,11 +188,23 @@ ReadResult ReadTextLines(const std::string& path) {
         }
         if (n == 0)
             break;
+        if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) {
+            result.error = {path, EFBIG};
+            ::close(fd);
+            return result;
+        }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    result.lines = SplitLines(bytes);
     result.status = ReadStatus::Ok;
+    return result;
+}
+
+ReadResult ReadTextLines(const std::string& path) {
+    BytesResult read = ReadFileBytes(path);
+    ReadResult result{read.status, {}, std::move(read.error)};
+    if (read.status == ReadStatus::Ok)
+        result.lines = SplitLines(read.bytes);
     return result;
 }
 

@@ -38,6 +38,15 @@ struct ReadResult {
 
 // Reads the whole file. A file that does not exist is Missing, not an error.
 ReadResult ReadTextLines(const std::string& path);
+
+struct BytesResult {
+    ReadStatus status = ReadStatus::Failed;
+    std::string bytes;  // the file's bytes when status is Ok
+    FileError error;    // the failure when status is Failed
+};
+// The whole file as it is, for the readers that are not line based. A file longer than maxBytes
+// (or a device that never ends) is not read to its end: it fails with EFBIG.
+BytesResult ReadFileBytes(const std::string& path, std::size_t maxBytes = SIZE_MAX);
 // Splits bytes into lines at CR LF, LF and CR; a final line end adds no empty line.
 Lines SplitLines(std::string_view bytes);
 // Joins lines, each followed by CR LF.

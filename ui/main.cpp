@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -106,8 +108,9 @@ void speakRussian(QTranslator& qtTranslator) {
 // the clerk learns why nothing is kept.
 std::string programDirectory(trimelan::Prompter& prompter,
                              const std::optional<std::string>& dataDir) {
-    const trimelan::ProgramDirResult programDir = trimelan::ResolveProgramDir(
-        trimelan::pathFromQString(QApplication::applicationDirPath()), dataDir);
+    const trimelan::ProgramDirResult programDir =
+        trimelan::ResolveProgramDir(trimelan::pathFromQString(QApplication::applicationDirPath()),
+                                    dataDir, trimelan::EnvironmentProbe(environ), true);
     if (programDir.error)
         prompter.showError(nullptr,
                            trimelan::fileErrorText(*programDir.error, trimelan::FileAction::Write));

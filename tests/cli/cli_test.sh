@@ -303,6 +303,48 @@ case_holiday() {
         '04:> 29\r\n04:T>\r\n04:W>\r\n04:S>\r\n'
 }
 
+case_import() {
+    local d="$T/data" calendars
+    calendars="$(cd "$(dirname "$0")/../../data/calendars/ru" && pwd)"
+    mkdir "$d"
+
+    run holiday import "$calendars/xml/2024.xml" --data-dir "$d"
+    expect_status 0 "import"
+    expect_same "$d/YE2024.cnv" "$calendars/YE2024.cnv" "import gives the shipped year file"
+    run holiday default 2025 --data-dir "$d"
+    expect_status 0 "default"
+    expect_same "$d/YE2025.cnv" "$calendars/YE2025.cnv" "default gives the shipped year file"
+
+    # Refusals name the file and write nothing.
+    head -c 300 "$calendars/xml/2026.xml" >"$T/cut.xml"
+    sed 's/d="02.23"/d="02.30"/' "$calendars/xml/2026.xml" >"$T/no-such-day.xml"
+    printf '<calendar year="1492"><days><day d="01.01" t="1"/></days></calendar>' >"$T/old.xml"
+    mkdir "$d/YE2027.cnv"
+    for bad in cut.xml no-such-day.xml old.xml none.xml; do
+        run holiday import "$T/$bad" --data-dir "$d"
+        expect_status 1 "import of $bad"
+        grep -q "$T/$bad" "$T/err" || fail "import of $bad: the message names no file"
+        grep -q 'Ничего не записано' "$T/err" || fail "import of $bad: no word of nothing written"
+        if [[ $bad == no-such-day.xml ]]; then
+            grep -q 'строка 23: дня "02.30" в этом году нет' "$T/err" ||
+                fail "import: the day that does not exist is not named"
+        fi
+    done
+    run holiday import "$calendars/xml/2027.xml" --data-dir "$d"
+    expect_status 1 "import into an unreadable year file"
+    expect_bytes "$T/err" "import into an unreadable year file" \
+        'Не удалось прочитать файл «%s»: это папка, а не файл. Ничего не записано.\n' \
+        "$d/YE2027.cnv"
+    run holiday default 2031 --data-dir "$d"
+    expect_status 1 "default without a shipped calendar"
+    for bad in 1582 2024x; do
+        run holiday default "$bad" --data-dir "$d"
+        expect_status 2 "default $bad"
+    done
+    [[ "$(ls "$d" | tr '\n' ' ')" == "YE2024.cnv YE2025.cnv YE2027.cnv " ]] ||
+        fail "refused imports wrote files: $(ls "$d")"
+}
+
 case_help() {
     run --version
     expect_status 0 "--version"
@@ -330,6 +372,32 @@ case_help() {
         expect_status 2 "$words"
         grep -q '^trimelan-cli: неизвестный параметр «-' "$T/err" || fail "$words: $(cat "$T/err")"
     done
+}
+
+# Where the files go without --data-dir: a copy of the tool in a writable folder of its own, as an
+# installation run by root has, writes nothing there unless the folder is a portable copy's.
+case_places() {
+    local bin="$T/bin" home="$T/home"
+    mkdir "$bin" "$home"
+    cp "$cli" "$bin/trimelan-cli"
+    places() { env -i HOME="$home" "$bin/trimelan-cli" "$@" >"$T/out" 2>"$T/err"; status=$?; }
+
+    places holiday mark 01.01.2001
+    expect_status 0 "installed: mark"
+    [[ "$(ls "$bin")" == "trimelan-cli" ]] || fail "installed: wrote beside the binary: $(ls "$bin")"
+    [[ -f "$home/.local/share/trimelan/YE2001.cnv" ]] || fail "installed: no year file in XDG_DATA_HOME"
+    [[ ! -e "$home/.config/trimelan" ]] || fail "installed: the tool made a settings folder"
+
+    env -i HOME="$home" XDG_DATA_HOME="$T/xdg" "$bin/trimelan-cli" holiday mark 02.01.2001
+    [[ -f "$T/xdg/trimelan/YE2001.cnv" ]] || fail "XDG_DATA_HOME is not followed"
+
+    places calc --rule all --date1 31.12.2000 --count 2
+    expect_bytes "$T/out" "installed: calc reads the per-user year file" '02.01.2001\n'
+
+    : >"$bin/portable"
+    places holiday mark 01.01.2002
+    [[ -f "$bin/YE2002.cnv" ]] || fail "portable: the year file is not beside the binary"
+    [[ ! -e "$home/.local/share/trimelan/YE2002.cnv" ]] || fail "portable: wrote the per-user folder"
 }
 
 # "-" is stdin for a file operand and stdout for --output.
