@@ -33,7 +33,7 @@ int ClampRadioIndex(int index, int itemCount) {
 
 Settings LoadSettings(const std::string& programDir) {
     Settings settings;
-    const ReadResult file = ReadTextLines(SettingsPath(programDir));
+    const ReadResult file = ReadTextLines(SettingsPath(programDir), SizeLimit::SmallFile);
     if (file.status != ReadStatus::Ok)
         return settings;
     const IniLines ini(file.lines);
@@ -46,7 +46,7 @@ Settings LoadSettings(const std::string& programDir) {
 
 std::optional<FileError> SaveSettings(const std::string& programDir, const Settings& settings) {
     const std::string path = SettingsPath(programDir);
-    ReadResult file = ReadTextLines(path);
+    ReadResult file = ReadTextLines(path, SizeLimit::SmallFile);
     if (file.status == ReadStatus::Failed)
         return file.error;
     IniLines ini(std::move(file.lines));

@@ -281,7 +281,7 @@ std::optional<FileError> nvCalendar::LoadHolidays() {
     const std::string path = holidayPath(m_date.Year);
     m_linesDir = m_holidayNameDirDays;
     const FileStamp stamp = StatFile(path);  // before the read; see HolidayYearCache::year
-    ReadResult read = ReadTextLines(path);
+    ReadResult read = ReadTextLines(path, SizeLimit::SmallFile);
     if (read.status == ReadStatus::Failed) {
         m_unreadableYear = read.error;
         yearCache().forget(m_date.Year);

@@ -1,14 +1,33 @@
 // Reading and writing whole text files as lists of lines, the one way the core touches files.
 //
 // Lines end at CR LF, a lone LF or a lone CR when read, and every line is written with CR LF.
-// A write replaces the file atomically: the lines go to a temporary file in the same directory,
-// which is flushed to disk and then renamed over the old file, so a crash, a full disk or a
-// failed write leaves either the old file or the new one, never a part of either.
+//
+// Reading takes regular files only: the file is opened without blocking and checked before a
+// byte is read, so a FIFO, a device, a socket or a folder is refused at once, never waited on.
+// The year and settings files have a size limit (SmallFileLimit).
+//
+// Writing replaces a regular file atomically: the lines go to a temporary file in the file's own
+// folder, which is flushed to disk and then renamed over the old file, so a crash, a full disk or
+// a failed write leaves either the old file or the new one, never a part of either.
+// - A symbolic link is written through: the link stays and its target is replaced in the
+//   target's folder.
+// - A character device, a FIFO or a terminal (such as /dev/stdout) is written directly, without
+//   a rename; a block device, a socket and a folder are refused.
+// - A file without any write permission bit (such as 0444) is refused, even for root, and so is
+//   a file the process may not write to.
+// - The replaced file's permissions, and its owner and group where the process may set them,
+//   are kept; a new file gets 0666 less the umask.
+// - The temporary name is the file's name, cut so that the whole name fits the folder's name
+//   limit, followed by ".tmp-" and six characters. A save first removes the temporary files of
+//   the same name that a killed save left: those older than StaleTempAge and locked by no save
+//   (a save holds a lock on its temporary file while it writes it).
 //
 // Paths are the file system's own bytes (not code page 1251); the lines are whatever bytes the
 // file holds. Every low-level operation passes one seam that tests can make fail.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,11 +38,20 @@ namespace trimelan {
 
 using Lines = std::vector<std::string>;
 
-// A failed file operation: which file, and the system's error number.
+// A failed file operation: which file, and the system's error number or one of the reasons below.
 struct FileError {
     std::string path;
     int errorNumber = 0;
 };
+
+// Reasons of this program's own; negative, so that they never meet a system error number.
+inline constexpr int ErrorFifo = -1;            // a FIFO (named pipe) where a file is expected
+inline constexpr int ErrorDevice = -2;          // a device where a file is expected
+inline constexpr int ErrorSocket = -3;          // a socket where a file is expected
+inline constexpr int ErrorTooLarge = -4;        // a small file beyond SmallFileLimit
+inline constexpr int ErrorReadOnlyFile = -5;    // an output without any write permission bit
+inline constexpr int ErrorLockTimeout = -6;     // the folder's lock stayed taken too long
+inline constexpr int ErrorNotRegularFile = -7;  // any other kind of file system object
 
 // The reason of a file error in Russian, as code page 1251 text.
 std::string FileErrorReason(const FileError& error);
@@ -36,14 +64,23 @@ struct ReadResult {
     FileError error;  // the failure when status is Failed
 };
 
-// Reads the whole file. A file that does not exist is Missing, not an error.
-ReadResult ReadTextLines(const std::string& path);
+// The small files (a year of holidays, the settings file) are refused beyond 64 MB, which no
+// such file comes near, instead of filling the memory.
+enum class SizeLimit { None, SmallFile };
+inline constexpr std::size_t SmallFileLimit = std::size_t{64} << 20;
+
+// Reads the whole file. A file that does not exist is Missing, not an error; anything but a
+// regular file, and a small file beyond SmallFileLimit, is Failed.
+ReadResult ReadTextLines(const std::string& path, SizeLimit limit = SizeLimit::None);
 // Splits bytes into lines at CR LF, LF and CR; a final line end adds no empty line.
 Lines SplitLines(std::string_view bytes);
 // Joins lines, each followed by CR LF.
 std::string JoinLines(const Lines& lines);
 
-// Replaces the file with the lines, atomically. nullopt on success.
+// A temporary file older than this, and locked by no save, was left by a killed save.
+inline constexpr std::chrono::minutes StaleTempAge{10};
+
+// Replaces the file with the lines (see above). nullopt on success.
 std::optional<FileError> WriteTextLinesAtomic(const std::string& path, const Lines& lines);
 std::optional<FileError> WriteBytesAtomic(const std::string& path, std::string_view bytes);
 
@@ -56,9 +93,10 @@ struct FileStamp {
 };
 FileStamp StatFile(const std::string& path);
 
-// The fault seam. Each open, read, write, flush, rename and close counts as one operation; a plan
-// makes the operation numbered failAt (from 1) fail, and with failOnward every one after it too.
-enum class IoOperation { Open, Read, Write, Flush, Rename, Close };
+// The fault seam. Each open, read, write, flush, rename, close and lock counts as one operation;
+// a plan makes the operation numbered failAt (from 1) fail, and with failOnward every one after
+// it too.
+enum class IoOperation { Open, Read, Write, Flush, Rename, Close, Lock };
 struct IoFaultPlan {
     std::int64_t failAt = 0;  // 0: nothing fails
     bool failOnward = false;
@@ -73,5 +111,8 @@ std::int64_t IoOperationCount();
 // kill a process in the middle of a save end the process from here.
 using IoOperationHook = void (*)(IoOperation operation, std::int64_t number);
 void SetIoOperationHook(IoOperationHook hook);
+// Counts one operation of the toolkit's file units on the seam: true when the plan makes it fail
+// (errno is then set).
+bool IoOperationFails(IoOperation operation);
 
 }  // namespace trimelan

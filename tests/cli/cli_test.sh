@@ -209,6 +209,60 @@ case_holiday() {
     expect_status 1 "data directory under a file"
 }
 
+case_special_files() {
+    local d="$T/data"
+    mkdir "$d"
+    printf '1 01.01.2000 10 ?\n' >"$T/in.txt"
+    lines '================================' 'Nп/п|  Дата1   |Дней|  Дата2   |' \
+        '----+----------+----+-----------' '   1 01.01.2000   10 10.01.2000' \
+        '================================' >"$T/want.txt"
+
+    # Inputs that are not regular files fail at once (ctest's timeout guards against a hang).
+    mkfifo "$T/fifo" "$d/YE2001.cnv"
+    ln -s /dev/zero "$d/YE2002.cnv"
+    run batch "$T/fifo" --data-dir "$d"
+    expect_status 2 "fifo input"
+    expect_bytes "$T/err" "fifo input" \
+        'Не удалось прочитать файл «%s»: это канал (FIFO), а не обычный файл.\n' "$T/fifo"
+    run batch /dev/zero --data-dir "$d"
+    expect_status 2 "device input"
+    expect_bytes "$T/err" "device input" \
+        'Не удалось прочитать файл «/dev/zero»: это устройство, а не обычный файл.\n'
+    run month 2001 1 --data-dir "$d"
+    expect_status 1 "fifo year file"
+    grep -q 'это канал (FIFO), а не обычный файл' "$T/err" || fail "fifo year file: message"
+    run holiday mark 01.01.2002 --data-dir "$d"
+    expect_status 1 "year file linked to an endless device"
+    grep -q 'это устройство, а не обычный файл' "$T/err" || fail "linked device: message"
+
+    # Outputs that are not regular files are written directly and stay what they are.
+    "$cli" batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" \
+        --output /dev/stdout 2>"$T/err" | cat >"$T/piped"
+    expect_same "$T/piped" "$T/want.txt" "--output /dev/stdout into a pipe"
+    [[ -L /dev/stdout ]] || fail "/dev/stdout is no longer a link"
+    run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --output /dev/stdout
+    expect_status 0 "--output /dev/stdout into a file"
+    expect_same "$T/out" "$T/want.txt" "--output /dev/stdout into a file"
+    run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --output /dev/null
+    expect_status 0 "--output /dev/null"
+    [[ -c /dev/null ]] || fail "/dev/null is no longer a device"
+
+    # A link is written through; a file without write permission is refused and kept.
+    mkdir "$T/tables"
+    printf 'old\r\n' >"$T/tables/table.txt"
+    ln -s tables/table.txt "$T/table-link.txt"
+    run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --output "$T/table-link.txt"
+    expect_status 0 "output through a link"
+    [[ -L "$T/table-link.txt" ]] || fail "output through a link: the link is gone"
+    expect_same "$T/tables/table.txt" "$T/want.txt" "output through a link: the target"
+    chmod 444 "$T/tables/table.txt"
+    run batch "$T/in.txt" --data-dir "$d" --output "$T/table-link.txt"
+    expect_status 2 "read-only output"
+    expect_bytes "$T/err" "read-only output" \
+        'Не удалось записать файл «%s»: файл только для чтения.\n' "$T/table-link.txt"
+    expect_same "$T/tables/table.txt" "$T/want.txt" "read-only output is kept"
+}
+
 case_help() {
     run --version
     expect_status 0 "--version"
