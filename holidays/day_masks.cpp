@@ -79,8 +79,13 @@ std::uint32_t CountedDays(const MonthMasks& month, std::uint32_t holidays, DaySk
 
 void AddDayCounts(DayCounts& totals, const MonthMasks& month, std::uint32_t holidays,
                   std::uint32_t range) {
+    AddDayCounts(totals, month, MonthDays{holidays}, range);
+}
+
+void AddDayCounts(DayCounts& totals, const MonthMasks& month, const MonthDays& kinds,
+                  std::uint32_t range) {
     const std::uint32_t days = range & month.days;
-    const std::uint32_t marked = days & holidays;
+    const std::uint32_t marked = days & kinds.off;
     totals.Weekdays += count(days & month.weekdays);
     totals.Saturdays += count(days & month.saturdays);
     totals.Sundays += count(days & month.sundays);
@@ -91,6 +96,14 @@ void AddDayCounts(DayCounts& totals, const MonthMasks& month, std::uint32_t holi
     totals.HolidaysOnSaturdays += onSaturdays;
     totals.HolidaysOnSundays += onSundays;
     totals.Holidays += onWeekdays + onSaturdays + onSundays;
+    const std::uint32_t transferred = marked & kinds.transferred;
+    const std::uint32_t worked = days & kinds.worked & (month.saturdays | month.sundays) & ~marked;
+    totals.Worked += count(worked);
+    totals.TransferredOnWeekdays += count(transferred & month.weekdays);
+    totals.TransferredOnSaturdays += count(transferred & month.saturdays);
+    totals.TransferredOnSundays += count(transferred & month.sundays);
+    const std::uint32_t fiveDayWeek = (month.weekdays & ~marked) | worked;
+    totals.Shortened += count(days & kinds.shortened & fiveDayWeek);
 }
 
 }  // namespace trimelan

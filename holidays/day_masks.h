@@ -3,12 +3,16 @@
 // is pure. The counting walks and the control's month statistics both count through here.
 #pragma once
 
+#include "holidays/holiday_file.h"
+
 #include <cstdint>
 
 namespace trimelan {
 
-// Seven signed counters, always in this order. Weekdays, Saturdays and Sundays include the
-// marked days among them; Holidays is the sum of the last three.
+// Signed counters, the first seven always in this order. Weekdays, Saturdays and Sundays include
+// the marked days among them; Holidays is the sum of the three after it. The kinds follow: the
+// worked Saturdays and Sundays, the marked days that are transferred days off (by the kind of
+// day they fall on), and the shortened days among the working days of the five-day week.
 struct DayCounts {
     std::int32_t Weekdays = 0;
     std::int32_t Saturdays = 0;
@@ -17,6 +21,11 @@ struct DayCounts {
     std::int32_t HolidaysOnWeekdays = 0;
     std::int32_t HolidaysOnSaturdays = 0;
     std::int32_t HolidaysOnSundays = 0;
+    std::int32_t Worked = 0;
+    std::int32_t TransferredOnWeekdays = 0;
+    std::int32_t TransferredOnSaturdays = 0;
+    std::int32_t TransferredOnSundays = 0;
+    std::int32_t Shortened = 0;
 
     friend bool operator==(const DayCounts&, const DayCounts&) = default;
 };
@@ -45,6 +54,9 @@ std::uint32_t DayRange(std::int32_t first, std::int32_t last);
 std::uint32_t CountedDays(const MonthMasks& month, std::uint32_t holidays, DaySkips skips);
 
 // Adds the days of `range` to the counters by their kind; days without a weekday count nowhere.
+void AddDayCounts(DayCounts& totals, const MonthMasks& month, const MonthDays& days,
+                  std::uint32_t range);
+// The same for a month with marked days only.
 void AddDayCounts(DayCounts& totals, const MonthMasks& month, std::uint32_t holidays,
                   std::uint32_t range);
 
