@@ -5,6 +5,8 @@
 // first line of a month, trims blanks, accepts any whole-number key ("5", " 05 ") and day fields
 // separated by runs of blanks, commas and semicolons, and drops days outside the month. The
 // writer puts "MM:>" and " d" for each marked day in increasing order. Other lines are left alone.
+// A UTF-8 byte order mark at the start of a line (some editors start a file with one) is not
+// part of its text, and a line the writer rewrites keeps it, byte for byte.
 //
 // Beside it a month may have three lines of day kinds, "MM:T>", "MM:W>" and "MM:S>", read by the
 // same rules (the first line of each kind wins): which marked days are transferred or decreed
