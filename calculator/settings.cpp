@@ -1,6 +1,7 @@
 #include "calculator/settings.h"
 
 #include "calculator/ini_file.h"
+#include "toolkit/file_lock.h"
 
 #include <algorithm>
 
@@ -45,15 +46,22 @@ Settings LoadSettings(const std::string& programDir) {
 }
 
 std::optional<FileError> SaveSettings(const std::string& programDir, const Settings& settings) {
-    const std::string path = SettingsPath(programDir);
-    ReadResult file = ReadTextLines(path, SizeLimit::SmallFile);
-    if (file.status == ReadStatus::Failed)
-        return file.error;
-    IniLines ini(std::move(file.lines));
-    ini.WriteString(SettingsSection, kModeKey, std::to_string(settings.Mode));
-    ini.WriteString(SettingsSection, kConditionKey, std::to_string(settings.Condition));
-    ini.WriteString(SettingsSection, kWithoutHolidayKey, settings.WithoutHoliday ? "1" : "0");
-    return WriteTextLinesAtomic(path, ini.lines());
+    // Under the folder's lock, on the file as it is now: only the three values change.
+    return EditFileLocked(SettingsPath(programDir),
+                          [&](Lines& lines) {
+                              IniLines ini(lines);
+                              ini.WriteString(SettingsSection, kModeKey,
+                                              std::to_string(settings.Mode));
+                              ini.WriteString(SettingsSection, kConditionKey,
+                                              std::to_string(settings.Condition));
+                              ini.WriteString(SettingsSection, kWithoutHolidayKey,
+                                              settings.WithoutHoliday ? "1" : "0");
+                              if (ini.lines() == lines)
+                                  return false;
+                              lines = ini.lines();
+                              return true;
+                          })
+        .error;
 }
 
 std::string SettingsWriteErrorText(const FileError& error) {

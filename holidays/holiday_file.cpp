@@ -220,6 +220,14 @@ MonthDays NormalizeMonthDays(const MonthDays& days, std::uint16_t year, std::uin
     return normal;
 }
 
+MonthDays WithDaysOf(const MonthDays& base, const MonthDays& ours, std::uint32_t days) {
+    const auto take = [days](std::uint32_t from, std::uint32_t to) {
+        return (from & ~days) | (to & days);
+    };
+    return {take(base.off, ours.off), take(base.transferred, ours.transferred),
+            take(base.worked, ours.worked), take(base.shortened, ours.shortened)};
+}
+
 MonthDays ReadMonthDays(const Lines& lines, std::uint16_t year, std::uint16_t month) {
     if (month < 1 || month > 12)
         return {};

@@ -82,6 +82,10 @@ std::optional<KindLineHead> KindLineKey(std::string_view line);
 // shortened day is not marked. Before 1583 no day is a Saturday or Sunday, so none is worked.
 MonthDays NormalizeMonthDays(const MonthDays& days, std::uint16_t year, std::uint16_t month);
 
+// `base` with the given days (bit d for day d) of every kind taken from `ours`: how a save puts
+// its own changes over what another program saved meanwhile.
+MonthDays WithDaysOf(const MonthDays& base, const MonthDays& ours, std::uint32_t days);
+
 // The days of one month: its month line and the first line of each kind, normalised.
 MonthDays ReadMonthDays(const Lines& lines, std::uint16_t year, std::uint16_t month);
 // The days of every month of the year, in one pass over the lines.

@@ -184,10 +184,26 @@ case_holiday() {
     run holiday unmark 07.01.2001 --data-dir "$d"
     expect_bytes "$d/YE2001.cnv" "unmark" '; comment\r\n03:> 8\r\n01:> 1\r\n'
 
-    # Nothing to change: the year's file is written all the same.
+    # Nothing to change: the day already is so, and nothing is written.
     run holiday unmark 09.05.2003 --data-dir "$d"
     expect_status 0 "unmark of an unmarked day"
-    expect_bytes "$d/YE2003.cnv" "the file is written even without a change" '05:>\r\n'
+    [[ ! -e "$d/YE2003.cnv" ]] || fail "unmark of an unmarked day wrote a file"
+    printf '\xef\xbb\xbf05:> 9\r\n' >"$d/YE2003.cnv"
+    run holiday mark 09.05.2003 --data-dir "$d"
+    expect_bytes "$d/YE2003.cnv" "a mark already there writes nothing" '\xef\xbb\xbf05:> 9\r\n'
+
+    # A byte order mark before the first line: the line is read and the mark is kept.
+    run holiday mark 10.05.2003 --data-dir "$d"
+    expect_bytes "$d/YE2003.cnv" "byte order mark kept" '\xef\xbb\xbf05:> 9 10\r\n'
+
+    # A save that fails says so and does not exit 0.
+    chmod 444 "$d/YE2003.cnv"
+    run holiday mark 11.05.2003 --data-dir "$d"
+    expect_status 1 "read-only year file"
+    expect_bytes "$T/err" "read-only year file" \
+        'Не удалось записать файл «%s»: файл только для чтения.\n' "$d/YE2003.cnv"
+    expect_bytes "$d/YE2003.cnv" "read-only year file is kept" '\xef\xbb\xbf05:> 9 10\r\n'
+    chmod 644 "$d/YE2003.cnv"
 
     run holiday mark 32.01.2001 --data-dir "$d"
     expect_status 1 "bad date"
