@@ -3,10 +3,8 @@
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
 #include "cli/cli_support.h"
-#include "edge/edge.h"
 #include "toolkit/file_io.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -16,82 +14,77 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"rule", true},   {"skip-holidays", false}, {"no-skip-holidays", false},
-    {"output", true}, {"encoding", true},       DataDirOption,
+    {"output", true}, EncodingOption,           DataDirOption,
 };
 
 constexpr std::string_view kUsage =
-    "Использование: trimelan-cli batch ФАЙЛ [ПАРАМЕТРЫ]\n"
+    "Использование: trimelan-cli batch ФАЙЛ|- [ПАРАМЕТРЫ]\n"
     "Расчёт по текстовому файлу, как с флажком «Данные из тект.файла»: каждая строка\n"
     "данных (номер, Дата1, Кол-во Дней, Дата2) рассчитывается и переписывается таблицей.\n"
+    "ФАЙЛ - значит stdin.\n"
     "\n"
     "  --rule all|no-sundays|no-saturdays|no-weekends\n"
     "                         какие дни считать (по умолчанию no-sundays)\n"
     "  --skip-holidays        не считать праздники (так по умолчанию)\n"
     "  --no-skip-holidays     считать и праздники\n"
-    "  --output ФАЙЛ          записать таблицу в файл (иначе в stdout)\n"
-    "  --encoding cp1251|utf-8\n"
-    "                         кодировка файлов (по умолчанию cp1251)\n"
-    "  --data-dir ПАПКА       папка с файлами праздников\n"
-    "\n"
-    "Сообщения о строках с ошибками выводятся в stderr, по одному в строке.\n"
-    "Код выхода: 0 - файл обработан, 2 - файл не прочитать или таблицу не записать,\n"
-    "либо ошибка в командной строке.\n";
+    "  --output ФАЙЛ|-        записать таблицу в файл (иначе и при - в stdout)\n";
 
-// The table in UTF-8: the lines the batch wrote (the frames and the data lines) are converted,
-// every other line is still the file's own bytes.
-void tableToUtf8(Lines& table, const std::vector<bool>& dataLines, bool headingAdded) {
+constexpr std::string_view kUsageTail =
+    "\n"
+    "Сообщения о строках с ошибками выводятся в stderr, по одному в строке.\n";
+
+// The table in the output's encoding. The lines the batch wrote (the frames and the data lines)
+// are code page 1251; every other line is still the input's own bytes, which stay as they are
+// when the two encodings agree, so that a character without a code page 1251 form survives.
+void tableToOutput(Lines& table, const std::vector<bool>& dataLines, bool headingAdded,
+                   TextEncoding input, TextEncoding output) {
     const std::size_t offset = headingAdded ? BatchHeading().size() : 0;
     for (std::size_t i = 0; i < table.size(); ++i) {
         const bool written = i < offset || i - offset >= dataLines.size() || dataLines[i - offset];
-        if (written)
-            table[i] = Utf8FromCp1251(table[i]);
+        if (written && output != TextEncoding::Cp1251)
+            table[i] = TextCodes::FromCore(table[i], output);
+        else if (!written && input != output)
+            table[i] = TextCodes::FromCore(TextCodes::ToCore(table[i], input), output);
     }
 }
 
 int runBatch(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<ParsedArguments> arguments = ParseCommandArguments("batch", args, kOptions);
     if (!arguments)
-        return ExitTrouble;
+        return ExitUsage;
     if (arguments->help)
-        return WriteOut(kUsage) ? ExitOk : ExitTrouble;
+        return WriteHelp(std::string(kUsage) + std::string(EncodingHelp) +
+                         std::string(DataDirHelp) + std::string(kUsageTail));
     if (arguments->operands.size() != 1) {
         PrintError("нужен один аргумент: ФАЙЛ\nПодробнее: trimelan-cli batch --help");
-        return ExitTrouble;
+        return ExitUsage;
     }
     const std::optional<int> rule = RuleOption(*arguments);
     if (!rule)
-        return ExitTrouble;
-    const std::string encoding = arguments->value("encoding").value_or("cp1251");
-    if (encoding != "cp1251" && encoding != "utf-8") {
-        PrintError("недопустимое значение «" + encoding +
-                   "» параметра «--encoding» (допустимы cp1251, utf-8)");
-        return ExitTrouble;
-    }
-    const bool utf8 = encoding == "utf-8";
+        return ExitUsage;
+    const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
+    if (!codes)
+        return ExitUsage;
     const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
     if (!dataDir)
-        return ExitTrouble;
+        return ExitUsage;
+    const std::string output = arguments->value("output").value_or("-");
+    const TextEncoding inputEncoding = codes->input();
+    const TextEncoding outputEncoding = codes->outputEncoding(output);
 
-    const std::string& path = arguments->operands.front();
-    ReadResult file = ReadTextLines(path);
-    if (file.status != ReadStatus::Ok) {
-        const FileError error =
-            file.status == ReadStatus::Missing ? FileError{path, ENOENT} : file.error;
-        PrintMessage(fileErrorText(error, FileAction::Read).toUtf8().toStdString());
-        return ExitTrouble;
-    }
-    Lines& lines = file.lines;
+    std::optional<Lines> file = ReadInputLines(arguments->operands.front());
+    if (!file)
+        return ExitFileError;
+    Lines& lines = *file;
 
     // Only the data lines are read by the calculator; the others pass as the file's bytes.
     std::vector<bool> dataLines;
     const bool headingAdded = !lines.empty() && !IsBatchFrameLine(lines.front());
-    if (utf8) {
-        dataLines.reserve(lines.size());
-        for (std::string& line : lines) {
-            dataLines.push_back(IsBatchDataLine(line));
-            if (dataLines.back())
-                line = Cp1251FromUtf8(line);
-        }
+    dataLines.reserve(lines.size());
+    for (std::string& line : lines) {
+        dataLines.push_back(IsBatchDataLine(line));
+        if (dataLines.back() && inputEncoding != TextEncoding::Cp1251)
+            line = TextCodes::ToCore(line, inputEncoding);
     }
 
     CalculatorFields fields;
@@ -106,16 +99,8 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
     std::fflush(stderr);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
 
-    if (utf8)
-        tableToUtf8(lines, dataLines, headingAdded);
-    if (const std::optional<std::string> output = arguments->value("output")) {
-        if (const std::optional<FileError> error = WriteTextLinesAtomic(*output, lines)) {
-            PrintMessage(fileErrorText(*error, FileAction::Write).toUtf8().toStdString());
-            return ExitTrouble;
-        }
-        return ExitOk;
-    }
-    return WriteOut(JoinLines(lines)) ? ExitOk : ExitTrouble;
+    tableToOutput(lines, dataLines, headingAdded, inputEncoding, outputEncoding);
+    return WriteOutputBytes(output, JoinLines(lines)) ? ExitOk : ExitFileError;
 }
 
 }  // namespace

@@ -64,13 +64,13 @@ case_periods() {
     expect_same "$T/out" "$T/want" "periods"
 
     run --period ' 31.02.2000 ,01.03.2000'
-    expect_status 1 "invalid start"
+    expect_status 2 "invalid start"
     expect_bytes "$T/out" "invalid start: nothing on stdout" ''
     expect_bytes "$T/err" "invalid start: the page's message" \
         'Бестолочь! Это="31.02.2000" НЕ корректная Дата !\n'
 
     run "$fixture" --period 01.01.2000,31.12.2000 --period 31.12.2000,01.01.2000
-    expect_status 1 "swapped dates"
+    expect_status 2 "swapped dates"
     expect_bytes "$T/out" "swapped dates: nothing on stdout" ''
     expect_bytes "$T/err" "swapped dates: the page's message" \
         'Бестолочь! Вероятно перепутаны Начальная и Конечная Даты !!!\n'
@@ -85,9 +85,18 @@ case_periods() {
     done
 
     run "$T/none.txt"
-    expect_status 2 "missing file"
+    expect_status 1 "missing file"
     expect_bytes "$T/err" "missing file" \
         'Не удалось прочитать файл «%s»: нет такого файла или папки.\n' "$T/none.txt"
+
+    # --data-dir as every command takes it: a usable folder changes nothing, an unusable one is
+    # the command line's fault.
+    run --data-dir "$T/data" --period 01.01.2000,31.12.2000
+    expect_status 0 "--data-dir"
+    printf 'x' >"$T/plain"
+    run --data-dir "$T/plain/sub" --period 01.01.2000,31.12.2000
+    expect_status 2 "unusable --data-dir"
+    grep -q '^trimelan-cli: папка данных' "$T/err" || fail "unusable --data-dir: no message"
 
     run --help
     expect_status 0 "--help"
