@@ -331,11 +331,11 @@ case_special_files() {
     mkfifo "$T/fifo" "$d/YE2001.cnv"
     ln -s /dev/zero "$d/YE2002.cnv"
     run batch "$T/fifo" --data-dir "$d"
-    expect_status 2 "fifo input"
+    expect_status 1 "fifo input"
     expect_bytes "$T/err" "fifo input" \
         'Не удалось прочитать файл «%s»: это канал (FIFO), а не обычный файл.\n' "$T/fifo"
     run batch /dev/zero --data-dir "$d"
-    expect_status 2 "device input"
+    expect_status 1 "device input"
     expect_bytes "$T/err" "device input" \
         'Не удалось прочитать файл «/dev/zero»: это устройство, а не обычный файл.\n'
     run month 2001 1 --data-dir "$d"
@@ -367,7 +367,7 @@ case_special_files() {
     expect_same "$T/tables/table.txt" "$T/want.txt" "output through a link: the target"
     chmod 444 "$T/tables/table.txt"
     run batch "$T/in.txt" --data-dir "$d" --output "$T/table-link.txt"
-    expect_status 2 "read-only output"
+    expect_status 1 "read-only output"
     expect_bytes "$T/err" "read-only output" \
         'Не удалось записать файл «%s»: файл только для чтения.\n' "$T/table-link.txt"
     expect_same "$T/tables/table.txt" "$T/want.txt" "read-only output is kept"
