@@ -1,5 +1,6 @@
 #include "calculator/program_dir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string_view>
@@ -158,6 +159,36 @@ ProgramDirResult ResolveProgramDir(const std::string& executableDir,
         exists(withSlash(dataDir) + "Trimelan.ini"))
         settingsDir = dataDir;
     return made(dataDir, settingsDir, keepsSettings);
+}
+
+ShippedDirs ShippedCalendarDirs(const std::string& executableDir, const ProgramDirProbe& probe) {
+    const std::string below = "trimelan/calendars/ru";
+    ShippedDirs dirs;
+    const auto add = [&dirs](const std::string& dir) {
+        const std::string normal = withSlash(fs::path(dir).lexically_normal().string());
+        if (std::find(dirs.begin(), dirs.end(), normal) == dirs.end())
+            dirs.push_back(normal);
+    };
+    const std::string exe = executableDir.empty() ? "" : withSlash(absoluteDir(executableDir));
+    const std::string buildTree = TRIMELAN_BUILD_TREE;
+    if (!exe.empty() && exe.compare(0, buildTree.size(), buildTree) == 0)
+        add(TRIMELAN_SOURCE_CALENDARS);
+
+    std::string dataDirs = probe.environment("XDG_DATA_DIRS").value_or("");
+    if (dataDirs.empty())
+        dataDirs = "/usr/local/share/:/usr/share/";
+    std::size_t begin = 0;
+    while (begin <= dataDirs.size()) {
+        const std::size_t end = std::min(dataDirs.find(':', begin), dataDirs.size());
+        const std::string dir = dataDirs.substr(begin, end - begin);
+        if (!dir.empty() && dir.front() == '/')
+            add(withSlash(dir) + below);
+        begin = end + 1;
+    }
+    if (!exe.empty())
+        add(exe + "../" TRIMELAN_INSTALL_DATADIR "/" + below);
+    add(TRIMELAN_INSTALL_FULL_DATADIR "/" + below);
+    return dirs;
 }
 
 }  // namespace trimelan

@@ -13,6 +13,7 @@
 // The core reads no environment variable itself: the program hands over its environment.
 #pragma once
 
+#include "holidays/shipped_calendars.h"
 #include "toolkit/file_io.h"
 
 #include <functional>
@@ -45,5 +46,13 @@ bool IsPortableProgramDir(const std::string& executableDir);
 ProgramDirResult ResolveProgramDir(const std::string& executableDir,
                                    const std::optional<std::string>& dataDirOption,
                                    const ProgramDirProbe& probe, bool keepsSettings);
+
+// The folders of the calendars shipped with the program, in the order they are looked in: the
+// source tree's data/calendars/ru/ when the program runs from its build tree; then
+// trimelan/calendars/ru/ under every absolute folder of $XDG_DATA_DIRS (by default
+// /usr/local/share and /usr/share); then under the installation's data directory, both as seen
+// from the program file (a relocated installation) and as it was configured. Each ends in "/";
+// none comes twice.
+ShippedDirs ShippedCalendarDirs(const std::string& executableDir, const ProgramDirProbe& probe);
 
 }  // namespace trimelan

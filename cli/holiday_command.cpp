@@ -1,5 +1,7 @@
 #include "cli/holiday_command.h"
 
+#include "calculator/program_dir.h"
+#include "cli/calendar_import_command.h"
 #include "cli/cli_support.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/date.h"
@@ -15,6 +17,8 @@ constexpr OptionSpec kOptions[] = {DataDirOption};
 
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli holiday mark|transfer|work|short|unmark ДАТА [ПАРАМЕТРЫ]\n"
+    "               trimelan-cli holiday import ФАЙЛ [ПАРАМЕТРЫ]\n"
+    "               trimelan-cli holiday default ГОД [ПАРАМЕТРЫ]\n"
     "Отмечает день в файле праздников этого года, как меню страницы «Праздники»,\n"
     "и записывает файл:\n"
     "  mark      праздник (нерабочий праздничный день), как F7;\n"
@@ -23,6 +27,9 @@ constexpr std::string_view kUsage =
     "  short     сокращенный на час рабочий день (не выходной);\n"
     "  unmark    снимает все отметки дня, как F8.\n"
     "ДАТА: дд.мм.гггг или дд.мм.гг.\n"
+    "import: загружает производственный календарь (XML) и заменяет им все отметки\n"
+    "его года; default: заполняет ГОД календарем из поставки программы. Прочие\n"
+    "строки файла года сохраняются; при любой ошибке ничего не записывается.\n"
     "\n";
 
 // The actions by their operand, each a mark of the calendar.
@@ -61,6 +68,17 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
     if (arguments->help)
         return WriteHelp(std::string(kUsage) + std::string(DataDirHelp));
     const std::vector<std::string>& operands = arguments->operands;
+    if (operands.size() == 2 && (operands[0] == "import" || operands[0] == "default")) {
+        const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
+        if (!dataDir)
+            return ExitUsage;
+        if (operands[0] == "import")
+            return ImportCalendar(*dataDir, operands[1]);
+        return FillYearFromShipped(
+            *dataDir,
+            ShippedCalendarDirs(context.executableDir, EnvironmentProbe(context.environment)),
+            operands[1]);
+    }
     const Action* action = nullptr;
     for (const Action& known : kActions) {
         if (operands.size() == 2 && operands[0] == known.name)
@@ -68,7 +86,8 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
     }
     if (!action) {
         PrintError(
-            "нужны два аргумента: mark|transfer|work|short|unmark ДАТА\n"
+            "нужны два аргумента: mark|transfer|work|short|unmark ДАТА, import ФАЙЛ\n"
+            "или default ГОД\n"
             "Подробнее: trimelan-cli holiday --help");
         return ExitUsage;
     }
@@ -112,7 +131,10 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
 }  // namespace
 
 Command HolidayCommand() {
-    return {"holiday", "отметить день праздником, переносом, рабочим или сокращенным", runHoliday};
+    return {"holiday",
+            "отметить день праздником, переносом, рабочим или сокращенным; загрузить "
+            "производственный календарь",
+            runHoliday};
 }
 
 }  // namespace trimelan::cli

@@ -408,10 +408,11 @@ std::string JoinLines(const Lines& lines) {
     return bytes;
 }
 
-ReadResult ReadTextLines(const std::string& path, SizeLimit limit) {
-    const std::size_t maxBytes =
-        limit == SizeLimit::SmallFile ? SmallFileLimit : static_cast<std::size_t>(-1);
-    ReadResult result;
+namespace {
+
+// The whole regular file, failing with `tooLarge` beyond maxBytes.
+BytesResult readBytes(const std::string& path, std::size_t maxBytes, int tooLarge) {
+    BytesResult result;
     // Without blocking: opening a FIFO for reading would otherwise wait for a writer.
     const int fd = openFile(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
@@ -424,8 +425,9 @@ ReadResult ReadTextLines(const std::string& path, SizeLimit limit) {
     }
     const auto fail = [&](int errorNumber) {
         ::close(fd);
+        result.bytes.clear();
         result.error = {path, errorNumber};
-        return result;
+        return std::move(result);
     };
     struct stat st {};
     if (::fstat(fd, &st) != 0)
@@ -433,8 +435,8 @@ ReadResult ReadTextLines(const std::string& path, SizeLimit limit) {
     if (!S_ISREG(st.st_mode))
         return fail(notRegularReason(st.st_mode));
     if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes)
-        return fail(ErrorTooLarge);
-    std::string bytes;
+        return fail(tooLarge);
+    std::string& bytes = result.bytes;
     if (st.st_size > 0)
         bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[1 << 16];
@@ -450,13 +452,28 @@ ReadResult ReadTextLines(const std::string& path, SizeLimit limit) {
         if (n == 0)
             break;
         // A file that grows while it is read is held to the limit too.
-        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes)
-            return fail(ErrorTooLarge);
+        if (static_cast<std::size_t>(n) > maxBytes - bytes.size())
+            return fail(tooLarge);
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    result.lines = SplitLines(bytes);
     result.status = ReadStatus::Ok;
+    return result;
+}
+
+}  // namespace
+
+BytesResult ReadFileBytes(const std::string& path, std::size_t maxBytes) {
+    return readBytes(path, maxBytes, EFBIG);
+}
+
+ReadResult ReadTextLines(const std::string& path, SizeLimit limit) {
+    BytesResult read = limit == SizeLimit::SmallFile
+                           ? readBytes(path, SmallFileLimit, ErrorTooLarge)
+                           : readBytes(path, SIZE_MAX, EFBIG);
+    ReadResult result{read.status, {}, std::move(read.error)};
+    if (read.status == ReadStatus::Ok)
+        result.lines = SplitLines(read.bytes);
     return result;
 }
 

@@ -72,6 +72,15 @@ inline constexpr std::size_t SmallFileLimit = std::size_t{64} << 20;
 // Reads the whole file. A file that does not exist is Missing, not an error; anything but a
 // regular file, and a small file beyond SmallFileLimit, is Failed.
 ReadResult ReadTextLines(const std::string& path, SizeLimit limit = SizeLimit::None);
+
+struct BytesResult {
+    ReadStatus status = ReadStatus::Failed;
+    std::string bytes;  // the file's bytes when status is Ok
+    FileError error;    // the failure when status is Failed
+};
+// The whole file as it is, for the readers that are not line based; regular files only, as
+// above. A file longer than maxBytes is not read to its end: it fails with EFBIG.
+BytesResult ReadFileBytes(const std::string& path, std::size_t maxBytes = SIZE_MAX);
 // Splits bytes into lines at CR LF, LF and CR; a final line end adds no empty line.
 Lines SplitLines(std::string_view bytes);
 // Joins lines, each followed by CR LF.

@@ -158,3 +158,28 @@ TEST(ProgramDirEnvironment, ReadsTheEnvironmentBlockItIsGiven) {
     EXPECT_EQ(probe.environment("XDG_DATA_HOME"), std::nullopt);
     EXPECT_EQ(EnvironmentProbe(nullptr).environment("HOME"), std::nullopt);
 }
+
+TEST_F(ProgramDirTest, ShippedCalendarsComeFromXdgDataDirsAndTheInstallation) {
+    m_env["XDG_DATA_DIRS"] = "/a:relative::/b/";
+    const ShippedDirs dirs = ShippedCalendarDirs("/opt/t/bin", probe());
+    ASSERT_GE(dirs.size(), 3u);
+    EXPECT_EQ(dirs[0], "/a/trimelan/calendars/ru/");
+    EXPECT_EQ(dirs[1], "/b/trimelan/calendars/ru/");
+    EXPECT_EQ(dirs[2], "/opt/t/share/trimelan/calendars/ru/");
+    for (const std::string& dir : dirs)
+        EXPECT_EQ(std::count(dirs.begin(), dirs.end(), dir), 1) << dir;
+
+    m_env.erase("XDG_DATA_DIRS");
+    const ShippedDirs defaults = ShippedCalendarDirs("/opt/t/bin", probe());
+    ASSERT_GE(defaults.size(), 2u);
+    EXPECT_EQ(defaults[0], "/usr/local/share/trimelan/calendars/ru/");
+    EXPECT_EQ(defaults[1], "/usr/share/trimelan/calendars/ru/");
+}
+
+TEST_F(ProgramDirTest, ABuildTreeFindsTheShippedCalendarsOfItsSources) {
+    const std::string self = fs::read_symlink("/proc/self/exe").parent_path().string();
+    const ShippedDirs dirs = ShippedCalendarDirs(self, probe());
+    ASSERT_FALSE(dirs.empty());
+    EXPECT_TRUE(fs::is_regular_file(dirs[0] + "YE2024.cnv")) << dirs[0];
+    EXPECT_NE(ShippedCalendarDirs("/opt/t/bin", probe())[0], dirs[0]);
+}

@@ -373,6 +373,48 @@ case_special_files() {
     expect_same "$T/tables/table.txt" "$T/want.txt" "read-only output is kept"
 }
 
+case_import() {
+    local d="$T/data" calendars
+    calendars="$(cd "$(dirname "$0")/../../data/calendars/ru" && pwd)"
+    mkdir "$d"
+
+    run holiday import "$calendars/xml/2024.xml" --data-dir "$d"
+    expect_status 0 "import"
+    expect_same "$d/YE2024.cnv" "$calendars/YE2024.cnv" "import gives the shipped year file"
+    run holiday default 2025 --data-dir "$d"
+    expect_status 0 "default"
+    expect_same "$d/YE2025.cnv" "$calendars/YE2025.cnv" "default gives the shipped year file"
+
+    # Refusals name the file and write nothing.
+    head -c 300 "$calendars/xml/2026.xml" >"$T/cut.xml"
+    sed 's/d="02.23"/d="02.30"/' "$calendars/xml/2026.xml" >"$T/no-such-day.xml"
+    printf '<calendar year="1492"><days><day d="01.01" t="1"/></days></calendar>' >"$T/old.xml"
+    mkdir "$d/YE2027.cnv"
+    for bad in cut.xml no-such-day.xml old.xml none.xml; do
+        run holiday import "$T/$bad" --data-dir "$d"
+        expect_status 1 "import of $bad"
+        grep -q "$T/$bad" "$T/err" || fail "import of $bad: the message names no file"
+        grep -q 'Ничего не записано' "$T/err" || fail "import of $bad: no word of nothing written"
+        if [[ $bad == no-such-day.xml ]]; then
+            grep -q 'строка 23: дня "02.30" в этом году нет' "$T/err" ||
+                fail "import: the day that does not exist is not named"
+        fi
+    done
+    run holiday import "$calendars/xml/2027.xml" --data-dir "$d"
+    expect_status 1 "import into an unreadable year file"
+    expect_bytes "$T/err" "import into an unreadable year file" \
+        'Не удалось прочитать файл «%s»: это папка, а не файл. Ничего не записано.\n' \
+        "$d/YE2027.cnv"
+    run holiday default 2031 --data-dir "$d"
+    expect_status 1 "default without a shipped calendar"
+    for bad in 1582 2024x; do
+        run holiday default "$bad" --data-dir "$d"
+        expect_status 2 "default $bad"
+    done
+    [[ "$(ls "$d" | tr '\n' ' ')" == "YE2024.cnv YE2025.cnv YE2027.cnv " ]] ||
+        fail "refused imports wrote files: $(ls "$d")"
+}
+
 case_help() {
     run --version
     expect_status 0 "--version"

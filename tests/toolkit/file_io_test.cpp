@@ -91,6 +91,21 @@ TEST_F(FileIoTest, ReadsMissingExistingAndUnreadableFiles) {
     EXPECT_FALSE(FileErrorReason(dir.error).empty());
 }
 
+TEST_F(FileIoTest, ReadsBytesUpToALimit) {
+    const std::string bytes("\xFF\xFE<\0\r\0\n\0", 8);
+    put(path("b.xml"), bytes);
+    const BytesResult whole = ReadFileBytes(path("b.xml"), 8);
+    ASSERT_EQ(whole.status, ReadStatus::Ok);
+    EXPECT_EQ(whole.bytes, bytes);
+
+    const BytesResult longer = ReadFileBytes(path("b.xml"), 7);
+    EXPECT_EQ(longer.status, ReadStatus::Failed);
+    EXPECT_EQ(longer.error.errorNumber, EFBIG);
+    // A device without an end stops at the limit too.
+    EXPECT_EQ(ReadFileBytes("/dev/zero", 1 << 20).error.errorNumber, EFBIG);
+    EXPECT_EQ(ReadFileBytes(path("none.xml")).status, ReadStatus::Missing);
+}
+
 TEST_F(FileIoTest, WritesAtomicallyKeepingPermissions) {
     const std::string p = path("out.txt");
     ASSERT_EQ(WriteTextLinesAtomic(p, {"a", "b"}), std::nullopt);
