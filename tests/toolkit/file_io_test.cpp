@@ -101,8 +101,8 @@ TEST_F(FileIoTest, ReadsBytesUpToALimit) {
     const BytesResult longer = ReadFileBytes(path("b.xml"), 7);
     EXPECT_EQ(longer.status, ReadStatus::Failed);
     EXPECT_EQ(longer.error.errorNumber, EFBIG);
-    // A device without an end stops at the limit too.
-    EXPECT_EQ(ReadFileBytes("/dev/zero", 1 << 20).error.errorNumber, EFBIG);
+    // A device without an end is refused before a byte is read.
+    EXPECT_EQ(ReadFileBytes("/dev/zero", 1 << 20).error.errorNumber, ErrorDevice);
     EXPECT_EQ(ReadFileBytes(path("none.xml")).status, ReadStatus::Missing);
 }
 
