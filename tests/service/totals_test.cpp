@@ -207,7 +207,9 @@ TEST(ServiceTotals, HandEditedLines) {
          "    1  05.01.0200  04.01.0201    1.0:>      0     0/11/30"},
         // A negative year field wraps to 65535, which no ten-character date can hold.
         {"YearBeyond9999", "1 01.01.2000 01.01.-001 1.0:>", "1 01.01.2000 01.01.-001 1.0:>  Error"},
-        {"ShortYearsCentury", "1 01.01.15 01.01.16 1.0:>", "1 01.01.15 01.01.16 1.0:>  Error"},
+        // Two-digit years in the window of the current year, written back with four digits.
+        {"ShortYearsOfTheWindow", "1 01.01.15 01.01.16 1.0:>",
+         "    1  01.01.2015  01.01.2016    1.0:>    366     1/ 0/ 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
