@@ -7,11 +7,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace trimelan {
 
@@ -198,25 +200,6 @@ int resolveOutput(const std::string& path, OutputTarget& target) {
         link.resize(static_cast<std::size_t>(n));
         current = link.starts_with('/') ? link : folderPrefix(current) + link;
     }
-}
-
-std::optional<FileError> writeDirect(const std::string& path, const std::string& file,
-                                     std::string_view bytes) {
-    // Without O_NONBLOCK a FIFO nobody reads would hold the open for ever; it fails instead.
-    const int fd = openFile(file, O_WRONLY | O_NONBLOCK);
-    if (fd < 0)
-        return FileError{path, errno};
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    if (!writeAll(fd, bytes)) {
-        const int saved = errno;
-        ::close(fd);
-        return FileError{path, saved};
-    }
-    if (!closeFile(fd))
-        return FileError{path, errno};
-    return std::nullopt;
 }
 
 // Whether the process may write to the existing regular file; 0 or the reason.
@@ -482,74 +465,240 @@ std::optional<FileError> WriteTextLinesAtomic(const std::string& path, const Lin
 }
 
 std::optional<FileError> WriteBytesAtomic(const std::string& path, std::string_view bytes) {
+    AtomicFileWriter writer(path);
+    if (std::optional<FileError> error = writer.Open())
+        return error;
+    if (std::optional<FileError> error = writer.Write(bytes))
+        return error;
+    return writer.Commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(std::string path) : m_path(std::move(path)) {}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    Discard();
+}
+
+std::optional<FileError> AtomicFileWriter::Open() {
+    Discard();
     OutputTarget target;
-    if (const int reason = resolveOutput(path, target))
-        return FileError{path, reason};
-    if (target.direct)
-        return writeDirect(path, target.file, bytes);
+    if (const int reason = resolveOutput(m_path, target))
+        return FileError{m_path, reason};
+    m_target = target.file;
+    if (target.direct) {
+        // Without O_NONBLOCK a FIFO nobody reads would hold the open for ever; it fails instead.
+        m_fd = openFile(m_target, O_WRONLY | O_NONBLOCK);
+        if (m_fd < 0)
+            return FileError{m_path, errno};
+        const int flags = ::fcntl(m_fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
+        m_direct = true;
+        return std::nullopt;
+    }
     if (target.exists) {
         if (const int reason = writePermission(target))
-            return FileError{path, reason};
+            return FileError{m_path, reason};
     }
 
     // The temporary file lies beside the file it replaces so that the rename stays on one file
     // system; its name is cut to fit the folder's name limit.
-    const std::string prefix = folderPrefix(target.file);
-    const std::string folder = folderOf(target.file);
-    std::string name = target.file.substr(prefix.size());
+    const std::string prefix = folderPrefix(m_target);
+    const std::string folder = folderOf(m_target);
+    std::string name = m_target.substr(prefix.size());
     const std::size_t tail = kTempMarker.size() + kTempRandomChars;
     const std::size_t limit = nameLimit(folder);
     if (name.size() + tail > limit)
         name.resize(limit > tail ? limit - tail : 0);
     removeStaleTemps(folder, name);
 
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = prefix + name + std::string(kTempMarker) + randomSuffix();
+    for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
+        m_temp = prefix + name + std::string(kTempMarker) + randomSuffix();
         // 0666 less the umask for a new file, as any program creates one.
-        fd = openFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return FileError{path, errno};
+        m_fd = openFile(m_temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (m_fd < 0 && errno != EEXIST) {
+            const int saved = errno;
+            m_temp.clear();
+            return FileError{m_path, saved};
+        }
     }
-    if (fd < 0)
-        return FileError{path, EEXIST};
+    if (m_fd < 0) {
+        m_temp.clear();
+        return FileError{m_path, EEXIST};
+    }
     // Marks the temporary file as in use, so that no other save takes it for a killed one's.
-    TryLockWholeFile(fd);
-
-    const auto fail = [&](int errorNumber) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return FileError{path, errorNumber};
-    };
+    TryLockWholeFile(m_fd);
     if (target.exists) {
         // The owner first: changing it clears the set-user and set-group bits of the mode.
-        keepOwner(fd, target.st);
-        if (::fchmod(fd, target.st.st_mode & 07777) != 0)
+        keepOwner(m_fd, target.st);
+        if (::fchmod(m_fd, target.st.st_mode & 07777) != 0) {
+            const int saved = errno;
+            Discard();
+            return FileError{m_path, saved};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<FileError> AtomicFileWriter::Write(std::string_view bytes) {
+    if (m_fd < 0)
+        return FileError{m_path, EBADF};
+    if (!writeAll(m_fd, bytes)) {
+        const int saved = errno;
+        Discard();
+        return FileError{m_path, saved};
+    }
+    return std::nullopt;
+}
+
+std::optional<FileError> AtomicFileWriter::Commit() {
+    if (m_fd < 0)
+        return FileError{m_path, EBADF};
+    const auto fail = [&](int errorNumber) {
+        Discard();
+        return FileError{m_path, errorNumber};
+    };
+    if (m_direct) {
+        m_direct = false;
+        if (!closeFile(std::exchange(m_fd, -1)))
             return fail(errno);
+        return std::nullopt;
     }
-    if (!writeAll(fd, bytes))
+    if (IoOperationFails(IoOperation::Flush) || ::fsync(m_fd) != 0)
         return fail(errno);
-    if (IoOperationFails(IoOperation::Flush) || ::fsync(fd) != 0)
+    if (!closeFile(std::exchange(m_fd, -1)))
         return fail(errno);
-    if (!closeFile(fd)) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        return FileError{path, saved};
-    }
-    if (IoOperationFails(IoOperation::Rename) ||
-        std::rename(temp.c_str(), target.file.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        return FileError{path, saved};
-    }
+    if (IoOperationFails(IoOperation::Rename) || std::rename(m_temp.c_str(), m_target.c_str()) != 0)
+        return fail(errno);
+    m_temp.clear();
     // Make the rename itself durable; a failure here no longer endangers either file.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
     return std::nullopt;
+}
+
+void AtomicFileWriter::Discard() {
+    const int saved = errno;
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+    if (!m_temp.empty())
+        ::unlink(m_temp.c_str());
+    m_temp.clear();
+    m_direct = false;
+    errno = saved;
+}
+
+OpenedFile OpenForReading(const std::string& path) {
+    OpenedFile file;
+    // Without blocking, and checked before a byte is read, as every read.
+    file.fd = openFile(path, O_RDONLY | O_NONBLOCK);
+    if (file.fd < 0) {
+        file.error = FileError{path, errno};
+        return file;
+    }
+    struct stat st {};
+    const int reason = ::fstat(file.fd, &st) != 0 ? errno
+                       : S_ISREG(st.st_mode)      ? 0
+                                                  : notRegularReason(st.st_mode);
+    if (reason != 0) {
+        ::close(std::exchange(file.fd, -1));
+        file.error = FileError{path, reason};
+    }
+    return file;
+}
+
+void CloseFile(int fd) {
+    if (fd >= 0)
+        ::close(fd);
+}
+
+std::optional<int> ReadLineBlocks(int fd, std::size_t blockBytes,
+                                  const std::function<bool(std::string_view block)>& block) {
+    blockBytes = std::max<std::size_t>(blockBytes, 1);
+    std::string buffer;
+    std::size_t filled = 0;
+    for (;;) {
+        if (buffer.size() < filled + blockBytes)
+            buffer.resize(filled + blockBytes);
+        if (IoOperationFails(IoOperation::Read))
+            return errno;
+        const ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0) {
+            if (filled > 0)
+                block(std::string_view(buffer.data(), filled));
+            return std::nullopt;
+        }
+        filled += static_cast<std::size_t>(n);
+        if (filled < blockBytes)
+            continue;
+        // Cut after the last line end; a CR at the very end may be the first half of a CR LF.
+        std::size_t cut = buffer[filled - 1] == '\r' ? filled - 1 : filled;
+        while (cut > 0 && buffer[cut - 1] != '\n' && buffer[cut - 1] != '\r')
+            --cut;
+        if (cut == 0)
+            continue;  // one line longer than the block: read on
+        if (!block(std::string_view(buffer.data(), cut)))
+            return std::nullopt;
+        std::memmove(buffer.data(), buffer.data() + cut, filled - cut);
+        filled -= cut;
+    }
+}
+
+OutputSpool::OutputSpool(std::size_t memoryLimit) : m_memoryLimit(memoryLimit) {}
+
+OutputSpool::~OutputSpool() {
+    if (m_file)
+        std::fclose(m_file);
+}
+
+std::optional<int> OutputSpool::Write(std::string_view bytes) {
+    if (!m_file && m_memory.size() + bytes.size() <= m_memoryLimit) {
+        m_memory += bytes;
+        return std::nullopt;
+    }
+    if (!m_file) {
+        m_file = std::tmpfile();
+        if (!m_file)
+            return errno;
+        if (!writeAll(::fileno(m_file), m_memory))
+            return errno;
+        std::string().swap(m_memory);
+    }
+    if (!writeAll(::fileno(m_file), bytes))
+        return errno;
+    return std::nullopt;
+}
+
+std::optional<int> OutputSpool::CopyTo(int fd) {
+    if (!m_file) {
+        if (!writeAll(fd, m_memory))
+            return errno;
+        return std::nullopt;
+    }
+    const int from = ::fileno(m_file);
+    if (::lseek(from, 0, SEEK_SET) != 0)
+        return errno;
+    std::string buffer(std::size_t{1} << 20, '\0');
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return std::nullopt;
+        if (!writeAll(fd, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+            return errno;
+    }
 }
 
 FileStamp StatFile(const std::string& path) {
