@@ -26,6 +26,8 @@
 // file holds. Every low-level operation passes one seam that tests can make fail.
 #pragma once
 
+#include "toolkit/file_lines.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -37,14 +39,6 @@
 #include <vector>
 
 namespace trimelan {
-
-using Lines = std::vector<std::string>;
-
-// A failed file operation: which file, and the system's error number or one of the reasons below.
-struct FileError {
-    std::string path;
-    int errorNumber = 0;
-};
 
 // Reasons of this program's own; negative, so that they never meet a system error number.
 inline constexpr int ErrorFifo = -1;            // a FIFO (named pipe) where a file is expected
