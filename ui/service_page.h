@@ -25,7 +25,7 @@
 // highest period number.
 #pragma once
 
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
 #include <QWidget>
