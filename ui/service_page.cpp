@@ -3,6 +3,7 @@
 #include "edge/edge.h"
 #include "service/protocol.h"
 #include "service/totals.h"
+#include "toolkit/file_io.h"
 #include "ui/dlg_list_calc.h"
 
 #include <cerrno>
