@@ -1,6 +1,7 @@
 #include "calculator/settings.h"
 
 #include "calculator/ini_file.h"
+#include "toolkit/file_io.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // Writing changes only the three values; every other line of the file keeps its bytes.
 #pragma once
 
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <optional>
 #include <string>

@@ -15,7 +15,7 @@
 // changed by such a reader still reads sanely.
 #pragma once
 
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <array>
 #include <cstdint>

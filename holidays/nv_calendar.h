@@ -21,7 +21,7 @@
 #include "holidays/holiday_file.h"
 #include "holidays/holiday_year_cache.h"
 #include "toolkit/date.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <cstdint>
 #include <functional>

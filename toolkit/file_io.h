@@ -9,6 +9,8 @@
 // file holds. Every low-level operation passes one seam that tests can make fail.
 #pragma once
 
+#include "toolkit/file_lines.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -18,14 +20,6 @@
 #include <vector>
 
 namespace trimelan {
-
-using Lines = std::vector<std::string>;
-
-// A failed file operation: which file, and the system's error number.
-struct FileError {
-    std::string path;
-    int errorNumber = 0;
-};
 
 // The reason of a file error in Russian, as code page 1251 text.
 std::string FileErrorReason(const FileError& error);

@@ -20,7 +20,7 @@
 #pragma once
 
 #include "holidays/nv_calendar.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "holidays/day_masks.h"
 #include "holidays/holiday_file.h"
 #include "toolkit/date.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <gtest/gtest.h>
 
