@@ -35,6 +35,11 @@ struct ReadResult {
 // Reads the whole file. A file that does not exist is Missing, not an error.
 ReadResult ReadTextLines(const std::string& path);
 
+// For a file that must be there: the failure of its read, a missing file being ENOENT;
+// nullopt when it was read.
+std::optional<FileError> RequiredFileError(const std::string& path, ReadStatus status,
+                                           const FileError& failure);
+
 struct BytesResult {
     ReadStatus status = ReadStatus::Failed;
     std::string bytes;  // the file's bytes when status is Ok

@@ -23,8 +23,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cerrno>
-
 namespace trimelan {
 
 namespace {
@@ -262,10 +260,8 @@ void TForm1::runBatch() {
         return;
     const std::string path = pathFromQString(fileName);
     ReadResult read = ReadTextLines(path);
-    if (read.status != ReadStatus::Ok) {
-        const FileError error =
-            read.status == ReadStatus::Missing ? FileError{path, ENOENT} : read.error;
-        m_env.prompter.showError(this, fileErrorText(error, FileAction::Read));
+    if (const std::optional<FileError> error = RequiredFileError(path, read.status, read.error)) {
+        m_env.prompter.showError(this, fileErrorText(*error, FileAction::Read));
         return;
     }
     m_batchLines = std::move(read.lines);

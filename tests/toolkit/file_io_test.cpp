@@ -69,6 +69,15 @@ TEST_F(FileIoTest, ReadsMissingExistingAndUnreadableFiles) {
     EXPECT_EQ(dir.error.path, m_dir.string());
     EXPECT_EQ(dir.error.errorNumber, EISDIR);
     EXPECT_FALSE(FileErrorReason(dir.error).empty());
+
+    // For a file that must be there one error covers both: missing is ENOENT with its path.
+    EXPECT_EQ(RequiredFileError(path("a.txt"), ok.status, ok.error), std::nullopt);
+    const std::optional<FileError> missing =
+        RequiredFileError(path("none.txt"), ReadStatus::Missing, FileError{});
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->path, path("none.txt"));
+    EXPECT_EQ(missing->errorNumber, ENOENT);
+    EXPECT_EQ(RequiredFileError(m_dir.string(), dir.status, dir.error)->errorNumber, EISDIR);
 }
 
 TEST_F(FileIoTest, ReadsBytesUpToALimit) {
