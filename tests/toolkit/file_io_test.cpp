@@ -1,5 +1,7 @@
 #include "toolkit/file_io.h"
 
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,26 +22,16 @@ namespace {
 
 class FileIoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "trimelan-io-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
-    }
-    void TearDown() override {
-        SetIoFaultPlan({});
-        fs::remove_all(m_dir);
-    }
-    std::string path(const char* name) const { return (m_dir / name).string(); }
+    void TearDown() override { SetIoFaultPlan({}); }
+    std::string path(const char* name) const { return m_temp.file(name); }
     static std::string contents(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return test_support::ReadBytes(p).value_or("");
     }
     static void put(const std::string& p, const std::string& bytes) {
-        std::ofstream(p, std::ios::binary) << bytes;
+        test_support::PutBytes(p, bytes);
     }
-    fs::path m_dir;
+    test_support::TempDir m_temp;
+    const fs::path& m_dir = m_temp.path();
 };
 
 }  // namespace
