@@ -10,7 +10,8 @@ namespace trimelan {
 // A text file's lines without their line ends, each the file's own bytes.
 using Lines = std::vector<std::string>;
 
-// A failed file operation: which file, and the system's error number.
+// A failed file operation: which file, and the system's error number or one of the program's
+// own reasons (toolkit/file_io.h).
 struct FileError {
     std::string path;
     int errorNumber = 0;

@@ -7,6 +7,7 @@
 #include "tests/support/temp_dir.h"
 #include "toolkit/date.h"
 #include "toolkit/file_lines.h"
+#include "toolkit/file_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 
 #include "tests/support/temp_dir.h"
 #include "toolkit/file_io.h"
+#include "toolkit/file_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,8 @@
 // bytes, with no line-end or code page conversion.
 #pragma once
 
+#include "toolkit/file_lock.h"
+
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -80,21 +82,25 @@ public:
     }
     bool has(const std::string& name) const { return std::filesystem::exists(m_path / name); }
 
-    // The names of everything in the folder.
+    // The names of everything in the folder but the folder's lock file, which every save takes
+    // and leaves empty.
     std::set<std::string> names() const {
         std::set<std::string> result;
         for (const std::filesystem::directory_entry& entry :
              std::filesystem::directory_iterator(m_path))
             result.insert(entry.path().filename().string());
+        result.erase(std::string(trimelan::LockFileName));
         return result;
     }
     // Every file of the folder with its bytes ("<dir>" for a folder), to show that nothing was
-    // written.
+    // written; the lock file is none of them.
     std::map<std::string, std::string> snapshot() const {
         std::map<std::string, std::string> files;
         for (const std::filesystem::directory_entry& entry :
              std::filesystem::directory_iterator(m_path)) {
             const std::string name = entry.path().filename().string();
+            if (name == trimelan::LockFileName)
+                continue;
             files[name] = entry.is_regular_file() ? get(name) : std::string("<dir>");
         }
         return files;
