@@ -2,6 +2,7 @@
 
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
+#include "toolkit/file_lock.h"
 
 namespace trimelan {
 
@@ -47,12 +48,18 @@ void StoreYearDays(Lines& lines, const YearDays& days) {
 }
 
 std::optional<YearImportError> ReplaceYearDays(const std::string& path, const YearDays& days) {
-    ReadResult read = ReadTextLines(path);
-    if (read.status == ReadStatus::Failed)
-        return YearImportError{YearImportError::Stage::ReadYearFile, read.error, {}};
-    StoreYearDays(read.lines, days);
-    if (std::optional<FileError> error = WriteTextLinesAtomic(path, read.lines))
-        return YearImportError{YearImportError::Stage::WriteYearFile, *error, {}};
+    // Under the folder's lock, on the file as it is now, like every save of a year file.
+    const EditResult edit = EditFileLocked(path, [&](Lines& lines) {
+        const Lines before = lines;
+        StoreYearDays(lines, days);
+        return lines != before;
+    });
+    if (edit.error) {
+        return YearImportError{edit.readFailed ? YearImportError::Stage::ReadYearFile
+                                               : YearImportError::Stage::WriteYearFile,
+                               *edit.error,
+                               {}};
+    }
     return std::nullopt;
 }
 
