@@ -4,8 +4,6 @@
 #include "toolkit/file_io.h"
 #include "toolkit/file_lock.h"
 
-#include <cerrno>
-
 namespace trimelan {
 
 namespace {
@@ -68,11 +66,9 @@ std::optional<YearImportError> ReplaceYearDays(const std::string& path, const Ye
 YearImport ImportCalendarFile(const std::string& calendarPath, const std::string& dir,
                               std::string_view normalizedExt) {
     const BytesResult bytes = ReadFileBytes(calendarPath, MaxCalendarXmlBytes);
-    if (bytes.status != ReadStatus::Ok) {
-        const FileError error =
-            bytes.status == ReadStatus::Missing ? FileError{calendarPath, ENOENT} : bytes.error;
-        return {0, YearImportError{YearImportError::Stage::ReadCalendar, error, {}}};
-    }
+    if (const std::optional<FileError> error =
+            RequiredFileError(calendarPath, bytes.status, bytes.error))
+        return {0, YearImportError{YearImportError::Stage::ReadCalendar, *error, {}}};
     const CalendarXmlRead read = ReadCalendarXml(bytes.bytes);
     if (!read.calendar) {
         return {0, YearImportError{YearImportError::Stage::Calendar, FileError{calendarPath, 0},
