@@ -3,6 +3,7 @@
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
 #include "cli/cli_support.h"
+#include "cli/documents_support.h"
 #include "edge/edge.h"
 #include "toolkit/file_io.h"
 
@@ -15,22 +16,34 @@ namespace trimelan::cli {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"rule", true},   {"skip-holidays", false}, {"no-skip-holidays", false},
-    {"output", true}, {"encoding", true},       DataDirOption,
+    {"rule", true},
+    {"skip-holidays", false},
+    {"no-skip-holidays", false},
+    {"output", true},
+    {"encoding", true},
+    DataDirOption,
+    PdfOption,
+    FormatOption,
 };
 
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli batch ФАЙЛ [ПАРАМЕТРЫ]\n"
     "Расчёт по текстовому файлу, как с флажком «Данные из тект.файла»: каждая строка\n"
     "данных (номер, Дата1, Кол-во Дней, Дата2) рассчитывается и переписывается таблицей.\n"
+    "ФАЙЛ .xlsx, .ods или .csv - таблица: её первый лист, столбцы A-D (номер, Дата1,\n"
+    "Кол-во Дней, Дата2), можно со строкой заголовка; нет значения - пустая ячейка или «?».\n"
+    "С --output таблица записывается заполненной, со столбцом ошибок.\n"
     "\n"
     "  --rule all|no-sundays|no-saturdays|no-weekends\n"
     "                         какие дни считать (по умолчанию no-sundays)\n"
     "  --skip-holidays        не считать праздники (так по умолчанию)\n"
     "  --no-skip-holidays     считать и праздники\n"
-    "  --output ФАЙЛ          записать таблицу в файл (иначе в stdout)\n"
+    "  --output ФАЙЛ          записать таблицу в файл (иначе в stdout); для таблицы\n"
+    "                         .xlsx или .csv, по расширению\n"
+    "  --format xlsx|csv      формат --output для таблицы, вопреки расширению\n"
+    "  --pdf ФАЙЛ             записать таблицу расчёта в PDF для печати\n"
     "  --encoding cp1251|utf-8\n"
-    "                         кодировка файлов (по умолчанию cp1251)\n"
+    "                         кодировка файлов (по умолчанию cp1251; CSV в utf-8 - с BOM)\n"
     "  --data-dir ПАПКА       папка с файлами праздников\n"
     "\n"
     "Сообщения о строках с ошибками выводятся в stderr, по одному в строке.\n"
@@ -73,6 +86,18 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
         return ExitTrouble;
 
     const std::string& path = arguments->operands.front();
+    CalculatorFields fields;
+    fields.CountRule = *rule;
+    fields.SkipHolidays = SkipHolidaysOption(*arguments);
+    if (const std::optional<documents::SheetFormat> sheet = documents::SheetFormatOfPath(path)) {
+        const std::unique_ptr<nvCalendar> calendar = WalkCalendar(*dataDir);
+        StderrHost host;
+        return RunSheetBatch(context, *arguments, path, *sheet, utf8, fields, *calendar, host);
+    }
+    if (arguments->value("format")) {
+        PrintError("«--format» - только для таблиц .xlsx, .ods, .csv");
+        return ExitTrouble;
+    }
     ReadResult file = ReadTextLines(path);
     if (file.status != ReadStatus::Ok) {
         const FileError error =
@@ -94,9 +119,6 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
         }
     }
 
-    CalculatorFields fields;
-    fields.CountRule = *rule;
-    fields.SkipHolidays = SkipHolidaysOption(*arguments);
     const std::unique_ptr<nvCalendar> calendar = WalkCalendar(*dataDir);
     StderrHost host;
     // Messages of failing lines can be many: they leave in blocks, not one write each.
@@ -108,6 +130,11 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
 
     if (utf8)
         tableToUtf8(lines, dataLines, headingAdded);
+    if (const std::optional<std::string> pdf = arguments->value("pdf")) {
+        if (!WriteTablePdf(context, *pdf, "Расчёт по файлу «" + path + "»", lines,
+                           BatchHeading().size(), utf8))
+            return ExitTrouble;
+    }
     if (const std::optional<std::string> output = arguments->value("output")) {
         if (const std::optional<FileError> error = WriteTextLinesAtomic(*output, lines)) {
             PrintMessage(fileErrorText(*error, FileAction::Write).toUtf8().toStdString());
@@ -115,6 +142,8 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
         }
         return ExitOk;
     }
+    if (arguments->value("pdf"))
+        return ExitOk;
     return WriteOut(JoinLines(lines)) ? ExitOk : ExitTrouble;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/service_command.h"
 
 #include "cli/cli_support.h"
+#include "cli/documents_support.h"
 #include "edge/edge.h"
 #include "service/protocol.h"
 #include "service/totals.h"
@@ -14,7 +15,7 @@ namespace trimelan::cli {
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {{"period", true}, {"encoding", true}};
+constexpr OptionSpec kOptions[] = {{"period", true}, {"encoding", true}, PdfOption};
 
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli service [ФАЙЛ|-] [ПАРАМЕТРЫ]\n"
@@ -28,6 +29,7 @@ constexpr std::string_view kUsage =
     "                         -1.0 или -1.5\n"
     "  --encoding cp1251|utf-8\n"
     "                         кодировка файла и вывода (по умолчанию cp1251)\n"
+    "  --pdf ФАЙЛ             записать протокол в PDF для печати (вместо stdout)\n"
     "\n"
     "Код выхода: 0 - протокол рассчитан, 1 - период не внесён (сообщение в stderr),\n"
     "2 - файл не прочитать, не записать вывод или ошибка в командной строке.\n";
@@ -137,7 +139,7 @@ Lines protocolToUtf8(const Lines& protocol, const Lines& fileLines, const Lines&
     return out;
 }
 
-int runService(const CommandContext&, std::span<const std::string> args) {
+int runService(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<ParsedArguments> arguments =
         ParseCommandArguments("service", args, kOptions);
     if (!arguments)
@@ -193,6 +195,11 @@ int runService(const CommandContext&, std::span<const std::string> args) {
 
     if (utf8)
         protocol = protocolToUtf8(protocol, fileLines, fileLinesCp1251);
+    if (const std::optional<std::string> pdf = arguments->value("pdf")) {
+        return WriteTablePdf(context, *pdf, "Расчёт стажа", protocol, ProtocolHeader().size(), utf8)
+                   ? ExitOk
+                   : ExitTrouble;
+    }
     return WriteOut(JoinLines(protocol)) ? ExitOk : ExitTrouble;
 }
 
