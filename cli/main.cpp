@@ -16,11 +16,7 @@
 int main(int argc, char** argv) {
     using namespace trimelan::cli;
     const Command commands[] = {
-        CalcCommand(),
-        BatchCommand(),
-        MonthCommand(),
-        HolidayCommand(),
-        ServiceCommand(),
+        CalcCommand(), BatchCommand(), MonthCommand(), HolidayCommand(), ServiceCommand(),
     };
     const std::vector<std::string> args(argv + 1, argv + argc);
     return Dispatch(args, commands, CommandContext{ExecutableDir()});

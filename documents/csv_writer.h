@@ -1,5 +1,6 @@
 // A sheet as CSV text by RFC 4180: every row with as many fields as the widest row, CR LF after
-// each, a field quoted when it holds the separator, a quote, a line end or blanks at its ends.
+// each, a field quoted when it holds the separator, a comma, a tab, a quote, a line end or blanks
+// at its ends.
 // Dates are dd.mm.yyyy; with «;» as the separator, as Russian spreadsheets use it, a fraction
 // has a decimal comma.
 #pragma once

@@ -9,11 +9,13 @@ build_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-translations-l10n
     fonts-dejavu-core
+    liborcus-dev libxlsxwriter-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth
+    python3-openpyxl poppler-utils
 )
 
 wanted=("${build_packages[@]}")

@@ -1,15 +1,17 @@
 #!/usr/bin/python3
 """Writes the spreadsheet fixtures of the documents tests into data/.
 
-cases.xlsx and cases-no-header.xlsx come from openpyxl; cases.ods is cases.xlsx converted by
-LibreOffice's headless Calc (`soffice --headless --convert-to ods`), when it is installed. The
-files are committed, so the tests need neither program.
+cases.xlsx, cases-no-header.xlsx and garbage.xlsx come from openpyxl; cases.ods is cases.xlsx
+converted by LibreOffice's headless Calc (`soffice --headless --convert-to ods`), when it is
+installed; no-sheet.xlsx is a workbook package without a sheet. The files are committed, so the
+tests need neither program. cases.csv is written by hand (code page 1251, CR LF).
 """
 import datetime
 import pathlib
 import shutil
 import subprocess
 import tempfile
+import zipfile
 
 import openpyxl
 
@@ -42,10 +44,29 @@ def write_book(path, header):
     book.save(path)
 
 
+def write_garbage(path):
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.append([1, "01.01.2001", 10, None])
+    sheet.append([2, "01.01.2001", "десять", None])
+    book.save(path)
+
+
+def write_no_sheet(path):
+    with zipfile.ZipFile(path, "w") as package:
+        package.writestr("[Content_Types].xml", '<?xml version="1.0"?><Types xmlns='
+                         '"http://schemas.openxmlformats.org/package/2006/content-types"/>')
+        package.writestr("xl/workbook.xml", '<?xml version="1.0"?><workbook xmlns='
+                         '"http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+                         '<sheets/></workbook>')
+
+
 def main():
     HERE.mkdir(exist_ok=True)
     write_book(HERE / "cases.xlsx", header=True)
     write_book(HERE / "cases-no-header.xlsx", header=False)
+    write_garbage(HERE / "garbage.xlsx")
+    write_no_sheet(HERE / "no-sheet.xlsx")
     soffice = shutil.which("soffice")
     if soffice:
         with tempfile.TemporaryDirectory() as profile:
