@@ -1,9 +1,11 @@
 #include "calculator/program_dir.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,61 +54,141 @@ std::string absoluteDir(const std::string& dir) {
     return text;
 }
 
-ProgramDirResult useDirectory(const std::string& dir) {
-    const std::string absolute = absoluteDir(dir);
-    ProgramDirResult result{withSlash(absolute), std::nullopt};
-    if (const int error = makeDirectories(absolute))
-        result.error = FileError{absolute, error};
+// The two directories with their trailing "/", created when missing (the settings directory only
+// when asked); the first that cannot be made is the error.
+ProgramDirResult made(const std::string& dataDir, const std::string& settingsDir,
+                      bool makeSettings) {
+    ProgramDirResult result{withSlash(dataDir), withSlash(settingsDir), std::nullopt};
+    if (const int error = makeDirectories(dataDir))
+        result.error = FileError{dataDir, error};
+    else if (makeSettings && settingsDir != dataDir)
+        if (const int settingsError = makeDirectories(settingsDir))
+            result.error = FileError{settingsDir, settingsError};
     return result;
 }
 
-// $XDG_DATA_HOME when it is an absolute path (relative ones are to be ignored), else
-// $HOME/.local/share; nullopt when neither is known.
-std::optional<std::string> userDataHome(const ProgramDirProbe& probe) {
-    if (const std::optional<std::string> xdg = probe.environment("XDG_DATA_HOME");
+// An absolute directory from an environment variable (relative ones are to be ignored), else
+// $HOME with `fallback` below it; nullopt when neither is known.
+std::optional<std::string> baseDirectory(const ProgramDirProbe& probe, const char* variable,
+                                         const char* fallback) {
+    if (const std::optional<std::string> xdg = probe.environment(variable);
         xdg && !xdg->empty() && xdg->front() == '/')
-        return *xdg;
+        return absoluteDir(*xdg);
     if (const std::optional<std::string> home = probe.environment("HOME"); home && !home->empty())
-        return withSlash(*home) + ".local/share";
+        return absoluteDir(withSlash(*home) + fallback);
     return std::nullopt;
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// "YE" + digits + ".cnv", the name of a year file.
+bool isYearFileName(const std::string& name) {
+    constexpr std::string_view prefix = "YE";
+    constexpr std::string_view suffix = ".cnv";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) ||
+        !name.ends_with(suffix))
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size() - suffix.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-ProgramDirProbe SystemProgramDirProbe() {
+ProgramDirProbe EnvironmentProbe(const char* const* environment) {
+    std::vector<std::string> entries;
+    for (const char* const* entry = environment; entry != nullptr && *entry != nullptr; ++entry)
+        entries.emplace_back(*entry);
     return ProgramDirProbe{
-        [](const char* name) -> std::optional<std::string> {
-            const char* value = std::getenv(name);
-            if (value == nullptr)
-                return std::nullopt;
-            return std::string(value);
-        },
-        [](const std::string& dir) {
-            return isDirectory(dir) && ::access(dir.c_str(), W_OK | X_OK) == 0;
+        [entries = std::move(entries)](const char* name) -> std::optional<std::string> {
+            const std::string key = std::string(name) + "=";
+            for (const std::string& entry : entries) {
+                if (entry.starts_with(key))
+                    return entry.substr(key.size());
+            }
+            return std::nullopt;
         },
     };
 }
 
-ProgramDirResult ResolveProgramDir(const std::string& executableDir,
-                                   const std::optional<std::string>& dataDirOption,
-                                   const ProgramDirProbe& probe) {
-    if (dataDirOption) {
-        if (dataDirOption->empty())
-            return ProgramDirResult{"", FileError{"", ENOENT}};
-        return useDirectory(*dataDirOption);
+bool IsPortableProgramDir(const std::string& executableDir) {
+    if (executableDir.empty())
+        return false;
+    const std::string dir = withSlash(executableDir);
+    if (exists(dir + "portable") || exists(dir + "Trimelan.ini"))
+        return true;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (isYearFileName(it->path().filename().string()))
+            return true;
     }
-    if (!executableDir.empty() && probe.isWritableDirectory(executableDir))
-        return ProgramDirResult{withSlash(absoluteDir(executableDir)), std::nullopt};
-    const std::optional<std::string> dataHome = userDataHome(probe);
-    if (!dataHome)
-        return ProgramDirResult{withSlash(absoluteDir(executableDir)),
-                                FileError{"$HOME/.local/share/trimelan", ENOENT}};
-    return useDirectory(withSlash(*dataHome) + "trimelan");
+    return false;
 }
 
 ProgramDirResult ResolveProgramDir(const std::string& executableDir,
-                                   const std::optional<std::string>& dataDirOption) {
-    return ResolveProgramDir(executableDir, dataDirOption, SystemProgramDirProbe());
+                                   const std::optional<std::string>& dataDirOption,
+                                   const ProgramDirProbe& probe, bool keepsSettings) {
+    if (dataDirOption) {
+        if (dataDirOption->empty())
+            return ProgramDirResult{"", "", FileError{"", ENOENT}};
+        const std::string dir = absoluteDir(*dataDirOption);
+        return made(dir, dir, true);
+    }
+    if (IsPortableProgramDir(executableDir)) {
+        const std::string dir = withSlash(absoluteDir(executableDir));
+        return ProgramDirResult{dir, dir, std::nullopt};
+    }
+    const std::optional<std::string> dataHome =
+        baseDirectory(probe, "XDG_DATA_HOME", ".local/share");
+    const std::optional<std::string> configHome =
+        baseDirectory(probe, "XDG_CONFIG_HOME", ".config");
+    if (!dataHome || !configHome) {
+        // Without a home there is no per-user place; the caller reports this and saves nothing.
+        const std::string dir = withSlash(absoluteDir(executableDir));
+        return ProgramDirResult{dir, dir, FileError{"$HOME/.local/share/trimelan", ENOENT}};
+    }
+    const std::string dataDir = withSlash(*dataHome) + "trimelan";
+    std::string settingsDir = withSlash(*configHome) + "trimelan";
+    // Settings of an earlier version, kept beside the year files, until the new place has some.
+    if (!exists(withSlash(settingsDir) + "Trimelan.ini") &&
+        exists(withSlash(dataDir) + "Trimelan.ini"))
+        settingsDir = dataDir;
+    return made(dataDir, settingsDir, keepsSettings);
+}
+
+ShippedDirs ShippedCalendarDirs(const std::string& executableDir, const ProgramDirProbe& probe) {
+    const std::string below = "trimelan/calendars/ru";
+    ShippedDirs dirs;
+    const auto add = [&dirs](const std::string& dir) {
+        const std::string normal = withSlash(fs::path(dir).lexically_normal().string());
+        if (std::find(dirs.begin(), dirs.end(), normal) == dirs.end())
+            dirs.push_back(normal);
+    };
+    const std::string exe = executableDir.empty() ? "" : withSlash(absoluteDir(executableDir));
+    const std::string buildTree = TRIMELAN_BUILD_TREE;
+    if (!exe.empty() && exe.compare(0, buildTree.size(), buildTree) == 0)
+        add(TRIMELAN_SOURCE_CALENDARS);
+
+    std::string dataDirs = probe.environment("XDG_DATA_DIRS").value_or("");
+    if (dataDirs.empty())
+        dataDirs = "/usr/local/share/:/usr/share/";
+    std::size_t begin = 0;
+    while (begin <= dataDirs.size()) {
+        const std::size_t end = std::min(dataDirs.find(':', begin), dataDirs.size());
+        const std::string dir = dataDirs.substr(begin, end - begin);
+        if (!dir.empty() && dir.front() == '/')
+            add(withSlash(dir) + below);
+        begin = end + 1;
+    }
+    if (!exe.empty())
+        add(exe + "../" TRIMELAN_INSTALL_DATADIR "/" + below);
+    add(TRIMELAN_INSTALL_FULL_DATADIR "/" + below);
+    return dirs;
 }
 
 }  // namespace trimelan

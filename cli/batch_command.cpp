@@ -4,12 +4,14 @@
 #include "calculator/calculator.h"
 #include "cli/cli_support.h"
 #include "cli/documents_support.h"
-#include "edge/edge.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
-#include <cerrno>
+#include <unistd.h>
+#include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <optional>
+#include <string>
 
 namespace trimelan::cli {
 
@@ -20,131 +22,187 @@ constexpr OptionSpec kOptions[] = {
     {"skip-holidays", false},
     {"no-skip-holidays", false},
     {"output", true},
-    {"encoding", true},
+    EncodingOption,
+    {"threads", true},
     DataDirOption,
     PdfOption,
     FormatOption,
 };
 
 constexpr std::string_view kUsage =
-    "Использование: trimelan-cli batch ФАЙЛ [ПАРАМЕТРЫ]\n"
+    "Использование: trimelan-cli batch ФАЙЛ|- [ПАРАМЕТРЫ]\n"
     "Расчёт по текстовому файлу, как с флажком «Данные из тект.файла»: каждая строка\n"
     "данных (номер, Дата1, Кол-во Дней, Дата2) рассчитывается и переписывается таблицей.\n"
-    "ФАЙЛ .xlsx, .ods или .csv - таблица: её первый лист, столбцы A-D (номер, Дата1,\n"
-    "Кол-во Дней, Дата2), можно со строкой заголовка; нет значения - пустая ячейка или «?».\n"
-    "С --output таблица записывается заполненной, со столбцом ошибок.\n"
+    "ФАЙЛ - значит stdin. ФАЙЛ .xlsx, .ods или .csv - таблица: её первый лист, столбцы\n"
+    "A-D (номер, Дата1, Кол-во Дней, Дата2), можно со строкой заголовка; нет значения -\n"
+    "пустая ячейка или «?». С --output таблица записывается заполненной, с новым столбцом\n"
+    "ошибок после последнего.\n"
     "\n"
     "  --rule all|no-sundays|no-saturdays|no-weekends\n"
     "                         какие дни считать (по умолчанию no-sundays)\n"
     "  --skip-holidays        не считать праздники (так по умолчанию)\n"
     "  --no-skip-holidays     считать и праздники\n"
-    "  --output ФАЙЛ          записать таблицу в файл (иначе в stdout); для таблицы\n"
-    "                         .xlsx или .csv, по расширению\n"
+    "  --output ФАЙЛ|-        записать таблицу в файл (иначе и при - в stdout); таблицу\n"
+    "                         .xlsx, .ods, .csv - в .xlsx или .csv, по расширению\n"
     "  --format xlsx|csv      формат --output для таблицы, вопреки расширению\n"
     "  --pdf ФАЙЛ             записать таблицу расчёта в PDF для печати\n"
-    "  --encoding cp1251|utf-8\n"
-    "                         кодировка файлов (по умолчанию cp1251; CSV в utf-8 - с BOM)\n"
-    "  --data-dir ПАПКА       папка с файлами праздников\n"
-    "\n"
-    "Сообщения о строках с ошибками выводятся в stderr, по одному в строке.\n"
-    "Код выхода: 0 - файл обработан, 2 - файл не прочитать или таблицу не записать,\n"
-    "либо ошибка в командной строке.\n";
+    "  --threads N            сколько потоков считают большой файл (по умолчанию по числу\n"
+    "                         ядер, 1 - один поток)\n";
 
-// The table in UTF-8: the lines the batch wrote (the frames and the data lines) are converted,
-// every other line is still the file's own bytes.
-void tableToUtf8(Lines& table, const std::vector<bool>& dataLines, bool headingAdded) {
-    const std::size_t offset = headingAdded ? BatchHeading().size() : 0;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const bool written = i < offset || i - offset >= dataLines.size() || dataLines[i - offset];
-        if (written)
-            table[i] = Utf8FromCp1251(table[i]);
+constexpr std::string_view kUsageTail =
+    "\n"
+    "Файл, который начинается с метки порядка байтов UTF-8, читается как utf-8, если не\n"
+    "указан --encoding. Сообщения о строках с ошибками выводятся в stderr по одному в\n"
+    "строке и называют строку файла: «строка 7: …». CSV пишется в cp1251, с --encoding\n"
+    "utf-8 - в utf-8 с меткой порядка байтов.\n";
+
+// A failing line of the batch on stderr, named by its number in the file.
+void printLineFailure(std::uint64_t lineNumber, const BatchMessage& message) {
+    const std::string prefix = "строка " + std::to_string(lineNumber) + ": ";
+    if (message.fileError) {
+        const FileErrorWords words = FileErrorWording(*message.fileError, FileAction::Read);
+        PrintMessage(prefix + Utf8FromCp1251(words.beforePath) + message.fileError->path +
+                     Utf8FromCp1251(words.afterPath));
+    } else if (!message.text.empty()) {
+        PrintMessage(prefix + Utf8FromCp1251(message.text));
+    } else {
+        PrintMessage(
+            prefix +
+            "не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2");
     }
+}
+
+BatchText batchText(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? BatchText::Utf8 : BatchText::Cp1251;
 }
 
 int runBatch(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<ParsedArguments> arguments = ParseCommandArguments("batch", args, kOptions);
     if (!arguments)
-        return ExitTrouble;
+        return ExitUsage;
     if (arguments->help)
-        return WriteOut(kUsage) ? ExitOk : ExitTrouble;
+        return WriteHelp(std::string(kUsage) + std::string(EncodingHelp) +
+                         std::string(DataDirHelp) + std::string(kUsageTail));
     if (arguments->operands.size() != 1) {
         PrintError("нужен один аргумент: ФАЙЛ\nПодробнее: trimelan-cli batch --help");
-        return ExitTrouble;
+        return ExitUsage;
     }
     const std::optional<int> rule = RuleOption(*arguments);
     if (!rule)
-        return ExitTrouble;
-    const std::string encoding = arguments->value("encoding").value_or("cp1251");
-    if (encoding != "cp1251" && encoding != "utf-8") {
-        PrintError("недопустимое значение «" + encoding +
-                   "» параметра «--encoding» (допустимы cp1251, utf-8)");
-        return ExitTrouble;
-    }
-    const bool utf8 = encoding == "utf-8";
+        return ExitUsage;
+    const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
+    if (!codes)
+        return ExitUsage;
+    bool threadsOk = true;
+    const std::optional<std::int64_t> threads =
+        StrictNumberOption(*arguments, "threads", 1, 1024, threadsOk);
+    if (!threadsOk)
+        return ExitUsage;
     const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
     if (!dataDir)
-        return ExitTrouble;
+        return ExitUsage;
+    const std::string output = arguments->value("output").value_or("-");
+    const bool toStdout = output == "-";
+
+    BatchRunOptions options;
+    options.countRule = *rule;
+    options.skipHolidays = SkipHolidaysOption(*arguments);
+    options.threads = static_cast<unsigned>(threads.value_or(0));
+    // Without --encoding the file's byte order mark decides, and the table follows the file,
+    // except on a terminal, which gets its own encoding.
+    if (arguments->value(EncodingOption.name)) {
+        options.input = batchText(codes->input());
+        options.output = batchText(toStdout ? codes->stdoutEncoding() : codes->input());
+    } else if (toStdout && context.stdoutTerminal) {
+        options.output = batchText(*context.stdoutTerminal);
+    }
 
     const std::string& path = arguments->operands.front();
-    CalculatorFields fields;
-    fields.CountRule = *rule;
-    fields.SkipHolidays = SkipHolidaysOption(*arguments);
     if (const std::optional<documents::SheetFormat> sheet = documents::SheetFormatOfPath(path)) {
-        const std::unique_ptr<nvCalendar> calendar = WalkCalendar(*dataDir);
-        StderrHost host;
-        return RunSheetBatch(context, *arguments, path, *sheet, utf8, fields, *calendar, host);
+        SheetBatchRequest request{path, *sheet, *rule, SkipHolidaysOption(*arguments)};
+        request.utf8Files = codes->input() == TextEncoding::Utf8;
+        request.utf8Stdout = codes->stdoutEncoding() == TextEncoding::Utf8;
+        return RunSheetBatch(context, *arguments, request, [&] { return WalkCalendar(*dataDir); });
     }
-    if (arguments->value("format")) {
+    if (arguments->value(FormatOption.name)) {
         PrintError("«--format» - только для таблиц .xlsx, .ods, .csv");
-        return ExitTrouble;
+        return ExitUsage;
     }
-    ReadResult file = ReadTextLines(path);
-    if (file.status != ReadStatus::Ok) {
-        const FileError error =
-            file.status == ReadStatus::Missing ? FileError{path, ENOENT} : file.error;
-        PrintMessage(fileErrorText(error, FileAction::Read).toUtf8().toStdString());
-        return ExitTrouble;
-    }
-    Lines& lines = file.lines;
-
-    // Only the data lines are read by the calculator; the others pass as the file's bytes.
-    std::vector<bool> dataLines;
-    const bool headingAdded = !lines.empty() && !IsBatchFrameLine(lines.front());
-    if (utf8) {
-        dataLines.reserve(lines.size());
-        for (std::string& line : lines) {
-            dataLines.push_back(IsBatchDataLine(line));
-            if (dataLines.back())
-                line = Cp1251FromUtf8(line);
+    const std::optional<std::string> pdf = arguments->value(PdfOption.name);
+    const bool fromStdin = path == "-";
+    OpenedFile input{STDIN_FILENO, std::nullopt};
+    if (!fromStdin) {
+        input = OpenForReading(path);
+        if (input.error) {
+            PrintFileError(*input.error, FileAction::Read);
+            return ExitFileError;
         }
     }
 
-    const std::unique_ptr<nvCalendar> calendar = WalkCalendar(*dataDir);
-    StderrHost host;
+    // The table goes to the output file's temporary file, or is held back for stdout, so that
+    // a file that fails to read halfway leaves no part of a table anywhere.
+    std::optional<AtomicFileWriter> file;
+    OutputSpool spool;
+    std::optional<FileError> writeError;
+    if (!toStdout) {
+        file.emplace(output);
+        writeError = file->Open();
+    }
+    BatchRunSinks sinks;
+    // The table for the PDF is kept as it is written.
+    std::string printed;
+    sinks.write = [&](std::string_view bytes) {
+        if (pdf)
+            printed += bytes;
+        if (file) {
+            writeError = file->Write(bytes);
+        } else if (const std::optional<int> error = spool.Write(bytes)) {
+            writeError = FileError{"", *error};
+        }
+        return !writeError;
+    };
+    sinks.message = printLineFailure;
+    sinks.calendar = [&] { return WalkCalendar(*dataDir); };
+
     // Messages of failing lines can be many: they leave in blocks, not one write each.
     static char messageBuffer[1 << 16];
     std::setvbuf(stderr, messageBuffer, _IOFBF, sizeof messageBuffer);
-    ProcessBatchLines(lines, fields, *calendar, host);
+    BatchRunResult result;
+    if (!writeError)
+        result = RunBatch(input.fd, options, sinks);
     std::fflush(stderr);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
+    if (!fromStdin)
+        CloseFile(input.fd);
 
-    if (utf8)
-        tableToUtf8(lines, dataLines, headingAdded);
-    if (const std::optional<std::string> pdf = arguments->value("pdf")) {
-        if (!WriteTablePdf(context, *pdf, "Расчёт по файлу «" + path + "»", lines,
-                           BatchHeading().size(), utf8))
-            return ExitTrouble;
+    if (result.readError) {
+        if (file)
+            file->Discard();
+        if (fromStdin)
+            PrintError("не удалось прочитать стандартный ввод");
+        else
+            PrintFileError(FileError{path, *result.readError}, FileAction::Read);
+        return ExitFileError;
     }
-    if (const std::optional<std::string> output = arguments->value("output")) {
-        if (const std::optional<FileError> error = WriteTextLinesAtomic(*output, lines)) {
-            PrintMessage(fileErrorText(*error, FileAction::Write).toUtf8().toStdString());
-            return ExitTrouble;
-        }
-        return ExitOk;
+    if (file && !writeError)
+        writeError = file->Commit();
+    if (writeError) {
+        if (file)
+            PrintFileError(*writeError, FileAction::Write);
+        else
+            PrintError("не удалось придержать таблицу во временном файле: " +
+                       Utf8FromCp1251(FileErrorReason(*writeError)));
+        return ExitFileError;
     }
-    if (arguments->value("pdf"))
-        return ExitOk;
-    return WriteOut(JoinLines(lines)) ? ExitOk : ExitTrouble;
+    if (pdf && !WriteTablePdf(context, *pdf, "Расчёт по файлу «" + path + "»", SplitLines(printed),
+                              BatchHeading().size(),
+                              options.output.value_or(result.input) == BatchText::Utf8))
+        return ExitFileError;
+    if (toStdout && (spool.CopyTo(STDOUT_FILENO) || std::fflush(stdout) != 0)) {
+        PrintError("не удалось записать в стандартный вывод");
+        return ExitFileError;
+    }
+    return result.failedLines > 0 ? ExitFailedLines : ExitOk;
 }
 
 }  // namespace

@@ -2,14 +2,20 @@
 
 #include "calculator/calculator.h"
 #include "cli/cli_support.h"
+#include "toolkit/cp1251.h"
+
+#include <cstdint>
 
 namespace trimelan::cli {
 
 namespace {
 
+constexpr std::int64_t kMaxCount = 2147483647;
+
 constexpr OptionSpec kOptions[] = {
     {"mode", true},  {"rule", true},  {"skip-holidays", false}, {"no-skip-holidays", false},
-    {"date1", true}, {"date2", true}, {"count", true},          DataDirOption,
+    {"date1", true}, {"date2", true}, {"count", true},          EncodingOption,
+    DataDirOption,
 };
 
 constexpr std::string_view kUsage =
@@ -23,12 +29,15 @@ constexpr std::string_view kUsage =
     "                             какие дни считать (по умолчанию no-sundays)\n"
     "  --skip-holidays            не считать праздники (так по умолчанию)\n"
     "  --no-skip-holidays         считать и праздники\n"
-    "  --date1 ТЕКСТ, --date2 ТЕКСТ, --count ТЕКСТ\n"
-    "                             тексты полей (не указанное поле пусто)\n"
-    "  --data-dir ПАПКА           папка с файлами праздников\n"
+    "  --date1 ТЕКСТ, --date2 ТЕКСТ\n"
+    "                             тексты полей дат (не указанное поле пусто)\n"
+    "  --count ЧИСЛО              Кол-во Дней: целое число от 0 до 2147483647, только цифры\n"
+    "                             (не указанное поле пусто, то есть 0)\n";
+
+constexpr std::string_view kUsageTail =
     "\n"
-    "Код выхода: 0 - расчёт выполнен, 1 - расчёт не удался (сообщение в stderr),\n"
-    "2 - ошибка в командной строке или с папкой данных.\n";
+    "Если расчёт не удался (дата не читается, Дата2 меньше Дата1 и т.п.), печатается «?»,\n"
+    "сообщение выводится в stderr, код выхода 2.\n";
 
 std::optional<int> modeOption(const ParsedArguments& arguments) {
     const std::optional<std::string> mode = arguments.value("mode");
@@ -46,20 +55,25 @@ std::optional<int> modeOption(const ParsedArguments& arguments) {
 int runCalc(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<ParsedArguments> arguments = ParseCommandArguments("calc", args, kOptions);
     if (!arguments)
-        return ExitTrouble;
+        return ExitUsage;
     if (arguments->help)
-        return WriteOut(kUsage) ? ExitOk : ExitTrouble;
+        return WriteHelp(std::string(kUsage) + std::string(EncodingHelp) +
+                         std::string(DataDirHelp) + std::string(kUsageTail));
     if (!arguments->operands.empty()) {
         PrintError("лишний аргумент «" + arguments->operands.front() + "»");
-        return ExitTrouble;
+        return ExitUsage;
     }
     const std::optional<int> mode = modeOption(*arguments);
     const std::optional<int> rule = RuleOption(*arguments);
-    if (!mode || !rule)
-        return ExitTrouble;
+    bool countOk = true;
+    const std::optional<std::int64_t> count =
+        StrictNumberOption(*arguments, "count", 0, kMaxCount, countOk);
+    const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
+    if (!mode || !rule || !countOk || !codes)
+        return ExitUsage;
     const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
     if (!dataDir)
-        return ExitTrouble;
+        return ExitUsage;
 
     CalculatorFields fields;
     fields.CalcMode = *mode;
@@ -67,14 +81,16 @@ int runCalc(const CommandContext& context, std::span<const std::string> args) {
     fields.SkipHolidays = SkipHolidaysOption(*arguments);
     fields.Date1 = Cp1251FromUtf8(arguments->value("date1").value_or(""));
     fields.Date2 = Cp1251FromUtf8(arguments->value("date2").value_or(""));
-    fields.Count = Cp1251FromUtf8(arguments->value("count").value_or(""));
+    fields.Count = count ? std::to_string(*count) : std::string();
 
     const std::unique_ptr<nvCalendar> calendar = WalkCalendar(*dataDir);
     StderrHost host;
     RunCalculation(fields, *calendar, host);
-    if (!WriteOut(Utf8FromCp1251(fields.Result) + "\n"))
-        return ExitTrouble;
-    return host.failed() ? ExitFailure : ExitOk;
+    if (!WriteOut(TextCodes::FromCore(fields.Result, codes->stdoutEncoding()) + "\n"))
+        return ExitFileError;
+    if (host.fileFailed())
+        return ExitFileError;
+    return host.failed() ? ExitUsage : ExitOk;
 }
 
 }  // namespace

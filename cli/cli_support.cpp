@@ -1,31 +1,74 @@
 #include "cli/cli_support.h"
 
 #include "calculator/program_dir.h"
-#include "edge/edge.h"
+#include "toolkit/cp1251.h"
 
-#include <QString>
-
+#include <cerrno>
+#include <charconv>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#include <langinfo.h>
+#include <strings.h>
+#include <unistd.h>
 
 namespace trimelan::cli {
 
 namespace {
 
-bool isAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
+TextEncoding g_messageEncoding = TextEncoding::Utf8;
+
+// The encoding of the user's locale; the program's own locale is "C" again afterwards.
+TextEncoding localeEncoding() {
+    TextEncoding encoding = TextEncoding::Utf8;
+    if (std::setlocale(LC_ALL, "") != nullptr) {
+        const char* codeset = ::nl_langinfo(CODESET);
+        if (codeset != nullptr &&
+            (::strcasecmp(codeset, "CP1251") == 0 || ::strcasecmp(codeset, "WINDOWS-1251") == 0))
+            encoding = TextEncoding::Cp1251;
     }
-    return true;
+    std::setlocale(LC_ALL, "C");
+    return encoding;
 }
 
-std::string utf8(const QString& text) {
-    return text.toUtf8().toStdString();
+// UTF-8 text as the messages are spelled.
+std::string messageText(std::string_view utf8) {
+    if (g_messageEncoding == TextEncoding::Cp1251)
+        return Cp1251FromUtf8(utf8);
+    return std::string(utf8);
+}
+
+std::optional<Lines> readStandardInput() {
+    std::string bytes;
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
+        bytes.append(buffer, got);
+    if (std::ferror(stdin)) {
+        PrintError("не удалось прочитать стандартный ввод");
+        return std::nullopt;
+    }
+    return SplitLines(bytes);
 }
 
 }  // namespace
+
+const std::string_view ExitCodesHelp =
+    "Коды выхода:\n"
+    "  0  выполнено\n"
+    "  1  не удалось прочитать или записать файл\n"
+    "  2  ошибка в командной строке или папка данных непригодна\n"
+    "  3  в пакетном файле или протоколе есть строки с ошибками\n";
+
+const std::string_view DataDirHelp =
+    "  --data-dir ПАПКА       папка настроек и файлов праздников\n";
+
+const std::string_view EncodingHelp =
+    "  --encoding cp1251|utf-8\n"
+    "                         кодировка файлов и вывода (по умолчанию cp1251, на терминале -\n"
+    "                         кодировка локали)\n";
 
 std::string ExecutableDir() {
     std::error_code ec;
@@ -33,16 +76,14 @@ std::string ExecutableDir() {
     return ec ? std::string() : exe.parent_path().string();
 }
 
-std::string Utf8FromCp1251(std::string_view cp1251) {
-    if (isAscii(cp1251))
-        return std::string(cp1251);
-    return utf8(fromCp1251(cp1251));
+std::optional<TextEncoding> StdoutTerminalEncoding() {
+    if (::isatty(STDOUT_FILENO) != 1)
+        return std::nullopt;
+    return localeEncoding();
 }
 
-std::string Cp1251FromUtf8(std::string_view utf8Text) {
-    if (isAscii(utf8Text))
-        return std::string(utf8Text);
-    return toCp1251(QString::fromUtf8(utf8Text.data(), static_cast<qsizetype>(utf8Text.size())));
+void SetMessageEncodingFromLocale() {
+    g_messageEncoding = ::isatty(STDERR_FILENO) == 1 ? localeEncoding() : TextEncoding::Utf8;
 }
 
 void PrintError(std::string_view utf8Text) {
@@ -52,8 +93,15 @@ void PrintError(std::string_view utf8Text) {
 }
 
 void PrintMessage(std::string_view utf8Text) {
-    std::fwrite(utf8Text.data(), 1, utf8Text.size(), stderr);
+    const std::string text = messageText(utf8Text);
+    std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
+}
+
+void PrintFileError(const FileError& error, FileAction action) {
+    const FileErrorWords words = FileErrorWording(error, action);
+    // The path as the file system has it, so that a UTF-8 name stays whole.
+    PrintMessage(Utf8FromCp1251(words.beforePath) + error.path + Utf8FromCp1251(words.afterPath));
 }
 
 bool WriteOut(std::string_view bytes) {
@@ -64,24 +112,88 @@ bool WriteOut(std::string_view bytes) {
     return false;
 }
 
+int WriteHelp(std::string_view usage) {
+    std::string text(usage);
+    text += "\n";
+    text += ExitCodesHelp;
+    return WriteOut(messageText(text)) ? ExitOk : ExitFileError;
+}
+
 void StderrHost::ShowError(std::string_view message) {
     m_failed = true;
     PrintMessage(Utf8FromCp1251(message));
 }
 
 void StderrHost::ShowFileError(const FileError& error) {
-    m_failed = true;
-    PrintMessage(utf8(fileErrorText(error, FileAction::Read)));
+    m_fileFailed = true;
+    PrintFileError(error, FileAction::Read);
+}
+
+TextEncoding TextCodes::stdoutEncoding() const {
+    return m_given.value_or(m_terminal.value_or(TextEncoding::Cp1251));
+}
+
+TextEncoding TextCodes::outputEncoding(std::string_view path) const {
+    return path == "-" ? stdoutEncoding() : input();
+}
+
+std::string TextCodes::ToCore(std::string_view text, TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? Cp1251FromUtf8(text) : std::string(text);
+}
+
+std::string TextCodes::FromCore(std::string_view cp1251, TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? Utf8FromCp1251(cp1251) : std::string(cp1251);
+}
+
+std::optional<TextCodes> ReadTextCodes(const CommandContext& context,
+                                       const ParsedArguments& arguments) {
+    TextCodes codes;
+    codes.m_terminal = context.stdoutTerminal;
+    const std::optional<std::string> given = arguments.value(EncodingOption.name);
+    if (!given)
+        return codes;
+    if (*given == "cp1251") {
+        codes.m_given = TextEncoding::Cp1251;
+    } else if (*given == "utf-8") {
+        codes.m_given = TextEncoding::Utf8;
+    } else {
+        PrintError("недопустимое значение «" + *given +
+                   "» параметра «--encoding» (допустимы cp1251, utf-8)");
+        return std::nullopt;
+    }
+    return codes;
+}
+
+std::optional<Lines> ReadInputLines(const std::string& path) {
+    if (path == "-")
+        return readStandardInput();
+    ReadResult file = ReadTextLines(path);
+    if (file.status == ReadStatus::Ok)
+        return std::move(file.lines);
+    PrintFileError(file.status == ReadStatus::Missing ? FileError{path, ENOENT} : file.error,
+                   FileAction::Read);
+    return std::nullopt;
+}
+
+bool WriteOutputBytes(const std::string& path, std::string_view bytes) {
+    if (path == "-")
+        return WriteOut(bytes);
+    if (const std::optional<FileError> error = WriteBytesAtomic(path, bytes)) {
+        PrintFileError(*error, FileAction::Write);
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::string> DataDirectory(const CommandContext& context,
                                          const ParsedArguments& arguments) {
     const ProgramDirResult result =
-        ResolveProgramDir(context.executableDir, arguments.value(DataDirOption.name));
+        ResolveProgramDir(context.executableDir, arguments.value(DataDirOption.name),
+                          EnvironmentProbe(context.environment), false);
     if (!result.error)
         return result.dir;
     const FileError& error = *result.error;
-    PrintError("папка данных «" + utf8(pathToQString(error.path)) +
+    PrintError("папка данных «" + error.path +
                "» недоступна: " + Utf8FromCp1251(FileErrorReason(error)));
     return std::nullopt;
 }
@@ -109,6 +221,34 @@ std::optional<int> RuleOption(const ParsedArguments& arguments) {
 
 bool SkipHolidaysOption(const ParsedArguments& arguments) {
     return arguments.lastOf({"skip-holidays", "no-skip-holidays"}) != "no-skip-holidays";
+}
+
+std::optional<std::int64_t> ReadStrictNumber(std::string_view text, std::int64_t low,
+                                             std::int64_t high) {
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> StrictNumberOption(const ParsedArguments& arguments,
+                                               std::string_view name, std::int64_t low,
+                                               std::int64_t high, bool& ok) {
+    ok = true;
+    const std::optional<std::string> text = arguments.value(name);
+    if (!text)
+        return std::nullopt;
+    const std::optional<std::int64_t> value = ReadStrictNumber(*text, low, high);
+    if (!value) {
+        ok = false;
+        PrintError("недопустимое значение «" + *text + "» параметра «--" + std::string(name) +
+                   "» (нужно целое число от " + std::to_string(low) + " до " +
+                   std::to_string(high) + ")");
+    }
+    return value;
 }
 
 std::optional<ParsedArguments> ParseCommandArguments(std::string_view command,

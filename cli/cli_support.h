@@ -1,12 +1,17 @@
-// What the commands of trimelan-cli share: the terminal's text (UTF-8 on stdout and stderr,
-// code page 1251 in the core), the calculator host that reports on stderr, the data directory
-// of the --data-dir option, and a holiday calendar for the calculator's walks.
+// What the commands of trimelan-cli share: the text of the terminal and of files (code page 1251
+// in the core, UTF-8 or code page 1251 outside), files named on the command line ("-" is stdin
+// or stdout), the messages on stderr, the calculator host that reports there, the options every
+// command reads alike (--data-dir, --encoding, --rule, counts), the exit codes' help, and a
+// holiday calendar for the calculator's walks.
 #pragma once
 
 #include "calculator/calculator.h"
 #include "cli/command_line.h"
 #include "holidays/nv_calendar.h"
+#include "toolkit/file_error_text.h"
+#include "toolkit/file_io.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,18 +22,29 @@ namespace trimelan::cli {
 // The directory of the running program file ("" when the system does not say).
 std::string ExecutableDir();
 
-// Code page 1251 to UTF-8 and back; a character the code page lacks becomes "?".
-std::string Utf8FromCp1251(std::string_view cp1251);
-std::string Cp1251FromUtf8(std::string_view utf8);
+// The encoding of a terminal on stdout by the user's locale (setlocale(LC_ALL, "") and
+// nl_langinfo(CODESET)); nullopt when stdout is no terminal. A code page 1251 locale gives
+// Cp1251, any other UTF-8. The program's own locale stays "C", so numbers read the same in every
+// locale.
+std::optional<TextEncoding> StdoutTerminalEncoding();
+// Messages on stderr are UTF-8 unless stderr is a terminal of a code page 1251 locale.
+void SetMessageEncodingFromLocale();
 
 // A message of the tool itself: "trimelan-cli: " and the UTF-8 text, on stderr.
 void PrintError(std::string_view utf8);
 // A message as it stands (the calculator's own), one line on stderr.
 void PrintMessage(std::string_view utf8);
+// «Не удалось прочитать файл …: причина.» on stderr, the path as the file system spells it.
+void PrintFileError(const FileError& error, FileAction action);
 // Bytes to stdout, flushed; false (after a message) when they could not be written.
 bool WriteOut(std::string_view bytes);
 
-// Reports the calculator's messages on stderr, one a line, and remembers that one came.
+// The table of exit codes, the same in every --help.
+extern const std::string_view ExitCodesHelp;
+// A command's usage text and the table of exit codes on stdout; the exit status of --help.
+int WriteHelp(std::string_view usage);
+
+// Reports the calculator's messages on stderr, one a line, and remembers what came.
 class StderrHost final : public CalculatorHost {
 public:
     void ShowError(std::string_view message) override;
@@ -36,14 +52,49 @@ public:
     void SetBusy(bool) override {}
     void ProcessPendingEvents() override {}
 
-    bool failed() const { return m_failed; }
+    bool failed() const { return m_failed || m_fileFailed; }
+    bool fileFailed() const { return m_fileFailed; }
 
 private:
     bool m_failed = false;
+    bool m_fileFailed = false;
 };
 
-// The option every command takes.
+// The options every command takes; --encoding on those that read or print text.
 inline constexpr OptionSpec DataDirOption{"data-dir", true};
+inline constexpr OptionSpec EncodingOption{"encoding", true};
+// Their lines for a command's usage text.
+extern const std::string_view DataDirHelp;
+extern const std::string_view EncodingHelp;
+
+// The encodings a command reads and writes text in.
+class TextCodes {
+public:
+    // Files and stdin read: --encoding, else code page 1251.
+    TextEncoding input() const { return m_given.value_or(TextEncoding::Cp1251); }
+    // Text printed on stdout: --encoding, else the terminal's, else code page 1251.
+    TextEncoding stdoutEncoding() const;
+    // A file written (--output): --encoding, else code page 1251. "-" is stdout.
+    TextEncoding outputEncoding(std::string_view path) const;
+
+    // Text read in `encoding` as the core's code page 1251, and back.
+    static std::string ToCore(std::string_view text, TextEncoding encoding);
+    static std::string FromCore(std::string_view cp1251, TextEncoding encoding);
+
+private:
+    friend std::optional<TextCodes> ReadTextCodes(const CommandContext&, const ParsedArguments&);
+    std::optional<TextEncoding> m_given;
+    std::optional<TextEncoding> m_terminal;
+};
+// The command's encodings from --encoding; nullopt after a message when its value is wrong.
+std::optional<TextCodes> ReadTextCodes(const CommandContext& context,
+                                       const ParsedArguments& arguments);
+
+// The lines of a file named on the command line, "-" meaning stdin; a missing file is an error.
+// nullopt after a message.
+std::optional<Lines> ReadInputLines(const std::string& path);
+// Writes the bytes to the file (atomically) or, for "-", to stdout; false after a message.
+bool WriteOutputBytes(const std::string& path, std::string_view bytes);
 
 // ProgramDir for the command, or nullopt after a message when it cannot be used.
 std::optional<std::string> DataDirectory(const CommandContext& context,
@@ -59,7 +110,18 @@ std::optional<int> RuleOption(const ParsedArguments& arguments);
 // The holiday switch of --skip-holidays / --no-skip-holidays (on unless switched off).
 bool SkipHolidaysOption(const ParsedArguments& arguments);
 
-// Parses a command's arguments; nullopt after a message (the caller exits with ExitTrouble).
+// A whole number written as decimal digits only, within [low, high]: "1e3", "28.", "-5", "+5",
+// " 5" and numbers out of range are nullopt. For counts and other numbers of the command line,
+// which are read strictly, unlike the fields of the window.
+std::optional<std::int64_t> ReadStrictNumber(std::string_view text, std::int64_t low,
+                                             std::int64_t high);
+// The number of the option `name` read strictly; nullopt when it is absent. `ok` is false after a
+// message naming the value when it is there but not such a number.
+std::optional<std::int64_t> StrictNumberOption(const ParsedArguments& arguments,
+                                               std::string_view name, std::int64_t low,
+                                               std::int64_t high, bool& ok);
+
+// Parses a command's arguments; nullopt after a message (the caller exits with ExitUsage).
 std::optional<ParsedArguments> ParseCommandArguments(std::string_view command,
                                                      std::span<const std::string> args,
                                                      std::span<const OptionSpec> specs);

@@ -132,19 +132,21 @@ int Dispatch(std::span<const std::string> args, std::span<const Command> command
     };
     if (args.empty()) {
         PrintError("не указана команда\nПодробнее: trimelan-cli --help");
-        return ExitTrouble;
+        return ExitUsage;
     }
     const std::string& first = args.front();
     if (first == "--help" || first == "-h")
-        return WriteOut(generalHelp()) ? ExitOk : ExitTrouble;
+        return WriteHelp(generalHelp());
     if (first == "--version")
-        return WriteOut("trimelan-cli " TRIMELAN_VERSION "\n") ? ExitOk : ExitTrouble;
+        return WriteOut("trimelan-cli " TRIMELAN_VERSION "\n") ? ExitOk : ExitFileError;
     for (const Command& command : commands) {
         if (command.name == first)
             return command.run(context, args.subspan(1));
     }
-    PrintError("неизвестная команда " + quoted(first) + "\nПодробнее: trimelan-cli --help");
-    return ExitTrouble;
+    const bool option = first.starts_with("-") && first != "-";
+    PrintError((option ? "неизвестный параметр " : "неизвестная команда ") + quoted(first) +
+               "\nПодробнее: trimelan-cli --help");
+    return ExitUsage;
 }
 
 }  // namespace trimelan::cli

@@ -17,11 +17,15 @@
 
 namespace trimelan::cli {
 
-// Exit statuses: done; the command's own failure (a calculation, a date, a file of the holiday
-// command); trouble with the command line or with the files it names.
+// The exit statuses of every command (ExitCodesHelp in cli_support.h says them to the user).
 inline constexpr int ExitOk = 0;
-inline constexpr int ExitFailure = 1;
-inline constexpr int ExitTrouble = 2;
+// A file could not be read or written (stdin and stdout included).
+inline constexpr int ExitFileError = 1;
+// The command line is wrong (an option, an operand, a value such as a date that its calculation
+// cannot take) or the data folder cannot be used.
+inline constexpr int ExitUsage = 2;
+// A batch or a protocol had lines that failed; the others were done.
+inline constexpr int ExitFailedLines = 3;
 
 struct OptionSpec {
     std::string_view name;  // without the leading "--"
@@ -48,9 +52,15 @@ struct ParseOutcome {
 
 ParseOutcome ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs);
 
+enum class TextEncoding { Cp1251, Utf8 };
+
 // What every command is given besides its arguments.
 struct CommandContext {
     std::string executableDir;  // the directory of the program file
+    // The locale's encoding of a terminal on stdout, nullopt when stdout is no terminal.
+    std::optional<TextEncoding> stdoutTerminal = std::nullopt;
+    // The program's environment block (NAME=value strings, null-terminated); nullptr for none.
+    const char* const* environment = nullptr;
 };
 
 // One command of the tool: its name, a line for the general help, and its work. `run` gets the

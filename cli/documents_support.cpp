@@ -4,7 +4,7 @@
 #include "cli/cli_support.h"
 #include "documents/documents_module.h"
 #include "documents/sheet_batch.h"
-#include "documents/text_code.h"
+#include "toolkit/cp1251.h"
 
 #include <ctime>
 #include <memory>
@@ -73,7 +73,7 @@ bool WriteTablePdf(const CommandContext& context, const std::string& path, const
     job.headingLines = headingLines;
     job.lines.reserve(table.size());
     for (const std::string& line : table)
-        job.lines.push_back(utf8Lines ? line : documents::Utf8FromCp1251(line));
+        job.lines.push_back(utf8Lines ? line : Utf8FromCp1251(line));
     if (const std::optional<DocumentError> error = module->WritePdf(path, job)) {
         PrintError(error->Text());
         return false;
@@ -82,48 +82,59 @@ bool WriteTablePdf(const CommandContext& context, const std::string& path, const
 }
 
 int RunSheetBatch(const CommandContext& context, const ParsedArguments& arguments,
-                  const std::string& path, SheetFormat format, bool utf8, CalculatorFields& fields,
-                  nvCalendar& calendar, CalculatorHost& host) {
+                  const SheetBatchRequest& request,
+                  const std::function<std::unique_ptr<nvCalendar>()>& makeCalendar) {
     const std::optional<std::string> output = arguments.value("output");
+    const bool toFile = output && *output != "-";
     std::optional<SheetFormat> writeFormat;
-    if (output) {
+    if (toFile) {
         writeFormat = outputFormat(arguments, *output);
         if (!writeFormat)
-            return ExitTrouble;
+            return ExitUsage;
     }
     const DocumentsModule* module = documentsModule(context);
     if (!module)
-        return ExitTrouble;
-    std::variant<documents::Sheet, DocumentError> read = module->ReadSheet(path, format);
+        return ExitFileError;
+    std::variant<documents::Sheet, DocumentError> read =
+        module->ReadSheet(request.path, request.format);
     if (const DocumentError* error = std::get_if<DocumentError>(&read)) {
         PrintError(error->Text());
-        return ExitTrouble;
+        return ExitFileError;
     }
     documents::Sheet& sheet = std::get<documents::Sheet>(read);
+    const std::unique_ptr<nvCalendar> calendar = makeCalendar();
+    std::uint64_t failedRows = 0;
     const documents::SheetBatchOutcome outcome =
-        documents::CalculateSheet(sheet, path, fields, calendar, host);
+        documents::CalculateSheet(sheet, request.path, request.countRule, request.skipHolidays,
+                                  *calendar, [&](std::size_t row, const BatchMessage& message) {
+                                      ++failedRows;
+                                      PrintMessage("строка " + std::to_string(row + 1) + ": " +
+                                                   documents::RowErrorText(message));
+                                  });
     if (outcome.error) {
         PrintError(outcome.error->Text());
-        return ExitTrouble;
+        return ExitFileError;
     }
-    if (output) {
-        const documents::CsvEncoding encoding =
-            utf8 ? documents::CsvEncoding::Utf8WithBom : documents::CsvEncoding::Cp1251;
+    if (toFile) {
+        const documents::CsvEncoding encoding = request.utf8Files
+                                                    ? documents::CsvEncoding::Utf8WithBom
+                                                    : documents::CsvEncoding::Cp1251;
         if (const std::optional<DocumentError> error =
                 module->WriteSheet(*output, *writeFormat, sheet, encoding)) {
             PrintError(error->Text());
-            return ExitTrouble;
+            return ExitFileError;
         }
     }
-    if (const std::optional<std::string> pdf = arguments.value("pdf")) {
-        if (!WriteTablePdf(context, *pdf, "Расчёт по таблице «" + path + "»", outcome.table,
-                           BatchHeading().size()))
-            return ExitTrouble;
+    const std::optional<std::string> pdf = arguments.value("pdf");
+    if (pdf && !WriteTablePdf(context, *pdf, "Расчёт по таблице «" + request.path + "»",
+                              outcome.table, BatchHeading().size()))
+        return ExitFileError;
+    if (!toFile && !pdf) {
+        const std::string text = JoinLines(outcome.table);
+        if (!WriteOut(request.utf8Stdout ? Utf8FromCp1251(text) : text))
+            return ExitFileError;
     }
-    if (output || arguments.value("pdf"))
-        return ExitOk;
-    std::string text = JoinLines(outcome.table);
-    return WriteOut(utf8 ? documents::Utf8FromCp1251(text) : text) ? ExitOk : ExitTrouble;
+    return failedRows > 0 ? ExitFailedLines : ExitOk;
 }
 
 }  // namespace trimelan::cli

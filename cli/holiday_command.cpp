@@ -1,7 +1,9 @@
 #include "cli/holiday_command.h"
 
+#include "calculator/program_dir.h"
+#include "cli/calendar_import_command.h"
 #include "cli/cli_support.h"
-#include "edge/edge.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/date.h"
 
 #include <unistd.h>
@@ -14,64 +16,114 @@ namespace {
 constexpr OptionSpec kOptions[] = {DataDirOption};
 
 constexpr std::string_view kUsage =
-    "Использование: trimelan-cli holiday mark|unmark ДАТА [--data-dir ПАПКА]\n"
-    "Отмечает день как праздник (mark) или снимает отметку (unmark), как F7 и F8 на\n"
-    "странице «Праздники», и записывает файл праздников этого года.\n"
+    "Использование: trimelan-cli holiday mark|transfer|work|short|unmark ДАТА [ПАРАМЕТРЫ]\n"
+    "               trimelan-cli holiday import ФАЙЛ [ПАРАМЕТРЫ]\n"
+    "               trimelan-cli holiday default ГОД [ПАРАМЕТРЫ]\n"
+    "Отмечает день в файле праздников этого года, как меню страницы «Праздники»,\n"
+    "и записывает файл:\n"
+    "  mark      праздник (нерабочий праздничный день), как F7;\n"
+    "  transfer  перенесенный выходной (нерабочий день, не праздник);\n"
+    "  work      рабочая суббота или рабочее воскресенье;\n"
+    "  short     сокращенный на час рабочий день (не выходной);\n"
+    "  unmark    снимает все отметки дня, как F8.\n"
     "ДАТА: дд.мм.гггг или дд.мм.гг.\n"
-    "\n"
-    "Код выхода: 0 - файл записан, 1 - дата не читается или файл не записать,\n"
-    "2 - ошибка в командной строке.\n";
+    "import: загружает производственный календарь (XML) и заменяет им все отметки\n"
+    "его года; default: заполняет ГОД календарем из поставки программы. Прочие\n"
+    "строки файла года сохраняются; при любой ошибке ничего не записывается.\n"
+    "\n";
 
-void printFileError(const FileError& error, FileAction action) {
-    PrintMessage(fileErrorText(error, action).toUtf8().toStdString());
+// The actions by their operand, each a mark of the calendar.
+struct Action {
+    std::string_view name;
+    bool (nvCalendar::*mark)(std::uint16_t);
+};
+constexpr Action kActions[] = {
+    {"mark", &nvCalendar::MarkHoliday},     {"transfer", &nvCalendar::MarkTransferredDay},
+    {"work", &nvCalendar::MarkWorkedDay},   {"short", &nvCalendar::MarkShortenedDay},
+    {"unmark", &nvCalendar::UnmarkHoliday},
+};
+
+// Why the day cannot take the mark, or empty when it can (or already has it).
+std::string refusal(const nvCalendar& calendar, std::string_view action, const CalDate& date,
+                    const std::string& dateText) {
+    const std::int32_t weekday = WeekdayIso(date.Day, date.Month, date.Year);
+    const bool weekend = weekday == 6 || weekday == 7;
+    const MonthDays& days = calendar.LoadedMonthDays();
+    const std::uint32_t bit = std::uint32_t{1} << date.Day;
+    if (action == "work" && !weekend)
+        return "день " + dateText +
+               " не суббота и не воскресенье: рабочим выходным он быть не может";
+    if (action == "short" && (days.off & bit) != 0)
+        return "день " + dateText + " отмечен нерабочим: сократить его нельзя";
+    if (action == "short" && weekend && (days.worked & bit) == 0)
+        return "день " + dateText + " выходной: сократить можно только рабочий день";
+    return {};
 }
 
 int runHoliday(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<ParsedArguments> arguments =
         ParseCommandArguments("holiday", args, kOptions);
     if (!arguments)
-        return ExitTrouble;
+        return ExitUsage;
     if (arguments->help)
-        return WriteOut(kUsage) ? ExitOk : ExitTrouble;
+        return WriteHelp(std::string(kUsage) + std::string(DataDirHelp));
     const std::vector<std::string>& operands = arguments->operands;
-    if (operands.size() != 2 || (operands[0] != "mark" && operands[0] != "unmark")) {
-        PrintError(
-            "нужны два аргумента: mark|unmark ДАТА\n"
-            "Подробнее: trimelan-cli holiday --help");
-        return ExitTrouble;
+    if (operands.size() == 2 && (operands[0] == "import" || operands[0] == "default")) {
+        const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
+        if (!dataDir)
+            return ExitUsage;
+        if (operands[0] == "import")
+            return ImportCalendar(*dataDir, operands[1]);
+        return FillYearFromShipped(
+            *dataDir,
+            ShippedCalendarDirs(context.executableDir, EnvironmentProbe(context.environment)),
+            operands[1]);
     }
-    const bool mark = operands[0] == "mark";
+    const Action* action = nullptr;
+    for (const Action& known : kActions) {
+        if (operands.size() == 2 && operands[0] == known.name)
+            action = &known;
+    }
+    if (!action) {
+        PrintError(
+            "нужны два аргумента: mark|transfer|work|short|unmark ДАТА, import ФАЙЛ\n"
+            "или default ГОД\n"
+            "Подробнее: trimelan-cli holiday --help");
+        return ExitUsage;
+    }
     const std::optional<CalDate> date = ParseDate(Cp1251FromUtf8(operands[1]));
     if (!date) {
         PrintError("дата «" + operands[1] + "» не читается (нужно дд.мм.гггг или дд.мм.гг)");
-        return ExitFailure;
+        return ExitUsage;
     }
     const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
     if (!dataDir)
-        return ExitFailure;
+        return ExitUsage;
 
     // The calendar reads the shown year's file from the working directory when it is created;
     // working in the data directory makes that the very file this command changes, so no other
     // file is ever read or written.
     if (::chdir(dataDir->c_str()) != 0) {
-        printFileError(FileError{*dataDir, errno}, FileAction::Read);
-        return ExitFailure;
+        PrintFileError(FileError{*dataDir, errno}, FileAction::Read);
+        return ExitUsage;
     }
     nvCalendar calendar(*date);
     calendar.setHolidayYesAutoSaveToFile(false);
     calendar.setHolidayNameDirDays(*dataDir);
     if (const std::optional<FileError>& unreadable = calendar.UnreadableYearError()) {
-        printFileError(*unreadable, FileAction::Read);
-        return ExitFailure;
+        PrintFileError(*unreadable, FileAction::Read);
+        return ExitFileError;
     }
-    if (mark)
-        calendar.MarkHoliday(date->Day);
-    else
-        calendar.UnmarkHoliday(date->Day);
+    // A mark the day cannot take is a value its calculation cannot take: nothing is written.
+    if (const std::string why = refusal(calendar, action->name, *date, operands[1]); !why.empty()) {
+        PrintError(why);
+        return ExitUsage;
+    }
+    (calendar.*action->mark)(date->Day);
     // Saved whether or not the mark changed, as the Holidays page does.
     if (const std::optional<FileError> error = calendar.SaveHolidays()) {
-        printFileError(*error, FileAction::Write);
-        return ExitFailure;
+        PrintFileError(*error, FileAction::Write);
+        return ExitFileError;
     }
     return ExitOk;
 }
@@ -79,7 +131,10 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
 }  // namespace
 
 Command HolidayCommand() {
-    return {"holiday", "отметить день праздником или снять отметку", runHoliday};
+    return {"holiday",
+            "отметить день праздником, переносом, рабочим или сокращенным; загрузить "
+            "производственный календарь",
+            runHoliday};
 }
 
 }  // namespace trimelan::cli

@@ -9,6 +9,9 @@
 #include "cli/holiday_command.h"
 #include "cli/month_command.h"
 #include "cli/service_command.h"
+#include "cli/year_command.h"
+
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -16,8 +19,11 @@
 int main(int argc, char** argv) {
     using namespace trimelan::cli;
     const Command commands[] = {
-        CalcCommand(), BatchCommand(), MonthCommand(), HolidayCommand(), ServiceCommand(),
+        CalcCommand(), BatchCommand(),   MonthCommand(),
+        YearCommand(), HolidayCommand(), ServiceCommand(),
     };
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return Dispatch(args, commands, CommandContext{ExecutableDir()});
+    SetMessageEncodingFromLocale();
+    return Dispatch(args, commands,
+                    CommandContext{ExecutableDir(), StdoutTerminalEncoding(), environ});
 }

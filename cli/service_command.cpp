@@ -2,37 +2,42 @@
 
 #include "cli/cli_support.h"
 #include "cli/documents_support.h"
-#include "edge/edge.h"
 #include "service/protocol.h"
 #include "service/totals.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <vector>
 
 namespace trimelan::cli {
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {{"period", true}, {"encoding", true}, PdfOption};
+constexpr OptionSpec kOptions[] = {{"period", true},          EncodingOption,   DataDirOption,
+                                   {"merge-overlaps", false}, {"method", true}, PdfOption};
 
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli service [ФАЙЛ|-] [ПАРАМЕТРЫ]\n"
     "Расчёт стажа, как на странице «Стаж»: протокол из ФАЙЛА (- значит stdin, без ФАЙЛА -\n"
     "заголовок пустого протокола), внесённые периоды и «Расчет». Весь протокол выводится\n"
-    "в stdout, строки оканчиваются CR LF.\n"
+    "в stdout, строки оканчиваются CR LF. Под результатом - строки «<---- Пересечение\n"
+    "периодов ...» для прибавляемых периодов с общими днями.\n"
     "\n"
     "  --period НАЧАЛО,КОНЕЦ[,КОЭФФ]\n"
     "                         внести период (можно повторять, по порядку); даты как в полях\n"
     "                         «Нач.Дата» и «Кон.Дата», КОЭФФ: +1.0 (по умолчанию), +1.5,\n"
     "                         -1.0 или -1.5\n"
-    "  --encoding cp1251|utf-8\n"
-    "                         кодировка файла и вывода (по умолчанию cp1251)\n"
     "  --pdf ФАЙЛ             записать протокол в PDF для печати (вместо stdout)\n"
+    "  --merge-overlaps       дни, общие для нескольких периодов, считать один раз, по\n"
+    "                         периоду с большим коэффициентом\n"
+    "  --method 30-days|calendar\n"
+    "                         30-days: месяц - 30 дней (так по умолчанию); calendar: целые\n"
+    "                         месяцы и годы от дня начала считаются целыми\n";
+
+constexpr std::string_view kUsageTail =
     "\n"
-    "Код выхода: 0 - протокол рассчитан, 1 - период не внесён (сообщение в stderr),\n"
-    "2 - файл не прочитать, не записать вывод или ошибка в командной строке.\n";
+    "Если период не внесён (дата не читается и т.п.), сообщение выводится в stderr,\n"
+    "код выхода 2.\n";
 
 struct PeriodOption {
     std::string start;  // code page 1251, as typed
@@ -92,49 +97,23 @@ std::optional<PeriodOption> readPeriod(const std::string& value) {
     return std::nullopt;
 }
 
-// All of stdin, split into lines; nullopt after a message.
-std::optional<Lines> readStandardInput() {
-    std::string bytes;
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
-        bytes.append(buffer, got);
-    if (std::ferror(stdin)) {
-        PrintError("не удалось прочитать стандартный ввод");
-        return std::nullopt;
-    }
-    return SplitLines(bytes);
-}
-
-std::optional<Lines> readProtocolFile(const std::string& path) {
-    if (path == "-")
-        return readStandardInput();
-    ReadResult file = ReadTextLines(path);
-    if (file.status == ReadStatus::Ok)
-        return std::move(file.lines);
-    const FileError error =
-        file.status == ReadStatus::Missing ? FileError{path, ENOENT} : file.error;
-    PrintMessage(fileErrorText(error, FileAction::Read).toUtf8().toStdString());
-    return std::nullopt;
-}
-
-// The protocol back in UTF-8. A line the totals left as it was keeps the file's own bytes, so
-// that a character without a code page 1251 form survives in remarks; the others are converted.
-// The totals only remove earlier results and rewrite the rest in place, so the lines that stay
-// are the file's lines without those, in their order.
-Lines protocolToUtf8(const Lines& protocol, const Lines& fileLines, const Lines& fileLinesCp1251) {
+// The protocol in the output's encoding. A line the totals left as it was keeps the file's own
+// bytes when the encodings agree, so that a character without a code page 1251 form survives in
+// remarks; the others are converted. The totals only remove earlier results and rewrite the rest
+// in place, so the lines that stay are the file's lines without those, in their order.
+Lines protocolToOutput(const Lines& protocol, const Lines& fileLines, const Lines& fileLinesCp1251,
+                       TextEncoding input, TextEncoding output) {
     Lines out;
     out.reserve(protocol.size());
     std::size_t next = 0;  // the next file line that may stand at this place
     for (const std::string& line : protocol) {
         while (next < fileLines.size() && IsEarlierResultLine(fileLinesCp1251[next]))
             ++next;
-        if (next < fileLines.size()) {
-            out.push_back(line == fileLinesCp1251[next] ? fileLines[next] : Utf8FromCp1251(line));
+        const bool kept = next < fileLines.size() && line == fileLinesCp1251[next];
+        out.push_back(kept && input == output ? fileLines[next]
+                                              : TextCodes::FromCore(line, output));
+        if (next < fileLines.size())
             ++next;
-        } else {
-            out.push_back(Utf8FromCp1251(line));
-        }
     }
     return out;
 }
@@ -143,25 +122,37 @@ int runService(const CommandContext& context, std::span<const std::string> args)
     const std::optional<ParsedArguments> arguments =
         ParseCommandArguments("service", args, kOptions);
     if (!arguments)
-        return ExitTrouble;
+        return ExitUsage;
     if (arguments->help)
-        return WriteOut(kUsage) ? ExitOk : ExitTrouble;
+        return WriteHelp(std::string(kUsage) + std::string(EncodingHelp) +
+                         std::string(DataDirHelp) + std::string(kUsageTail));
     if (arguments->operands.size() > 1) {
         PrintError("лишний аргумент «" + arguments->operands[1] + "»");
-        return ExitTrouble;
+        return ExitUsage;
     }
-    const std::string encoding = arguments->value("encoding").value_or("cp1251");
-    if (encoding != "cp1251" && encoding != "utf-8") {
-        PrintError("недопустимое значение «" + encoding +
-                   "» параметра «--encoding» (допустимы cp1251, utf-8)");
-        return ExitTrouble;
+    const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
+    if (!codes)
+        return ExitUsage;
+    // The length of service reads no holiday file, but a folder given must be usable as for
+    // every command.
+    if (arguments->value(DataDirOption.name) && !DataDirectory(context, *arguments))
+        return ExitUsage;
+    const TextEncoding inputEncoding = codes->input();
+    const TextEncoding outputEncoding = codes->stdoutEncoding();
+    ServiceOptions options;
+    options.mergeOverlaps = arguments->has("merge-overlaps");
+    const std::string method = arguments->value("method").value_or("30-days");
+    if (method != "30-days" && method != "calendar") {
+        PrintError("недопустимое значение «" + method +
+                   "» параметра «--method» (допустимы 30-days, calendar)");
+        return ExitUsage;
     }
-    const bool utf8 = encoding == "utf-8";
+    options.method = method == "calendar" ? SpanMethod::Calendar : SpanMethod::ThirtyDays;
     std::vector<PeriodOption> periods;
     for (const std::string& value : periodValues(args)) {
         std::optional<PeriodOption> period = readPeriod(value);
         if (!period)
-            return ExitTrouble;
+            return ExitUsage;
         periods.push_back(std::move(*period));
     }
 
@@ -170,14 +161,14 @@ int runService(const CommandContext& context, std::span<const std::string> args)
     if (arguments->operands.empty()) {
         protocol = ProtocolHeader();
     } else {
-        std::optional<Lines> lines = readProtocolFile(arguments->operands.front());
+        std::optional<Lines> lines = ReadInputLines(arguments->operands.front());
         if (!lines)
-            return ExitTrouble;
+            return ExitFileError;
         fileLines = std::move(*lines);
         protocol = fileLines;
-        if (utf8) {
+        if (inputEncoding != TextEncoding::Cp1251) {
             for (std::string& line : protocol)
-                line = Cp1251FromUtf8(line);
+                line = TextCodes::ToCore(line, inputEncoding);
         }
     }
     const Lines fileLinesCp1251 = protocol;
@@ -188,19 +179,21 @@ int runService(const CommandContext& context, std::span<const std::string> args)
                                                       period.yearAndHalf, protocol, periodCounter);
         if (!entered.ok) {
             PrintMessage(Utf8FromCp1251(entered.message));
-            return ExitFailure;
+            return ExitUsage;
         }
     }
-    CalculateServiceTotals(protocol);
+    CalculateServiceTotals(protocol, options);
 
-    if (utf8)
-        protocol = protocolToUtf8(protocol, fileLines, fileLinesCp1251);
-    if (const std::optional<std::string> pdf = arguments->value("pdf")) {
-        return WriteTablePdf(context, *pdf, "Расчёт стажа", protocol, ProtocolHeader().size(), utf8)
+    if (outputEncoding != TextEncoding::Cp1251 || inputEncoding != TextEncoding::Cp1251)
+        protocol =
+            protocolToOutput(protocol, fileLines, fileLinesCp1251, inputEncoding, outputEncoding);
+    if (const std::optional<std::string> pdf = arguments->value(PdfOption.name)) {
+        return WriteTablePdf(context, *pdf, "Расчёт стажа", protocol, ProtocolHeader().size(),
+                             outputEncoding == TextEncoding::Utf8)
                    ? ExitOk
-                   : ExitTrouble;
+                   : ExitFileError;
     }
-    return WriteOut(JoinLines(protocol)) ? ExitOk : ExitTrouble;
+    return WriteOut(JoinLines(protocol)) ? ExitOk : ExitFileError;
 }
 
 }  // namespace

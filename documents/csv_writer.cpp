@@ -1,6 +1,6 @@
 #include "documents/csv_writer.h"
 
-#include "documents/text_code.h"
+#include "toolkit/cp1251.h"
 
 #include <cmath>
 #include <cstdio>
@@ -55,9 +55,11 @@ std::string fieldText(const SheetCell& cell, char separator) {
 }
 
 void appendField(std::string& out, const std::string& text, char separator) {
-    const bool quote =
-        text.find_first_of(std::string{separator, '"', '\r', '\n'}) != std::string::npos ||
-        (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    // Commas and tabs are quoted whatever the separator, so that a reader guessing the separator
+    // from the first line cannot take them for it.
+    const bool quote = text.find_first_of(std::string{separator, ',', '\t', '"', '\r', '\n'}) !=
+                           std::string::npos ||
+                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
     if (!quote) {
         out += text;
         return;

@@ -1,6 +1,6 @@
 #include "documents/print_document.h"
 
-#include "documents/text_code.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
 #include <QBuffer>

@@ -1,14 +1,16 @@
 #include "documents/sheet_batch.h"
 
 #include "calculator/batch.h"
-#include "documents/text_code.h"
+#include "calculator/calculator.h"
+#include "holidays/nv_calendar.h"
+#include "toolkit/cp1251.h"
+#include "toolkit/file_error_text.h"
 #include "toolkit/str.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
-#include <utility>
 #include <vector>
 
 namespace trimelan::documents {
@@ -107,36 +109,6 @@ bool batchColumnsEmpty(const Sheet& sheet, std::size_t row) {
     return true;
 }
 
-// Passes everything on to the window's host and keeps the messages of the row being calculated.
-class RowMessages final : public CalculatorHost {
-public:
-    explicit RowMessages(CalculatorHost& host) : m_host(host) {}
-
-    void ShowError(std::string_view message) override {
-        add(Utf8FromCp1251(message));
-        m_host.ShowError(message);
-    }
-    void ShowFileError(const FileError& error) override {
-        add("файл «" + error.path + "»: " + Utf8FromCp1251(FileErrorReason(error)));
-        m_host.ShowFileError(error);
-    }
-    void SetBusy(bool busy) override { m_host.SetBusy(busy); }
-    void ProcessPendingEvents() override { m_host.ProcessPendingEvents(); }
-
-    // The messages since the last call.
-    std::string take() { return std::exchange(m_messages, std::string()); }
-
-private:
-    void add(const std::string& message) {
-        if (!m_messages.empty())
-            m_messages += "; ";
-        m_messages += message;
-    }
-
-    CalculatorHost& m_host;
-    std::string m_messages;
-};
-
 SheetCell dateCell(std::string_view text) {
     const std::optional<CalDate> date = text.size() == 10 ? ParseDate(text) : std::nullopt;
     if (!date || !DayNumberOfDate(*date))
@@ -146,9 +118,17 @@ SheetCell dateCell(std::string_view text) {
 
 }  // namespace
 
-SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName,
-                                 CalculatorFields& fields, nvCalendar& calendar,
-                                 CalculatorHost& host) {
+std::string RowErrorText(const BatchMessage& message) {
+    if (message.fileError)
+        return Utf8FromCp1251(FileErrorText(*message.fileError, FileAction::Read));
+    if (!message.text.empty())
+        return Utf8FromCp1251(message.text);
+    return "не рассчитана: нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2";
+}
+
+SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName, int countRule,
+                                 bool skipHolidays, nvCalendar& calendar,
+                                 const SheetRowFailure& failure) {
     SheetBatchOutcome outcome;
     const auto fail = [&](std::size_t row, std::size_t column, std::string_view reason) {
         outcome.error =
@@ -194,15 +174,20 @@ SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName,
     }
     lines.emplace_back(BatchClosingLine());
 
-    // Each row is a batch of its own, so that its messages are known to be its own.
-    RowMessages messages(host);
-    std::vector<std::string> rowMessages(lines.size());
+    // One sheet is one command of the clerk, as one text batch: its rows see the year files as
+    // they were when it first needed each of them.
+    const HolidayFileSnapshot files(calendar);
+    BatchCalculator calculator(countRule, skipHolidays, calendar);
+    std::vector<std::string> rowErrors(lines.size());
     for (std::size_t line = 1; line + 1 < lines.size(); ++line) {
-        Lines one{std::string(BatchClosingLine()), std::move(lines[line]),
-                  std::string(BatchClosingLine())};
-        ProcessBatchLines(one, fields, calendar, messages);
-        lines[line] = std::move(one[1]);
-        rowMessages[line] = messages.take();
+        std::string tableLine;
+        BatchMessage message;
+        if (!calculator.AppendDataLine(lines[line], tableLine, message)) {
+            rowErrors[line] = RowErrorText(message);
+            if (failure)
+                failure(dataRows[line - 1], message);
+        }
+        lines[line] = std::move(tableLine);
     }
     // The printed table has the text batch's heading in place of the opening frame line.
     const std::array<std::string_view, 3> heading = BatchHeading();
@@ -223,11 +208,8 @@ SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName,
         sheet.setCell(row, kDate1Column, dateCell(part(1)));
         sheet.setCell(row, kDate2Column, dateCell(part(3)));
         sheet.setCell(row, kCountColumn, SheetCell::Number(CountValue(part(2))));
-        std::string error = std::move(rowMessages[line]);
-        if (error.empty() && part(4) == "->")
-            error = std::string(part(5));
-        if (!error.empty())
-            sheet.setCell(row, outcome.errorColumn, SheetCell::Text(std::move(error)));
+        if (!rowErrors[line].empty())
+            sheet.setCell(row, outcome.errorColumn, SheetCell::Text(std::move(rowErrors[line])));
     }
     outcome.table = std::move(table);
     return outcome;

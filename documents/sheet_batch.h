@@ -8,14 +8,15 @@
 // other content is an error naming the cell, and then nothing of the sheet is changed.
 //
 // The completed row gets its dates as date cells (a date that did not come out stays text, «?»),
-// N as a number, and the row's messages in an error column after the last used column («Ошибка»
-// in the header row). Every other cell keeps its value.
+// N as a number, and what its calculation said in an error column after the last used column
+// («Ошибка» in the header row). Every other cell keeps its value.
 #pragma once
 
-#include "calculator/calculator.h"
+#include "calculator/batch.h"
 #include "documents/sheet.h"
 #include "toolkit/file_io.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,10 +32,17 @@ struct SheetBatchOutcome {
     std::size_t errorColumn = 0;
 };
 
-// fileName goes into the error's text. The calculator's messages go to host as the text batch
-// sends them, and into the error column.
-SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName,
-                                 CalculatorFields& fields, nvCalendar& calendar,
-                                 CalculatorHost& host);
+// Each failing row, by its index in the sheet (from 0), with what its calculation said (empty
+// for a row that no mode fits), in the sheet's order.
+using SheetRowFailure = std::function<void(std::size_t row, const BatchMessage& message)>;
+
+// Calculates under the counting rule and the holiday switch over the calendar's walks, the whole
+// sheet seeing each year file as it first found it. fileName goes into the error's text.
+SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName, int countRule,
+                                 bool skipHolidays, nvCalendar& calendar,
+                                 const SheetRowFailure& failure);
+
+// The error column's text for what a row's calculation said.
+std::string RowErrorText(const BatchMessage& message);
 
 }  // namespace trimelan::documents

@@ -1,13 +1,10 @@
 #include "documents/sheet_reader.h"
 
 #include "documents/text_code.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
 #include "documents/workbook_reader.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <exception>
@@ -28,45 +25,6 @@ constexpr std::string_view kCompoundMagic = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
 DocumentError fileError(const std::string& path, std::string reason) {
     return DocumentError{path, {}, {}, std::move(reason)};
-}
-
-std::variant<std::string, DocumentError> readBytes(const std::string& path) {
-    const auto systemError = [&](int errorNumber) {
-        return fileError(path, Utf8FromCp1251(FileErrorReason(FileError{path, errorNumber})));
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return systemError(errno);
-    std::string bytes;
-    struct stat info {};
-    int failure = 0;
-    if (::fstat(fd, &info) != 0) {
-        failure = errno;
-    } else if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return fileError(path, "это не обычный файл");
-    } else if (static_cast<std::uint64_t>(info.st_size) > kMaxFileSize) {
-        ::close(fd);
-        return fileError(path, "файл больше 64 МБ");
-    } else {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                failure = n < 0 ? errno : 0;
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        bytes.resize(done);
-    }
-    ::close(fd);
-    if (failure != 0)
-        return systemError(failure);
-    return bytes;
 }
 
 std::string_view formatName(SheetFormat format) {
@@ -213,10 +171,13 @@ std::variant<Sheet, DocumentError> ReadSheetBytes(std::string_view bytes, const 
 }
 
 std::variant<Sheet, DocumentError> ReadSheetFile(const std::string& path, SheetFormat format) {
-    std::variant<std::string, DocumentError> bytes = readBytes(path);
-    if (DocumentError* error = std::get_if<DocumentError>(&bytes))
-        return std::move(*error);
-    return ReadSheetBytes(std::get<std::string>(bytes), path, format);
+    BytesResult file = ReadFileBytes(path, kMaxFileSize);
+    if (file.status != ReadStatus::Ok) {
+        const FileError error =
+            file.status == ReadStatus::Missing ? FileError{path, ENOENT} : file.error;
+        return fileError(path, Utf8FromCp1251(FileErrorReason(error)));
+    }
+    return ReadSheetBytes(file.bytes, path, format);
 }
 
 }  // namespace trimelan::documents

@@ -1,7 +1,7 @@
 #include "documents/sheet_writer.h"
 
 #include "documents/print_layout.h"
-#include "documents/text_code.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
 #include <xlsxwriter.h>

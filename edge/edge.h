@@ -1,8 +1,9 @@
-// The edge between the core and Qt: the one place where code page 1251 becomes Unicode and back,
-// where the core's file paths meet QString, and where file errors become the clerk's messages.
-// The desktop program and the command-line tool both use it; the core never does.
+// The edge between the core and the window's Qt: code page 1251 text and the core's file paths as
+// QString, and the core's file error messages for the window. The conversions are the core's own
+// (toolkit/cp1251.h, toolkit/file_error_text.h); the core never uses this.
 #pragma once
 
+#include "toolkit/file_error_text.h"
 #include "toolkit/file_io.h"
 
 #include <QString>
@@ -21,8 +22,8 @@ std::string toCp1251(const QString& text);
 QString pathToQString(const std::string& path);
 std::string pathFromQString(const QString& path);
 
-// "Не удалось прочитать файл «…»: причина." and its writing twin.
-enum class FileAction { Read, Write };
+// "Не удалось прочитать файл «…»: причина." and its writing twin, the path as the file system
+// spells it.
 QString fileErrorText(const FileError& error, FileAction action);
 
 }  // namespace trimelan

@@ -1,15 +1,17 @@
-// The yearly holiday file on any bytes: load, mark or unmark a day, save, load again. The second
-// load gives the holidays of the first with only that day changed, every line the control does
-// not own comes back byte for byte and in its place, and saving again changes nothing.
+// The yearly holiday file on any bytes: load, mark a day with a kind or unmark it, save, load
+// again. The kinds read agree with each other, the second load gives the days of the first with
+// only that day changed, every line the control does not own comes back byte for byte and in its
+// order, and saving again changes nothing.
 //
-// Input: two bytes of year, a byte of month, a byte of action (day 0..63, bit 6 unmarks), then
-// the file's bytes.
+// Input: two bytes of year, a byte of month, a byte of action (day 0..31 in the low five bits,
+// the kind of mark in the high three), then the file's bytes.
 #include "fuzz/fuzz_support.h"
 #include "holidays/holiday_file.h"
 #include "holidays/nv_calendar.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace trimelan;
 using fuzz_support::Check;
@@ -27,62 +30,139 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+namespace {
+
+using Mark = bool (nvCalendar::*)(std::uint16_t);
+constexpr Mark kMarks[] = {&nvCalendar::MarkHoliday, &nvCalendar::UnmarkHoliday,
+                           &nvCalendar::MarkTransferredDay, &nvCalendar::MarkWorkedDay,
+                           &nvCalendar::MarkShortenedDay};
+
+// The indexes of the lines the control owns for a month: its first month line and the first
+// line of each kind.
+std::vector<std::size_t> ownLines(const Lines& lines, std::uint16_t month) {
+    std::vector<std::size_t> own;
+    bool monthSeen = false;
+    std::string kindsSeen;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!monthSeen && MonthLineKey(lines[i]) == month) {
+            monthSeen = true;
+            own.push_back(i);
+        }
+        const std::optional<KindLineHead> head = KindLineKey(lines[i]);
+        if (head && head->key == month &&
+            kindsSeen.find(static_cast<char>(head->kind)) == std::string::npos) {
+            kindsSeen += static_cast<char>(head->kind);
+            own.push_back(i);
+        }
+    }
+    return own;
+}
+
+Lines foreignLines(const Lines& lines, std::uint16_t month) {
+    const std::vector<std::size_t> own = ownLines(lines, month);
+    Lines foreign;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (std::find(own.begin(), own.end(), i) == own.end())
+            foreign.push_back(lines[i]);
+    }
+    return foreign;
+}
+
+bool has(std::uint32_t days, std::uint16_t day) {
+    return day <= 31 && ((days >> day) & 1u) != 0;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4)
         return 0;
     const auto year = static_cast<std::uint16_t>(data[0] << 8 | data[1]);
     const auto month = static_cast<std::uint16_t>(data[2] % 12 + 1);
-    const auto day = static_cast<std::uint16_t>(data[3] & 0x3F);
-    const bool unmark = (data[3] & 0x40) != 0;
+    const auto day = static_cast<std::uint16_t>(data[3] & 0x1F);
+    const std::size_t action = static_cast<std::size_t>(data[3] >> 5) % std::size(kMarks);
     const std::string_view bytes(reinterpret_cast<const char*>(data + 4), size - 4);
 
     const std::string& dir = fuzz_support::PrivateDir();
     const std::string path = dir + HolidayFileNameFor(year, "");
     Check(!WriteBytesAtomic(path, bytes), "the input file is written");
     const Lines original = SplitLines(bytes);
-    const YearHolidays before = ReadYearHolidays(original, year);
+    const YearDays before = ReadYearDays(original, year);
+    for (std::uint16_t m = 1; m <= 12; ++m) {
+        Check(before[m - 1].off == ReadYearHolidays(original, year)[m - 1],
+              "the marked days read as a reader of month lines reads them");
+        Check(before[m - 1] == ReadMonthDays(original, year, m), "the year reads as its months");
+        Check(NormalizeMonthDays(before[m - 1], year, m) == before[m - 1], "the kinds agree");
+    }
 
     std::string saved;
-    std::uint32_t expected = before[month - 1];
+    MonthDays expected = before[month - 1];
     {
         nvCalendar calendar({1, month, year});
         calendar.setHolidayNameDirDays(dir);
         Check(!calendar.UnreadableYearError(), "the file loads");
         Check(calendar.HolidayLines() == original, "the loaded lines are the file's lines");
-        Check(calendar.HolidaySet() == expected, "the loaded month is the file's month");
+        Check(calendar.LoadedMonthDays() == expected, "the loaded month is the file's month");
 
+        const bool changed = (calendar.*kMarks[action])(day);
+        const MonthDays after = calendar.LoadedMonthDays();
+        Check(changed == !(after == expected), "a change is reported");
+        Check(NormalizeMonthDays(after, year, month) == after, "the kinds still agree");
+        const std::uint32_t others = ~(day <= 31 ? std::uint32_t{1} << day : 0);
+        Check((after.off & others) == (expected.off & others) &&
+                  (after.transferred & others) == (expected.transferred & others) &&
+                  (after.worked & others) == (expected.worked & others) &&
+                  (after.shortened & others) == (expected.shortened & others),
+              "only the day changes");
         const bool valid = day >= 1 && day <= MonthLength(year, month);
-        const std::uint32_t bit = valid ? std::uint32_t{1} << day : 0;
-        const bool changed = unmark ? calendar.UnmarkHoliday(day) : calendar.MarkHoliday(day);
-        Check(changed == (valid && ((expected & bit) != 0) == unmark), "a mark changes a day");
-        if (changed)
-            expected ^= bit;
-        Check(calendar.HolidaySet() == expected, "the marked month");
+        Check(valid || !changed, "a day outside the month changes nothing");
+        if (valid) {
+            switch (action) {
+                case 0:
+                    Check(has(after.off, day) && !has(after.transferred, day), "a holiday");
+                    break;
+                case 1:
+                    Check(!has(after.off | after.worked | after.shortened, day), "unmarked");
+                    break;
+                case 2:
+                    Check(has(after.transferred, day), "a transferred day off");
+                    break;
+                case 3:
+                    Check(has(after.worked, day) || !changed, "a worked day");
+                    break;
+                default:
+                    Check(has(after.shortened, day) || !changed, "a shortened day");
+                    break;
+            }
+        }
+        expected = after;
         Check(!calendar.SaveHolidays(), "the file saves");
 
-        // Only the first line of the month is the control's; a month without one gets it at the
-        // end. Every other line keeps its bytes and its place.
+        // Only the month's own lines are the control's; every other line keeps its bytes and
+        // its order.
         saved = FileBytes(path);
         Check(saved == JoinLines(calendar.HolidayLines()), "the file holds the lines, CR LF");
-        const Lines after = SplitLines(saved);
-        std::optional<std::size_t> own;
-        for (std::size_t i = 0; i < original.size() && !own; ++i) {
-            if (MonthLineKey(original[i]) == month)
-                own = i;
+        const Lines written = SplitLines(saved);
+        Check(foreignLines(written, month) == foreignLines(original, month),
+              "a foreign line comes back byte for byte");
+        for (std::size_t i : ownLines(written, month)) {
+            const std::optional<KindLineHead> head = KindLineKey(written[i]);
+            const std::uint32_t MonthDays::*field =
+                !head                                ? &MonthDays::off
+                : head->kind == DayKind::Transferred ? &MonthDays::transferred
+                : head->kind == DayKind::Worked      ? &MonthDays::worked
+                                                     : &MonthDays::shortened;
+            Check(written[i] == (head ? KindLine(month, head->kind, expected.*field)
+                                      : MonthLine(month, expected.*field)),
+                  "the month's lines as written");
         }
-        const std::size_t ownIndex = own.value_or(original.size());
-        Check(after.size() == (own ? original.size() : original.size() + 1), "one line a month");
-        for (std::size_t i = 0; i < original.size(); ++i) {
-            if (i != ownIndex)
-                Check(after[i] == original[i], "a foreign line comes back byte for byte");
-        }
-        Check(after[ownIndex] == MonthLine(month, expected), "the month line as written");
+        Check(ReadMonthDays(written, year, month) == expected, "the saved month reads back");
         // Leaving the control saves the same lines again.
     }
     Check(FileBytes(path) == saved, "saving again changes nothing");
 
     // Load every month again through the control, as the Holidays page does.
-    YearHolidays wanted = before;
+    YearDays wanted = before;
     wanted[month - 1] = expected;
     {
         nvCalendar calendar({1, 1, year});
@@ -90,7 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         calendar.setHolidayNameDirDays(dir);
         for (std::uint16_t m = 1; m <= 12; ++m) {
             calendar.setMonth(m);
-            Check(calendar.HolidaySet() == wanted[m - 1], "the second load gives the same days");
+            Check(calendar.LoadedMonthDays() == wanted[m - 1],
+                  "the second load gives the same days");
         }
     }
     Check(FileBytes(path) == saved, "a control without autosave writes nothing");

@@ -37,27 +37,7 @@ WalkResult answer(std::uint16_t day, std::int32_t month, std::int32_t year) {
             std::nullopt};
 }
 
-void addKinds(DayCounts& totals, const KindCounts& days, const KindCounts& holidays) {
-    totals.Weekdays += days.weekdays;
-    totals.Saturdays += days.saturdays;
-    totals.Sundays += days.sundays;
-    totals.HolidaysOnWeekdays += holidays.weekdays;
-    totals.HolidaysOnSaturdays += holidays.saturdays;
-    totals.HolidaysOnSundays += holidays.sundays;
-    totals.Holidays += holidays.weekdays + holidays.saturdays + holidays.sundays;
-}
-
-void addCounts(DayCounts& totals, const DayCounts& more) {
-    totals.Weekdays += more.Weekdays;
-    totals.Saturdays += more.Saturdays;
-    totals.Sundays += more.Sundays;
-    totals.Holidays += more.Holidays;
-    totals.HolidaysOnWeekdays += more.HolidaysOnWeekdays;
-    totals.HolidaysOnSaturdays += more.HolidaysOnSaturdays;
-    totals.HolidaysOnSundays += more.HolidaysOnSundays;
-}
-
-const KindCounts kNoHolidays{};
+const MarkCounts kNoHolidays{};
 
 // The holidays a walk sees in one year: the file's, asked of the source at the first need, and
 // in the loaded month the control's own marks.
@@ -69,17 +49,16 @@ public:
           m_year(static_cast<std::uint16_t>(year)),
           m_hasLoadedMonth(year == loaded.year && validMonth(loaded.month)) {}
 
-    // The marked days of a month and how many fall on each kind of day; false when they could
-    // not be had (error is then set).
-    bool month(std::int32_t month, const MonthMasks& masks, std::uint32_t& days,
-               KindCounts& kinds) {
+    // The days of a month by kind and their counts; false when they could not be had (error is
+    // then set).
+    bool month(std::int32_t month, const MonthMasks& masks, MonthDays& days, MarkCounts& kinds) {
         if (m_hasLoadedMonth && month == m_loaded.month) {
             if (m_loaded.unreadable) {
                 error = *m_loaded.unreadable;
                 return false;
             }
             days = m_loaded.days;
-            kinds = CountKinds(masks, days);
+            kinds = CountMarks(masks, days);
             return true;
         }
         const HolidayYear* file = fromFile();
@@ -90,20 +69,19 @@ public:
         return true;
     }
 
-    // The holidays of the whole year by kind. nullptr when they could not be had (error set),
-    // or when the loaded month's could not be read (error not set): the year must then be taken
-    // month by month, so that only a walk that reaches that month fails.
-    const KindCounts* wholeYear(const YearLayout& layout) {
+    // The counts of the whole year. nullptr when they could not be had (error set), or when the
+    // loaded month's could not be read (error not set): the year must then be taken month by
+    // month, so that only a walk that reaches that month fails.
+    const MarkCounts* wholeYear(const YearLayout& layout) {
         if (m_hasLoadedMonth && m_loaded.unreadable)
             return nullptr;
         const HolidayYear* file = fromFile();
         if (!file || !m_hasLoadedMonth)
             return file ? &file->year : nullptr;
         const std::size_t m = m_loaded.month - 1u;
-        const KindCounts own = CountKinds(layout.months[m], m_loaded.days);
-        m_withLoadedMonth = {file->year.weekdays - file->months[m].weekdays + own.weekdays,
-                             file->year.saturdays - file->months[m].saturdays + own.saturdays,
-                             file->year.sundays - file->months[m].sundays + own.sundays};
+        m_withLoadedMonth = file->year;
+        m_withLoadedMonth -= file->months[m];
+        m_withLoadedMonth += CountMarks(layout.months[m], m_loaded.days);
         return &m_withLoadedMonth;
     }
 
@@ -124,186 +102,215 @@ private:
     bool m_hasLoadedMonth;
     bool m_asked = false;
     const HolidayYear* m_file = nullptr;
-    KindCounts m_withLoadedMonth;
+    MarkCounts m_withLoadedMonth;
 };
+
+// Where a walk begins: the start month and the days of it the walk may count.
+struct WalkStart {
+    std::int32_t year = 0;
+    std::int32_t month = 0;
+    std::uint32_t window = 0;
+};
+
+// Forward the walk begins at the start day, brought into its month; no day before 1583 is
+// counted.
+std::optional<WalkStart> beginForward(CalDate start) {
+    if (start.Year < MinYear)
+        return WalkStart{MinYear, 1, kWholeMonth};
+    const std::int32_t length = MonthLength(start.Year, start.Month);
+    return WalkStart{start.Year, start.Month,
+                     DayRange(std::clamp<std::int32_t>(start.Day, 1, length), 31)};
+}
+
+// Backward there is nothing before 1583 to count over.
+std::optional<WalkStart> beginBackward(CalDate start) {
+    if (start.Year < MinYear)
+        return std::nullopt;
+    return WalkStart{start.Year, start.Month, DayRange(1, start.Day)};
+}
+
+// The direction of a walk: the order of its years, of the months in a year and of the days in a
+// month. The walk is written once over it and takes it as a template argument, so the loop tests
+// no direction.
+struct Direction {
+    std::int32_t step;        // +1 forward, -1 backward
+    std::int32_t firstMonth;  // of a year, in walk order
+    std::int32_t lastMonth;
+    std::int32_t lastYear;  // the walk fails past it
+    bool forward;           // as HolidaySource::stepOverYears takes it
+    // Stepping through the 400-year cycle's table: the index past its end, and where it goes on.
+    std::int32_t cyclePastEnd;
+    std::int32_t cycleWrap;
+    int (*stepLayout)(int layout, std::int32_t year);
+    // The day of the n-th counted day of a month's mask, in walk order.
+    std::uint16_t (*nth)(std::uint32_t mask, std::int64_t n);
+    std::optional<WalkStart> (*begin)(CalDate start);
+};
+
+constexpr Direction kForward{.step = 1,
+                             .firstMonth = 1,
+                             .lastMonth = 12,
+                             .lastYear = MaxYear,
+                             .forward = true,
+                             .cyclePastEnd = YearsPerCycle,
+                             .cycleWrap = 0,
+                             .stepLayout = NextYearLayout,
+                             .nth = nthFromStart,
+                             .begin = beginForward};
+constexpr Direction kBackward{.step = -1,
+                              .firstMonth = 12,
+                              .lastMonth = 1,
+                              .lastYear = MinYear,
+                              .forward = false,
+                              .cyclePastEnd = -1,
+                              .cycleWrap = YearsPerCycle - 1,
+                              .stepLayout = PreviousYearLayout,
+                              .nth = nthFromEnd,
+                              .begin = beginBackward};
+
+// Whether `year` is not past `last` in the walk's direction.
+template <const Direction& D>
+constexpr bool notPast(std::int32_t year, std::int32_t last = D.lastYear) {
+    return D.step * (last - year) >= 0;
+}
+
+// A year of a walk or a count with its weekday layout, moved together.
+struct YearCursor {
+    explicit YearCursor(std::int32_t start)
+        : year(start), layout(YearLayoutIndex(static_cast<std::uint16_t>(start))) {}
+
+    void jumpTo(std::int32_t to) {
+        year = to;
+        layout = YearLayoutIndex(static_cast<std::uint16_t>(to));
+    }
+    template <const Direction& D>
+    void step() {
+        layout = D.stepLayout(layout, year);
+        year += D.step;
+    }
+
+    std::int32_t year;
+    int layout;
+};
+
+// Without holidays whole years count the same under a rule wherever they are: steps over
+// 400-year cycles, then over single years from the cycle's table, while more than they hold is
+// left to count.
+template <const Direction& D>
+void stepOverCycles(const CountingRule& rule, YearCursor& at, std::int64_t& left) {
+    const std::int32_t from = at.year;
+    std::int32_t year = at.year;
+    while (left > rule.perCycle() && notPast<D>(year + D.step * (YearsPerCycle - 1))) {
+        left -= rule.perCycle();
+        year += D.step * YearsPerCycle;  // the same layout
+    }
+    const std::array<std::int16_t, YearsPerCycle>& perYear = CycleYearDays(rule.skips());
+    for (std::int32_t i = year % YearsPerCycle; year != D.lastYear && perYear[i] < left;) {
+        left -= perYear[i];
+        year += D.step;
+        i = i + D.step == D.cyclePastEnd ? D.cycleWrap : i + D.step;
+    }
+    if (year != from)
+        at.jumpTo(year);
+}
+
+template <const Direction& D>
+WalkResult Walk(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySkips skips,
+                CalDate start, std::int32_t n) {
+    if (n < 0 || !validMonth(start.Month))
+        return failure();
+    if (n == 0)
+        return {true, start, std::nullopt};
+    const std::optional<WalkStart> begun = D.begin(start);
+    if (!begun)
+        return failure();
+
+    const CountingRule rule(skips);
+    const std::array<YearLayout, YearLayoutCount>& layouts = YearLayouts();
+    YearCursor at(begun->year);  // within 1583..65535 while the walk runs
+    std::int32_t month = begun->month;
+    std::uint32_t window = begun->window;
+    std::int64_t left = n;  // [1, 2^31)
+    for (;;) {
+        const bool wholeYear = month == D.firstMonth && window == kWholeMonth;
+        if (wholeYear && !rule.skipsHolidays())
+            stepOverCycles<D>(rule, at, left);
+        if (wholeYear && rule.skipsHolidays()) {
+            // The years at hand at once, up to the loaded year, whose month counts apart.
+            const bool loadedAhead = validMonth(loaded.month) && notPast<D>(at.year, loaded.year);
+            const YearRun run = source.stepOverYears(
+                at.year, loadedAhead ? loaded.year - D.step : D.lastYear, D.forward, skips, left);
+            if (run.next != at.year) {
+                left -= run.counted;
+                if (!notPast<D>(run.next))
+                    return failure();
+                at.jumpTo(run.next);
+            }
+        }
+        const YearLayout& days = layouts[at.layout];
+        WalkYear holidays(source, loaded, at.year);
+        if (wholeYear) {
+            const MarkCounts* marked =
+                rule.skipsHolidays() ? holidays.wholeYear(days) : &kNoHolidays;
+            if (holidays.error)
+                return failure(std::move(holidays.error));
+            if (marked) {
+                const std::int32_t inYear = rule.counted(days.yearDays, *marked);
+                if (inYear < left) {
+                    left -= inYear;
+                    if (at.year == D.lastYear)
+                        return failure();
+                    at.step<D>();
+                    continue;
+                }
+            }
+        }
+        for (; month != D.lastMonth + D.step; month += D.step) {
+            const MonthMasks& masks = days.months[month - 1];
+            MonthDays marked;
+            MarkCounts markedKinds;
+            if (rule.skipsHolidays() && !holidays.month(month, masks, marked, markedKinds))
+                return failure(std::move(holidays.error));
+            const std::int64_t inMonth =
+                window == kWholeMonth ? rule.counted(days.monthDays[month - 1], markedKinds)
+                                      : std::popcount(CountedDays(masks, marked, skips) & window);
+            if (inMonth >= left)
+                return answer(D.nth(CountedDays(masks, marked, skips) & window, left), month,
+                              at.year);
+            left -= inMonth;
+            window = kWholeMonth;
+        }
+        if (at.year == D.lastYear)
+            return failure();
+        at.step<D>();
+        month = D.firstMonth;
+    }
+}
 
 }  // namespace
 
 WalkResult WalkForward(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySkips skips,
                        CalDate start, std::int32_t n) {
-    if (n < 0 || !validMonth(start.Month))
-        return failure();
-    if (n == 0)
-        return {true, start, std::nullopt};
-
-    const CountingRule rule(skips);
-    const std::array<YearLayout, YearLayoutCount>& layouts = YearLayouts();
-    std::int32_t year = start.Year;  // [1583, 65535] once the walk runs
-    std::int32_t month = start.Month;
-    // In the start month the walk begins at the start day, brought into the month.
-    const std::int32_t length = MonthLength(start.Year, start.Month);
-    std::uint32_t window = DayRange(std::clamp<std::int32_t>(start.Day, 1, length), 31);
-    if (year < MinYear) {
-        // No day before 1583 is counted.
-        year = MinYear;
-        month = 1;
-        window = kWholeMonth;
-    }
-    int layout = YearLayoutIndex(static_cast<std::uint16_t>(year));
-    std::int64_t left = n;  // [1, 2^31)
-    for (;;) {
-        const bool wholeYear = month == 1 && window == kWholeMonth;
-        if (wholeYear && !rule.skipsHolidays()) {
-            while (left > rule.perCycle() && year + YearsPerCycle - 1 <= MaxYear) {
-                left -= rule.perCycle();
-                year += YearsPerCycle;  // the same layout
-            }
-            const std::array<std::int16_t, YearsPerCycle>& perYear = CycleYearDays(skips);
-            const std::int32_t from = year;
-            for (std::int32_t i = year % YearsPerCycle; year < MaxYear && perYear[i] < left;) {
-                left -= perYear[i];
-                ++year;
-                i = i + 1 == YearsPerCycle ? 0 : i + 1;
-            }
-            if (year != from)
-                layout = YearLayoutIndex(static_cast<std::uint16_t>(year));
-        }
-        if (wholeYear && rule.skipsHolidays()) {
-            // The years at hand at once, up to the loaded year, whose month counts apart.
-            const bool loadedAhead = validMonth(loaded.month) && loaded.year >= year;
-            const YearRun run = source.stepOverYears(year, loadedAhead ? loaded.year - 1 : MaxYear,
-                                                     true, skips, left);
-            if (run.next != year) {
-                left -= run.counted;
-                if (run.next > MaxYear)
-                    return failure();
-                year = run.next;
-                layout = YearLayoutIndex(static_cast<std::uint16_t>(year));
-            }
-        }
-        const YearLayout& days = layouts[layout];
-        WalkYear holidays(source, loaded, year);
-        if (wholeYear) {
-            const KindCounts* marked =
-                rule.skipsHolidays() ? holidays.wholeYear(days) : &kNoHolidays;
-            if (holidays.error)
-                return failure(std::move(holidays.error));
-            if (marked) {
-                const std::int32_t inYear = rule.counted(days.yearDays, *marked);
-                if (inYear < left) {
-                    left -= inYear;
-                    if (year == MaxYear)
-                        return failure();
-                    layout = NextYearLayout(layout, year++);
-                    continue;
-                }
-            }
-        }
-        for (; month <= 12; ++month) {
-            const MonthMasks& masks = days.months[month - 1];
-            std::uint32_t marked = 0;
-            KindCounts markedKinds;
-            if (rule.skipsHolidays() && !holidays.month(month, masks, marked, markedKinds))
-                return failure(std::move(holidays.error));
-            const std::int64_t inMonth =
-                window == kWholeMonth ? rule.counted(days.monthDays[month - 1], markedKinds)
-                                      : std::popcount(CountedDays(masks, marked, skips) & window);
-            if (inMonth >= left)
-                return answer(nthFromStart(CountedDays(masks, marked, skips) & window, left), month,
-                              year);
-            left -= inMonth;
-            window = kWholeMonth;
-        }
-        if (year == MaxYear)
-            return failure();
-        layout = NextYearLayout(layout, year++);
-        month = 1;
-    }
+    return Walk<kForward>(source, loaded, skips, start, n);
 }
 
 WalkResult WalkBackward(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySkips skips,
                         CalDate start, std::int32_t n) {
-    if (n < 0 || !validMonth(start.Month))
-        return failure();
-    if (n == 0)
-        return {true, start, std::nullopt};
-    if (start.Year < MinYear)
-        return failure();
+    return Walk<kBackward>(source, loaded, skips, start, n);
+}
 
-    const CountingRule rule(skips);
-    const std::array<YearLayout, YearLayoutCount>& layouts = YearLayouts();
-    std::int32_t year = start.Year;  // [1583, 65535]; the walk fails before 1583
-    std::int32_t month = start.Month;
-    std::uint32_t window = DayRange(1, start.Day);
-    int layout = YearLayoutIndex(start.Year);
-    std::int64_t left = n;  // [1, 2^31)
-    for (;;) {
-        const bool wholeYear = month == 12 && window == kWholeMonth;
-        if (wholeYear && !rule.skipsHolidays()) {
-            while (left > rule.perCycle() && year - (YearsPerCycle - 1) >= MinYear) {
-                left -= rule.perCycle();
-                year -= YearsPerCycle;
-            }
-            const std::array<std::int16_t, YearsPerCycle>& perYear = CycleYearDays(skips);
-            const std::int32_t from = year;
-            for (std::int32_t i = year % YearsPerCycle; year > MinYear && perYear[i] < left;) {
-                left -= perYear[i];
-                --year;
-                i = i == 0 ? YearsPerCycle - 1 : i - 1;
-            }
-            if (year != from)
-                layout = YearLayoutIndex(static_cast<std::uint16_t>(year));
+HolidaySource& NoHolidays() {
+    class Empty final : public HolidaySource {
+    public:
+        const HolidayYear* year(std::uint16_t, std::optional<FileError>&) override {
+            return &m_empty;
         }
-        if (wholeYear && rule.skipsHolidays()) {
-            const bool loadedBehind = validMonth(loaded.month) && loaded.year <= year;
-            const YearRun run = source.stepOverYears(year, loadedBehind ? loaded.year + 1 : MinYear,
-                                                     false, skips, left);
-            if (run.next != year) {
-                left -= run.counted;
-                if (run.next < MinYear)
-                    return failure();
-                year = run.next;
-                layout = YearLayoutIndex(static_cast<std::uint16_t>(year));
-            }
-        }
-        const YearLayout& days = layouts[layout];
-        WalkYear holidays(source, loaded, year);
-        if (wholeYear) {
-            const KindCounts* marked =
-                rule.skipsHolidays() ? holidays.wholeYear(days) : &kNoHolidays;
-            if (holidays.error)
-                return failure(std::move(holidays.error));
-            if (marked) {
-                const std::int32_t inYear = rule.counted(days.yearDays, *marked);
-                if (inYear < left) {
-                    left -= inYear;
-                    if (year == MinYear)
-                        return failure();
-                    layout = PreviousYearLayout(layout, year--);
-                    continue;
-                }
-            }
-        }
-        for (; month >= 1; --month) {
-            const MonthMasks& masks = days.months[month - 1];
-            std::uint32_t marked = 0;
-            KindCounts markedKinds;
-            if (rule.skipsHolidays() && !holidays.month(month, masks, marked, markedKinds))
-                return failure(std::move(holidays.error));
-            const std::int64_t inMonth =
-                window == kWholeMonth ? rule.counted(days.monthDays[month - 1], markedKinds)
-                                      : std::popcount(CountedDays(masks, marked, skips) & window);
-            if (inMonth >= left)
-                return answer(nthFromEnd(CountedDays(masks, marked, skips) & window, left), month,
-                              year);
-            left -= inMonth;
-            window = kWholeMonth;
-        }
-        if (year == MinYear)
-            return failure();
-        layout = PreviousYearLayout(layout, year--);
-        month = 12;
-    }
+
+    private:
+        HolidayYear m_empty;
+    };
+    static Empty none;
+    return none;
 }
 
 RangeCounts CountRange(HolidaySource& source, const LoadedMonthHolidays& loaded, CalDate from,
@@ -313,50 +320,50 @@ RangeCounts CountRange(HolidaySource& source, const LoadedMonthHolidays& loaded,
     constexpr std::int32_t kFirstCountedKey = MinYear * 100 + 1;
     const std::int32_t endKey = to.Year * 100 + to.Month;
 
-    std::int32_t year = from.Year;  // [1583, 65536]; 65536 ends the count by its key
+    std::int32_t startYear = from.Year;
     std::int32_t month = from.Month;
     bool onFirstMonth = true;
-    if (year < MinYear) {
+    if (startYear < MinYear) {
         // Months before 1583 count nothing; the first month is counted even past the end month.
         if (endKey < kFirstCountedKey)
             return {};
-        year = MinYear;
+        startYear = MinYear;
         month = 1;
         onFirstMonth = false;
     }
     const std::array<YearLayout, YearLayoutCount>& layouts = YearLayouts();
-    int layout = YearLayoutIndex(static_cast<std::uint16_t>(year));
+    YearCursor at(startYear);  // [1583, 65536]; 65536 ends the count by its key
     RangeCounts result;
     for (;;) {
-        const YearLayout& days = layouts[layout];
-        WalkYear holidays(source, loaded, year);
-        if (month == 1 && year < to.Year && (!onFirstMonth || from.Day <= 1)) {
+        const YearLayout& days = layouts[at.layout];
+        WalkYear holidays(source, loaded, at.year);
+        if (month == 1 && at.year < to.Year && (!onFirstMonth || from.Day <= 1)) {
             const bool loadedInside =
-                validMonth(loaded.month) && loaded.year >= year && loaded.year < to.Year;
-            const YearSum sum = source.sumYears(year, (loadedInside ? loaded.year : to.Year) - 1);
-            if (sum.next != year) {
-                addCounts(result.counts, sum.counts);
+                validMonth(loaded.month) && loaded.year >= at.year && loaded.year < to.Year;
+            const YearSum sum =
+                source.sumYears(at.year, (loadedInside ? loaded.year : to.Year) - 1);
+            if (sum.next != at.year) {
+                result.counts += sum.counts;
                 onFirstMonth = false;
-                year = sum.next;
-                layout = YearLayoutIndex(static_cast<std::uint16_t>(year));
+                at.jumpTo(sum.next);
                 continue;
             }
-            const KindCounts* marked = holidays.wholeYear(days);
+            const MarkCounts* marked = holidays.wholeYear(days);
             if (holidays.error)
                 return {DayCounts{}, std::move(holidays.error)};
             if (marked) {
-                addKinds(result.counts, days.yearDays, *marked);
+                result.counts += DayCountsOf(days.yearDays, *marked);
                 onFirstMonth = false;
-                layout = NextYearLayout(layout, year++);
+                at.step<kForward>();
                 continue;
             }
         }
         for (; month <= 12; ++month) {
-            const std::int32_t key = year * 100 + month;
+            const std::int32_t key = at.year * 100 + month;
             if (!onFirstMonth && key > endKey)
                 return result;
             const std::int32_t length =
-                MonthLength(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month));
+                MonthLength(static_cast<std::uint16_t>(at.year), static_cast<std::uint16_t>(month));
             std::int32_t first = onFirstMonth ? from.Day : 1;
             std::int32_t last = key == endKey ? to.Day : length;
             first = std::max(first, 1);
@@ -364,17 +371,17 @@ RangeCounts CountRange(HolidaySource& source, const LoadedMonthHolidays& loaded,
             if (last < first)
                 first = last;
             const MonthMasks& masks = days.months[month - 1];
-            std::uint32_t marked = 0;
-            KindCounts markedKinds;
+            MonthDays marked;
+            MarkCounts markedKinds;
             if (!holidays.month(month, masks, marked, markedKinds))
                 return {DayCounts{}, std::move(holidays.error)};
             if (first == 1 && last == length)
-                addKinds(result.counts, days.monthDays[month - 1], markedKinds);
+                result.counts += DayCountsOf(days.monthDays[month - 1], markedKinds);
             else
                 AddDayCounts(result.counts, masks, marked, DayRange(first, last));
             onFirstMonth = false;
         }
-        layout = NextYearLayout(layout, year++);
+        at.step<kForward>();
         month = 1;
     }
 }

@@ -3,12 +3,16 @@
 // is pure. The counting walks and the control's month statistics both count through here.
 #pragma once
 
+#include "holidays/holiday_file.h"
+
 #include <cstdint>
 
 namespace trimelan {
 
-// Seven signed counters, always in this order. Weekdays, Saturdays and Sundays include the
-// marked days among them; Holidays is the sum of the last three.
+// Signed counters, the first seven always in this order. Weekdays, Saturdays and Sundays include
+// the marked days among them; Holidays is the sum of the three after it. The kinds follow: the
+// worked Saturdays and Sundays, the marked days that are transferred days off (by the kind of
+// day they fall on), and the shortened days among the working days of the five-day week.
 struct DayCounts {
     std::int32_t Weekdays = 0;
     std::int32_t Saturdays = 0;
@@ -17,9 +21,16 @@ struct DayCounts {
     std::int32_t HolidaysOnWeekdays = 0;
     std::int32_t HolidaysOnSaturdays = 0;
     std::int32_t HolidaysOnSundays = 0;
+    std::int32_t Worked = 0;
+    std::int32_t TransferredOnWeekdays = 0;
+    std::int32_t TransferredOnSaturdays = 0;
+    std::int32_t TransferredOnSundays = 0;
+    std::int32_t Shortened = 0;
 
     friend bool operator==(const DayCounts&, const DayCounts&) = default;
 };
+// Adds every counter of `more`.
+DayCounts& operator+=(DayCounts& totals, const DayCounts& more);
 
 // The counting rules of the walks, a byte of bits; an empty set counts every day.
 using DaySkips = std::uint8_t;
@@ -41,10 +52,17 @@ MonthMasks MonthMasksOf(std::uint16_t year, std::uint16_t month);
 // Days first..last, bit d for day d (first raised to 1, last cut to 31; empty when last < first).
 std::uint32_t DayRange(std::int32_t first, std::int32_t last);
 
-// The days of the month that the rule counts, given the month's marked days.
-std::uint32_t CountedDays(const MonthMasks& month, std::uint32_t holidays, DaySkips skips);
+// The days of the month that the rule counts, given the month's days by kind. Without
+// SkipHolidays the kinds of day the rule counts. With it: skipping Saturdays and Sundays, the
+// five-day week's working days, the weekdays that are not marked and the worked Saturdays and
+// Sundays; under every other rule its kinds of day less the statutory holidays (the marked days
+// that are not transferred).
+std::uint32_t CountedDays(const MonthMasks& month, const MonthDays& days, DaySkips skips);
 
 // Adds the days of `range` to the counters by their kind; days without a weekday count nowhere.
+void AddDayCounts(DayCounts& totals, const MonthMasks& month, const MonthDays& days,
+                  std::uint32_t range);
+// The same for a month with marked days only.
 void AddDayCounts(DayCounts& totals, const MonthMasks& month, std::uint32_t holidays,
                   std::uint32_t range);
 

@@ -1,8 +1,12 @@
 #include "holidays/holiday_file.h"
 
+#include "holidays/day_masks.h"
 #include "toolkit/date.h"
 #include "toolkit/numbers.h"
 #include "toolkit/str.h"
+
+#include <algorithm>
+#include <array>
 
 namespace trimelan {
 
@@ -16,6 +20,95 @@ const CharSet& daySeparators() {
 
 // Lines written by the control have at most 31 fields; hand-written ones are read this far.
 constexpr std::size_t kMaxDayFields = 255;
+
+// The kinds in the order the writer puts their lines, with the field of each.
+constexpr std::array<DayKind, 3> kKinds = {DayKind::Transferred, DayKind::Worked,
+                                           DayKind::Shortened};
+constexpr std::array<std::uint32_t MonthDays::*, 3> kKindFields = {
+    &MonthDays::transferred, &MonthDays::worked, &MonthDays::shortened};
+constexpr std::size_t kMonthLineIndex = kKinds.size();
+
+// The day fields after a marker, for a month of the given length.
+std::uint32_t daysOfFields(std::string_view fields, std::int32_t monthLength) {
+    std::uint32_t days = 0;
+    for (std::string_view field : SplitFields(daySeparators(), fields, kMaxDayFields)) {
+        const std::optional<std::int32_t> day = ReadInt32(TrimmedBlanks(field));
+        if (day && *day >= 1 && *day <= monthLength)
+            days |= std::uint32_t{1} << *day;
+    }
+    return days;
+}
+
+// Where the marker of a kind line ends, or npos when the trimmed line is not a kind line.
+std::size_t kindMarkerEnd(std::string_view trimmed) {
+    const std::size_t colon = trimmed.find(':');
+    if (colon == std::string_view::npos || colon + 2 >= trimmed.size() || trimmed[colon + 2] != '>')
+        return std::string_view::npos;
+    const char kind = trimmed[colon + 1];
+    if (kind != 'T' && kind != 'W' && kind != 'S')
+        return std::string_view::npos;
+    return colon + 3;
+}
+
+std::size_t kindIndex(DayKind kind) {
+    return kind == DayKind::Transferred ? 0 : kind == DayKind::Worked ? 1 : 2;
+}
+
+// Adds the days a line gives to the month it belongs to, unless that month already has a line
+// of the same kind; `seen` has a bit per month and kind (bit 4 x month + kind index, the month
+// line's index after the kinds'). With onlyMonth 1..12 the lines of other months are passed by.
+void readLine(std::string_view line, std::uint16_t year, YearDays& days, std::uint64_t& seen,
+              std::int32_t onlyMonth) {
+    std::int32_t key = 0;
+    std::size_t index = kMonthLineIndex;
+    std::string_view fields;
+    const std::string_view trimmed = TrimmedBlanks(line);
+    if (const std::optional<std::int32_t> month = MonthLineKey(line)) {
+        key = *month;
+        fields = trimmed.substr(trimmed.find(MonthMarker) + MonthMarker.size());
+    } else if (const std::optional<KindLineHead> head = KindLineKey(line)) {
+        key = head->key;
+        index = kindIndex(head->kind);
+        fields = trimmed.substr(kindMarkerEnd(trimmed));
+    } else {
+        return;
+    }
+    if (key < 1 || key > 12 || (onlyMonth != 0 && key != onlyMonth))
+        return;
+    const std::uint64_t bit = std::uint64_t{1} << (4 * key + index);
+    if ((seen & bit) != 0)
+        return;
+    seen |= bit;
+    const auto month = static_cast<std::uint16_t>(key);
+    const std::uint32_t marked = daysOfFields(fields, MonthLength(year, month));
+    MonthDays& target = days[month - 1];
+    if (index == kMonthLineIndex)
+        target.off = marked;
+    else
+        target.*kKindFields[index] = marked;
+}
+
+// The index of the first line of a month's kind, or npos.
+std::size_t firstKindLine(const Lines& lines, std::uint16_t month, DayKind kind) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::optional<KindLineHead> head = KindLineKey(lines[i]);
+        if (head && head->key == month && head->kind == kind)
+            return i;
+    }
+    return std::string::npos;
+}
+
+std::string daysLine(std::uint16_t month, std::string_view marker, std::uint32_t days) {
+    std::string line = IntToPadded(month, 2, '0');
+    line += marker;
+    for (int d = 1; d <= 31; ++d) {
+        if ((days >> d) & 1u) {
+            line += ' ';
+            line += std::to_string(d);
+        }
+    }
+    return line;
+}
 
 }  // namespace
 
@@ -47,14 +140,7 @@ std::uint32_t MonthLineDays(std::string_view line, std::int32_t monthLength) {
     const std::size_t marker = trimmed.find(MonthMarker);
     if (marker == std::string_view::npos)
         return 0;
-    const std::string_view rest = trimmed.substr(marker + MonthMarker.size());
-    std::uint32_t days = 0;
-    for (std::string_view field : SplitFields(daySeparators(), rest, kMaxDayFields)) {
-        const std::optional<std::int32_t> day = ReadInt32(TrimmedBlanks(field));
-        if (day && *day >= 1 && *day <= monthLength)
-            days |= std::uint32_t{1} << *day;
-    }
-    return days;
+    return daysOfFields(trimmed.substr(marker + MonthMarker.size()), monthLength);
 }
 
 std::uint32_t ReadMonthHolidays(const Lines& lines, std::uint16_t year, std::uint16_t month) {
@@ -80,15 +166,7 @@ YearHolidays ReadYearHolidays(const Lines& lines, std::uint16_t year) {
 }
 
 std::string MonthLine(std::uint16_t month, std::uint32_t days) {
-    std::string line = IntToPadded(month, 2, '0');
-    line += MonthMarker;
-    for (int d = 1; d <= 31; ++d) {
-        if ((days >> d) & 1u) {
-            line += ' ';
-            line += std::to_string(d);
-        }
-    }
-    return line;
+    return daysLine(month, MonthMarker, days);
 }
 
 void StoreMonthLine(Lines& lines, std::uint16_t month, std::uint32_t days) {
@@ -102,6 +180,79 @@ void StoreMonthLine(Lines& lines, std::uint16_t month, std::uint32_t days) {
         }
     }
     lines.push_back(std::move(line));
+}
+
+std::optional<KindLineHead> KindLineKey(std::string_view line) {
+    const std::string_view trimmed = TrimmedBlanks(line);
+    const std::size_t end = kindMarkerEnd(trimmed);
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<std::int32_t> key = ReadInt32(TrimmedBlanks(trimmed.substr(0, end - 3)));
+    if (!key)
+        return std::nullopt;
+    return KindLineHead{*key, static_cast<DayKind>(trimmed[end - 2])};
+}
+
+MonthDays NormalizeMonthDays(const MonthDays& days, std::uint16_t year, std::uint16_t month) {
+    const MonthMasks masks = MonthMasksOf(year, month);
+    MonthDays normal;
+    normal.off = days.off & masks.days;
+    normal.transferred = days.transferred & normal.off;
+    normal.worked = days.worked & (masks.saturdays | masks.sundays) & ~normal.off;
+    normal.shortened = days.shortened & masks.days & ~normal.off;
+    return normal;
+}
+
+MonthDays ReadMonthDays(const Lines& lines, std::uint16_t year, std::uint16_t month) {
+    if (month < 1 || month > 12)
+        return {};
+    YearDays days{};
+    std::uint64_t seen = 0;
+    for (const std::string& line : lines)
+        readLine(line, year, days, seen, month);
+    return NormalizeMonthDays(days[month - 1], year, month);
+}
+
+YearDays ReadYearDays(const Lines& lines, std::uint16_t year) {
+    YearDays days{};
+    std::uint64_t seen = 0;
+    for (const std::string& line : lines)
+        readLine(line, year, days, seen, 0);
+    for (std::uint16_t month = 1; month <= 12; ++month)
+        days[month - 1] = NormalizeMonthDays(days[month - 1], year, month);
+    return days;
+}
+
+std::string KindLine(std::uint16_t month, DayKind kind, std::uint32_t days) {
+    const char marker[] = {':', static_cast<char>(kind), '>'};
+    return daysLine(month, std::string_view(marker, sizeof marker), days);
+}
+
+void StoreMonthDays(Lines& lines, std::uint16_t month, const MonthDays& days) {
+    if (month < 1 || month > 12)
+        return;
+    StoreMonthLine(lines, month, days.off);
+    // New kind lines follow the month's own lines: the month line, then the kinds in order.
+    std::size_t after = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (MonthLineKey(lines[i]) == month) {
+            after = i;
+            break;
+        }
+    }
+    for (std::size_t k = 0; k < kKinds.size(); ++k) {
+        const DayKind kind = kKinds[k];
+        const std::uint32_t marked = days.*kKindFields[k];
+        const std::size_t existing = firstKindLine(lines, month, kind);
+        if (existing != std::string::npos) {
+            lines[existing] = KindLine(month, kind, marked);
+            after = std::max(after, existing);
+        } else if (marked != 0) {
+            ++after;
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after),
+                         KindLine(month, kind, marked));
+        }
+    }
 }
 
 }  // namespace trimelan

@@ -14,7 +14,7 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
 
 std::array<StatisticsRow, 7> MonthStatistics(const DayCounts& counts) {
     return {{
-        {"Рабочих дней = "_cp, counts.Weekdays - counts.HolidaysOnWeekdays},
+        {"Рабочих дней = "_cp, WorkingDays(counts)},
         {"Суббот = "_cp, counts.Saturdays},
         {"Воскресений ="_cp, counts.Sundays},
         {"Праздников = "_cp, counts.Holidays},
@@ -22,6 +22,45 @@ std::array<StatisticsRow, 7> MonthStatistics(const DayCounts& counts) {
         {"Праздников поверх суббот ="_cp, counts.HolidaysOnSaturdays},
         {"Праздников поверх воскресений ="_cp, counts.HolidaysOnSundays},
     }};
+}
+
+std::array<StatisticsTextRow, 6> ProductionCalendarStatistics(const DayCounts& counts) {
+    const std::int32_t working = WorkingDays(counts);
+    const auto norm = [&](std::size_t index) {
+        return HoursText(HoursNormTenths(NormWeeklyHours[index], working, counts.Shortened));
+    };
+    return {{
+        {"Рабочих суббот и воскресений = "_cp, std::to_string(counts.Worked)},
+        {"Перенесенных выходных = "_cp,
+         std::to_string(counts.TransferredOnWeekdays + counts.TransferredOnSaturdays +
+                        counts.TransferredOnSundays)},
+        {"Сокращенных дней = "_cp, std::to_string(counts.Shortened)},
+        {"Норма часов (40 ч/нед) = "_cp, norm(0)},
+        {"Норма часов (36 ч/нед) = "_cp, norm(1)},
+        {"Норма часов (24 ч/нед) = "_cp, norm(2)},
+    }};
+}
+
+std::int32_t WorkingDays(const DayCounts& counts) {
+    return counts.Weekdays - counts.HolidaysOnWeekdays + counts.Worked;
+}
+
+std::int64_t HoursNormTenths(std::int32_t weeklyHours, std::int64_t workingDays,
+                             std::int64_t shortenedDays) {
+    return std::int64_t{weeklyHours} * 2 * workingDays - 10 * shortenedDays;
+}
+
+std::string HoursText(std::int64_t tenths) {
+    const bool negative = tenths < 0;
+    const std::uint64_t size =
+        negative ? 0 - static_cast<std::uint64_t>(tenths) : static_cast<std::uint64_t>(tenths);
+    std::string text = negative ? "-" : "";
+    text += std::to_string(size / 10);
+    if (size % 10 != 0) {
+        text += ',';
+        text += static_cast<char>('0' + size % 10);
+    }
+    return text;
 }
 
 std::string_view MonthName(std::uint16_t month) {

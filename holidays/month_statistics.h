@@ -18,8 +18,30 @@ struct StatisticsRow {
 };
 
 // Working days, Saturdays, Sundays, holidays, and the holidays on weekdays, on Saturdays and on
-// Sundays, in the order of the page's fields.
+// Sundays, in the order of the page's fields. The working days are those of the five-day week:
+// the weekdays that are not marked and the worked Saturdays and Sundays.
 std::array<StatisticsRow, 7> MonthStatistics(const DayCounts& counts);
+
+// The production calendar's rows after them, each with its value as text: the worked Saturdays
+// and Sundays, the transferred days off, the shortened days, and the hours norm of the 40-, 36-
+// and 24-hour week.
+struct StatisticsTextRow {
+    std::string_view caption;  // e.g. "Сокращенных дней = "
+    std::string value;
+};
+std::array<StatisticsTextRow, 6> ProductionCalendarStatistics(const DayCounts& counts);
+
+// The working days of the five-day week among the counted days.
+std::int32_t WorkingDays(const DayCounts& counts);
+// The weekly hours of the norms, in the order of their rows.
+inline constexpr std::array<std::int32_t, 3> NormWeeklyHours = {40, 36, 24};
+// The hours norm in tenths of an hour: weekly hours / 5 for every working day, less an hour for
+// every shortened day. Exact: a fifth of a whole number of hours is a whole number of tenths
+// times two.
+std::int64_t HoursNormTenths(std::int32_t weeklyHours, std::int64_t workingDays,
+                             std::int64_t shortenedDays);
+// Tenths of an hour with a decimal comma and no ",0": "168", "151,2", "-0,4".
+std::string HoursText(std::int64_t tenths);
 // "Январь".."Декабрь"; "???" for any other month number.
 std::string_view MonthName(std::uint16_t month);
 // The day without leading zero, ", ", the month's name, ", ", the year: "5, Март, 2001".

@@ -174,6 +174,8 @@ CellStyle nvCalendar::DrawCellStyle(int column, int row, CellState state) const 
         style = {false, m_saturdayBkColor, m_saturdayColor};
     if (weekday == 7)
         style = {false, m_sundayBkColor, m_sundayColor};
+    if (((m_monthDays.worked >> d) & 1u) != 0)
+        style = {};
     if (IsHoliday(d))
         style = {false, m_holidayBkColor, m_holidayColor};
     return style;
@@ -230,25 +232,71 @@ std::string nvCalendar::DayOfWeekText() const {
 }
 
 bool nvCalendar::IsHoliday(std::uint16_t day) const {
-    return day <= 31 && ((m_holidaySet >> day) & 1u) != 0;
+    return day <= 31 && ((m_monthDays.off >> day) & 1u) != 0;
+}
+
+bool nvCalendar::changeMonthDays(const MonthDays& days) {
+    if (days == m_monthDays)
+        return false;
+    m_monthDays = days;
+    StoreHolidayMonth(m_date.Month);
+    UpdateCalendar();
+    return true;
 }
 
 bool nvCalendar::MarkHoliday(std::uint16_t day) {
-    if (day < 1 || day > DaysInMonth() || IsHoliday(day))
+    if (day < 1 || day > DaysInMonth())
         return false;
-    m_holidaySet |= std::uint32_t{1} << day;
-    StoreHolidayMonth(m_date.Month);
-    UpdateCalendar();
-    return true;
+    const std::uint32_t bit = std::uint32_t{1} << day;
+    MonthDays days = m_monthDays;
+    days.off |= bit;
+    days.transferred &= ~bit;
+    days.worked &= ~bit;
+    days.shortened &= ~bit;
+    return changeMonthDays(days);
+}
+
+bool nvCalendar::MarkTransferredDay(std::uint16_t day) {
+    if (day < 1 || day > DaysInMonth())
+        return false;
+    const std::uint32_t bit = std::uint32_t{1} << day;
+    MonthDays days = m_monthDays;
+    days.off |= bit;
+    days.transferred |= bit;
+    days.worked &= ~bit;
+    days.shortened &= ~bit;
+    return changeMonthDays(days);
+}
+
+bool nvCalendar::MarkWorkedDay(std::uint16_t day) {
+    const MonthMasks masks = MonthMasksOf(m_date.Year, m_date.Month);
+    const std::uint32_t bit = day <= 31 ? std::uint32_t{1} << day : 0;
+    if ((bit & (masks.saturdays | masks.sundays)) == 0)
+        return false;
+    MonthDays days = m_monthDays;
+    days.off &= ~bit;
+    days.transferred &= ~bit;
+    days.worked |= bit;
+    return changeMonthDays(days);
+}
+
+bool nvCalendar::MarkShortenedDay(std::uint16_t day) {
+    const MonthMasks masks = MonthMasksOf(m_date.Year, m_date.Month);
+    const std::uint32_t bit = day <= 31 ? std::uint32_t{1} << day : 0;
+    const std::uint32_t working = (masks.weekdays & ~m_monthDays.off) | m_monthDays.worked;
+    if ((bit & working) == 0)
+        return false;
+    MonthDays days = m_monthDays;
+    days.shortened |= bit;
+    return changeMonthDays(days);
 }
 
 bool nvCalendar::UnmarkHoliday(std::uint16_t day) {
-    if (day < 1 || day > DaysInMonth() || !IsHoliday(day))
+    if (day < 1 || day > DaysInMonth())
         return false;
-    m_holidaySet &= ~(std::uint32_t{1} << day);
-    StoreHolidayMonth(m_date.Month);
-    UpdateCalendar();
-    return true;
+    const std::uint32_t keep = ~(std::uint32_t{1} << day);
+    return changeMonthDays({m_monthDays.off & keep, m_monthDays.transferred & keep,
+                            m_monthDays.worked & keep, m_monthDays.shortened & keep});
 }
 
 DayCounts nvCalendar::CountDays(std::int32_t fromDay, std::int32_t toDay) const {
@@ -258,7 +306,7 @@ DayCounts nvCalendar::CountDays(std::int32_t fromDay, std::int32_t toDay) const 
     if (toDay < fromDay)
         fromDay = toDay;
     DayCounts counts;
-    AddDayCounts(counts, MonthMasksOf(m_date.Year, m_date.Month), m_holidaySet,
+    AddDayCounts(counts, MonthMasksOf(m_date.Year, m_date.Month), m_monthDays,
                  DayRange(fromDay, toDay));
     return counts;
 }
@@ -274,7 +322,7 @@ std::string nvCalendar::holidayPath(std::uint16_t year) {
 }
 
 std::optional<FileError> nvCalendar::LoadHolidays() {
-    m_holidaySet = 0;
+    m_monthDays = {};
     m_holidayLines.clear();
     m_loadedYear = m_date.Year;
     m_loadedMonth = m_date.Month;
@@ -289,12 +337,12 @@ std::optional<FileError> nvCalendar::LoadHolidays() {
     }
     m_unreadableYear.reset();
     if (read.status == ReadStatus::Missing) {
-        yearCache().remember(m_date.Year, FileStamp{}, YearHolidays{});
+        yearCache().remember(m_date.Year, FileStamp{}, YearDays{});
         return std::nullopt;
     }
     m_holidayLines = std::move(read.lines);
     ParseHolidayMonth(m_date.Month);
-    yearCache().remember(m_date.Year, stamp, ReadYearHolidays(m_holidayLines, m_date.Year));
+    yearCache().remember(m_date.Year, stamp, ReadYearDays(m_holidayLines, m_date.Year));
     return std::nullopt;
 }
 
@@ -309,17 +357,16 @@ std::optional<FileError> nvCalendar::SaveHolidays() {
     const std::string path = holidayPath(m_loadedYear);
     if (std::optional<FileError> error = WriteTextLinesAtomic(path, m_holidayLines))
         return error;
-    yearCache().remember(m_loadedYear, StatFile(path),
-                         ReadYearHolidays(m_holidayLines, m_loadedYear));
+    yearCache().remember(m_loadedYear, StatFile(path), ReadYearDays(m_holidayLines, m_loadedYear));
     return std::nullopt;
 }
 
 void nvCalendar::ParseHolidayMonth(std::uint16_t month) {
-    m_holidaySet = ReadMonthHolidays(m_holidayLines, m_date.Year, month);
+    m_monthDays = ReadMonthDays(m_holidayLines, m_date.Year, month);
 }
 
 void nvCalendar::StoreHolidayMonth(std::uint16_t month) {
-    StoreMonthLine(m_holidayLines, month, m_holidaySet);
+    StoreMonthDays(m_holidayLines, month, m_monthDays);
 }
 
 HolidayYearCache& nvCalendar::yearCache() {
@@ -336,7 +383,7 @@ HolidayYearCache& nvCalendar::walkFiles() {
 }
 
 LoadedMonthHolidays nvCalendar::loadedMonth() const {
-    return {m_loadedYear, m_loadedMonth, m_holidaySet,
+    return {m_loadedYear, m_loadedMonth, m_monthDays,
             m_unreadableYear ? &*m_unreadableYear : nullptr};
 }
 
@@ -354,8 +401,11 @@ WalkResult nvCalendar::SubtractCountedDays(DaySkips skips, std::uint16_t year, s
 
 RangeCounts nvCalendar::CountRangeDays(std::uint16_t year1, std::uint16_t month1,
                                        std::uint16_t day1, std::uint16_t year2,
-                                       std::uint16_t month2, std::uint16_t day2) {
+                                       std::uint16_t month2, std::uint16_t day2,
+                                       bool withHolidays) {
     WalkGuard guard(m_walkInProgress);
+    if (!withHolidays)
+        return CountRange(NoHolidays(), {}, {day1, month1, year1}, {day2, month2, year2});
     return CountRange(walkFiles(), loadedMonth(), {day1, month1, year1}, {day2, month2, year2});
 }
 

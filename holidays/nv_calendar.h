@@ -18,6 +18,7 @@
 
 #include "holidays/counting_walks.h"
 #include "holidays/day_masks.h"
+#include "holidays/holiday_file.h"
 #include "holidays/holiday_year_cache.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
@@ -89,7 +90,8 @@ public:
     // Column and row of a day of the shown month; -1, -1 for any other day.
     std::pair<int, int> CellOfDay(std::uint16_t day) const;
     // The drawing rule: selection as the base; marked days in the holiday colours, which win
-    // over the Saturday and Sunday colours; everything else as the base.
+    // over the Saturday and Sunday colours; worked Saturdays and Sundays and everything else as
+    // the base.
     CellStyle DrawCellStyle(int column, int row, CellState state) const;
 
     // The re-layout: raises BeforeUpDate; on entering another month saves the old one (when
@@ -122,8 +124,11 @@ public:
     bool HolidayYesAutoSaveToFile() const { return m_autoSave; }
     void setHolidayYesAutoSaveToFile(bool on) { m_autoSave = on; }
 
-    // State. HolidaySet: bit d for day d of the loaded month. HolidayLines: the loaded year's file.
-    std::uint32_t HolidaySet() const { return m_holidaySet; }
+    // State. HolidaySet: bit d for day d of the loaded month, its marked days. LoadedMonthDays:
+    // the loaded month's days by kind (the marked days are its `off`). HolidayLines: the loaded
+    // year's file.
+    std::uint32_t HolidaySet() const { return m_monthDays.off; }
+    const MonthDays& LoadedMonthDays() const { return m_monthDays; }
     const Lines& HolidayLines() const { return m_holidayLines; }
     std::uint16_t LoadedYear() const { return m_loadedYear; }
     std::uint16_t LoadedMonth() const { return m_loadedMonth; }
@@ -136,10 +141,21 @@ public:
     // The lower-case weekday name of the date, code page 1251; empty before 1583.
     std::string DayOfWeekText() const;
     bool IsHoliday(std::uint16_t day) const;
-    // Mark or unmark a day of the shown month: false, with no change at all, for day 0, a day
-    // beyond the month, or a day already (not) marked. A change rewrites the month's line in
-    // HolidayLines and lays out again; no file is written.
+    // Mark a day of the shown month with one kind, or clear every kind of it: false, with no
+    // change at all, for day 0, a day beyond the month, a day that already is so, or a mark the
+    // day cannot take. A change rewrites the month's lines in HolidayLines and lays out again; no
+    // file is written.
+    // MarkHoliday: a statutory holiday, marked and not transferred.
+    // MarkTransferredDay: marked, a transferred or decreed day off.
+    // MarkWorkedDay: a Saturday or Sunday that is worked; never on a weekday.
+    // MarkShortenedDay: a working day one hour shorter; never on a marked day, nor on a Saturday
+    // or Sunday that is not worked.
+    // Marking a day holiday or transferred takes away its worked and shortened kinds, marking it
+    // worked takes away its mark; a worked day keeps its shortened kind.
     bool MarkHoliday(std::uint16_t day);
+    bool MarkTransferredDay(std::uint16_t day);
+    bool MarkWorkedDay(std::uint16_t day);
+    bool MarkShortenedDay(std::uint16_t day);
     bool UnmarkHoliday(std::uint16_t day);
     bool MarkSelectedDay() { return MarkHoliday(m_date.Day); }
     bool UnmarkSelectedDay() { return UnmarkHoliday(m_date.Day); }
@@ -166,8 +182,10 @@ public:
                               std::uint16_t day, std::int32_t n);
     WalkResult SubtractCountedDays(DaySkips skips, std::uint16_t year, std::uint16_t month,
                                    std::uint16_t day, std::int32_t n);
+    // Without holidays the count reads no file and counts no mark: only the kinds of day.
     RangeCounts CountRangeDays(std::uint16_t year1, std::uint16_t month1, std::uint16_t day1,
-                               std::uint16_t year2, std::uint16_t month2, std::uint16_t day2);
+                               std::uint16_t year2, std::uint16_t month2, std::uint16_t day2,
+                               bool withHolidays = true);
 
     // Notifications; each may be empty.
     std::function<void()> OnChange;                 // after every change of the date
@@ -181,6 +199,8 @@ private:
     friend class HolidayFileSnapshot;
 
     void writeDate(CalDate date);
+    // Puts the shown month's days in place of the loaded ones when they differ.
+    bool changeMonthDays(const MonthDays& days);
     void autoSave();
     void setColor(ColorNumber& property, ColorNumber color);
     void repaint() const;
@@ -206,7 +226,7 @@ private:
     std::string m_holidayFileExtDays;
     bool m_autoSave = true;
 
-    std::uint32_t m_holidaySet = 0;
+    MonthDays m_monthDays;
     Lines m_holidayLines;
     std::uint16_t m_loadedYear = 0;
     std::uint16_t m_loadedMonth = 0;

@@ -8,6 +8,7 @@ set -euo pipefail
 build_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-translations-l10n
+    libexpat1-dev
     fonts-dejavu-core
     liborcus-dev libxlsxwriter-dev
 )

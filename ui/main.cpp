@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -94,8 +96,9 @@ int main(int argc, char* argv[]) {
     std::optional<std::string> dataDir;
     if (parser.isSet(dataDirOption))
         dataDir = trimelan::pathFromQString(parser.value(dataDirOption));
-    const trimelan::ProgramDirResult programDir = trimelan::ResolveProgramDir(
-        trimelan::pathFromQString(QApplication::applicationDirPath()), dataDir);
+    const trimelan::ProgramDirResult programDir =
+        trimelan::ResolveProgramDir(trimelan::pathFromQString(QApplication::applicationDirPath()),
+                                    dataDir, trimelan::EnvironmentProbe(environ), true);
     // The program runs on without a usable directory; the clerk learns why nothing is kept.
     if (programDir.error)
         prompter.showError(nullptr,

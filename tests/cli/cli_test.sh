@@ -34,19 +34,26 @@ case_calc() {
     expect_bytes "$T/out" "count: a holiday on a Sunday leaves five working days" '5\n'
 
     run calc --data-dir "$d" --mode date1 --date2 abc --count 3
-    expect_status 1 "failure"
+    expect_status 2 "failure"
     expect_bytes "$T/out" "failure: the result field" '?\n'
     expect_bytes "$T/err" "failure: the message word for word" \
         'Бестолочь. "Дата2"=abc НЕ корректна !\n'
 
     run calc --data-dir "$d" --mode date2 --date1 31.12.-001 --count 2
-    expect_status 1 "past the last year"
+    expect_status 2 "past the last year"
     expect_bytes "$T/err" "past the last year" \
         'Странная ошибка-1 (видимо программист попался бестолковый)\n'
 
-    run calc --data-dir "$d" --date1 01.01.2001 --count -5
-    expect_status 0 "negative count"
-    expect_bytes "$T/out" "negative count is 0" '01.01.2001\n'
+    # Counts on the command line are digits only, unlike the window's field.
+    for bad in 1e3 28. 99999999999 -5 +5 ' 5' ''; do
+        run calc --data-dir "$d" --date1 01.01.2001 --count="$bad"
+        expect_status 2 "count «$bad»"
+        expect_bytes "$T/out" "count «$bad»: nothing on stdout" ''
+        expect_bytes "$T/err" "count «$bad»: the message names the value" \
+            'trimelan-cli: недопустимое значение «%s» параметра «--count» (нужно целое число от 0 до 2147483647)\n' "$bad"
+    done
+    run calc --data-dir "$d" --rule all --no-skip-holidays --date1 01.01.2001 --count 0010
+    expect_bytes "$T/out" "leading zeros" '10.01.2001\n'
 
     for bad in "--mode sideways" "--rule weekdays" "--date1" "extra" "--skip-holidays=1" "--d x"; do
         # shellcheck disable=SC2086
@@ -75,14 +82,16 @@ case_batch() {
         "$(printf '\t3 tab line')" '   4 02.01.2000    0 01.01.2000' \
         '================================' >"$T/want.txt"
 
+    # Failing lines are named by their line in the file, and make the exit status 3.
     run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d"
-    expect_status 0 "batch to stdout"
+    expect_status 3 "batch to stdout"
     cmp -s "$T/out" "$T/want.txt" || fail "batch to stdout: table bytes differ"
-    expect_bytes "$T/err" "batch: the failing line's message" \
-        'Бестолочь. "Дата2" меньше, чем "Дата1"  !!!\n'
+    expect_bytes "$T/err" "batch: the failing lines' messages" '%s\n' \
+        'строка 3: не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2' \
+        'строка 5: Бестолочь. "Дата2" меньше, чем "Дата1"  !!!'
 
     run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --output "$T/table.txt"
-    expect_status 0 "batch to a file"
+    expect_status 3 "batch to a file"
     expect_bytes "$T/out" "batch to a file: nothing on stdout" ''
     cmp -s "$T/table.txt" "$T/want.txt" || fail "batch to a file: table bytes differ"
 
@@ -113,30 +122,49 @@ case_batch_utf8() {
     # 中 has no code page 1251 form: a remark keeps it, a data line's field becomes "?".
     printf '* отпуск 中 \xff\n1 01.01.2000 10 ?\n5 中 0 ?\n' >"$T/in.txt"
     run batch "$T/in.txt" --encoding utf-8 --rule all --no-skip-holidays --data-dir "$d"
-    expect_status 0 "utf-8"
+    expect_status 3 "utf-8"
     expect_bytes "$T/out" "utf-8 table" '%s\r\n' '================================' \
         'Nп/п|  Дата1   |Дней|  Дата2   |' '----+----------+----+-----------' \
         "$(printf '* отпуск 中 \xff')" '   1 01.01.2000   10 10.01.2000' \
         '   5 ?    0 ? -> Error' '================================'
 }
 
+case_batch_utf8_mark() {
+    local d="$T/data"
+    mkdir "$d"
+    # A byte order mark makes the file UTF-8 without --encoding; its first case is calculated,
+    # a tab separates fields, and the text after the fourth field stays.
+    printf '\xef\xbb\xbf1\t01.01.2000\t10 ?  отпуск\n' >"$T/in.txt"
+    run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --threads 1
+    expect_status 0 "marked utf-8"
+    {
+        printf '\xef\xbb\xbf'
+        printf '%s\r\n' '================================' 'Nп/п|  Дата1   |Дней|  Дата2   |' \
+            '----+----------+----+-----------' '   1 01.01.2000   10 10.01.2000 отпуск' \
+            '================================'
+    } >"$T/want.txt"
+    expect_same "$T/out" "$T/want.txt" "marked utf-8 table"
+    run batch "$T/in.txt" --data-dir "$d" --threads 0
+    expect_status 2 "--threads 0"
+}
+
 case_batch_errors() {
     local d="$T/data"
     mkdir "$d"
     run batch "$T/none.txt" --data-dir "$d"
-    expect_status 2 "missing input"
+    expect_status 1 "missing input"
     expect_bytes "$T/err" "missing input" \
         'Не удалось прочитать файл «%s»: нет такого файла или папки.\n' "$T/none.txt"
 
     printf '1 01.01.2000 10 ?\n' >"$T/in.txt"
     run batch "$T/in.txt" --data-dir "$d" --output "$T/no/such/dir/out.txt"
-    expect_status 2 "unwritable output"
+    expect_status 1 "unwritable output"
     grep -q '^Не удалось записать файл «' "$T/err" || fail "unwritable output: no message"
     [[ ! -e "$T/no" ]] || fail "unwritable output: something was created"
 
     "$cli" batch "$T/in.txt" --data-dir "$d" >/dev/full 2>"$T/err"
     status=$?
-    expect_status 2 "full stdout"
+    expect_status 1 "full stdout"
     expect_bytes "$T/err" "full stdout" 'trimelan-cli: не удалось записать в стандартный вывод\n'
 
     run batch "$T/in.txt" --data-dir "$d" --encoding koi8-r
@@ -149,23 +177,86 @@ case_month() {
     local d="$T/data"
     mkdir "$d"
     printf '01:> 1 2 7\r\n' >"$d/YE2001.cnv"
-    run month 2001 1 --data-dir "$d"
+    run month 2001 1 --data-dir "$d" --encoding utf-8
     expect_status 0 "month"
     expect_bytes "$T/out" "month with holidays" '%s\n' 'Рабочих дней = 21' 'Суббот = 4' \
         'Воскресений = 4' 'Праздников = 3' 'Праздников поверх рабочих дней = 2' \
-        'Праздников поверх суббот = 0' 'Праздников поверх воскресений = 1'
-    run month 2001 02 --data-dir "$d"
+        'Праздников поверх суббот = 0' 'Праздников поверх воскресений = 1' \
+        'Рабочих суббот и воскресений = 0' 'Перенесенных выходных = 0' 'Сокращенных дней = 0' \
+        'Норма часов (40 ч/нед) = 168' 'Норма часов (36 ч/нед) = 151,2' \
+        'Норма часов (24 ч/нед) = 100,8'
+    # Not to a terminal and not told otherwise, printed text is code page 1251.
+    run month 2001 1 --data-dir "$d"
+    printf 'Рабочих дней = 21\n' | iconv -f UTF-8 -t CP1251 >"$T/first"
+    head -n 1 "$T/out" >"$T/got-first"
+    expect_same "$T/got-first" "$T/first" "month in code page 1251"
+    run month 2001 02 --data-dir "$d" --encoding=utf-8
     expect_bytes "$T/out" "month without holidays" '%s\n' 'Рабочих дней = 20' 'Суббот = 4' \
         'Воскресений = 4' 'Праздников = 0' 'Праздников поверх рабочих дней = 0' \
-        'Праздников поверх суббот = 0' 'Праздников поверх воскресений = 0'
-    [[ "$(ls "$d")" == "YE2001.cnv" ]] || fail "month wrote files"
+        'Праздников поверх суббот = 0' 'Праздников поверх воскресений = 0' \
+        'Рабочих суббот и воскресений = 0' 'Перенесенных выходных = 0' 'Сокращенных дней = 0' \
+        'Норма часов (40 ч/нед) = 160' 'Норма часов (36 ч/нед) = 144' \
+        'Норма часов (24 ч/нед) = 96'
 
-    run month 2001 13 --data-dir "$d"
-    expect_status 1 "month 13"
-    run month abc 1 --data-dir "$d"
-    expect_status 1 "year abc"
+    # November 2024: Saturday the 2nd worked and shortened, Monday the 4th a holiday.
+    printf '11:> 4\r\n11:W> 2\r\n11:S> 2\r\n' >"$d/YE2024.cnv"
+    run month 2024 11 --data-dir "$d" --encoding utf-8
+    expect_status 0 "month with kinds"
+    expect_bytes "$T/out" "month with kinds" '%s\n' 'Рабочих дней = 21' 'Суббот = 5' \
+        'Воскресений = 4' 'Праздников = 1' 'Праздников поверх рабочих дней = 1' \
+        'Праздников поверх суббот = 0' 'Праздников поверх воскресений = 0' \
+        'Рабочих суббот и воскресений = 1' 'Перенесенных выходных = 0' 'Сокращенных дней = 1' \
+        'Норма часов (40 ч/нед) = 167' 'Норма часов (36 ч/нед) = 150,2' \
+        'Норма часов (24 ч/нед) = 99,8'
+    [[ "$(ls "$d" | tr '\n' ' ')" == "YE2001.cnv YE2024.cnv " ]] || fail "month wrote files"
+
+    for bad in "2001 13" "abc 1" "2001 +1" "1e3 1" "0 1" "65536 1"; do
+        # shellcheck disable=SC2086
+        run month $bad --data-dir "$d"
+        expect_status 2 "month $bad"
+    done
     run month 2001 --data-dir "$d"
     expect_status 2 "one operand"
+}
+
+case_year() {
+    local d="$T/data"
+    mkdir "$d"
+    # 2024 as the official calendar has it.
+    printf '%s\r\n' '01:> 1 2 3 4 5 6 7 8' '02:> 23' '02:S> 22' '03:> 8' '03:S> 7' '04:> 29 30' \
+        '04:T> 29 30' '04:W> 27' '05:> 1 9 10' '05:T> 10' '05:S> 8' '06:> 12' '06:S> 11' \
+        '11:> 4' '11:W> 2' '11:S> 2' '12:> 30 31' '12:T> 30 31' '12:W> 28' >"$d/YE2024.cnv"
+    cp "$d/YE2024.cnv" "$T/before"
+    run year 2024 --data-dir "$d" --encoding utf-8
+    expect_status 0 "year"
+    expect_bytes "$T/out" "year 2024" '%s\n' \
+        'Производственный календарь на 2024 год, пятидневная неделя' \
+        'Месяц        Рабочих  Выходных  Часов 40  Часов 36  Часов 24' \
+        'Январь            17        14       136     122,4      81,6' \
+        'Февраль           20         9       159       143        95' \
+        'Март              20        11       159       143        95' \
+        'Апрель            21         9       168     151,2     100,8' \
+        'Май               20        11       159       143        95' \
+        'Июнь              19        11       151     135,8      90,2' \
+        'Июль              23         8       184     165,6     110,4' \
+        'Август            22         9       176     158,4     105,6' \
+        'Сентябрь          21         9       168     151,2     100,8' \
+        'Октябрь           23         8       184     165,6     110,4' \
+        'Ноябрь            21         9       167     150,2      99,8' \
+        'Декабрь           21        10       168     151,2     100,8' \
+        'Итого            248       118      1979    1780,6    1185,4'
+    cmp -s "$d/YE2024.cnv" "$T/before" || fail "year changed the file"
+    [[ "$(ls "$d")" == "YE2024.cnv" ]] || fail "year wrote files"
+
+    mkdir "$d/YE2025.cnv"
+    run year 2025 --data-dir "$d"
+    expect_status 1 "unreadable year file"
+    expect_bytes "$T/out" "unreadable year file: nothing on stdout" ''
+    for bad in "0" "65536" "x" "2024 1"; do
+        # shellcheck disable=SC2086
+        run year $bad --data-dir "$d"
+        expect_status 2 "year $bad"
+    done
 }
 
 case_holiday() {
@@ -190,7 +281,7 @@ case_holiday() {
     expect_bytes "$d/YE2003.cnv" "the file is written even without a change" '05:>\r\n'
 
     run holiday mark 32.01.2001 --data-dir "$d"
-    expect_status 1 "bad date"
+    expect_status 2 "bad date"
     grep -q '^trimelan-cli: дата «32.01.2001»' "$T/err" || fail "bad date: no message"
 
     mkdir "$d/YE2004.cnv"
@@ -206,22 +297,162 @@ case_holiday() {
 
     printf 'x' >"$T/plain"
     run holiday mark 01.01.2001 --data-dir "$T/plain/sub"
-    expect_status 1 "data directory under a file"
+    expect_status 2 "data directory under a file"
+
+    # The kinds of April 2024: Saturday the 27th worked, Monday the 29th a transferred day off.
+    local k="$T/kinds"
+    mkdir "$k"
+    printf '04:> 29\r\n' >"$k/YE2024.cnv"
+    run holiday transfer 29.04.2024 --data-dir "$k"
+    expect_status 0 "transfer"
+    run holiday work 27.04.2024 --data-dir "$k"
+    run holiday short 27.04.2024 --data-dir "$k"
+    expect_status 0 "short on a worked Saturday"
+    expect_bytes "$k/YE2024.cnv" "kinds" '04:> 29\r\n04:T> 29\r\n04:W> 27\r\n04:S> 27\r\n'
+    cp "$k/YE2024.cnv" "$T/kinds-before"
+    local refused
+    for refused in "short 29.04.2024" "short 28.04.2024" "work 26.04.2024"; do
+        # shellcheck disable=SC2086
+        run holiday $refused --data-dir "$k"
+        expect_status 2 "refused: $refused"
+        grep -q "^trimelan-cli: день ${refused#* } " "$T/err" || fail "refused: $refused: no message"
+    done
+    cmp -s "$k/YE2024.cnv" "$T/kinds-before" || fail "a refused mark wrote the file"
+    run holiday mark 29.04.2024 --data-dir "$k"
+    run holiday unmark 27.04.2024 --data-dir "$k"
+    expect_bytes "$k/YE2024.cnv" "mark makes statutory, unmark clears every kind" \
+        '04:> 29\r\n04:T>\r\n04:W>\r\n04:S>\r\n'
+}
+
+case_import() {
+    local d="$T/data" calendars
+    calendars="$(cd "$(dirname "$0")/../../data/calendars/ru" && pwd)"
+    mkdir "$d"
+
+    run holiday import "$calendars/xml/2024.xml" --data-dir "$d"
+    expect_status 0 "import"
+    expect_same "$d/YE2024.cnv" "$calendars/YE2024.cnv" "import gives the shipped year file"
+    run holiday default 2025 --data-dir "$d"
+    expect_status 0 "default"
+    expect_same "$d/YE2025.cnv" "$calendars/YE2025.cnv" "default gives the shipped year file"
+
+    # Refusals name the file and write nothing.
+    head -c 300 "$calendars/xml/2026.xml" >"$T/cut.xml"
+    sed 's/d="02.23"/d="02.30"/' "$calendars/xml/2026.xml" >"$T/no-such-day.xml"
+    printf '<calendar year="1492"><days><day d="01.01" t="1"/></days></calendar>' >"$T/old.xml"
+    mkdir "$d/YE2027.cnv"
+    for bad in cut.xml no-such-day.xml old.xml none.xml; do
+        run holiday import "$T/$bad" --data-dir "$d"
+        expect_status 1 "import of $bad"
+        grep -q "$T/$bad" "$T/err" || fail "import of $bad: the message names no file"
+        grep -q 'Ничего не записано' "$T/err" || fail "import of $bad: no word of nothing written"
+        if [[ $bad == no-such-day.xml ]]; then
+            grep -q 'строка 23: дня "02.30" в этом году нет' "$T/err" ||
+                fail "import: the day that does not exist is not named"
+        fi
+    done
+    run holiday import "$calendars/xml/2027.xml" --data-dir "$d"
+    expect_status 1 "import into an unreadable year file"
+    expect_bytes "$T/err" "import into an unreadable year file" \
+        'Не удалось прочитать файл «%s»: это папка, а не файл. Ничего не записано.\n' \
+        "$d/YE2027.cnv"
+    run holiday default 2031 --data-dir "$d"
+    expect_status 1 "default without a shipped calendar"
+    for bad in 1582 2024x; do
+        run holiday default "$bad" --data-dir "$d"
+        expect_status 2 "default $bad"
+    done
+    [[ "$(ls "$d" | tr '\n' ' ')" == "YE2024.cnv YE2025.cnv YE2027.cnv " ]] ||
+        fail "refused imports wrote files: $(ls "$d")"
 }
 
 case_help() {
     run --version
     expect_status 0 "--version"
     expect_bytes "$T/out" "--version" 'trimelan-cli %s\n' "$3"
-    for command in calc batch month holiday service; do
-        run "$command" --help
+    printf '%s\n' 'Коды выхода:' '  0  выполнено' '  1  не удалось прочитать или записать файл' \
+        '  2  ошибка в командной строке или папка данных непригодна' \
+        '  3  в пакетном файле или протоколе есть строки с ошибками' >"$T/codes"
+    for command in "" calc batch month year holiday service; do
+        # shellcheck disable=SC2086
+        run $command --help
         expect_status 0 "$command --help"
-        grep -q "^Использование: trimelan-cli $command" "$T/out" || fail "$command --help"
+        grep -q "^Использование: trimelan-cli ${command:-КОМАНДА}" "$T/out" || fail "$command --help"
+        tail -n 5 "$T/out" >"$T/got-codes"
+        expect_same "$T/got-codes" "$T/codes" "$command --help: the table of exit codes"
     done
     run
     expect_status 2 "no command"
     run frob
     expect_status 2 "unknown command"
+    expect_bytes "$T/err" "unknown command" \
+        'trimelan-cli: неизвестная команда «frob»\nПодробнее: trimelan-cli --help\n'
+    for words in "--frob" "calc --frob" "batch - -x"; do
+        # shellcheck disable=SC2086
+        run $words
+        expect_status 2 "$words"
+        grep -q '^trimelan-cli: неизвестный параметр «-' "$T/err" || fail "$words: $(cat "$T/err")"
+    done
+}
+
+# Where the files go without --data-dir: a copy of the tool in a writable folder of its own, as an
+# installation run by root has, writes nothing there unless the folder is a portable copy's.
+case_places() {
+    local bin="$T/bin" home="$T/home"
+    mkdir "$bin" "$home"
+    cp "$cli" "$bin/trimelan-cli"
+    places() { env -i HOME="$home" "$bin/trimelan-cli" "$@" >"$T/out" 2>"$T/err"; status=$?; }
+
+    places holiday mark 01.01.2001
+    expect_status 0 "installed: mark"
+    [[ "$(ls "$bin")" == "trimelan-cli" ]] || fail "installed: wrote beside the binary: $(ls "$bin")"
+    [[ -f "$home/.local/share/trimelan/YE2001.cnv" ]] || fail "installed: no year file in XDG_DATA_HOME"
+    [[ ! -e "$home/.config/trimelan" ]] || fail "installed: the tool made a settings folder"
+
+    env -i HOME="$home" XDG_DATA_HOME="$T/xdg" "$bin/trimelan-cli" holiday mark 02.01.2001
+    [[ -f "$T/xdg/trimelan/YE2001.cnv" ]] || fail "XDG_DATA_HOME is not followed"
+
+    places calc --rule all --date1 31.12.2000 --count 2
+    expect_bytes "$T/out" "installed: calc reads the per-user year file" '02.01.2001\n'
+
+    : >"$bin/portable"
+    places holiday mark 01.01.2002
+    [[ -f "$bin/YE2002.cnv" ]] || fail "portable: the year file is not beside the binary"
+    [[ ! -e "$home/.local/share/trimelan/YE2002.cnv" ]] || fail "portable: wrote the per-user folder"
+}
+
+# "-" is stdin for a file operand and stdout for --output.
+case_dash() {
+    local d="$T/data"
+    mkdir "$d"
+    printf '1 01.01.2000 10 ?\r\n' >"$T/in.txt"
+    run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d"
+    cp "$T/out" "$T/want.txt"
+    "$cli" batch - --rule all --no-skip-holidays --data-dir "$d" <"$T/in.txt" >"$T/out" 2>"$T/err"
+    expect_status 0 "batch from stdin"
+    expect_same "$T/out" "$T/want.txt" "batch from stdin"
+    run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --output -
+    expect_same "$T/out" "$T/want.txt" "batch --output -"
+    [[ ! -e ./- && ! -e "$d/-" ]] || fail "a file named - was written"
+}
+
+# A terminal on stdout gets the locale's encoding; a file the code page unless told.
+case_terminal() {
+    local d="$T/data"
+    mkdir "$d"
+    printf '1 01.01.2000 10 ?\r\n' >"$T/in.txt"
+    on_terminal() {
+        LC_ALL=C.UTF-8 script -qec "$(printf '%q ' "$cli" "$@")" /dev/null | tr -d '\r' >"$T/out"
+    }
+    on_terminal batch "$T/in.txt" --rule all --data-dir "$d"
+    grep -q '^Nп/п|' "$T/out" || fail "batch on a UTF-8 terminal: $(od -c "$T/out" | head -3)"
+    on_terminal batch "$T/in.txt" --rule all --data-dir "$d" --encoding cp1251
+    printf 'Nп/п|' | iconv -f UTF-8 -t CP1251 >"$T/cp"
+    grep -qF "$(cat "$T/cp")" "$T/out" || fail "batch --encoding cp1251 on a terminal"
+    on_terminal month 2000 1 --data-dir "$d"
+    grep -q '^Рабочих дней = ' "$T/out" || fail "month on a UTF-8 terminal"
+    on_terminal batch "$T/in.txt" --rule all --data-dir "$d" --output "$T/table.txt"
+    grep -qF "$(cat "$T/cp")" "$T/table.txt" || fail "a file from a terminal session is code page 1251"
 }
 
 run_case "$case_name" "$@"

@@ -64,13 +64,13 @@ case_periods() {
     expect_same "$T/out" "$T/want" "periods"
 
     run --period ' 31.02.2000 ,01.03.2000'
-    expect_status 1 "invalid start"
+    expect_status 2 "invalid start"
     expect_bytes "$T/out" "invalid start: nothing on stdout" ''
     expect_bytes "$T/err" "invalid start: the page's message" \
         'Бестолочь! Это="31.02.2000" НЕ корректная Дата !\n'
 
     run "$fixture" --period 01.01.2000,31.12.2000 --period 31.12.2000,01.01.2000
-    expect_status 1 "swapped dates"
+    expect_status 2 "swapped dates"
     expect_bytes "$T/out" "swapped dates: nothing on stdout" ''
     expect_bytes "$T/err" "swapped dates: the page's message" \
         'Бестолочь! Вероятно перепутаны Начальная и Конечная Даты !!!\n'
@@ -85,13 +85,56 @@ case_periods() {
     done
 
     run "$T/none.txt"
-    expect_status 2 "missing file"
+    expect_status 1 "missing file"
     expect_bytes "$T/err" "missing file" \
         'Не удалось прочитать файл «%s»: нет такого файла или папки.\n' "$T/none.txt"
+
+    # --data-dir as every command takes it: a usable folder changes nothing, an unusable one is
+    # the command line's fault.
+    run --data-dir "$T/data" --period 01.01.2000,31.12.2000
+    expect_status 0 "--data-dir"
+    printf 'x' >"$T/plain"
+    run --data-dir "$T/plain/sub" --period 01.01.2000,31.12.2000
+    expect_status 2 "unusable --data-dir"
+    grep -q '^trimelan-cli: папка данных' "$T/err" || fail "unusable --data-dir: no message"
 
     run --help
     expect_status 0 "--help"
     grep -q '^Использование: trimelan-cli service' "$T/out" || fail "--help"
+}
+
+case_options() {
+    # June 2000 lies in both periods: noted by default, counted once with --merge-overlaps.
+    local periods=(--period 01.01.2000,30.06.2000 --period 01.06.2000,31.12.2000)
+    local first='    1  01.01.2000  30.06.2000   +1.0:>    182'
+    local note='<---- Пересечение периодов 1 и 2: 01.06.2000–30.06.2000, 30 дн.'
+    lines "${header[@]}" "$first     0/ 5/30" \
+        '    2  01.06.2000  31.12.2000   +1.0:>    214     0/ 7/ 1' \
+        "$separator" "${result}   396     1/ 1/ 1" "$note" >"$T/want"
+    run "${periods[@]}"
+    expect_status 0 "overlap noted"
+    expect_same "$T/out" "$T/want" "overlap noted"
+
+    lines "${header[@]}" "$first     0/ 5/30" \
+        '    2  01.06.2000  31.12.2000   +1.0:>    184     0/ 6/ 1 :-(без 30 дн. пересечения)' \
+        "$separator" "${result}   366     0/12/ 1" "$note" >"$T/want"
+    run "${periods[@]}" --merge-overlaps
+    expect_status 0 "merged"
+    expect_same "$T/out" "$T/want" "merged"
+
+    # Six and seven whole calendar months.
+    lines "${header[@]}" "$first     0/ 6/ 0" \
+        '    2  01.06.2000  31.12.2000   +1.0:>    214     0/ 7/ 0' \
+        "$separator" "${result}   396     1/ 1/ 0" "$note" >"$T/want"
+    run "${periods[@]}" --method calendar
+    expect_status 0 "calendar method"
+    expect_same "$T/out" "$T/want" "calendar method"
+
+    run "${periods[@]}" --method months
+    expect_status 2 "unknown method"
+    expect_bytes "$T/out" "unknown method: nothing on stdout" ''
+    expect_bytes "$T/err" "unknown method" \
+        'trimelan-cli: недопустимое значение «months» параметра «--method» (допустимы 30-days, calendar)\n'
 }
 
 case_utf8() {

@@ -31,7 +31,7 @@ TEST(CsvWriter, Rfc4180WithSemicolonsCrLfAndCodePage1251) {
               "\xB9;\xC4\xE0\xF2\xE0"
               "1;;\"\xCF\xF0\xE8\xEC\xE5\xF7\xE0\xED\xE8\xE5; \xF1 "
               "\"\"\xEA\xE0\xE2\xFB\xF7\xEA\xE0\xEC\xE8\"\"\"\r\n"
-              "1;31.01.2001;2,5;\" \xE4\xE2\xE5\r\n\xF1\xF2\xF0\xEE\xEA\xE8\"\r\n"
+              "1;31.01.2001;\"2,5\";\" \xE4\xE2\xE5\r\n\xF1\xF2\xF0\xEE\xEA\xE8\"\r\n"
               ";01.02.2001 12:00:00;;\r\n");
 }
 

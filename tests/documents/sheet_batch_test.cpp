@@ -1,5 +1,6 @@
 #include "documents/sheet_batch.h"
 
+#include "calculator/calculator.h"
 #include "tests/calculator/calculator_fixture.h"
 #include "toolkit/cp1251.h"
 
@@ -27,21 +28,22 @@ SheetCell text(const char* value) {
 
 class SheetBatchTest : public CalendarTest {
 protected:
-    SheetBatchTest() {
-        m_fields.CountRule = AllDays;
-        m_fields.SkipHolidays = false;
-        m_sheet.name = "Лист1";
-    }
+    SheetBatchTest() { m_sheet.name = "Лист1"; }
     void row(std::size_t r, std::vector<SheetCell> cells) {
         for (std::size_t c = 0; c < cells.size(); ++c)
             m_sheet.setCell(r, c, std::move(cells[c]));
     }
     SheetBatchOutcome run() {
-        return CalculateSheet(m_sheet, "случаи.xlsx", m_fields, calendar(), m_host);
+        return CalculateSheet(m_sheet, "случаи.xlsx", m_countRule, m_skipHolidays, calendar(),
+                              [&](std::size_t row, const BatchMessage& message) {
+                                  m_failures.emplace_back(row, message.text);
+                              });
     }
 
-    CalculatorFields m_fields;
+    int m_countRule = AllDays;
+    bool m_skipHolidays = false;
     Sheet m_sheet;
+    std::vector<std::pair<std::size_t, std::string>> m_failures;
 };
 
 }  // namespace
@@ -71,13 +73,17 @@ TEST_F(SheetBatchTest, CompletesEveryRowAndKeepsTheOtherCells) {
     EXPECT_EQ(m_sheet.cell(3, 1), date(1, 2, 2001));
     EXPECT_EQ(m_sheet.cell(5, 4), text("итого"));
     EXPECT_EQ(m_sheet.cell(5, 5).kind, CellKind::Empty);
-    // The calculator's message, as the text batch shows it, goes into the row's error cell.
-    ASSERT_EQ(m_host.messages.size(), 1u);
-    EXPECT_EQ(m_sheet.cell(6, 5), text("Бестолочь. \"Дата2\" меньше, чем \"Дата1\"  !!!"));
-    // A row the batch cannot classify gets its mark; its missing dates stay «?».
+    // The calculator's message, as the text batch gives it, goes into the row's error cell.
+    const std::string message = "Бестолочь. \"Дата2\" меньше, чем \"Дата1\"  !!!";
+    EXPECT_EQ(m_sheet.cell(6, 5), text(message.c_str()));
+    // A row the batch cannot classify says so; its missing dates stay «?».
     EXPECT_EQ(m_sheet.cell(7, 1), text("?"));
     EXPECT_EQ(m_sheet.cell(7, 3), text("?"));
-    EXPECT_EQ(m_sheet.cell(7, 5), text("Error"));
+    EXPECT_EQ(m_sheet.cell(7, 5).text.find("не рассчитана"), 0u);
+    // Both failing rows, by their index in the sheet, in order.
+    ASSERT_EQ(m_failures.size(), 2u);
+    EXPECT_EQ(m_failures[0], (std::pair<std::size_t, std::string>{6, Cp1251FromUtf8(message)}));
+    EXPECT_EQ(m_failures[1], (std::pair<std::size_t, std::string>{7, ""}));
 
     ASSERT_EQ(outcome.table.size(), 3u + 5u + 1u);
     EXPECT_EQ(outcome.table[3], "   1 01.01.2001   10 10.01.2001");
@@ -124,7 +130,7 @@ TEST_F(SheetBatchTest, GarbageNamesItsCellAndChangesNothing) {
         EXPECT_EQ(outcome.error->cell, c.cell);
         EXPECT_EQ(m_sheet.rows, before.rows);
     }
-    EXPECT_TRUE(m_host.messages.empty());
+    EXPECT_TRUE(m_failures.empty());
 }
 
 TEST_F(SheetBatchTest, SheetWithoutCasesIsAnError) {
@@ -137,8 +143,8 @@ TEST_F(SheetBatchTest, SheetWithoutCasesIsAnError) {
 
 TEST_F(SheetBatchTest, CountedRuleAndHolidaysAsInTheTextBatch) {
     holidays(2001, {"01:> 1 2"});
-    m_fields.CountRule = NoWeekends;
-    m_fields.SkipHolidays = true;
+    m_countRule = NoWeekends;
+    m_skipHolidays = true;
     row(0, {SheetCell::Number(1), date(1, 1, 2001), SheetCell::Number(5), {}});
     ASSERT_FALSE(run().error);
     EXPECT_EQ(m_sheet.cell(0, 3), date(9, 1, 2001));

@@ -107,7 +107,7 @@ TEST(SheetReader, MissingFileAndFolderAreFileErrors) {
     EXPECT_EQ(std::get<DocumentError>(missing).file, kData + "/no-such.xlsx");
     const std::variant<Sheet, DocumentError> folder = ReadSheetFile(kData, SheetFormat::Csv);
     ASSERT_TRUE(std::holds_alternative<DocumentError>(folder));
-    EXPECT_EQ(std::get<DocumentError>(folder).reason, "это не обычный файл");
+    EXPECT_EQ(std::get<DocumentError>(folder).reason, "это папка, а не файл");
 }
 
 TEST(SheetReader, CsvEncodingsSeparatorsQuotesAndLineEnds) {

@@ -48,53 +48,55 @@ $expected"
 }
 
 # The cases of make_fixtures.py, completed without Sundays (the default rule) and no holidays.
-completed_cases='1|2001-01-01|10|2001-01-11|дата2 по дате1|
+unclassified='не рассчитана: нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2'
+completed_cases="1|2001-01-01|10|2001-01-11|дата2 по дате1|
 2|2001-01-01|27|2001-01-31|число дней по тексту|
 3|2001-01-31|5|2001-02-05|дата1 по дате2|
-4|2001-03-01|0|2001-03-01|одна дата: ошибка|Error
-5|31.02.2001|3|?|нет такой даты|Error
-6|2001-05-10|0|2001-05-01|дата2 раньше дата1|Бестолочь. "Дата2" меньше, чем "Дата1"  !!!'
+4|2001-03-01|0|2001-03-01|одна дата: ошибка|$unclassified
+5|31.02.2001|3|?|нет такой даты|$unclassified
+6|2001-05-10|0|2001-05-01|дата2 раньше дата1|Бестолочь. \"Дата2\" меньше, чем \"Дата1\"  !!!"
 completed_header='№|Дата1|Дней|Дата2|Примечание|Ошибка'
 
 case_xlsx() {
     run "$data/cases.xlsx" --output "$T/out.xlsx"
-    expect_status 0 "xlsx to xlsx"
-    expect_bytes "$T/err" "the calculator's message on stderr" \
-        'Бестолочь. "Дата2" меньше, чем "Дата1"  !!!\n'
+    expect_status 3 "xlsx to xlsx, with failing rows"
+    expect_bytes "$T/err" "failing rows named on stderr by their row in the sheet" \
+        'строка %s\n' "5: $unclassified" "6: $unclassified" \
+        '7: Бестолочь. "Дата2" меньше, чем "Дата1"  !!!'
     expect_rows "$T/out.xlsx" "xlsx to xlsx" "sheet Случаи
 $completed_header
 $completed_cases"
 
     run "$data/cases.xlsx" --output "$T/out.csv"
-    expect_status 0 "xlsx to csv"
+    expect_status 3 "xlsx to csv"
     iconv -f cp1251 -t utf-8 "$T/out.csv" >"$T/out-utf8.csv"
     expect_bytes "$T/out-utf8.csv" "csv in code page 1251, «;», CR LF, dates as text" \
         '%s\r\n' '№;Дата1;Дней;Дата2;Примечание;Ошибка' \
         '1;01.01.2001;10;11.01.2001;дата2 по дате1;' \
         '2;01.01.2001;27;31.01.2001;число дней по тексту;' \
         '3;31.01.2001;5;05.02.2001;дата1 по дате2;' \
-        '4;01.03.2001;0;01.03.2001;одна дата: ошибка;Error' \
-        '5;31.02.2001;3;?;нет такой даты;Error' \
+        "4;01.03.2001;0;01.03.2001;одна дата: ошибка;\"$unclassified\"" \
+        "5;31.02.2001;3;?;нет такой даты;\"$unclassified\"" \
         '6;10.05.2001;0;01.05.2001;дата2 раньше дата1;"Бестолочь. ""Дата2"" меньше, чем ""Дата1""  !!!"'
 
     run "$data/cases.xlsx" --output "$T/out.xlsx.table" --format csv
-    expect_status 0 "--format forces csv"
+    expect_status 3 "--format forces csv"
     expect_same "$T/out.xlsx.table" "$T/out.csv" "--format csv"
 
     run "$data/cases.xlsx"
-    expect_status 0 "without --output: the text table"
+    expect_status 3 "without --output: the text table"
     grep -q '^   2 01.01.2001   27 31.01.2001' "$T/out" || fail "the text table on stdout"
 }
 
 case_ods() {
     run "$data/cases.ods" --output "$T/out.xlsx"
-    expect_status 0 "ods to xlsx"
+    expect_status 3 "ods to xlsx"
     expect_rows "$T/out.xlsx" "ods to xlsx" "sheet Случаи
 $completed_header
 $completed_cases"
 
     run "$data/cases.ods" --output "$T/out.ods"
-    expect_status 2 "ods is not written"
+    expect_status 2 "ods is not written: a usage error"
     grep -q -- '--format xlsx|csv' "$T/err" || fail "ods: the message says what to choose"
     [[ ! -e "$T/out.ods" ]] || fail "ods: nothing written"
 }
@@ -119,7 +121,7 @@ case_csv() {
 
 case_no_header() {
     run "$data/cases-no-header.xlsx" --output "$T/out.xlsx"
-    expect_status 0 "without a header row"
+    expect_status 3 "without a header row"
     expect_rows "$T/out.xlsx" "without a header row" "sheet Случаи
 $completed_cases"
 }
@@ -127,7 +129,7 @@ $completed_cases"
 case_errors() {
     printf 'old' >"$T/out.xlsx"
     run "$data/garbage.xlsx" --output "$T/out.xlsx"
-    expect_status 2 "a row of garbage"
+    expect_status 1 "a row of garbage"
     expect_bytes "$T/err" "the message names file, sheet and cell" \
         'trimelan-cli: файл «%s», лист «Sheet», ячейка C2: не число дней: нужно целое число, пустая ячейка или «?»\n' \
         "$data/garbage.xlsx"
@@ -135,17 +137,17 @@ case_errors() {
 
     head -c 2000 "$data/cases.xlsx" >"$T/damaged.xlsx"
     run "$T/damaged.xlsx" --output "$T/out.xlsx"
-    expect_status 2 "a damaged file"
+    expect_status 1 "a damaged file"
     grep -q "damaged.xlsx».*повреждён" "$T/err" || fail "damaged: $(cat "$T/err")"
 
     printf '\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1' >"$T/protected.xlsx"
     head -c 1000 /dev/zero >>"$T/protected.xlsx"
     run "$T/protected.xlsx" --output "$T/out.xlsx"
-    expect_status 2 "a password-protected file"
+    expect_status 1 "a password-protected file"
     grep -q "защищён паролем" "$T/err" || fail "protected: $(cat "$T/err")"
 
     run "$data/no-sheet.xlsx" --output "$T/out.xlsx"
-    expect_status 2 "a workbook without a sheet"
+    expect_status 1 "a workbook without a sheet"
     grep -q "нет ни одного листа" "$T/err" || fail "no sheet: $(cat "$T/err")"
 
     run "$data/cases.xlsx" --output "$T/out.txt"

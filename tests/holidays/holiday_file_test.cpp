@@ -113,3 +113,130 @@ TEST(HolidayFileWriter, WrittenLinesReadBackForEveryDaySet) {
         }
     }
 }
+
+namespace {
+
+struct KindCase {
+    const char* name;
+    Lines lines;
+    std::uint16_t year;
+    std::uint16_t month;
+    MonthDays expected;
+};
+
+}  // namespace
+
+TEST(HolidayFileKinds, LinesOfKindsReadLikeMonthLines) {
+    // April 2024: Saturday 27 and Sunday 28 are the weekend; 29 and 30 are weekdays.
+    const KindCase cases[] = {
+        {"allFour",
+         {"04:> 29 30", "04:T> 29 30", "04:W> 27", "04:S> 26"},
+         2024,
+         4,
+         {days({29, 30}), days({29, 30}), days({27}), days({26})}},
+        {"blanksSeparatorsAndKey",
+         {" 4 :T>29;30", "0004:W>,27,", "04:> 29,30"},
+         2024,
+         4,
+         {days({29, 30}), days({29, 30}), days({27}), 0}},
+        {"firstLineOfAKindWins", {"04:S> 1", "04:S> 2", "4:S>3"}, 2024, 4, {0, 0, 0, days({1})}},
+        {"kindsOfOtherMonthsAndDamagedKeys",
+         {"05:S> 2", "O4:S> 3", "04:s> 4", "04: S> 5", "04:X> 8", "04:S>"},
+         2024,
+         4,
+         {}},
+        {"daysOutsideTheMonth", {"02:S> 28 29 30 0 32"}, 2023, 2, {0, 0, 0, days({28})}},
+        // Normalisation: T only within the marked days, W only on an unmarked Saturday or Sunday,
+        // S never on a marked day.
+        {"transferredMustBeMarked",
+         {"04:T> 29 30", "04:> 30"},
+         2024,
+         4,
+         {days({30}), days({30}), 0, 0}},
+        {"workedOnlyOnUnmarkedWeekend",
+         {"04:W> 26 27 28", "04:> 28"},
+         2024,
+         4,
+         {days({28}), 0, days({27}), 0}},
+        {"shortenedNotOnMarked",
+         {"04:S> 29 30", "04:> 30"},
+         2024,
+         4,
+         {days({30}), 0, 0, days({29})}},
+        {"noWeekendBefore1583", {"04:W> 1 2 3 4 5 6 7"}, 1500, 4, {}},
+    };
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadMonthDays(c.lines, c.year, c.month), c.expected);
+        EXPECT_EQ(ReadYearDays(c.lines, c.year)[c.month - 1], c.expected);
+        // The month line reads as it always has.
+        EXPECT_EQ(ReadMonthHolidays(c.lines, c.year, c.month), c.expected.off);
+    }
+}
+
+TEST(HolidayFileKinds, KindLinesAreNoMonthLines) {
+    // Nothing written for a kind may be taken for the month line by a reader of month lines.
+    for (DayKind kind : {DayKind::Transferred, DayKind::Worked, DayKind::Shortened}) {
+        const std::string line = KindLine(4, kind, days({1, 30}));
+        EXPECT_FALSE(MonthLineKey(line)) << line;
+        EXPECT_EQ(KindLineKey(line), (KindLineHead{4, kind})) << line;
+    }
+    EXPECT_EQ(KindLine(4, DayKind::Transferred, days({29, 30})), "04:T> 29 30");
+    EXPECT_EQ(KindLine(11, DayKind::Worked, 0), "11:W>");
+    EXPECT_FALSE(KindLineKey("04:> 1"));
+    EXPECT_FALSE(KindLineKey("04:T"));
+}
+
+TEST(HolidayFileKinds, StoreKeepsForeignLinesAndAddsKindsAfterTheMonth) {
+    const MonthDays april{days({29, 30}), days({29, 30}), days({27}), days({26})};
+
+    // Without kinds a month is stored exactly as a month line alone: a file in the older form
+    // stays in it.
+    Lines plain = {"; comment", "04:> 1", "05:> 9"};
+    Lines plainToo = plain;
+    StoreMonthDays(plain, 4, MonthDays{days({2})});
+    StoreMonthLine(plainToo, 4, days({2}));
+    EXPECT_EQ(plain, plainToo);
+
+    // New kind lines go after the month line, in the writer's order; other lines stay.
+    Lines lines = {"; comment", "04:> 1", "05:> 9"};
+    StoreMonthDays(lines, 4, april);
+    EXPECT_EQ(lines,
+              (Lines{"; comment", "04:> 29 30", "04:T> 29 30", "04:W> 27", "04:S> 26", "05:> 9"}));
+    EXPECT_EQ(ReadMonthDays(lines, 2024, 4), april);
+
+    // A month without a line gets its lines at the end.
+    StoreMonthDays(lines, 6, MonthDays{days({12}), 0, 0, days({11})});
+    EXPECT_EQ(lines.back(), "06:S> 11");
+    EXPECT_EQ(lines[lines.size() - 2], "06:> 12");
+
+    // An existing line is rewritten in its place; one that becomes empty stays, empty, so that a
+    // later line of its kind does not come back.
+    Lines handWritten = {"04:S> 26", "04:> 29", "; x", "04:S> 25"};
+    StoreMonthDays(handWritten, 4, MonthDays{days({29}), 0, 0, 0});
+    EXPECT_EQ(handWritten, (Lines{"04:S>", "04:> 29", "; x", "04:S> 25"}));
+    EXPECT_EQ(ReadMonthDays(handWritten, 2024, 4), (MonthDays{days({29}), 0, 0, 0}));
+
+    const Lines before = lines;
+    StoreMonthDays(lines, 0, april);
+    StoreMonthDays(lines, 13, april);
+    EXPECT_EQ(lines, before);
+}
+
+TEST(HolidayFileKinds, StoredMonthsReadBack) {
+    // Every month of 2024 and 2023 with dense kinds, normalised first as the control keeps them.
+    for (std::uint16_t year : {2023, 2024}) {
+        Lines lines = {"; kept"};
+        YearDays wanted{};
+        for (std::uint16_t month = 1; month <= 12; ++month) {
+            const MonthDays raw{days({1, 2, 3, 4, 5, 6, 7}), days({2, 4, 6, 8}), DayRange(8, 21),
+                                DayRange(15, 31)};
+            wanted[month - 1] = NormalizeMonthDays(raw, year, month);
+            StoreMonthDays(lines, month, wanted[month - 1]);
+        }
+        EXPECT_EQ(lines.front(), "; kept");
+        EXPECT_EQ(ReadYearDays(lines, year), wanted);
+        for (std::uint16_t month = 1; month <= 12; ++month)
+            EXPECT_EQ(ReadMonthDays(lines, year, month), wanted[month - 1]);
+    }
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "holidays/day_masks.h"
+#include "holidays/holiday_file.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
 
@@ -26,6 +27,22 @@ inline void PrintTo(const DayCounts& c, std::ostream* os) {
     *os << "{W " << c.Weekdays << ", Sa " << c.Saturdays << ", Su " << c.Sundays << ", H "
         << c.Holidays << ", HW " << c.HolidaysOnWeekdays << ", HSa " << c.HolidaysOnSaturdays
         << ", HSu " << c.HolidaysOnSundays << "}";
+}
+
+// The days of each kind as lists of day numbers.
+inline void PrintTo(const MonthDays& m, std::ostream* os) {
+    const auto list = [os](const char* name, std::uint32_t mask) {
+        *os << name;
+        for (int d = 1; d <= 31; ++d) {
+            if ((mask >> d) & 1u)
+                *os << ' ' << d;
+        }
+    };
+    list("{off", m.off);
+    list("; T", m.transferred);
+    list("; W", m.worked);
+    list("; S", m.shortened);
+    *os << "}";
 }
 
 }  // namespace trimelan

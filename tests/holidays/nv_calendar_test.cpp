@@ -292,6 +292,98 @@ TEST(CalendarMarks, RefusalsChangeNothingAndMarksRewriteTheLine) {
     EXPECT_EQ(calendar.HolidaySet(), 0u);
 }
 
+TEST(CalendarMarks, EachKindClearsTheKindsItCannotGoWith) {
+    // April 2024: Friday 26, Saturday 27, Sunday 28, Monday 29, Tuesday 30.
+    nvCalendar calendar(D(1, 4, 2024), true);
+    using Mark = bool (nvCalendar::*)(std::uint16_t);
+    struct Step {
+        const char* name;
+        Mark mark;
+        std::uint16_t day;
+        bool changes;
+        MonthDays after;
+    };
+    const Step steps[] = {
+        {"workedWeekday", &nvCalendar::MarkWorkedDay, 29, false, {}},
+        {"shortenedRestingSaturday", &nvCalendar::MarkShortenedDay, 27, false, {}},
+        {"worked", &nvCalendar::MarkWorkedDay, 27, true, {0, 0, days({27}), 0}},
+        {"workedAgain", &nvCalendar::MarkWorkedDay, 27, false, {0, 0, days({27}), 0}},
+        {"shortenedWorkedSaturday",
+         &nvCalendar::MarkShortenedDay,
+         27,
+         true,
+         {0, 0, days({27}), days({27})}},
+        {"transferred",
+         &nvCalendar::MarkTransferredDay,
+         29,
+         true,
+         {days({29}), days({29}), days({27}), days({27})}},
+        {"shortenedMarked",
+         &nvCalendar::MarkShortenedDay,
+         29,
+         false,
+         {days({29}), days({29}), days({27}), days({27})}},
+        {"shortenedWeekday",
+         &nvCalendar::MarkShortenedDay,
+         26,
+         true,
+         {days({29}), days({29}), days({27}), days({26, 27})}},
+        {"holidayTakesShortened",
+         &nvCalendar::MarkHoliday,
+         26,
+         true,
+         {days({26, 29}), days({29}), days({27}), days({27})}},
+        {"holidayOverTransferred",
+         &nvCalendar::MarkHoliday,
+         29,
+         true,
+         {days({26, 29}), 0, days({27}), days({27})}},
+        {"holidayAgain",
+         &nvCalendar::MarkHoliday,
+         29,
+         false,
+         {days({26, 29}), 0, days({27}), days({27})}},
+        {"transferredTakesWorked",
+         &nvCalendar::MarkTransferredDay,
+         27,
+         true,
+         {days({26, 27, 29}), days({27}), 0, 0}},
+        {"workedTakesTheMark",
+         &nvCalendar::MarkWorkedDay,
+         27,
+         true,
+         {days({26, 29}), 0, days({27}), 0}},
+        {"unmarkClearsEveryKind", &nvCalendar::UnmarkHoliday, 27, true, {days({26, 29}), 0, 0, 0}},
+        {"unmarkNothing", &nvCalendar::UnmarkHoliday, 28, false, {days({26, 29}), 0, 0, 0}},
+        {"beyondTheMonth", &nvCalendar::MarkTransferredDay, 31, false, {days({26, 29}), 0, 0, 0}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const Lines before = calendar.HolidayLines();
+        EXPECT_EQ((calendar.*step.mark)(step.day), step.changes);
+        EXPECT_EQ(calendar.LoadedMonthDays(), step.after);
+        EXPECT_EQ(calendar.HolidaySet(), step.after.off);
+        if (!step.changes) {
+            EXPECT_EQ(calendar.HolidayLines(), before);
+        }
+        EXPECT_EQ(ReadMonthDays(calendar.HolidayLines(), 2024, 4), step.after);
+    }
+    // Lines of kinds that have become empty stay as their markers.
+    EXPECT_EQ(calendar.HolidayLines(), (Lines{"04:> 26 29", "04:T>", "04:W>", "04:S>"}));
+}
+
+TEST(CalendarDrawing, AWorkedSaturdayDrawsAsAWorkingDay) {
+    nvCalendar calendar(D(1, 4, 2024), true);
+    const auto [column, row] = calendar.CellOfDay(27);
+    const CellStyle saturday = calendar.DrawCellStyle(column, row, {});
+    EXPECT_FALSE(saturday.asBase);
+    calendar.MarkWorkedDay(27);
+    EXPECT_EQ(calendar.DrawCellStyle(column, row, {}), CellStyle{});
+    calendar.MarkTransferredDay(27);
+    EXPECT_EQ(calendar.DrawCellStyle(column, row, {}),
+              (CellStyle{false, calendar.HolidayBkColor(), calendar.HolidayColor()}));
+}
+
 TEST(CalendarCounts, KindsOfDaysInTheShownMonth) {
     // May 2001: a holiday on Tuesday the 1st and on Saturday the 5th.
     nvCalendar calendar(D(1, 5, 2001), true);
@@ -338,6 +430,21 @@ TEST_F(CalendarTest, HandWrittenLinesAreReadAndRewrittenInPlace) {
     EXPECT_EQ(m_files.get("YE2001.cnv"),
               "; comment\r\n05:> 1 2 3\r\n03:> 8 9\r\n03:> 4\r\n01:> 1 2 7\r\nno marker here\r\n"
               "06:>\r\n");
+}
+
+TEST_F(CalendarTest, KindLinesLoadAndSaveWithTheMonth) {
+    m_files.put("YE2024.cnv",
+                "; kinds\r\n04:W> 27 26\r\n04:> 29 30\r\n05:S> 8\r\n04:T>29,30,1\r\n");
+    auto calendar = open(D(1, 4, 2024));
+    // The 26th is a Friday: no working weekend day, dropped.
+    EXPECT_EQ(calendar->LoadedMonthDays(),
+              (MonthDays{days({29, 30}), days({29, 30}), days({27}), 0}));
+    calendar->MarkShortenedDay(27);
+    calendar->setMonth(5);  // saves April, loads May
+    EXPECT_EQ(calendar->LoadedMonthDays(), (MonthDays{0, 0, 0, days({8})}));
+    // Each line in its place, in the writer's form; the new one after the month's last line.
+    EXPECT_EQ(m_files.get("YE2024.cnv"),
+              "; kinds\r\n04:W> 27\r\n04:> 29 30\r\n05:S> 8\r\n04:T> 29 30\r\n04:S> 27\r\n");
 }
 
 TEST_F(CalendarTest, InvalidDaysAreDroppedByTheNextSave) {

@@ -1,6 +1,6 @@
 // The batch table that `trimelan-cli batch --output` writes, under every injected file fault of
 // the command (the read of the input file included): the output file stays byte for byte or is
-// the whole new table, a failure exits with status 2 and a message naming the file, and no
+// the whole new table, a failure exits with status 1 and a message naming the file, and no
 // temporary file is left.
 #include "cli/batch_command.h"
 #include "cli/command_line.h"
@@ -49,11 +49,12 @@ TEST(SaveFaults, BatchTableOfTheCommandLineKeepsOldOrNewFile) {
             messages = ::testing::internal::GetCapturedStderr();
             if (!wanted)
                 wanted = ReadBytes(output);
-            return status != cli::ExitOk;
+            // The second line cannot be classified: a complete run exits with ExitFailedLines.
+            return status != cli::ExitFailedLines;
         };
         const auto check = [&](const FaultRun& run) {
             if (run.failed) {
-                EXPECT_EQ(status, cli::ExitTrouble);
+                EXPECT_EQ(status, cli::ExitFileError);
                 const bool names = messages.find(output) != std::string::npos ||
                                    messages.find(input) != std::string::npos;
                 EXPECT_TRUE(names) << messages;

@@ -25,6 +25,7 @@ TEST(Cp1251Literal, AgreesWithQtCodecOnTheWholeAlphabet) {
     EXPECT_EQ(bytes("абвгдеёжзийклмнопрстуфхцчшщъыьэюя"_cp),
               viaQt("абвгдеёжзийклмнопрстуфхцчшщъыьэюя"));
     EXPECT_EQ(bytes("№ Nп/п |Коэфф.| 0-9 \"x\""_cp), viaQt("№ Nп/п |Коэфф.| 0-9 \"x\""));
+    EXPECT_EQ(bytes("01.03.2001–30.06.2001"_cp), viaQt("01.03.2001–30.06.2001"));
 }
 
 TEST(Cp1251Literal, IsOneBytePerCharacter) {
@@ -43,4 +44,53 @@ TEST(Cp1251Codec, QtMapsEveryByteBothWays) {
     const QString text = decoder.decode(all);
     EXPECT_EQ(text.size(), 256);
     EXPECT_EQ(QByteArray(encoder.encode(text)), all);
+}
+
+TEST(Cp1251Conversion, DecodesEveryByteAsQtDoes) {
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    QStringDecoder decoder("windows-1251");
+    EXPECT_EQ(QString::fromStdString(Utf8FromCp1251(all)), decoder.decode(bytes(all)));
+    EXPECT_EQ(Cp1251FromUtf8(Utf8FromCp1251(all)), all);
+}
+
+TEST(Cp1251Conversion, EncodesEveryCharacterAsQtDoes) {
+    // Qt writes SUB for a character the code page lacks, and nothing for the invisible ones
+    // (U+034F, U+200B, U+FEFF...); ours is "?" for both, so no character vanishes unseen.
+    QStringEncoder encoder("windows-1251");
+    for (char32_t cp = 1; cp < 0x10000; ++cp) {
+        // Surrogates are no characters; fromUcs4 takes a leading U+FEFF for a byte order mark.
+        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFEFF)
+            continue;
+        const QString one = QString::fromUcs4(&cp, 1);
+        QByteArray expected = encoder.encode(one);
+        if (expected.isEmpty() || (expected == "\x1A" && cp != 0x1A))
+            expected = "?";
+        const QByteArray utf8 = one.toUtf8();
+        ASSERT_EQ(bytes(Cp1251FromUtf8(std::string_view(utf8.constData(), utf8.size()))), expected)
+            << "U+" << std::hex << static_cast<std::uint32_t>(cp);
+    }
+}
+
+TEST(Cp1251Conversion, MalformedUtf8BecomesQuestionMarks) {
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::string cp1251;
+    } cases[] = {
+        {"a character beyond the BMP", "a\xF0\x9F\x98\x80z", "a?z"},
+        {"a byte order mark",
+         "\xEF\xBB\xBF"
+         "a",
+         "?a"},
+        {"an overlong NUL", "\xC0\x80", "??"},
+        {"a surrogate", "\xED\xA0\x80", "???"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", "????"},
+        {"a sequence cut short at the end", "\xD0\x94\xD0", "\xC4?"},
+        {"a lead byte without its continuation", "\xD0z", "?z"},
+        {"a lone continuation byte", "\x80\xD0\x94", "?\xC4"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Cp1251FromUtf8(c.utf8), c.cp1251) << c.name;
 }

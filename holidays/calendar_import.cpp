@@ -1,0 +1,78 @@
+#include "holidays/calendar_import.h"
+
+#include "toolkit/date.h"
+
+#include <cerrno>
+
+namespace trimelan {
+
+namespace {
+
+bool onWeekend(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
+    const std::int32_t weekday = WeekdayIso(day, month, year);
+    return weekday == 6 || weekday == 7;
+}
+
+}  // namespace
+
+YearDays CalendarYearDays(const ProductionCalendar& calendar) {
+    YearDays days{};
+    for (const CalendarDay& day : calendar.days) {
+        MonthDays& month = days[day.month - 1];
+        const std::uint32_t bit = std::uint32_t{1} << day.day;
+        const bool weekend = onWeekend(calendar.year, day.month, day.day);
+        switch (day.type) {
+            case CalendarDayType::DayOff:
+                month.off |= bit;
+                if (!day.statutory)
+                    month.transferred |= bit;
+                break;
+            case CalendarDayType::Shortened:
+                month.shortened |= bit;
+                if (weekend)
+                    month.worked |= bit;
+                break;
+            case CalendarDayType::Worked:
+                // A weekday is worked anyway; only a Saturday or Sunday needs the mark.
+                if (weekend)
+                    month.worked |= bit;
+                break;
+        }
+    }
+    return days;
+}
+
+void StoreYearDays(Lines& lines, const YearDays& days) {
+    for (std::uint16_t month = 1; month <= 12; ++month)
+        StoreMonthDays(lines, month, days[month - 1]);
+}
+
+std::optional<YearImportError> ReplaceYearDays(const std::string& path, const YearDays& days) {
+    ReadResult read = ReadTextLines(path);
+    if (read.status == ReadStatus::Failed)
+        return YearImportError{YearImportError::Stage::ReadYearFile, read.error, {}};
+    StoreYearDays(read.lines, days);
+    if (std::optional<FileError> error = WriteTextLinesAtomic(path, read.lines))
+        return YearImportError{YearImportError::Stage::WriteYearFile, *error, {}};
+    return std::nullopt;
+}
+
+YearImport ImportCalendarFile(const std::string& calendarPath, const std::string& dir,
+                              std::string_view normalizedExt) {
+    const BytesResult bytes = ReadFileBytes(calendarPath, MaxCalendarXmlBytes);
+    if (bytes.status != ReadStatus::Ok) {
+        const FileError error =
+            bytes.status == ReadStatus::Missing ? FileError{calendarPath, ENOENT} : bytes.error;
+        return {0, YearImportError{YearImportError::Stage::ReadCalendar, error, {}}};
+    }
+    const CalendarXmlRead read = ReadCalendarXml(bytes.bytes);
+    if (!read.calendar) {
+        return {0, YearImportError{YearImportError::Stage::Calendar, FileError{calendarPath, 0},
+                                   read.error}};
+    }
+    const std::uint16_t year = read.calendar->year;
+    const std::string path = dir + HolidayFileNameFor(year, normalizedExt);
+    return {year, ReplaceYearDays(path, CalendarYearDays(*read.calendar))};
+}
+
+}  // namespace trimelan
