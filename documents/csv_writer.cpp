@@ -2,6 +2,7 @@
 
 #include "toolkit/cp1251.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -12,9 +13,10 @@ namespace {
 std::string numberText(double value, char separator) {
     if (std::isfinite(value) && std::floor(value) == value && std::fabs(value) < 1e15)
         return std::to_string(static_cast<std::int64_t>(value));
+    // std::to_chars, unlike printf, ignores the locale: the window runs under the clerk's.
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    std::string text = buffer;
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    std::string text(buffer, end);
     if (separator == ';') {
         for (char& c : text) {
             if (c == '.')
