@@ -4,7 +4,7 @@
 #pragma once
 
 #include "toolkit/file_error_text.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #include "holidays/calendar_import.h"
 
 #include "toolkit/date.h"
+#include "toolkit/file_io.h"
 
 #include <cerrno>
 

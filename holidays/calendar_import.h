@@ -11,7 +11,7 @@
 
 #include "holidays/calendar_xml.h"
 #include "holidays/holiday_file.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,6 +2,7 @@
 
 #include "holiday_test_support.h"
 #include "toolkit/date.h"
+#include "toolkit/file_io.h"
 
 #include <gtest/gtest.h>
 

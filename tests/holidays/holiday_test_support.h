@@ -5,7 +5,8 @@
 #include "holidays/day_masks.h"
 #include "holidays/holiday_file.h"
 #include "toolkit/date.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
+#include "toolkit/file_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -83,11 +84,14 @@ public:
     }
     bool has(const std::string& name) const { return fs::exists(m_path / name); }
 
-    // Every file of the directory with its bytes, to show that nothing was written.
+    // Every file of the directory with its bytes, to show that nothing was written; the
+    // folder's lock file, which saves take and leave empty, is none of them.
     std::map<std::string, std::string> snapshot() const {
         std::map<std::string, std::string> files;
         for (const fs::directory_entry& e : fs::directory_iterator(m_path)) {
             const std::string name = e.path().filename().string();
+            if (name == trimelan::LockFileName)
+                continue;
             files[name] = e.is_regular_file() ? get(name) : std::string("<dir>");
         }
         return files;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "toolkit/file_io.h"
+#include "toolkit/file_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -40,11 +41,13 @@ public:
     // With the trailing "/", as the program's directories are given.
     std::string dir() const { return m_path.string() + "/"; }
     std::string file(const std::string& name) const { return (m_path / name).string(); }
-    // The names of everything in the directory.
+    // The names in the folder; the folder's lock file, which every save takes and leaves
+    // empty, is not listed.
     std::set<std::string> names() const {
         std::set<std::string> result;
         for (const fs::directory_entry& entry : fs::directory_iterator(m_path))
             result.insert(entry.path().filename().string());
+        result.erase(std::string(trimelan::LockFileName));
         return result;
     }
 
