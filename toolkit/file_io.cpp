@@ -450,6 +450,19 @@ BytesResult ReadFileBytes(const std::string& path, std::size_t maxBytes) {
     return readBytes(path, maxBytes, EFBIG);
 }
 
+std::optional<FileError> RequiredFileError(const std::string& path, ReadStatus status,
+                                           const FileError& failure) {
+    switch (status) {
+        case ReadStatus::Ok:
+            return std::nullopt;
+        case ReadStatus::Missing:
+            return FileError{path, ENOENT};
+        case ReadStatus::Failed:
+            break;
+    }
+    return failure;
+}
+
 ReadResult ReadTextLines(const std::string& path, SizeLimit limit) {
     BytesResult read = limit == SizeLimit::SmallFile
                            ? readBytes(path, SmallFileLimit, ErrorTooLarge)

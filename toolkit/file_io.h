@@ -69,6 +69,11 @@ inline constexpr std::size_t SmallFileLimit = std::size_t{64} << 20;
 // regular file, and a small file beyond SmallFileLimit, is Failed.
 ReadResult ReadTextLines(const std::string& path, SizeLimit limit = SizeLimit::None);
 
+// For a file that must be there: the failure of its read, a missing file being ENOENT;
+// nullopt when it was read.
+std::optional<FileError> RequiredFileError(const std::string& path, ReadStatus status,
+                                           const FileError& failure);
+
 struct BytesResult {
     ReadStatus status = ReadStatus::Failed;
     std::string bytes;  // the file's bytes when status is Ok

@@ -124,6 +124,7 @@ EditResult EditFileLocked(const std::string& path, const LinesEdit& edit,
     ReadResult read = ReadTextLines(path, SizeLimit::SmallFile);
     if (read.status == ReadStatus::Failed) {
         result.error = read.error;
+        result.readFailed = true;
         return result;
     }
     result.lines = std::move(read.lines);

@@ -60,9 +60,10 @@ std::optional<FileError> LockFolderOf(const std::string& file, FolderLock& lock,
 using LinesEdit = std::function<bool(Lines& lines)>;
 struct EditResult {
     std::optional<FileError> error;
-    Lines lines;           // the file's lines after the edit (when there is no error)
-    FileStamp stamp;       // the file's stamp after the edit, taken under the lock
-    bool written = false;  // whether the file was written
+    Lines lines;              // the file's lines after the edit (when there is no error)
+    FileStamp stamp;          // the file's stamp after the edit, taken under the lock
+    bool written = false;     // whether the file was written
+    bool readFailed = false;  // the error is the file's read error (else the lock's or write's)
 };
 // The read-modify-write of a small shared file: under the folder's lock, reads the file (a
 // missing one has no lines), applies the edit, writes the lines atomically when the edit changed

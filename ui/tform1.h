@@ -114,7 +114,4 @@ private:
     TDlgListCalc* m_resultsDialog;
 };
 
-// The calendar date of a QDate (an invalid QDate gives an invalid CalDate).
-CalDate calDate(const QDate& date);
-
 }  // namespace trimelan

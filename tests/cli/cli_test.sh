@@ -436,6 +436,59 @@ case_import() {
         fail "refused imports wrote files: $(ls "$d")"
 }
 
+# Many holiday commands at once on one folder: every command's change is in the file, and exit
+# status 0 always means it is.
+case_shared_folder() {
+    local d="$T/data" day month i
+    mkdir "$d"
+    printf '; общий\r\n' >"$d/YE2001.cnv"
+    # Every day of one month, all at once.
+    for day in $(seq -w 1 31); do
+        echo "mark $day.03.2001"
+    done >"$T/march"
+    # 200 commands across the twelve months of another year.
+    for i in $(seq 0 199); do
+        echo "mark $(printf '%02d.%02d' $((i / 12 + 1)) $((i % 12 + 1))).2002"
+    done >"$T/year"
+    # Marks and unmarks mixed in one month: days 1..15 marked before, unmarked now, 16..31 marked.
+    printf '01:> %s\r\n' "$(seq -s ' ' 1 15)" >"$d/YE2003.cnv"
+    for day in $(seq -w 1 31); do
+        ((10#$day <= 15)) && echo "unmark $day.01.2003" || echo "mark $day.01.2003"
+    done >"$T/mixed"
+    for batch in march year mixed; do
+        # Up to 40 at a time; each command's exit status is kept with its words.
+        DATA="$d" xargs -P 40 -L 1 \
+            sh -c '"$0" holiday "$1" "$2" --data-dir "$DATA" >/dev/null 2>&1; echo "$1 $2 $?"' \
+            "$cli" <"$T/$batch" >"$T/$batch.status"
+    done
+    for batch in march year mixed; do
+        local ok
+        ok="$(grep -c ' 0$' "$T/$batch.status")"
+        [[ "$ok" == "$(wc -l <"$T/$batch")" ]] ||
+            fail "$batch: only $ok commands succeeded: $(grep -v ' 0$' "$T/$batch.status" | head -3)"
+    done
+    expect_bytes "$d/YE2001.cnv" "31 marks at once" '; общий\r\n03:> %s\r\n' "$(seq -s ' ' 1 31)"
+    for month in $(seq 1 12); do
+        local want=16
+        ((month <= 200 - 16 * 12)) && want=17
+        grep -qx "$(printf '%02d' "$month"):> $(seq -s ' ' 1 $want)"$'\r' "$d/YE2002.cnv" ||
+            fail "200 commands: month $month is not days 1..$want: $(grep "^$(printf '%02d' "$month"):>" "$d/YE2002.cnv")"
+    done
+    expect_bytes "$d/YE2003.cnv" "marks and unmarks at once" '01:> %s\r\n' "$(seq -s ' ' 16 31)"
+
+    # A save the folder's permissions refuse fails with a message and exit status 1, as an
+    # ordinary user (root runs it as nobody, whom permissions stop).
+    chmod 755 "$T"
+    chmod 555 "$d"
+    unprivileged "$cli" holiday mark 01.02.2001 --data-dir "$d" >"$T/out" 2>"$T/err"
+    status=$?
+    chmod 755 "$d"
+    expect_status 1 "save into a read-only folder"
+    expect_bytes "$T/err" "save into a read-only folder" \
+        'Не удалось записать файл «%s»: нет прав доступа.\n' "$d/YE2001.cnv"
+    grep -q '^02:>' "$d/YE2001.cnv" && fail "save into a read-only folder changed the file"
+}
+
 case_help() {
     run --version
     expect_status 0 "--version"

@@ -1,6 +1,7 @@
 #include "toolkit/file_io.h"
 
 #include "tests/support/privileges.h"
+#include "tests/support/temp_dir.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_lock.h"
 
@@ -28,24 +29,13 @@ namespace {
 
 class FileIoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "trimelan-io-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
-    }
-    void TearDown() override {
-        SetIoFaultPlan({});
-        fs::remove_all(m_dir);
-    }
-    std::string path(const char* name) const { return (m_dir / name).string(); }
+    void TearDown() override { SetIoFaultPlan({}); }
+    std::string path(const char* name) const { return m_temp.file(name); }
     static std::string contents(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return test_support::ReadBytes(p).value_or("");
     }
     static void put(const std::string& p, const std::string& bytes) {
-        std::ofstream(p, std::ios::binary) << bytes;
+        test_support::PutBytes(p, bytes);
     }
     // The names in the test's folder, sorted.
     std::vector<std::string> names(const fs::path& dir) const {
@@ -55,7 +45,8 @@ protected:
         std::sort(all.begin(), all.end());
         return all;
     }
-    fs::path m_dir;
+    test_support::TempDir m_temp;
+    const fs::path& m_dir = m_temp.path();
 };
 
 std::vector<IoOperation> t_operations;
@@ -90,6 +81,15 @@ TEST_F(FileIoTest, ReadsMissingExistingAndUnreadableFiles) {
     EXPECT_EQ(dir.error.path, m_dir.string());
     EXPECT_EQ(dir.error.errorNumber, EISDIR);
     EXPECT_FALSE(FileErrorReason(dir.error).empty());
+
+    // For a file that must be there one error covers both: missing is ENOENT with its path.
+    EXPECT_EQ(RequiredFileError(path("a.txt"), ok.status, ok.error), std::nullopt);
+    const std::optional<FileError> missing =
+        RequiredFileError(path("none.txt"), ReadStatus::Missing, FileError{});
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->path, path("none.txt"));
+    EXPECT_EQ(missing->errorNumber, ENOENT);
+    EXPECT_EQ(RequiredFileError(m_dir.string(), dir.status, dir.error)->errorNumber, EISDIR);
 }
 
 TEST_F(FileIoTest, ReadsBytesUpToALimit) {
