@@ -1,13 +1,13 @@
 #include "documents/documents_module.h"
 
 #include "documents/sheet_reader.h"
-#include "tests/calculator/calculator_fixture.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 using namespace trimelan;
 using namespace trimelan::documents;
-using trimelan::testing::TempDir;
+using test_support::TempDir;
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST(DocumentsModule, ReadsAndWritesSheetsAsTheLibraryDoes) {
     sheet.setCell(0, 1, SheetCell::Text("Дата"));
     EXPECT_EQ(module.WriteSheet(out, SheetFormat::Csv, sheet, CsvEncoding::Utf8WithBom),
               std::nullopt);
-    EXPECT_EQ(trimelan::testing::readBytes(out), "\xEF\xBB\xBF;Дата\r\n");
+    EXPECT_EQ(test_support::ReadBytes(out), "\xEF\xBB\xBF;Дата\r\n");
 }
 
 TEST(DocumentsModule, ErrorsComeBackWithTheirParts) {

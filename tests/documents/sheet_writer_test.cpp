@@ -1,13 +1,13 @@
 #include "documents/sheet_writer.h"
 
 #include "documents/sheet_reader.h"
-#include "tests/calculator/calculator_fixture.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 using namespace trimelan;
 using namespace trimelan::documents;
-using trimelan::testing::TempDir;
+using test_support::TempDir;
 
 TEST(SheetWriter, XlsxKeepsTextsNumbersFormatsAndDates) {
     Sheet sheet;
