@@ -8,6 +8,7 @@
 #include "ui/dlg_list_calc.h"
 #include "ui/holidays_page.h"
 #include "ui/service_page.h"
+#include "ui/terms_page.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -61,7 +62,7 @@ TForm1::TForm1(Environment& env, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-// The status line and the notebook with its four pages.
+// The status line and the notebook with its five pages.
 void TForm1::createPages() {
     m_statusLine = new QLabel(this);
     m_statusLine->setObjectName(QStringLiteral("Label20"));
@@ -74,10 +75,12 @@ void TForm1::createPages() {
         [this] { return m_calculations->date2Text(); }, m_notebook);
     m_holidaysPage = new HolidaysPage(m_env, *m_holidayCalendar, m_notebook);
     m_servicePage = new ServicePage(m_env, m_notebook);
+    m_termsPage = new TermsPage(m_env, *m_holidayCalendar, m_notebook);
     m_notebook->addTab(m_calculations, QStringLiteral("Вычисления"));
     m_notebook->addTab(m_calendarPage, QStringLiteral("Календарь"));
     m_notebook->addTab(m_holidaysPage, QStringLiteral("Праздники"));
     m_notebook->addTab(m_servicePage, QStringLiteral("Стаж"));
+    m_notebook->addTab(m_termsPage, QStringLiteral("Сроки"));
 }
 
 // The exit button, the hint about the menu and the About button.
