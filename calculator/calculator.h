@@ -80,8 +80,10 @@ std::string WeekdayLabel(std::string_view dateText);
 std::int32_t CountValue(std::string_view countText);
 // The walks' rule for a counting rule and the holiday switch.
 DaySkips CountRuleSkips(int countRule, bool skipHolidays);
-// The number of days of a range that the walks would count under the rule: a holiday takes a
-// day off the total only when it falls on a day the rule counts.
+// The number of days of a range that the walks would count under the rule (see CountedDays in
+// day_masks.h): without Saturdays and Sundays the five-day week's working days; under the other
+// rules a statutory holiday takes a day off the total only when it falls on a day the rule
+// counts.
 std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips);
 
 // The calculator's messages, code page 1251.

@@ -337,12 +337,12 @@ std::optional<FileError> nvCalendar::LoadHolidays() {
     }
     m_unreadableYear.reset();
     if (read.status == ReadStatus::Missing) {
-        yearCache().remember(m_date.Year, FileStamp{}, YearHolidays{});
+        yearCache().remember(m_date.Year, FileStamp{}, YearDays{});
         return std::nullopt;
     }
     m_holidayLines = std::move(read.lines);
     ParseHolidayMonth(m_date.Month);
-    yearCache().remember(m_date.Year, stamp, ReadYearHolidays(m_holidayLines, m_date.Year));
+    yearCache().remember(m_date.Year, stamp, ReadYearDays(m_holidayLines, m_date.Year));
     return std::nullopt;
 }
 
@@ -357,8 +357,7 @@ std::optional<FileError> nvCalendar::SaveHolidays() {
     const std::string path = holidayPath(m_loadedYear);
     if (std::optional<FileError> error = WriteTextLinesAtomic(path, m_holidayLines))
         return error;
-    yearCache().remember(m_loadedYear, StatFile(path),
-                         ReadYearHolidays(m_holidayLines, m_loadedYear));
+    yearCache().remember(m_loadedYear, StatFile(path), ReadYearDays(m_holidayLines, m_loadedYear));
     return std::nullopt;
 }
 
@@ -384,7 +383,7 @@ HolidayYearCache& nvCalendar::walkFiles() {
 }
 
 LoadedMonthHolidays nvCalendar::loadedMonth() const {
-    return {m_loadedYear, m_loadedMonth, m_monthDays.off,
+    return {m_loadedYear, m_loadedMonth, m_monthDays,
             m_unreadableYear ? &*m_unreadableYear : nullptr};
 }
 
@@ -402,8 +401,11 @@ WalkResult nvCalendar::SubtractCountedDays(DaySkips skips, std::uint16_t year, s
 
 RangeCounts nvCalendar::CountRangeDays(std::uint16_t year1, std::uint16_t month1,
                                        std::uint16_t day1, std::uint16_t year2,
-                                       std::uint16_t month2, std::uint16_t day2) {
+                                       std::uint16_t month2, std::uint16_t day2,
+                                       bool withHolidays) {
     WalkGuard guard(m_walkInProgress);
+    if (!withHolidays)
+        return CountRange(NoHolidays(), {}, {day1, month1, year1}, {day2, month2, year2});
     return CountRange(walkFiles(), loadedMonth(), {day1, month1, year1}, {day2, month2, year2});
 }
 
