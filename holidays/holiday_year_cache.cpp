@@ -252,7 +252,7 @@ const HolidayYear* HolidayYearCache::check(std::uint16_t year, std::optional<Fil
         found.checkedInRound = m_round;
         return found.holidays;
     }
-    ReadResult read = ReadTextLines(path);
+    ReadResult read = ReadTextLines(path, SizeLimit::SmallFile);
     if (read.status == ReadStatus::Failed) {
         // Kept for the round only: a file made readable again keeps its stamp, so the next
         // round reads it again whatever the stamp says.

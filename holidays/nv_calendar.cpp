@@ -2,6 +2,7 @@
 
 #include "holidays/holiday_file.h"
 #include "toolkit/cp1251.h"
+#include "toolkit/file_lock.h"
 #include "toolkit/numbers.h"
 #include "toolkit/str.h"
 
@@ -55,6 +56,8 @@ nvCalendar::nvCalendar(CalDate today, bool designMode) : m_designMode(designMode
 }
 
 nvCalendar::~nvCalendar() {
+    // The widget that paints is going away with its control.
+    OnRepaint = nullptr;
     if (!m_designMode)
         autoSave();
 }
@@ -235,7 +238,9 @@ bool nvCalendar::IsHoliday(std::uint16_t day) const {
     return day <= 31 && ((m_monthDays.off >> day) & 1u) != 0;
 }
 
-bool nvCalendar::changeMonthDays(const MonthDays& days) {
+bool nvCalendar::changeMonthDays(const MonthDays& days, std::uint32_t dayBit) {
+    // Touched even when it already is so: the next save makes the file say so too.
+    m_touchedDays |= dayBit;
     if (days == m_monthDays)
         return false;
     m_monthDays = days;
@@ -253,7 +258,7 @@ bool nvCalendar::MarkHoliday(std::uint16_t day) {
     days.transferred &= ~bit;
     days.worked &= ~bit;
     days.shortened &= ~bit;
-    return changeMonthDays(days);
+    return changeMonthDays(days, bit);
 }
 
 bool nvCalendar::MarkTransferredDay(std::uint16_t day) {
@@ -265,7 +270,7 @@ bool nvCalendar::MarkTransferredDay(std::uint16_t day) {
     days.transferred |= bit;
     days.worked &= ~bit;
     days.shortened &= ~bit;
-    return changeMonthDays(days);
+    return changeMonthDays(days, bit);
 }
 
 bool nvCalendar::MarkWorkedDay(std::uint16_t day) {
@@ -277,7 +282,7 @@ bool nvCalendar::MarkWorkedDay(std::uint16_t day) {
     days.off &= ~bit;
     days.transferred &= ~bit;
     days.worked |= bit;
-    return changeMonthDays(days);
+    return changeMonthDays(days, bit);
 }
 
 bool nvCalendar::MarkShortenedDay(std::uint16_t day) {
@@ -288,7 +293,7 @@ bool nvCalendar::MarkShortenedDay(std::uint16_t day) {
         return false;
     MonthDays days = m_monthDays;
     days.shortened |= bit;
-    return changeMonthDays(days);
+    return changeMonthDays(days, bit);
 }
 
 bool nvCalendar::UnmarkHoliday(std::uint16_t day) {
@@ -296,7 +301,8 @@ bool nvCalendar::UnmarkHoliday(std::uint16_t day) {
         return false;
     const std::uint32_t keep = ~(std::uint32_t{1} << day);
     return changeMonthDays({m_monthDays.off & keep, m_monthDays.transferred & keep,
-                            m_monthDays.worked & keep, m_monthDays.shortened & keep});
+                            m_monthDays.worked & keep, m_monthDays.shortened & keep},
+                           ~keep);
 }
 
 DayCounts nvCalendar::CountDays(std::int32_t fromDay, std::int32_t toDay) const {
@@ -323,13 +329,14 @@ std::string nvCalendar::holidayPath(std::uint16_t year) {
 
 std::optional<FileError> nvCalendar::LoadHolidays() {
     m_monthDays = {};
+    m_touchedDays = 0;
     m_holidayLines.clear();
     m_loadedYear = m_date.Year;
     m_loadedMonth = m_date.Month;
     const std::string path = holidayPath(m_date.Year);
     m_linesDir = m_holidayNameDirDays;
     const FileStamp stamp = StatFile(path);  // before the read; see HolidayYearCache::year
-    ReadResult read = ReadTextLines(path);
+    ReadResult read = ReadTextLines(path, SizeLimit::SmallFile);
     if (read.status == ReadStatus::Failed) {
         m_unreadableYear = read.error;
         yearCache().forget(m_date.Year);
@@ -354,10 +361,31 @@ std::optional<FileError> nvCalendar::SaveHolidays() {
     // Lines of a year whose file could not be read would replace what the file holds.
     if (m_unreadableYear)
         return m_unreadableYear;
-    const std::string path = holidayPath(m_loadedYear);
-    if (std::optional<FileError> error = WriteTextLinesAtomic(path, m_holidayLines))
-        return error;
-    yearCache().remember(m_loadedYear, StatFile(path), ReadYearDays(m_holidayLines, m_loadedYear));
+    if (m_touchedDays == 0)
+        return std::nullopt;
+    // Other programs may have changed the file since it was read: under the folder's lock the
+    // file is read again and only the touched days of the loaded month take this control's
+    // state, so nothing another program saved is undone.
+    const std::uint16_t year = m_loadedYear;
+    const std::uint16_t month = m_loadedMonth;
+    MonthDays merged;
+    const EditResult edit = EditFileLocked(holidayPath(year), [&](Lines& lines) {
+        const MonthDays fresh = ReadMonthDays(lines, year, month);
+        merged = NormalizeMonthDays(WithDaysOf(fresh, m_monthDays, m_touchedDays), year, month);
+        if (merged == fresh)
+            return false;
+        StoreMonthDays(lines, month, merged);
+        return true;
+    });
+    if (edit.error)
+        return edit.error;
+    m_holidayLines = edit.lines;
+    m_touchedDays = 0;
+    yearCache().remember(year, edit.stamp, ReadYearDays(m_holidayLines, year));
+    if (merged != m_monthDays) {
+        m_monthDays = merged;
+        repaint();
+    }
     return std::nullopt;
 }
 

@@ -9,7 +9,7 @@
 
 #include "toolkit/cp1251.h"
 #include "toolkit/date.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <cstdint>
 #include <functional>

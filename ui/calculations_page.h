@@ -27,7 +27,7 @@
 #include "calculator/calculator.h"
 #include "calculator/settings.h"
 #include "holidays/nv_calendar.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
 #include <QWidget>

@@ -1,6 +1,7 @@
 #include "ui/dlg_list_calc.h"
 
 #include "edge/edge.h"
+#include "toolkit/file_io.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>

@@ -8,7 +8,7 @@
 //   m_save, m_ok, m_cancel  SpeedButton1, OKBtn, CancelBtn
 #pragma once
 
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
 #include <QDialog>

@@ -44,11 +44,6 @@ QPushButton* newTransferButton(const char* name, const QString& caption, const Q
     return button;
 }
 
-CalDate calDateOf(const QDate& date) {
-    return CalDate{std::uint16_t(date.day()), std::uint16_t(date.month()),
-                   std::uint16_t(date.year())};
-}
-
 }  // namespace
 
 HolidaysPage::HolidaysPage(Environment& env, nvCalendar& calendar, QWidget* parent)
@@ -285,8 +280,7 @@ void HolidaysPage::N5Click() {
 }
 
 QString HolidaysPage::shortDateText() const {
-    const CalDate date = m_calendar.date();
-    return dateText(QDate(date.Year, date.Month, date.Day));
+    return dateText(qDateOf(m_calendar.date()));
 }
 
 void HolidaysPage::Button3Click() {

@@ -18,7 +18,7 @@
 //   m_clearProtocol             BitBtn10
 #pragma once
 
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
 #include <QWidget>

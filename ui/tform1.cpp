@@ -23,8 +23,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cerrno>
-
 namespace trimelan {
 
 namespace {
@@ -38,19 +36,12 @@ constexpr QSize DesignClientSize(575, 337);
 
 }  // namespace
 
-CalDate calDate(const QDate& date) {
-    if (!date.isValid() || date.year() < 1 || date.year() > MaxYear)
-        return {};
-    return CalDate{static_cast<std::uint16_t>(date.day()), static_cast<std::uint16_t>(date.month()),
-                   static_cast<std::uint16_t>(date.year())};
-}
-
 TForm1::TForm1(Environment& env, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_env(env),
-      m_holidayCalendar(std::make_unique<nvCalendar>(calDate(env.today()))) {
+      m_holidayCalendar(std::make_unique<nvCalendar>(calDateOf(env.today()))) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Тримелан"));
     setWindowIcon(programIcon());
@@ -239,7 +230,7 @@ void TForm1::StartupStep() {
 
 void TForm1::writeStatusLine() {
     const QDate today = m_env.today();
-    const CalDate date = calDate(today);
+    const CalDate date = calDateOf(today);
     m_statusLine->setText(QStringLiteral("Сегодня : ") + dateText(today) + QStringLiteral(" -> ") +
                           fromCp1251(WeekdayName(true, date.Day, date.Month, date.Year)));
 }
@@ -262,10 +253,8 @@ void TForm1::runBatch() {
         return;
     const std::string path = pathFromQString(fileName);
     ReadResult read = ReadTextLines(path);
-    if (read.status != ReadStatus::Ok) {
-        const FileError error =
-            read.status == ReadStatus::Missing ? FileError{path, ENOENT} : read.error;
-        m_env.prompter.showError(this, fileErrorText(error, FileAction::Read));
+    if (const std::optional<FileError> error = RequiredFileError(path, read.status, read.error)) {
+        m_env.prompter.showError(this, fileErrorText(*error, FileAction::Read));
         return;
     }
     m_batchLines = std::move(read.lines);

@@ -20,7 +20,7 @@
 #pragma once
 
 #include "holidays/nv_calendar.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
 #include <QWidget>
@@ -112,8 +112,5 @@ private:
     TAboutBox* m_aboutBox;
     TDlgListCalc* m_resultsDialog;
 };
-
-// The calendar date of a QDate (an invalid QDate gives an invalid CalDate).
-CalDate calDate(const QDate& date);
 
 }  // namespace trimelan

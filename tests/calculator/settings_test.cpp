@@ -66,7 +66,7 @@ class SettingsTest : public ::testing::Test {
 protected:
     std::filesystem::path file() const { return m_dir.path() / "Trimelan.ini"; }
     Settings load(const std::string& bytes) {
-        writeBytes(file(), bytes);
+        PutBytes(file(), bytes);
         return LoadSettings(m_dir.dir());
     }
     TempDir m_dir;
@@ -103,9 +103,9 @@ TEST_F(SettingsTest, MissingOrUnreadableFileGivesTheDefaults) {
 
 TEST_F(SettingsTest, FirstSaveCreatesTheFileWithTheSection) {
     ASSERT_EQ(SaveSettings(m_dir.dir(), Settings{}), std::nullopt);
-    EXPECT_EQ(readBytes(file()), "[ANY]\r\nMode=0\r\nCondition=1\r\nWithoutHoliday=1\r\n");
+    EXPECT_EQ(ReadBytes(file()).value_or(""), "[ANY]\r\nMode=0\r\nCondition=1\r\nWithoutHoliday=1\r\n");
     ASSERT_EQ(SaveSettings(m_dir.dir(), Settings{-1, 3, false}), std::nullopt);
-    EXPECT_EQ(readBytes(file()), "[ANY]\r\nMode=-1\r\nCondition=3\r\nWithoutHoliday=0\r\n");
+    EXPECT_EQ(ReadBytes(file()).value_or(""), "[ANY]\r\nMode=-1\r\nCondition=3\r\nWithoutHoliday=0\r\n");
     EXPECT_EQ(LoadSettings(m_dir.dir()), (Settings{-1, 3, false}));
 }
 
@@ -123,9 +123,9 @@ TEST_F(SettingsTest, ForeignLinesSurviveASaveByteForByte) {
         "\r\n"
         "[Last]\r\n"
         "Condition=3\r\n";
-    writeBytes(file(), before);
+    PutBytes(file(), before);
     ASSERT_EQ(SaveSettings(m_dir.dir(), Settings{1, 2, false}), std::nullopt);
-    EXPECT_EQ(readBytes(file()),
+    EXPECT_EQ(ReadBytes(file()).value_or(""),
               "; written by hand \xE0\xE1\r\n"
               "[Window]\r\n"
               "Left = 10\r\n"
@@ -143,7 +143,7 @@ TEST_F(SettingsTest, ForeignLinesSurviveASaveByteForByte) {
 
 TEST_F(SettingsTest, FailedSaveNamesTheFileAndLosesNothing) {
     // A file where the directory should be: nothing can be written below it.
-    writeBytes(m_dir.path() / "plain", "x");
+    PutBytes(m_dir.path() / "plain", "x");
     const std::string programDir = m_dir.dir() + "plain/";
     const std::optional<FileError> error = SaveSettings(programDir, Settings{});
     ASSERT_TRUE(error);

@@ -5,6 +5,7 @@
 #include "labour/term.h"
 #include "labour_cases.h"
 #include "production_calendar.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 using namespace trimelan;
 using namespace trimelan::testing;
+using test_support::TempDir;
 
 namespace {
 
@@ -22,21 +24,16 @@ namespace {
 class HolidayWorkCalendarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "labour-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
         for (const YearFile& file : ProductionCalendarFiles()) {
-            std::ofstream out(m_dir / ("YE" + std::to_string(file.year) + ".cnv"),
+            std::ofstream out(m_temp.path() / ("YE" + std::to_string(file.year) + ".cnv"),
                               std::ios::binary);
             for (const std::string& line : file.lines)
                 out << line << "\r\n";
         }
         m_calendar = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
-        m_calendar->setHolidayNameDirDays(m_dir.string());
+        m_calendar->setHolidayNameDirDays(m_temp.path().string());
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-    std::filesystem::path m_dir;
+    TempDir m_temp;
     std::unique_ptr<nvCalendar> m_calendar;
 };
 
@@ -63,7 +60,7 @@ TEST_F(HolidayWorkCalendarTest, TermsAndLeavesOverTheYearFiles) {
 }
 
 TEST_F(HolidayWorkCalendarTest, AnUnreadableYearFileIsReported) {
-    const std::filesystem::path year = m_dir / "YE2025.cnv";
+    const std::filesystem::path year = m_temp.path() / "YE2025.cnv";
     std::filesystem::remove(year);
     std::filesystem::create_directory(year);  // a folder where the file should be
     HolidayWorkCalendar calendar(*m_calendar);
