@@ -62,6 +62,10 @@ EnterPeriodResult EnterPeriod(std::string_view startText, std::string_view endTe
                               bool yearAndHalf, Lines& protocol, std::int32_t& periodCounter,
                               std::uint16_t currentYear = CurrentYear());
 
+// The highest sequence number among the period lines (lines holding the marker whose first field
+// is a whole number); 0 when there is none. A protocol opened from a file continues from it.
+std::int32_t HighestPeriodNumber(const Lines& protocol);
+
 inline constexpr std::string_view ClearQuestion = "Вы действительно желаете очистить протокол ?"_cp;
 
 // Asks ClearQuestion unless the protocol is empty; when confirm answers true the protocol becomes

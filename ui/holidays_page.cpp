@@ -256,7 +256,7 @@ void HolidaysPage::SEYearChange(const QString& text) {
 }
 
 void HolidaysPage::saveAfterMarking() {
-    // The file is written whether or not the mark changed anything.
+    // The day is saved whether or not the mark changed it: the file is made to say so too.
     if (const std::optional<FileError> error = m_calendar.SaveHolidays()) {
         if (m_calendar.UnreadableYearError())
             m_env.prompter.showError(

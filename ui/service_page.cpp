@@ -3,7 +3,10 @@
 #include "edge/edge.h"
 #include "service/protocol.h"
 #include "service/totals.h"
+#include "toolkit/file_io.h"
 #include "ui/dlg_list_calc.h"
+
+#include <cerrno>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -80,6 +83,15 @@ ServicePage::ServicePage(Environment& env, QWidget* parent) : QWidget(parent), m
     QGroupBox* result = createResultGroup(fixedFont);
     m_clearProtocol = newButton("BitBtn10", QStringLiteral("Очистить протокол"), QString(), this);
     m_clearProtocol->setFocusPolicy(Qt::ClickFocus);
+    // Keyboard: Alt and the underlined letter, like the check boxes of the totals.
+    m_saveProtocol =
+        newButton("SaveProtocol", QStringLiteral("Со&хранить протокол…"),
+                  QStringLiteral("Записать протокол в текстовый файл (кодировка 1251)"), this);
+    m_openProtocol =
+        newButton("OpenProtocol", QStringLiteral("О&ткрыть протокол…"),
+                  QStringLiteral("Прочитать протокол из текстового файла (кодировка 1251)"), this);
+    m_saveProtocol->setFocusPolicy(Qt::ClickFocus);
+    m_openProtocol->setFocusPolicy(Qt::ClickFocus);
     layOut(input, protocol, result);
     connectControls();
     setProtocolLines(ProtocolHeader());
@@ -165,6 +177,17 @@ QGroupBox* ServicePage::createResultGroup(const QFont& fixedFont) {
     m_calculate =
         newButton("BitBtn9", QStringLiteral("Расчет"), QStringLiteral("Сделать Расчет."), result);
     m_calculate->setFocusPolicy(Qt::ClickFocus);
+    m_mergeOverlaps = new QCheckBox(QStringLiteral("&Пересечения один раз"), result);
+    m_mergeOverlaps->setObjectName(QStringLiteral("CheckBoxMergeOverlaps"));
+    m_mergeOverlaps->setToolTip(
+        QStringLiteral("Общие дни нескольких периодов считать один раз, по периоду с большим "
+                       "коэффициентом"));
+    m_mergeOverlaps->setFocusPolicy(Qt::ClickFocus);
+    m_calendarMethod = new QCheckBox(QStringLiteral("&Календарный метод"), result);
+    m_calendarMethod->setObjectName(QStringLiteral("CheckBoxCalendarMethod"));
+    m_calendarMethod->setToolTip(
+        QStringLiteral("Целые месяцы и годы от дня начала считать целыми, а не по 30 дней"));
+    m_calendarMethod->setFocusPolicy(Qt::ClickFocus);
     auto* resultGrid = new QGridLayout(result);
     resultGrid->setContentsMargins(6, 2, 6, 6);
     resultGrid->setVerticalSpacing(2);
@@ -174,7 +197,9 @@ QGroupBox* ServicePage::createResultGroup(const QFont& fixedFont) {
     resultGrid->addWidget(
         newLabel("Label24", QStringLiteral("Годы/Месяцы/Дни = "), m_totalYmd, result), 1, 0, 1, 2);
     resultGrid->addWidget(m_totalYmd, 2, 0, 1, 2);
-    resultGrid->addWidget(m_calculate, 3, 0, 1, 2);
+    resultGrid->addWidget(m_mergeOverlaps, 3, 0, 1, 2);
+    resultGrid->addWidget(m_calendarMethod, 4, 0, 1, 2);
+    resultGrid->addWidget(m_calculate, 5, 0, 1, 2);
     return result;
 }
 
@@ -182,6 +207,8 @@ void ServicePage::layOut(QGroupBox* input, QGroupBox* protocol, QGroupBox* resul
     auto* side = new QVBoxLayout;
     side->addWidget(result);
     side->addStretch(1);
+    side->addWidget(m_saveProtocol);
+    side->addWidget(m_openProtocol);
     side->addWidget(m_clearProtocol);
 
     auto* lower = new QHBoxLayout;
@@ -203,6 +230,8 @@ void ServicePage::connectControls() {
     connect(m_enterButton, &QPushButton::clicked, this, &ServicePage::enterPeriod);
     connect(m_clearProtocol, &QPushButton::clicked, this, &ServicePage::BitBtn10Click);
     connect(m_calculate, &QPushButton::clicked, this, &ServicePage::BitBtn9Click);
+    connect(m_saveProtocol, &QPushButton::clicked, this, &ServicePage::saveProtocol);
+    connect(m_openProtocol, &QPushButton::clicked, this, &ServicePage::openProtocol);
 }
 
 bool ServicePage::eventFilter(QObject* watched, QEvent* event) {
@@ -284,10 +313,43 @@ void ServicePage::BitBtn10Click() {
 
 void ServicePage::BitBtn9Click() {
     Lines lines = protocolLines();
-    const ServiceTotals totals = CalculateServiceTotals(lines);
+    ServiceOptions options;
+    options.mergeOverlaps = m_mergeOverlaps->isChecked();
+    options.method = m_calendarMethod->isChecked() ? SpanMethod::Calendar : SpanMethod::ThirtyDays;
+    const ServiceTotals totals = CalculateServiceTotals(lines, options);
     setProtocolLines(lines);
     m_totalDays->setText(fromCp1251(totals.daysText));
     m_totalYmd->setText(fromCp1251(totals.ymdText));
+}
+
+void ServicePage::saveProtocol() {
+    const QString path =
+        m_env.prompter.saveFileName(this, QStringLiteral("Сохранить протокол"),
+                                    QStringLiteral("протокол.txt"), TDlgListCalc::textFileFilter());
+    if (path.isEmpty())
+        return;
+    if (const auto error = WriteTextLinesAtomic(pathFromQString(path), protocolLines()))
+        m_env.prompter.showError(this, fileErrorText(*error, FileAction::Write));
+}
+
+void ServicePage::openProtocol() {
+    const QString fileName = m_env.prompter.openFileName(this, QStringLiteral("Открыть протокол"),
+                                                         TDlgListCalc::textFileFilter());
+    if (fileName.isEmpty())
+        return;
+    const std::string path = pathFromQString(fileName);
+    const ReadResult read = ReadTextLines(path);
+    if (read.status != ReadStatus::Ok) {
+        const FileError error =
+            read.status == ReadStatus::Missing ? FileError{path, ENOENT} : read.error;
+        m_env.prompter.showError(this, fileErrorText(error, FileAction::Read));
+        return;
+    }
+    setProtocolLines(read.lines);
+    m_periodCounter = HighestPeriodNumber(read.lines);
+    // The totals were those of the protocol that is gone.
+    m_totalDays->clear();
+    m_totalYmd->clear();
 }
 
 }  // namespace trimelan

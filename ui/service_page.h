@@ -16,6 +16,13 @@
 //   m_totalDays, m_totalYmd     EditCDays, EditYMD
 //   m_calculate                 BitBtn9
 //   m_clearProtocol             BitBtn10
+// and the page's own additions, named for their role:
+//   m_mergeOverlaps, m_calendarMethod  CheckBoxMergeOverlaps, CheckBoxCalendarMethod
+//   m_saveProtocol, m_openProtocol     SaveProtocol, OpenProtocol
+//
+// The protocol can be saved to and opened from a code page 1251 text file, the format that
+// `trimelan-cli service FILE` reads. An opened protocol continues its numbering after its
+// highest period number.
 #pragma once
 
 #include "toolkit/file_lines.h"
@@ -46,6 +53,10 @@ public:
 
     std::int32_t periodCounter() const { return m_periodCounter; }
 
+    // «Сохранить протокол…» and «Открыть протокол…».
+    void saveProtocol();
+    void openProtocol();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -74,6 +85,10 @@ private:
     QPushButton* m_enterButton = nullptr;
     QPlainTextEdit* m_protocol = nullptr;
     QPushButton* m_clearProtocol = nullptr;
+    QPushButton* m_saveProtocol = nullptr;
+    QPushButton* m_openProtocol = nullptr;
+    QCheckBox* m_mergeOverlaps = nullptr;
+    QCheckBox* m_calendarMethod = nullptr;
     QPushButton* m_calculate = nullptr;
     QLineEdit* m_totalDays = nullptr;
     QLineEdit* m_totalYmd = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/dlg_list_calc.h"
 #include "ui/holidays_page.h"
 #include "ui/service_page.h"
+#include "ui/terms_page.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -22,6 +23,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace trimelan {
 
@@ -60,7 +63,7 @@ TForm1::TForm1(Environment& env, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-// The status line and the notebook with its four pages.
+// The status line and the notebook with its five pages.
 void TForm1::createPages() {
     m_statusLine = new QLabel(this);
     m_statusLine->setObjectName(QStringLiteral("Label20"));
@@ -73,10 +76,12 @@ void TForm1::createPages() {
         [this] { return m_calculations->date2Text(); }, m_notebook);
     m_holidaysPage = new HolidaysPage(m_env, *m_holidayCalendar, m_notebook);
     m_servicePage = new ServicePage(m_env, m_notebook);
+    m_termsPage = new TermsPage(m_env, *m_holidayCalendar, m_notebook);
     m_notebook->addTab(m_calculations, QStringLiteral("Вычисления"));
     m_notebook->addTab(m_calendarPage, QStringLiteral("Календарь"));
     m_notebook->addTab(m_holidaysPage, QStringLiteral("Праздники"));
     m_notebook->addTab(m_servicePage, QStringLiteral("Стаж"));
+    m_notebook->addTab(m_termsPage, QStringLiteral("Сроки"));
 }
 
 // The exit button, the hint about the menu and the About button.
@@ -147,8 +152,7 @@ void TForm1::connectControls() {
     connect(m_holidaysPage, &HolidaysPage::transferToDate2, m_calculations,
             &CalculationsPage::setDate2Text);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(mapToGlobal(at)); });
+    connect(this, &QWidget::customContextMenuRequested, this, &TForm1::showMenu);
     connect(m_calculateKey, &QShortcut::activated, this, &TForm1::BitBtn3Click);
     connect(m_returnKey, &QShortcut::activated, this, &TForm1::N6Click);
     connect(m_enterKey, &QShortcut::activated, this, &TForm1::N6Click);
@@ -281,6 +285,15 @@ void TForm1::TN1Change(int index) {
     // m_calculateItem is never disabled, m_enterItem only off the length-of-service page.
     m_returnKey->setEnabled(index == ServicePageIndex);
     m_enterKey->setEnabled(index == ServicePageIndex);
+}
+
+// A menu without a shown item would be an empty popup: invisible, yet taking every click until
+// one lands outside it, so that the next right-clicks seemed to do nothing.
+void TForm1::showMenu(const QPoint& at) {
+    const QList<QAction*> items = m_menu->actions();
+    if (std::any_of(items.begin(), items.end(),
+                    [](const QAction* item) { return item->isVisible(); }))
+        m_menu->popup(mapToGlobal(at));
 }
 
 void TForm1::N6Click() {

@@ -1,4 +1,4 @@
-// The main window `TForm1`: the status line, the tabbed notebook m_notebook with its four pages,
+// The main window `TForm1`: the status line, the tabbed notebook m_notebook with its five pages,
 // the bottom strip, the window's pop-up menu and short cuts, the start-up step, the Calculate
 // command with its hand-over to the batch, and the close that saves the settings. It owns the one
 // holiday calendar m_holidayCalendar that the Holidays page shows and the calculator counts with,
@@ -41,6 +41,7 @@ class CalculationsPage;
 class CalendarPage;
 class HolidaysPage;
 class ServicePage;
+class TermsPage;
 class TAboutBox;
 class TDlgListCalc;
 
@@ -84,6 +85,7 @@ private:
     void writeStatusLine();
     void runBatch();
     void N6Click();
+    void showMenu(const QPoint& at);
 
     Environment& m_env;
     std::unique_ptr<nvCalendar> m_holidayCalendar;
@@ -99,6 +101,7 @@ private:
     CalendarPage* m_calendarPage;
     HolidaysPage* m_holidaysPage;
     ServicePage* m_servicePage;
+    TermsPage* m_termsPage;
     QPushButton* m_exit;
     QLabel* m_menuHint;
     QPushButton* m_about;
