@@ -94,10 +94,11 @@ std::vector<Box> FakePrompter::takeBoxes() {
     return taken;
 }
 
-UiFixture::UiFixture() : env{prompter, [this] { return today; }, {}} {
+UiFixture::UiFixture() : env{prompter, [this] { return today; }, {}, {}} {
     if (!m_dir.isValid())
         failHere(QStringLiteral("no temporary directory: ") + m_dir.errorString());
     env.programDir = QDir(m_dir.path()).absolutePath().toStdString() + '/';
+    env.settingsDir = env.programDir;
     m_watchdog.setInterval(WatchdogIntervalMs);
     QObject::connect(&m_watchdog, &QTimer::timeout, [this] { checkModal(); });
     m_watchdog.start();
