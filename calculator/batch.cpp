@@ -212,8 +212,8 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, Batc
             a.count = *between + 1;
             return a;
         }
-        const RangeCounts range =
-            m_calendar.CountRangeDays(from.Year, from.Month, from.Day, to.Year, to.Month, to.Day);
+        const RangeCounts range = m_calendar.CountRangeDays(
+            from.Year, from.Month, from.Day, to.Year, to.Month, to.Day, m_skipHolidays);
         if (range.error) {
             message.fileError = range.error;
             return a;

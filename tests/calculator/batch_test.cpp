@@ -193,6 +193,7 @@ TEST_F(BatchTest, EachLineAsTheCalculatorPageWouldCalculateIt) {
     holidays(2000, {"01:> 1 2 3 4 5 6 7", "05:> 1 9", "03:> 8"});
     holidays(2001, {"02:> 23", "12:> 31"});
     holidays(1583, {"01:> 3 4"});
+    std::filesystem::create_directory(m_data.path() / "YE2003.cnv");  // a year that cannot be read
     const std::vector<std::string> dates = {
         "01.01.2000",  "29.02.2000",  "29.02.1900",  "31.04.2001",  "00.01.2000",
         "01.13.2000",  "01.01.1582",  "01.01.1583",  "31.12.9999",  "01.01.00",
