@@ -138,23 +138,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         expected = after;
         Check(!calendar.SaveHolidays(), "the file saves");
 
-        // Only the month's own lines are the control's; every other line keeps its bytes and
-        // its order.
+        // A save that changes no day writes nothing. Otherwise only the month's own lines are
+        // the control's; every other line keeps its bytes and its order.
         saved = FileBytes(path);
-        Check(saved == JoinLines(calendar.HolidayLines()), "the file holds the lines, CR LF");
         const Lines written = SplitLines(saved);
-        Check(foreignLines(written, month) == foreignLines(original, month),
-              "a foreign line comes back byte for byte");
-        for (std::size_t i : ownLines(written, month)) {
-            const std::optional<KindLineHead> head = KindLineKey(written[i]);
-            const std::uint32_t MonthDays::*field =
-                !head                                ? &MonthDays::off
-                : head->kind == DayKind::Transferred ? &MonthDays::transferred
-                : head->kind == DayKind::Worked      ? &MonthDays::worked
-                                                     : &MonthDays::shortened;
-            Check(written[i] == (head ? KindLine(month, head->kind, expected.*field)
-                                      : MonthLine(month, expected.*field)),
-                  "the month's lines as written");
+        if (!changed) {
+            Check(saved == bytes, "an unchanged month writes nothing");
+        } else {
+            Check(saved == JoinLines(calendar.HolidayLines()), "the file holds the lines, CR LF");
+            Check(foreignLines(written, month) == foreignLines(original, month),
+                  "a foreign line comes back byte for byte");
+            for (std::size_t i : ownLines(written, month)) {
+                const std::optional<KindLineHead> head = KindLineKey(written[i]);
+                const std::uint32_t MonthDays::*field =
+                    !head                                ? &MonthDays::off
+                    : head->kind == DayKind::Transferred ? &MonthDays::transferred
+                    : head->kind == DayKind::Worked      ? &MonthDays::worked
+                                                         : &MonthDays::shortened;
+                Check(written[i] == (head ? KindLine(month, head->kind, expected.*field)
+                                          : MonthLine(month, expected.*field)),
+                      "the month's lines as written");
+            }
         }
         Check(ReadMonthDays(written, year, month) == expected, "the saved month reads back");
         // Leaving the control saves the same lines again.
