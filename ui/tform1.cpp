@@ -225,7 +225,7 @@ void TForm1::StartupStep() {
     m_calculations->selectMode(1);
     m_calculations->selectMode(0);
     m_holidaysPage->startup();
-    m_calculations->applySettings(LoadSettings(m_env.programDir));
+    m_calculations->applySettings(LoadSettings(m_env.settingsDir));
     m_notebook->setCurrentIndex(CalculationsPageIndex);
     m_calculations->RunCalculation();
     m_holidaysPage->setSpinSyncOn(true);
@@ -315,7 +315,7 @@ void TForm1::BitBtn2Click() {
 void TForm1::closeEvent(QCloseEvent* event) {
     m_closing = true;
     m_calculations->abandonBatch();
-    if (const auto error = SaveSettings(m_env.programDir, m_calculations->settings()))
+    if (const auto error = SaveSettings(m_env.settingsDir, m_calculations->settings()))
         m_env.prompter.showError(this, pathToQString(SettingsWriteErrorText(*error)));
     event->accept();
 }

@@ -496,13 +496,21 @@ case_help() {
     printf '%s\n' 'Коды выхода:' '  0  выполнено' '  1  не удалось прочитать или записать файл' \
         '  2  ошибка в командной строке или папка данных непригодна' \
         '  3  в пакетном файле или протоколе есть строки с ошибками' >"$T/codes"
-    for command in "" calc batch month year holiday service; do
+    # Every command the tool lists, so that a new one keeps the conventions too.
+    run --help
+    local commands
+    commands=$(sed -n '/^Команды:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' "$T/out")
+    [[ "$commands" == *calc*batch*service* ]] || fail "the general help lists no commands"
+    for command in "" $commands; do
         # shellcheck disable=SC2086
         run $command --help
         expect_status 0 "$command --help"
         grep -q "^Использование: trimelan-cli ${command:-КОМАНДА}" "$T/out" || fail "$command --help"
         tail -n 5 "$T/out" >"$T/got-codes"
         expect_same "$T/got-codes" "$T/codes" "$command --help: the table of exit codes"
+        [[ -z "$command" ]] && continue
+        run "$command" --data-dir "$T" --help
+        expect_status 0 "$command takes --data-dir"
     done
     run
     expect_status 2 "no command"

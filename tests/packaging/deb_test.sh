@@ -53,6 +53,10 @@ for page in trimelan trimelan-cli; do
     grep -q 'КОДЫ ВЫХОДА' "$T/$page.txt" || fail "man $page: no exit codes section"
     [[ ! -s "$T/$page.err" ]] || fail "man $page: $(cat "$T/$page.err")"
 done
+# The manual names every command the tool has.
+for command in $("$T/root/usr/bin/trimelan-cli" --help | sed -n '/^Команды:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p'); do
+    grep -qE "^ +$command( |$)" "$T/trimelan-cli.txt" || fail "man trimelan-cli lacks the command $command"
+done
 bash -n "$T/root/usr/share/bash-completion/completions/trimelan-cli" || fail "completion syntax"
 appstreamcli validate --no-net "$T/root/usr/share/metainfo/local.trimelan.Trimelan.metainfo.xml" \
     >"$T/appstream.log" 2>&1 || { cat "$T/appstream.log" >&2; fail "appstreamcli validate"; }

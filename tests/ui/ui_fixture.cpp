@@ -95,10 +95,11 @@ std::vector<Box> FakePrompter::takeBoxes() {
 }
 
 UiFixture::UiFixture()
-    : env{prompter, [this] { return today; }, {}}, m_previousCurrent(QDir::currentPath()) {
+    : env{prompter, [this] { return today; }, {}, {}}, m_previousCurrent(QDir::currentPath()) {
     if (!m_dir.isValid())
         failHere(QStringLiteral("no temporary directory: ") + m_dir.errorString());
     env.programDir = QDir(m_dir.path()).absolutePath().toStdString() + '/';
+    env.settingsDir = env.programDir;
     // The holiday calendar reads and writes relative to the working directory until it is told
     // where its files live; keep that inside the test's directory too.
     QDir::setCurrent(m_dir.path());
