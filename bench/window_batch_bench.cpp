@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     WriteBytesAtomic(input, cases);
 
     QtPrompter prompter;
-    Environment env{prompter, [] { return QDate(2026, 12, 20); }, (root / "data").string() + "/"};
+    const std::string data = (root / "data").string() + "/";
+    Environment env{prompter, [] { return QDate(2026, 12, 20); }, data, data};
     nvCalendar calendar(CalDate{20, 12, 2026});
     calendar.setHolidayNameDirDays(env.programDir);
     CalculationsPage page(env, calendar);
