@@ -98,8 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string saved;
     MonthDays expected = before[month - 1];
     {
-        nvCalendar calendar({1, month, year});
-        calendar.setHolidayNameDirDays(dir);
+        nvCalendar calendar({1, month, year}, false, dir);
         Check(!calendar.UnreadableYearError(), "the file loads");
         Check(calendar.HolidayLines() == original, "the loaded lines are the file's lines");
         Check(calendar.LoadedMonthDays() == expected, "the loaded month is the file's month");
@@ -165,9 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     YearDays wanted = before;
     wanted[month - 1] = expected;
     {
-        nvCalendar calendar({1, 1, year});
+        nvCalendar calendar({1, 1, year}, false, dir);
         calendar.setHolidayYesAutoSaveToFile(false);
-        calendar.setHolidayNameDirDays(dir);
         for (std::uint16_t m = 1; m <= 12; ++m) {
             calendar.setMonth(m);
             Check(calendar.LoadedMonthDays() == wanted[m - 1],

@@ -44,7 +44,8 @@ TForm1::TForm1(Environment& env, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_env(env),
-      m_holidayCalendar(std::make_unique<nvCalendar>(calDateOf(env.today()))) {
+      m_holidayCalendar(
+          std::make_unique<nvCalendar>(calDateOf(env.today()), false, env.programDir)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Тримелан"));
     setWindowIcon(programIcon());

@@ -402,6 +402,12 @@ case_import() {
     run holiday import "$calendars/xml/2024.xml" --data-dir "$d"
     expect_status 0 "import"
     expect_same "$d/YE2024.cnv" "$calendars/YE2024.cnv" "import gives the shipped year file"
+    "$cli" holiday import - --data-dir "$T/from-stdin" <"$calendars/xml/2024.xml" >"$T/out" 2>"$T/err"
+    expect_same "$T/from-stdin/YE2024.cnv" "$calendars/YE2024.cnv" "import - reads stdin"
+    "$cli" holiday import - --data-dir "$T/from-stdin" </dev/null >"$T/out" 2>"$T/err"
+    status=$?
+    expect_status 1 "import - of no calendar"
+    grep -q '^Файл «-» не является производственным календарем' "$T/err" || fail "import -: $(cat "$T/err")"
     run holiday default 2025 --data-dir "$d"
     expect_status 0 "default"
     expect_same "$d/YE2025.cnv" "$calendars/YE2025.cnv" "default gives the shipped year file"

@@ -532,6 +532,25 @@ TEST_F(CalendarTest, ConstructionLoadsFromTheWorkingDirectoryAndDestructionSaves
     EXPECT_EQ(m_files.snapshot().size(), 1u);
 }
 
+TEST_F(CalendarTest, ConstructionLoadsFromTheGivenDirectoryAndSavesThere) {
+    // Started elsewhere, the calendar given a folder reads and writes only that folder's file.
+    TempDir elsewhere;
+    elsewhere.put("YE2001.cnv", "03:> 1\r\n");
+    m_files.put("YE2001.cnv", "03:> 8\r\n");
+    const std::string home = std::filesystem::current_path().string();
+    ASSERT_EQ(::chdir(elsewhere.dir().c_str()), 0);
+    {
+        nvCalendar calendar(D(8, 3, 2001), false, m_files.dir());
+        EXPECT_EQ(calendar.HolidayNameDirDays(), m_files.dir());
+        EXPECT_EQ(calendar.UnreadableYearError(), std::nullopt);
+        EXPECT_EQ(calendar.HolidaySet(), days({8}));
+        calendar.MarkHoliday(9);
+    }
+    ASSERT_EQ(::chdir(home.c_str()), 0);
+    EXPECT_EQ(m_files.get("YE2001.cnv"), "03:> 8 9\r\n");
+    EXPECT_EQ(elsewhere.get("YE2001.cnv"), "03:> 1\r\n");
+}
+
 TEST_F(CalendarTest, ANewDirectoryDropsTheLoadedLinesUnsaved) {
     TempDir other;
     m_files.put("YE2001.cnv", "03:> 8\r\n");
