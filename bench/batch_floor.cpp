@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
     const std::int64_t last = daysFromCivil(kLastYear, 12, 31);
     std::vector<std::uint8_t> counted(static_cast<std::size_t>(last - first + 1));
     for (std::int64_t day = first; day <= last; ++day) {
-        const std::int64_t weekday = ((day % 7) + 10) % 7;  // 0 Monday .. 6 Sunday; day 0 a Thursday
+        const std::int64_t weekday =
+            ((day % 7) + 10) % 7;  // 0 Monday .. 6 Sunday; day 0 a Thursday
         counted[static_cast<std::size_t>(day - first)] = weekday < 5;
     }
     const std::string dir = argv[2];
@@ -124,7 +125,10 @@ int main(int argc, char** argv) {
     std::string out;
     out.reserve(input.size() + input.size() / 4 + 256);
     out += "================================\r\n";
-    out += "N\xEF/\xEF|  \xC4\xE0\xF2\xE0" "1   |\xC4\xED\xE5\xE9|  \xC4\xE0\xF2\xE0" "2   |\r\n";
+    out +=
+        "N\xEF/\xEF|  \xC4\xE0\xF2\xE0"
+        "1   |\xC4\xED\xE5\xE9|  \xC4\xE0\xF2\xE0"
+        "2   |\r\n";
     out += "----+----------+----+-----------\r\n";
     std::size_t pos = 0;
     while (pos < input.size()) {

@@ -14,7 +14,7 @@ constexpr OptionSpec kOptions[] = {DataDirOption};
 
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli holiday mark|transfer|work|short|unmark ДАТА [ПАРАМЕТРЫ]\n"
-    "               trimelan-cli holiday import ФАЙЛ [ПАРАМЕТРЫ]\n"
+    "               trimelan-cli holiday import ФАЙЛ|- [ПАРАМЕТРЫ]\n"
     "               trimelan-cli holiday default ГОД [ПАРАМЕТРЫ]\n"
     "Отмечает день в файле праздников этого года, как меню страницы «Праздники»,\n"
     "и записывает файл:\n"

@@ -263,9 +263,13 @@ void TForm1::runBatch() {
         return;
     }
     m_batchLines = std::move(read.lines);
-    m_calculations->runBatch(m_batchLines);
+    const bool completed = m_calculations->runBatch(m_batchLines);
     if (m_closing)
         return;
+    if (!completed) {
+        m_batchLines.clear();  // stopped with «Отмена»: no table to show
+        return;
+    }
     m_resultsDialog->setLines(m_batchLines);
     m_batchLines.clear();
     m_resultsDialog->ShowResults(QFileInfo(fileName).absoluteFilePath());

@@ -376,3 +376,24 @@ TEST_F(BatchTest, RowOfFieldsIsCompleted) {
     EXPECT_TRUE(unclassified.unclassified);
     EXPECT_EQ(unclassified.date1, "15.01.2000");
 }
+
+// The window follows a long batch through its progress and may stop it there.
+TEST_F(BatchTest, ProgressIsToldBetweenLinesAndMayStopTheBatch) {
+    Lines lines(3 * BatchProgressLines, "1 01.01.2000 10 ?");
+    std::vector<std::size_t> told;
+    Lines all = lines;
+    EXPECT_TRUE(ProcessBatchLines(all, m_fields, calendar(), m_host,
+                                  [&](std::size_t done, std::size_t total) {
+                                      told.push_back(done);
+                                      EXPECT_EQ(total, lines.size() + BatchHeading().size());
+                                      return true;
+                                  }));
+    EXPECT_EQ(told, (std::vector<std::size_t>{BatchProgressLines, 2 * BatchProgressLines,
+                                              3 * BatchProgressLines}));
+    EXPECT_EQ(all, run(lines));
+
+    Lines stopped = lines;
+    EXPECT_FALSE(ProcessBatchLines(stopped, m_fields, calendar(), m_host,
+                                   [](std::size_t done, std::size_t) { return done < 2048; }));
+    EXPECT_EQ(stopped[2048], lines[2048 - BatchHeading().size()]);  // not calculated
+}

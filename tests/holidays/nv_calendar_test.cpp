@@ -442,6 +442,33 @@ TEST_F(CalendarTest, HandWrittenLinesAreReadAndRewrittenInPlace) {
               "no marker here\r\n06:> 12\r\n");
 }
 
+// Two controls on one folder, as a window and another program: each save gives the file only
+// the days that control touched, with all their kinds, over what the other one saved.
+TEST_F(CalendarTest, TwoControlsKeepEachOthersDaysOfEveryKind) {
+    m_files.put("YE2024.cnv", "; shared\r\n04:> 29 30\r\n04:T> 29 30\r\n");
+    auto window = open(D(1, 4, 2024));
+    auto other = open(D(1, 4, 2024));
+    ASSERT_TRUE(other->MarkWorkedDay(27));  // a Saturday
+    ASSERT_TRUE(other->MarkShortenedDay(27));
+    ASSERT_EQ(other->SaveHolidays(), std::nullopt);
+
+    ASSERT_TRUE(window->MarkTransferredDay(8));
+    ASSERT_TRUE(window->UnmarkHoliday(30));
+    ASSERT_EQ(window->SaveHolidays(), std::nullopt);
+    const MonthDays both{days({8, 29}), days({8, 29}), days({27}), days({27})};
+    EXPECT_EQ(ReadMonthDays(SplitLines(m_files.get("YE2024.cnv")), 2024, 4), both);
+    EXPECT_EQ(window->LoadedMonthDays(), both);  // the window now shows the other's days
+
+    // The other one still holds day 30 as it read it; leaving the month writes nothing.
+    other->setMonth(5);
+    other->setMonth(4);
+    EXPECT_EQ(other->LoadedMonthDays(), both);
+    window.reset();
+    other.reset();
+    EXPECT_EQ(ReadMonthDays(SplitLines(m_files.get("YE2024.cnv")), 2024, 4), both);
+    EXPECT_TRUE(m_files.get("YE2024.cnv").starts_with("; shared\r\n04:> 8 29\r\n"));
+}
+
 TEST_F(CalendarTest, KindLinesLoadAndSaveWithTheMonth) {
     m_files.put("YE2024.cnv",
                 "; kinds\r\n04:W> 27 26\r\n04:> 29 30\r\n05:S> 8\r\n04:T>29,30,1\r\n");

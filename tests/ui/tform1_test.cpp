@@ -19,13 +19,17 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using namespace trimelan;
 using trimelan::testing::Box;
@@ -334,6 +338,41 @@ private slots:
         QCOMPARE(edit("Edit1")->text(), QStringLiteral("10.01.2000"));
         QCOMPARE(fx->readDataFile(QStringLiteral("batch.txt")).left(2),
                  cp1251(QStringLiteral("; ")));
+    }
+
+    // A batch that runs longer than half a second shows a modal progress box; «Отмена» stops it,
+    // and no table is shown or saved.
+    void longBatchShowsItsProgressAndStopsOnCancel() {
+        start();
+        chooseAllDaysWithoutHolidays();
+        child<QCheckBox>("CheckBox3")->setChecked(true);
+        QByteArray lines = cp1251(QStringLiteral("1 10.01.2000 0 09.01.2000\r\n"));
+        for (int i = 0; i < 3000; ++i)
+            lines += "2 01.01.2000 10 ?\r\n";
+        fx->writeDataFile(QStringLiteral("long.txt"), lines);
+        fx->prompter.openAnswers = {fx->dataPath(QStringLiteral("long.txt"))};
+        // The first line's message holds the batch up past half a second; the events that run
+        // next are those behind the progress box.
+        bool sawProgress = false;
+        fx->prompter.onBox = [&](const Box& box) {
+            if (box.kind != Box::Error)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            QTimer::singleShot(0, form.get(), [&] {
+                auto* box = form->findChild<QProgressDialog*>();
+                sawProgress = box && box->isVisible() && box->isModal();
+                if (box)
+                    box->cancel();
+            });
+        };
+        child<QPushButton>("BitBtn3")->click();
+
+        QVERIFY(sawProgress);
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), size_t(2));  // the open dialog and the message; no save dialog
+        QCOMPARE(boxes[1].kind, Box::Error);
+        QVERIFY(!form->findChild<QProgressDialog*>());
+        QVERIFY(child<QPushButton>("BitBtn3")->isEnabled());
     }
 
     void batchFileThatCannotBeReadEndsTheCommand_data() {
