@@ -66,6 +66,11 @@ struct BatchRow {
     BatchMessage message;
 };
 
+// Told now and then, between lines, how many of the lines are done; false stops the batch.
+using BatchProgress = std::function<bool(std::size_t done, std::size_t total)>;
+// The lines between two reports of progress.
+inline constexpr std::size_t BatchProgressLines = 1024;
+
 // The batch's calculation under one counting rule and holiday switch, over one calendar's
 // walks. Not safe to share between threads; each thread takes one of its own.
 class BatchCalculator {
@@ -91,16 +96,18 @@ private:
     bool m_skipHolidays;
     nvCalendar& m_calendar;
 
-    friend void ProcessBatchLines(Lines&, CalculatorFields&, nvCalendar&, CalculatorHost&);
+    friend bool ProcessBatchLines(Lines&, CalculatorFields&, nvCalendar&, CalculatorHost&,
+                                  const BatchProgress&);
 };
 
 // The batch over lines in memory, as the window runs it: the lines become the table. The
 // counting rule and the holiday switch are the fields'; messages of failing lines go to
 // host.ShowError / ShowFileError in the lines' order, and nothing else is asked of the host.
 // Afterwards the fields hold the last data line's case and the last calculated mode, as if the
-// page had calculated each line in turn. The whole batch is one HolidayFileSnapshot.
-void ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
-                       CalculatorHost& host);
+// page had calculated each line in turn. The whole batch is one HolidayFileSnapshot. False when
+// `progress` stopped it: the lines are then a table only in part.
+bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
+                       CalculatorHost& host, const BatchProgress& progress = {});
 
 // The encodings of a batch file and of its table; the core's texts are code page 1251.
 enum class BatchText { Cp1251, Utf8 };

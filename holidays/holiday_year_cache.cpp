@@ -3,6 +3,10 @@
 #include "toolkit/date.h"
 
 #include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
 
 namespace trimelan {
 
@@ -22,6 +26,7 @@ void HolidayYearCache::setLocation(std::string_view dir, std::string_view ext) {
         return;
     m_dir = dir;
     m_ext = ext;
+    m_index.round = 0;
     for (std::unique_ptr<Chunk>& chunk : m_chunks)
         chunk.reset();
 }
@@ -73,9 +78,131 @@ void HolidayYearCache::store(Entry& entry, const FileStamp& stamp, std::uint16_t
     entry.days = DayCountsOf(layout.yearDays, marked);
 }
 
+namespace {
+
+// The years that have a file in the folder: the names that HolidayFileNameFor gives them.
+std::vector<std::int32_t> yearsWithFiles(const std::string& dir, std::string_view ext) {
+    std::vector<std::int32_t> years;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with("YE"))
+            continue;
+        std::uint32_t year = 0;
+        const char* digits = name.data() + 2;
+        const auto [stop, error] = std::from_chars(digits, name.data() + name.size(), year);
+        if (error != std::errc() || year < MinYear || year > MaxYear)
+            continue;
+        if (name == HolidayFileNameFor(static_cast<std::uint16_t>(year), ext))
+            years.push_back(static_cast<std::int32_t>(year));
+    }
+    std::sort(years.begin(), years.end());
+    return years;
+}
+
+}  // namespace
+
+const HolidayYearCache::FolderIndex* HolidayYearCache::folderIndex() {
+    if (m_snapshots == 0)
+        return nullptr;
+    if (m_index.round == m_round)
+        return &m_index;
+    FolderIndex index;
+    index.round = m_round;
+    std::int32_t first = MaxYear + 1;
+    std::int32_t last = MinYear - 1;
+    for (const std::int32_t y : yearsWithFiles(m_dir, m_ext)) {
+        std::optional<FileError> error;
+        if (!year(static_cast<std::uint16_t>(y), error)) {
+            index.unreadable.push_back(y);
+            continue;
+        }
+        first = std::min(first, y);
+        last = std::max(last, y);
+    }
+    if (last < first)
+        first = last = MinYear;
+    index.first = first;
+    index.end = last + 1;
+    const std::size_t size = static_cast<std::size_t>(index.end - index.first) + 1;
+    index.counted.assign(size, {});
+    index.days.assign(size, {});
+    for (std::int32_t y = first; y < index.end; ++y) {
+        const std::size_t i = static_cast<std::size_t>(y - first);
+        index.counted[i + 1] = index.counted[i];
+        index.days[i + 1] = index.days[i];
+        const Entry* found = current(y);
+        if (!found)
+            continue;  // no file, or one that cannot be read: nothing marked to add
+        for (std::size_t weekends = 0; weekends < 4; ++weekends)
+            index.counted[i + 1][weekends] +=
+                found->counted[weekends] -
+                PlainCountedDays(static_cast<DaySkips>(weekends << 1), y, y + 1);
+        DayCounts marks = found->days;
+        marks.Weekdays = marks.Saturdays = marks.Sundays = 0;
+        index.days[i + 1] += marks;
+    }
+    m_index = std::move(index);
+    return &m_index;
+}
+
+std::int64_t HolidayYearCache::countedBefore(const FolderIndex& index, std::size_t weekends,
+                                             std::int32_t year) const {
+    const std::int32_t at = std::clamp(year, index.first, index.end);
+    return PlainCountedDays(static_cast<DaySkips>(weekends << 1), MinYear, year) +
+           index.counted[static_cast<std::size_t>(at - index.first)][weekends];
+}
+
+DayCounts HolidayYearCache::daysBefore(const FolderIndex& index, std::int32_t year) const {
+    const KindCounts plain = PlainYearDays(MinYear, year);
+    DayCounts days =
+        index
+            .days[static_cast<std::size_t>(std::clamp(year, index.first, index.end) - index.first)];
+    days.Weekdays += plain.weekdays;
+    days.Saturdays += plain.saturdays;
+    days.Sundays += plain.sundays;
+    return days;
+}
+
 YearRun HolidayYearCache::stepOverYears(std::int32_t from, std::int32_t last, bool forward,
                                         DaySkips skips, std::int64_t left) {
     const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
+    if (const FolderIndex* index = folderIndex()) {
+        // The years that may be taken: up to `last`, and short of a file that cannot be read.
+        const std::vector<std::int32_t>& stops = index->unreadable;
+        std::int64_t available = 0;
+        if (forward) {
+            const auto stop = std::lower_bound(stops.begin(), stops.end(), from);
+            const std::int32_t limit = stop == stops.end() ? last : std::min(last, *stop - 1);
+            available = std::max<std::int64_t>(0, limit - from + 1);
+        } else {
+            const auto stop = std::upper_bound(stops.begin(), stops.end(), from);
+            const std::int32_t limit =
+                stop == stops.begin() ? last : std::max(last, *std::prev(stop) + 1);
+            available = std::max<std::int64_t>(0, from - limit + 1);
+        }
+        // The days of the first k years in walk order; the most years whose days stay below
+        // `left`, found by halving.
+        const auto taken = [&](std::int64_t k) {
+            const auto y = static_cast<std::int32_t>(k);
+            return forward ? countedBefore(*index, weekends, from + y) -
+                                 countedBefore(*index, weekends, from)
+                           : countedBefore(*index, weekends, from + 1) -
+                                 countedBefore(*index, weekends, from + 1 - y);
+        };
+        std::int64_t low = 0;  // taken(low) < left
+        std::int64_t high = available + 1;
+        while (high - low > 1) {
+            const std::int64_t mid = low + (high - low) / 2;
+            if (taken(mid) < left)
+                low = mid;
+            else
+                high = mid;
+        }
+        const auto years = static_cast<std::int32_t>(low);
+        return {forward ? from + years : from - years, taken(low)};
+    }
     const std::int32_t step = forward ? 1 : -1;
     std::int64_t counted = 0;
     std::int32_t year = from;
@@ -89,6 +216,16 @@ YearRun HolidayYearCache::stepOverYears(std::int32_t from, std::int32_t last, bo
 }
 
 YearSum HolidayYearCache::sumYears(std::int32_t from, std::int32_t last) {
+    if (const FolderIndex* index = folderIndex()) {
+        const std::vector<std::int32_t>& stops = index->unreadable;
+        const auto stop = std::lower_bound(stops.begin(), stops.end(), from);
+        const std::int32_t limit = stop == stops.end() ? last : std::min(last, *stop - 1);
+        if (limit < from)
+            return {from, {}};
+        DayCounts counts = daysBefore(*index, limit + 1);
+        counts -= daysBefore(*index, from);
+        return {limit + 1, counts};
+    }
     YearSum sum{from, {}};
     for (; sum.next <= last; ++sum.next) {
         const Entry* found = current(sum.next);
@@ -134,10 +271,12 @@ const HolidayYear* HolidayYearCache::check(std::uint16_t year, std::optional<Fil
 
 void HolidayYearCache::remember(std::uint16_t year, const FileStamp& stamp, const YearDays& days) {
     store(entry(year), stamp, year, days);
+    m_index.round = 0;
 }
 
 void HolidayYearCache::forget(std::uint16_t year) {
     entry(year) = Entry{};
+    m_index.round = 0;
 }
 
 }  // namespace trimelan

@@ -55,8 +55,9 @@ struct CellState {
 class nvCalendar {
 public:
     // Shows `today` (an invalid date is brought into range) with Monday first and, unless in
-    // design mode, loads its month from the working directory.
-    explicit nvCalendar(CalDate today, bool designMode = false);
+    // design mode, loads its month from `holidayDir` (HolidayNameDirDays; empty: the working
+    // directory).
+    explicit nvCalendar(CalDate today, bool designMode = false, std::string holidayDir = {});
     // Saves the loaded month when HolidayYesAutoSaveToFile is on, unless in design mode or its
     // year is unreadable.
     ~nvCalendar();

@@ -65,8 +65,10 @@ public:
 
     // The single calculation of the page (RunCalculation with the page's controls).
     void RunCalculation();
-    // The batch over the lines of a file; the lines become the batch table.
-    void runBatch(Lines& lines);
+    // The batch over the lines of a file; the lines become the batch table. Work longer than
+    // half a second shows its progress in a modal box with «Отмена». False when the batch was
+    // stopped there (or by a close request): the lines are then no table.
+    bool runBatch(Lines& lines);
     // The batch over a spreadsheet's sheet, completed in place; nullopt while the page is busy.
     std::optional<documents::SheetBatchOutcome> runSheetBatch(documents::Sheet& sheet,
                                                               const std::string& fileName);

@@ -66,6 +66,10 @@ public slots:
     void copyAll();
 
 private:
+    void createList();
+    void createButtons();
+    void layOut();
+    void connectControls();
     void saveSheet();
     QString printTitle() const;
 
