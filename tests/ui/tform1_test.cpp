@@ -570,7 +570,7 @@ private slots:
     // is active again and the focus is on the field the period entry names, or back where it was.
     void focusComesBackAfterAModalBox() {
         QtPrompter boxes;
-        Environment env{boxes, fx->env.today, fx->env.programDir};
+        Environment env{boxes, fx->env.today, fx->env.programDir, fx->env.settingsDir};
         form = std::make_unique<TForm1>(env);
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
