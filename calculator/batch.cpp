@@ -99,7 +99,7 @@ void calculateLine(std::string& line, CalculatorFields& fields, nvCalendar& cale
     const LineCase lineCase = classify(fields, n);
     if (lineCase != LineCase::Failure) {
         fields.CalcMode = modeOf(lineCase);
-        RunCalculation(fields, calendar, host);
+        RunCalculationWithoutNotice(fields, calendar, host);
     }
 
     // The line's own buffer takes the result, grown at most once, rather than a new string
@@ -155,6 +155,8 @@ void ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calen
             calculateLine(line, fields, calendar, host);
         host.ProcessPendingEvents();
     }
+    // Once for the whole batch: the snapshot's round spans every line.
+    ReportYearsWithoutHolidays(fields, calendar, host);
     if (!IsBatchFrameLine(lines.back()))
         lines.emplace_back(BatchClosingLine());
 }

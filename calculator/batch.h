@@ -33,7 +33,8 @@ bool IsBatchDataLine(std::string_view line);
 // Sets the mode to FindDate2, then per data line the mode the line asks for; the counting rule
 // and the holiday switch stay as the fields hold them. Messages of failing lines go to
 // host.ShowError; host.ProcessPendingEvents() runs after every line. The whole batch is one
-// HolidayFileSnapshot: every line sees each year file as the batch first found it.
+// HolidayFileSnapshot: every line sees each year file as the batch first found it. Years met
+// without any holidays set give one notice at the end (see ReportYearsWithoutHolidays).
 void ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
                        CalculatorHost& host);
 

@@ -6,6 +6,7 @@
 #include "toolkit/numbers.h"
 #include "toolkit/str.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -138,6 +139,13 @@ void countedDateMode(CalculatorFields& fields, const DateMode& mode, DaySkips sk
 }  // namespace
 
 void RunCalculation(CalculatorFields& fields, nvCalendar& calendar, CalculatorHost& host) {
+    RunCalculationWithoutNotice(fields, calendar, host);
+    if (fields.Result != kUnknown)
+        ReportYearsWithoutHolidays(fields, calendar, host);
+}
+
+void RunCalculationWithoutNotice(CalculatorFields& fields, nvCalendar& calendar,
+                                 CalculatorHost& host) {
     host.SetBusy(true);
     host.ProcessPendingEvents();
     if (fields.CountRule == AllDays) {
@@ -149,6 +157,35 @@ void RunCalculation(CalculatorFields& fields, nvCalendar& calendar, CalculatorHo
         CalculateCounted(fields, calendar, host);
     }
     host.SetBusy(false);
+}
+
+std::string NoHolidaysNotice(std::vector<std::uint16_t> years) {
+    if (years.empty())
+        return {};
+    std::sort(years.begin(), years.end());
+    years.erase(std::unique(years.begin(), years.end()), years.end());
+    std::string list;
+    for (std::size_t i = 0; i < years.size();) {
+        std::size_t last = i;
+        while (last + 1 < years.size() && years[last + 1] == years[last] + 1)
+            ++last;
+        if (!list.empty())
+            list += ", ";
+        list += std::to_string(years[i]);
+        if (last > i)
+            list += (last == i + 1 ? ", " : "-") + std::to_string(years[last]);
+        i = last + 1;
+    }
+    const std::string_view noun = years.size() == 1 ? " года"_cp : " годов"_cp;
+    return std::string("Для "_cp) + list + std::string(noun) +
+           std::string(" праздники не заданы"_cp);
+}
+
+void ReportYearsWithoutHolidays(const CalculatorFields& fields, const nvCalendar& calendar,
+                                CalculatorHost& host) {
+    if (!fields.SkipHolidays || calendar.YearsWithoutHolidays().empty())
+        return;
+    host.ShowNotice(NoHolidaysNotice(calendar.YearsWithoutHolidays()));
 }
 
 void CalculatePlain(CalculatorFields& fields, CalculatorHost& host) {

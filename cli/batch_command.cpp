@@ -90,7 +90,7 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
     CalculatorFields fields;
     fields.CountRule = *rule;
     fields.SkipHolidays = SkipHolidaysOption(*arguments);
-    const std::unique_ptr<nvCalendar> calendar = WalkCalendar(*dataDir);
+    const std::unique_ptr<nvCalendar> calendar = WalkCalendar(context, *dataDir);
     StderrHost host;
     // Messages of failing lines can be many: they leave in blocks, not one write each.
     static char messageBuffer[1 << 16];

@@ -63,6 +63,9 @@ public:
         return {from, 0};
     }
     virtual YearSum sumYears(std::int32_t from, std::int32_t /*last*/) { return {from, {}}; }
+    // A walk counted the loaded month of a year that has no holidays set anywhere (see
+    // LoadedMonthHolidays::withoutFile), without asking for the year.
+    virtual void noteYearWithoutFile(std::uint16_t /*year*/) {}
 };
 
 // The month the control has loaded: its own marks count instead of the file's. When its year's
@@ -73,6 +76,7 @@ struct LoadedMonthHolidays {
     std::uint16_t month = 0;  // 0: none
     std::uint32_t days = 0;
     const FileError* unreadable = nullptr;
+    bool withoutFile = false;  // the year has neither a file nor a shipped calendar
 };
 
 WalkResult WalkForward(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySkips skips,

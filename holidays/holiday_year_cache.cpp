@@ -25,14 +25,33 @@ void HolidayYearCache::setLocation(std::string_view dir, std::string_view ext) {
         chunk.reset();
 }
 
+void HolidayYearCache::setShippedDirs(const ShippedDirs& dirs) {
+    if (dirs == m_shipped)
+        return;
+    m_shipped = dirs;
+    for (std::unique_ptr<Chunk>& chunk : m_chunks)
+        chunk.reset();
+}
+
+void HolidayYearCache::startRound() {
+    ++m_round;
+    m_yearsWithoutFile.clear();
+}
+
 void HolidayYearCache::beginWalk() {
     if (m_snapshots == 0)
-        ++m_round;
+        startRound();
 }
 
 void HolidayYearCache::beginSnapshot() {
     if (m_snapshots++ == 0)
-        ++m_round;
+        startRound();
+}
+
+void HolidayYearCache::noteYearWithoutFile(std::uint16_t year) {
+    if (std::find(m_yearsWithoutFile.begin(), m_yearsWithoutFile.end(), year) ==
+        m_yearsWithoutFile.end())
+        m_yearsWithoutFile.push_back(year);
 }
 
 void HolidayYearCache::endSnapshot() {
@@ -52,6 +71,7 @@ void HolidayYearCache::store(Entry& entry, const FileStamp& stamp, std::uint16_t
     entry.checkedInRound = m_round;
     entry.stamp = stamp;
     entry.error.reset();
+    entry.withoutFile = false;
     if (noneMarked(holidays)) {
         entry.own.reset();
         entry.holidays = &kNoHolidays;
@@ -125,9 +145,13 @@ const HolidayYear* HolidayYearCache::check(std::uint16_t year, std::optional<Fil
     const FileStamp stamp = StatFile(path);
     if (known && found.holidays && found.stamp == stamp) {
         found.checkedInRound = m_round;
+        if (found.withoutFile)
+            noteYearWithoutFile(year);
         return found.holidays;
     }
     ReadResult read = ReadTextLines(path);
+    if (read.status == ReadStatus::Missing)
+        read = ReadShippedYear(m_shipped, year);
     if (read.status == ReadStatus::Failed) {
         // Kept for the round only: a file made readable again keeps its stamp, so the next
         // round reads it again whatever the stamp says.
@@ -137,16 +161,21 @@ const HolidayYear* HolidayYearCache::check(std::uint16_t year, std::optional<Fil
         error = std::move(read.error);
         return nullptr;
     }
-    if (read.status == ReadStatus::Ok)
+    if (read.status == ReadStatus::Ok) {
         store(found, stamp, year, ReadYearHolidays(read.lines, year));
-    else
+    } else {
         store(found, FileStamp{}, year, YearHolidays{});
+        found.withoutFile = true;
+        noteYearWithoutFile(year);
+    }
     return found.holidays;
 }
 
 void HolidayYearCache::remember(std::uint16_t year, const FileStamp& stamp,
-                                const YearHolidays& holidays) {
-    store(entry(year), stamp, year, holidays);
+                                const YearHolidays& holidays, bool withoutFile) {
+    Entry& remembered = entry(year);
+    store(remembered, stamp, year, holidays);
+    remembered.withoutFile = withoutFile;
 }
 
 void HolidayYearCache::forget(std::uint16_t year) {

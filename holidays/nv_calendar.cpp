@@ -224,6 +224,17 @@ void nvCalendar::setHolidayNameDirDays(std::string dir) {
     repaint();
 }
 
+void nvCalendar::setShippedCalendarDirs(ShippedDirs dirs) {
+    if (dirs == m_shippedDirs)
+        return;
+    m_shippedDirs = std::move(dirs);
+    const bool ownFile = !m_withoutFile && !m_shippedLines && !m_unreadableYear;
+    if (m_designMode || ownFile)
+        return;
+    reportFileError(LoadHolidays(), false);
+    repaint();
+}
+
 std::string nvCalendar::DayOfWeekText() const {
     const std::int32_t weekday = WeekdayIso(m_date.Day, m_date.Month, m_date.Year);
     if (weekday < 1 || weekday > 7)
@@ -324,12 +335,17 @@ std::string nvCalendar::holidayPath(std::uint16_t year) {
 std::optional<FileError> nvCalendar::LoadHolidays() {
     m_monthDays = {};
     m_holidayLines.clear();
+    m_shippedLines.reset();
+    m_withoutFile = false;
     m_loadedYear = m_date.Year;
     m_loadedMonth = m_date.Month;
     const std::string path = holidayPath(m_date.Year);
     m_linesDir = m_holidayNameDirDays;
     const FileStamp stamp = StatFile(path);  // before the read; see HolidayYearCache::year
     ReadResult read = ReadTextLines(path);
+    const bool shipped = read.status == ReadStatus::Missing;
+    if (shipped)
+        read = ReadShippedYear(m_shippedDirs, m_date.Year);
     if (read.status == ReadStatus::Failed) {
         m_unreadableYear = read.error;
         yearCache().forget(m_date.Year);
@@ -337,12 +353,16 @@ std::optional<FileError> nvCalendar::LoadHolidays() {
     }
     m_unreadableYear.reset();
     if (read.status == ReadStatus::Missing) {
-        yearCache().remember(m_date.Year, FileStamp{}, YearHolidays{});
+        m_withoutFile = true;
+        yearCache().remember(m_date.Year, FileStamp{}, YearHolidays{}, true);
         return std::nullopt;
     }
     m_holidayLines = std::move(read.lines);
+    if (shipped)
+        m_shippedLines = m_holidayLines;
     ParseHolidayMonth(m_date.Month);
-    yearCache().remember(m_date.Year, stamp, ReadYearHolidays(m_holidayLines, m_date.Year));
+    yearCache().remember(m_date.Year, shipped ? FileStamp{} : stamp,
+                         ReadYearHolidays(m_holidayLines, m_date.Year));
     return std::nullopt;
 }
 
@@ -354,9 +374,14 @@ std::optional<FileError> nvCalendar::SaveHolidays() {
     // Lines of a year whose file could not be read would replace what the file holds.
     if (m_unreadableYear)
         return m_unreadableYear;
+    // A shipped year stays shipped until it is changed.
+    if (m_shippedLines && m_holidayLines == *m_shippedLines)
+        return std::nullopt;
     const std::string path = holidayPath(m_loadedYear);
     if (std::optional<FileError> error = WriteTextLinesAtomic(path, m_holidayLines))
         return error;
+    m_shippedLines.reset();
+    m_withoutFile = false;
     yearCache().remember(m_loadedYear, StatFile(path),
                          ReadYearHolidays(m_holidayLines, m_loadedYear));
     return std::nullopt;
@@ -374,6 +399,7 @@ HolidayYearCache& nvCalendar::yearCache() {
     NormalizePosixDir(m_holidayNameDirDays);
     NormalizeHolidayExt(m_holidayFileExtDays);
     m_yearCache.setLocation(m_holidayNameDirDays, m_holidayFileExtDays);
+    m_yearCache.setShippedDirs(m_shippedDirs);
     return m_yearCache;
 }
 
@@ -385,7 +411,7 @@ HolidayYearCache& nvCalendar::walkFiles() {
 
 LoadedMonthHolidays nvCalendar::loadedMonth() const {
     return {m_loadedYear, m_loadedMonth, m_monthDays.off,
-            m_unreadableYear ? &*m_unreadableYear : nullptr};
+            m_unreadableYear ? &*m_unreadableYear : nullptr, m_withoutFile};
 }
 
 WalkResult nvCalendar::AddCountedDays(DaySkips skips, std::uint16_t year, std::uint16_t month,

@@ -181,3 +181,17 @@ TEST_F(BatchTest, EveryLineSeesTheYearFilesAsTheBatchFoundThem) {
     EXPECT_EQ(lines[4], "   2 01.05.2002    2 03.05.2002");
     EXPECT_EQ(run({"1 01.05.2002 2 ?"})[3], "   1 01.05.2002    2 07.05.2002");
 }
+
+TEST_F(BatchTest, YearsWithoutHolidaysAreNamedOnceForTheWholeBatch) {
+    holidays(2001, {"01:> 1"});
+    m_fields.CountRule = NoWeekends;
+    m_fields.SkipHolidays = true;
+    run({"1 01.01.2001 5 ?", "2 20.12.2001 10 ?", "3 01.03.2002 5 ?", "4 01.01.2003 0 03.01.2003"});
+    EXPECT_EQ(m_host.notices,
+              std::vector<std::string>{std::string("Для 2002, 2003 годов праздники не заданы"_cp)});
+
+    m_host.notices.clear();
+    m_fields.SkipHolidays = false;
+    run({"1 01.03.2002 5 ?"});
+    EXPECT_TRUE(m_host.notices.empty()) << "holidays do not count";
+}
