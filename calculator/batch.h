@@ -1,18 +1,30 @@
-// The batch: the calculator run over every case of a text file, through the Calculations page's
-// own fields, leaving the completed table in the same list of lines.
+// The batch: the calculator run over every case of a text file, leaving the completed table.
 //
 // A data line (first non-blank character a digit) holds the row number, Date1, N and Date2 as
-// blank-separated fields; its mode follows from which of them are given, and the line is
-// rewritten as "RRRR Date1 NNNN Date2", with " -> Error" when it could not be classified. Every
-// other line passes with its bytes unchanged. A heading of three frame lines is put in front
-// unless the first line begins with "=", a closing frame line at the end unless the last does,
-// so a saved table can be calculated again as it stands.
+// fields separated by blanks or tabs; its mode follows from which of them are given, and the
+// line is rewritten as "RRRR Date1 NNNN Date2", with " -> Error" when it could not be
+// classified, and then whatever text followed the fourth field (less an earlier " -> Error").
+// Every other line passes with its bytes unchanged. A heading of three frame lines is put in
+// front unless the first line begins with "=", a closing frame line at the end unless the last
+// does, so a saved table can be calculated again as it stands.
+//
+// Each field is read once, straight into the values the calculation takes, and each table line
+// is written straight into one output buffer. A file is calculated as a stream of blocks, so
+// its size does not matter to memory, and large blocks are split over several threads, each
+// with its own holiday calendar; the table and the messages come out in the file's order,
+// the same whatever the number of threads.
 #pragma once
 
 #include "toolkit/file_io.h"
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace trimelan {
 
@@ -30,12 +42,110 @@ bool IsBatchFrameLine(std::string_view line);
 // True for a line that the batch calculates and rewrites.
 bool IsBatchDataLine(std::string_view line);
 
-// Sets the mode to FindDate2, then per data line the mode the line asks for; the counting rule
-// and the holiday switch stay as the fields hold them. Messages of failing lines go to
-// host.ShowError; host.ProcessPendingEvents() runs after every line. The whole batch is one
-// HolidayFileSnapshot: every line sees each year file as the batch first found it. Years met
+// One case as its four fields give it, code page 1251; a missing field is empty.
+struct BatchCase {
+    std::string_view row;
+    std::string_view date1;
+    std::string_view count;
+    std::string_view date2;
+};
+
+// What the calculation of a case said: nothing, a message, or a year file it could not read.
+struct BatchMessage {
+    std::string text;  // code page 1251
+    std::optional<FileError> fileError;
+    bool empty() const { return text.empty() && !fileError; }
+};
+
+// A completed case: the columns of its table line and what the calculation said.
+struct BatchRow {
+    std::string row;  // the row number's digits, without leading zeros
+    std::string date1;
+    std::int32_t count = 0;
+    std::string date2;
+    bool unclassified = false;  // the " -> Error" mark: no mode fits the given values
+    BatchMessage message;
+};
+
+// The batch's calculation under one counting rule and holiday switch, over one calendar's
+// walks. Not safe to share between threads; each thread takes one of its own.
+class BatchCalculator {
+public:
+    BatchCalculator(int countRule, bool skipHolidays, nvCalendar& calendar);
+
+    // One case, as a spreadsheet row gives it.
+    BatchRow Row(const BatchCase& fields);
+    // Appends the table line of a data line to `table` (without a line end); `message` gets what
+    // the calculation said. False when the line failed: unclassified or with a message.
+    bool AppendDataLine(std::string_view line, std::string& table, BatchMessage& message);
+
+    // The answer of a case before it is written (see batch.cpp).
+    struct Answer;
+
+private:
+    Answer calculate(const BatchCase& fields, BatchMessage& message);
+    static std::string dateText(const Answer& a, bool date1);
+    // The page's fields as the calculation of a line leaves them.
+    static void leaveFields(const Answer& a, const BatchMessage& message, CalculatorFields& fields);
+
+    int m_countRule;
+    bool m_skipHolidays;
+    nvCalendar& m_calendar;
+
+    friend void ProcessBatchLines(Lines&, CalculatorFields&, nvCalendar&, CalculatorHost&);
+};
+
+// The batch over lines in memory, as the window runs it: the lines become the table. The
+// counting rule and the holiday switch are the fields'; messages of failing lines go to
+// host.ShowError / ShowFileError in the lines' order, and nothing else is asked of the host.
+// Afterwards the fields hold the last data line's case and the last calculated mode, as if the
+// page had calculated each line in turn. The whole batch is one HolidayFileSnapshot. Years met
 // without any holidays set give one notice at the end (see ReportYearsWithoutHolidays).
 void ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
                        CalculatorHost& host);
+
+// The encodings of a batch file and of its table; the core's texts are code page 1251.
+enum class BatchText { Cp1251, Utf8 };
+
+struct BatchRunOptions {
+    int countRule = 1;
+    bool skipHolidays = true;
+    // Threads for large files; 0 is one per core, 1 calculates on the calling thread alone.
+    unsigned threads = 0;
+    // The file's encoding; without one, UTF-8 when the file starts with a UTF-8 byte order mark,
+    // else code page 1251.
+    std::optional<BatchText> input;
+    // The table's encoding; without one, the file's. A character that it lacks becomes "?" in
+    // the lines the batch writes; other lines keep their bytes when the two encodings agree.
+    std::optional<BatchText> output;
+    // The bytes read at once; a block with many lines is shared out between the threads.
+    std::size_t blockBytes = std::size_t{4} << 20;
+};
+
+// Where the run puts its results, in the file's order. `write` takes the next bytes of the
+// table and returns false when they could not be written, which ends the run. `message` takes
+// each failing line's number in the file (from 1) and what its calculation said (empty for an
+// unclassified line). `calendar` makes one holiday calendar per thread.
+struct BatchRunSinks {
+    std::function<bool(std::string_view bytes)> write;
+    std::function<void(std::uint64_t lineNumber, const BatchMessage& message)> message;
+    std::function<std::unique_ptr<nvCalendar>()> calendar;
+};
+
+struct BatchRunResult {
+    std::optional<int> readError;  // errno of a failed read: the table is incomplete
+    bool writeFailed = false;
+    BatchText input = BatchText::Cp1251;  // how the file was read
+    std::uint64_t lines = 0;
+    std::uint64_t failedLines = 0;
+    // With holidays skipped, the years that lines met with no holidays set (neither a year file
+    // nor a shipped calendar), in no order and maybe more than once (see NoHolidaysNotice).
+    std::vector<std::uint16_t> yearsWithoutHolidays;
+};
+
+// Calculates the batch file that `fd` reads, to its end. Each thread's calendar is one
+// HolidayFileSnapshot for the whole run. A file's UTF-8 byte order mark is written back in front
+// of a UTF-8 table.
+BatchRunResult RunBatch(int fd, const BatchRunOptions& options, const BatchRunSinks& sinks);
 
 }  // namespace trimelan

@@ -139,13 +139,6 @@ void countedDateMode(CalculatorFields& fields, const DateMode& mode, DaySkips sk
 }  // namespace
 
 void RunCalculation(CalculatorFields& fields, nvCalendar& calendar, CalculatorHost& host) {
-    RunCalculationWithoutNotice(fields, calendar, host);
-    if (fields.Result != kUnknown)
-        ReportYearsWithoutHolidays(fields, calendar, host);
-}
-
-void RunCalculationWithoutNotice(CalculatorFields& fields, nvCalendar& calendar,
-                                 CalculatorHost& host) {
     host.SetBusy(true);
     host.ProcessPendingEvents();
     if (fields.CountRule == AllDays) {
@@ -157,6 +150,8 @@ void RunCalculationWithoutNotice(CalculatorFields& fields, nvCalendar& calendar,
         CalculateCounted(fields, calendar, host);
     }
     host.SetBusy(false);
+    if (fields.Result != kUnknown)
+        ReportYearsWithoutHolidays(fields, calendar, host);
 }
 
 std::string NoHolidaysNotice(std::vector<std::uint16_t> years) {
@@ -229,9 +224,9 @@ void CalculateCounted(CalculatorFields& fields, nvCalendar& calendar, Calculator
             const std::optional<DatePair> dates = readDatePair(fields, host);
             if (!dates)
                 return;
-            const RangeCounts range =
-                calendar.CountRangeDays(dates->date1.Year, dates->date1.Month, dates->date1.Day,
-                                        dates->date2.Year, dates->date2.Month, dates->date2.Day);
+            const RangeCounts range = calendar.CountRangeDays(
+                dates->date1.Year, dates->date1.Month, dates->date1.Day, dates->date2.Year,
+                dates->date2.Month, dates->date2.Day, fields.SkipHolidays);
             if (range.error) {
                 host.ShowFileError(*range.error);
                 return;
@@ -307,17 +302,20 @@ DaySkips CountRuleSkips(int countRule, bool skipHolidays) {
 std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips) {
     const bool saturdays = (skips & SkipSaturdays) == 0;
     const bool sundays = (skips & SkipSundays) == 0;
+    const bool holidays = (skips & SkipHolidays) != 0;
+    if (holidays && !saturdays && !sundays)
+        return counts.Weekdays - counts.HolidaysOnWeekdays + counts.Worked;
     std::int32_t days = counts.Weekdays;
     if (saturdays)
         days += counts.Saturdays;
     if (sundays)
         days += counts.Sundays;
-    if ((skips & SkipHolidays) != 0) {
-        days -= counts.HolidaysOnWeekdays;
+    if (holidays) {
+        days -= counts.HolidaysOnWeekdays - counts.TransferredOnWeekdays;
         if (saturdays)
-            days -= counts.HolidaysOnSaturdays;
+            days -= counts.HolidaysOnSaturdays - counts.TransferredOnSaturdays;
         if (sundays)
-            days -= counts.HolidaysOnSundays;
+            days -= counts.HolidaysOnSundays - counts.TransferredOnSundays;
     }
     return days;
 }

@@ -65,9 +65,6 @@ public:
 // A counted answer with holidays skipped whose walk met years with no holidays set at all
 // (neither a year file nor a shipped calendar) comes with one notice naming them.
 void RunCalculation(CalculatorFields& fields, nvCalendar& calendar, CalculatorHost& host);
-// The same without that notice, for a run of calculations that gives it once (the batch).
-void RunCalculationWithoutNotice(CalculatorFields& fields, nvCalendar& calendar,
-                                 CalculatorHost& host);
 // Every calendar day counts.
 void CalculatePlain(CalculatorFields& fields, CalculatorHost& host);
 // Days are counted by the rule and the holiday switch, over the calendar's yearly files.
@@ -89,8 +86,10 @@ std::string WeekdayLabel(std::string_view dateText);
 std::int32_t CountValue(std::string_view countText);
 // The walks' rule for a counting rule and the holiday switch.
 DaySkips CountRuleSkips(int countRule, bool skipHolidays);
-// The number of days of a range that the walks would count under the rule: a holiday takes a
-// day off the total only when it falls on a day the rule counts.
+// The number of days of a range that the walks would count under the rule (see CountedDays in
+// day_masks.h): without Saturdays and Sundays the five-day week's working days; under the other
+// rules a statutory holiday takes a day off the total only when it falls on a day the rule
+// counts.
 std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips);
 
 // "Для 2031 года праздники не заданы", for several years "Для 2028-2030, 2035 годов ..." with

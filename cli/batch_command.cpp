@@ -3,10 +3,14 @@
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
 #include "cli/cli_support.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
+#include <unistd.h>
+#include <cstdint>
 #include <cstdio>
-#include <vector>
+#include <optional>
+#include <string>
 
 namespace trimelan::cli {
 
@@ -14,7 +18,8 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"rule", true},   {"skip-holidays", false}, {"no-skip-holidays", false},
-    {"output", true}, EncodingOption,           DataDirOption,
+    {"output", true}, EncodingOption,           {"threads", true},
+    DataDirOption,
 };
 
 constexpr std::string_view kUsage =
@@ -27,25 +32,34 @@ constexpr std::string_view kUsage =
     "                         какие дни считать (по умолчанию no-sundays)\n"
     "  --skip-holidays        не считать праздники (так по умолчанию)\n"
     "  --no-skip-holidays     считать и праздники\n"
-    "  --output ФАЙЛ|-        записать таблицу в файл (иначе и при - в stdout)\n";
+    "  --output ФАЙЛ|-        записать таблицу в файл (иначе и при - в stdout)\n"
+    "  --threads N            сколько потоков считают большой файл (по умолчанию по числу\n"
+    "                         ядер, 1 - один поток)\n";
 
 constexpr std::string_view kUsageTail =
     "\n"
-    "Сообщения о строках с ошибками выводятся в stderr, по одному в строке.\n";
+    "Файл, который начинается с метки порядка байтов UTF-8, читается как utf-8, если не\n"
+    "указан --encoding. Сообщения о строках с ошибками выводятся в stderr по одному в\n"
+    "строке и называют строку файла: «строка 7: …».\n";
 
-// The table in the output's encoding. The lines the batch wrote (the frames and the data lines)
-// are code page 1251; every other line is still the input's own bytes, which stay as they are
-// when the two encodings agree, so that a character without a code page 1251 form survives.
-void tableToOutput(Lines& table, const std::vector<bool>& dataLines, bool headingAdded,
-                   TextEncoding input, TextEncoding output) {
-    const std::size_t offset = headingAdded ? BatchHeading().size() : 0;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const bool written = i < offset || i - offset >= dataLines.size() || dataLines[i - offset];
-        if (written && output != TextEncoding::Cp1251)
-            table[i] = TextCodes::FromCore(table[i], output);
-        else if (!written && input != output)
-            table[i] = TextCodes::FromCore(TextCodes::ToCore(table[i], input), output);
+// A failing line of the batch on stderr, named by its number in the file.
+void printLineFailure(std::uint64_t lineNumber, const BatchMessage& message) {
+    const std::string prefix = "строка " + std::to_string(lineNumber) + ": ";
+    if (message.fileError) {
+        const FileErrorWords words = FileErrorWording(*message.fileError, FileAction::Read);
+        PrintMessage(prefix + Utf8FromCp1251(words.beforePath) + message.fileError->path +
+                     Utf8FromCp1251(words.afterPath));
+    } else if (!message.text.empty()) {
+        PrintMessage(prefix + Utf8FromCp1251(message.text));
+    } else {
+        PrintMessage(
+            prefix +
+            "не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2");
     }
+}
+
+BatchText batchText(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8 ? BatchText::Utf8 : BatchText::Cp1251;
 }
 
 int runBatch(const CommandContext& context, std::span<const std::string> args) {
@@ -65,42 +79,99 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
     if (!codes)
         return ExitUsage;
+    bool threadsOk = true;
+    const std::optional<std::int64_t> threads =
+        StrictNumberOption(*arguments, "threads", 1, 1024, threadsOk);
+    if (!threadsOk)
+        return ExitUsage;
     const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
     if (!dataDir)
         return ExitUsage;
     const std::string output = arguments->value("output").value_or("-");
-    const TextEncoding inputEncoding = codes->input();
-    const TextEncoding outputEncoding = codes->outputEncoding(output);
+    const bool toStdout = output == "-";
 
-    std::optional<Lines> file = ReadInputLines(arguments->operands.front());
-    if (!file)
-        return ExitFileError;
-    Lines& lines = *file;
-
-    // Only the data lines are read by the calculator; the others pass as the file's bytes.
-    std::vector<bool> dataLines;
-    const bool headingAdded = !lines.empty() && !IsBatchFrameLine(lines.front());
-    dataLines.reserve(lines.size());
-    for (std::string& line : lines) {
-        dataLines.push_back(IsBatchDataLine(line));
-        if (dataLines.back() && inputEncoding != TextEncoding::Cp1251)
-            line = TextCodes::ToCore(line, inputEncoding);
+    BatchRunOptions options;
+    options.countRule = *rule;
+    options.skipHolidays = SkipHolidaysOption(*arguments);
+    options.threads = static_cast<unsigned>(threads.value_or(0));
+    // Without --encoding the file's byte order mark decides, and the table follows the file,
+    // except on a terminal, which gets its own encoding.
+    if (arguments->value(EncodingOption.name)) {
+        options.input = batchText(codes->input());
+        options.output = batchText(toStdout ? codes->stdoutEncoding() : codes->input());
+    } else if (toStdout && context.stdoutTerminal) {
+        options.output = batchText(*context.stdoutTerminal);
     }
 
-    CalculatorFields fields;
-    fields.CountRule = *rule;
-    fields.SkipHolidays = SkipHolidaysOption(*arguments);
-    const std::unique_ptr<nvCalendar> calendar = WalkCalendar(context, *dataDir);
-    StderrHost host;
+    const std::string& path = arguments->operands.front();
+    const bool fromStdin = path == "-";
+    OpenedFile input{STDIN_FILENO, std::nullopt};
+    if (!fromStdin) {
+        input = OpenForReading(path);
+        if (input.error) {
+            PrintFileError(*input.error, FileAction::Read);
+            return ExitFileError;
+        }
+    }
+
+    // The table goes to the output file's temporary file, or is held back for stdout, so that
+    // a file that fails to read halfway leaves no part of a table anywhere.
+    std::optional<AtomicFileWriter> file;
+    OutputSpool spool;
+    std::optional<FileError> writeError;
+    if (!toStdout) {
+        file.emplace(output);
+        writeError = file->Open();
+    }
+    BatchRunSinks sinks;
+    sinks.write = [&](std::string_view bytes) {
+        if (file) {
+            writeError = file->Write(bytes);
+        } else if (const std::optional<int> error = spool.Write(bytes)) {
+            writeError = FileError{"", *error};
+        }
+        return !writeError;
+    };
+    sinks.message = printLineFailure;
+    sinks.calendar = [&] { return WalkCalendar(context, *dataDir); };
+
     // Messages of failing lines can be many: they leave in blocks, not one write each.
     static char messageBuffer[1 << 16];
     std::setvbuf(stderr, messageBuffer, _IOFBF, sizeof messageBuffer);
-    ProcessBatchLines(lines, fields, *calendar, host);
+    BatchRunResult result;
+    if (!writeError)
+        result = RunBatch(input.fd, options, sinks);
     std::fflush(stderr);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
+    if (!fromStdin)
+        CloseFile(input.fd);
 
-    tableToOutput(lines, dataLines, headingAdded, inputEncoding, outputEncoding);
-    return WriteOutputBytes(output, JoinLines(lines)) ? ExitOk : ExitFileError;
+    if (result.readError) {
+        if (file)
+            file->Discard();
+        if (fromStdin)
+            PrintError("не удалось прочитать стандартный ввод");
+        else
+            PrintFileError(FileError{path, *result.readError}, FileAction::Read);
+        return ExitFileError;
+    }
+    if (!result.yearsWithoutHolidays.empty())
+        StderrHost().ShowNotice(NoHolidaysNotice(result.yearsWithoutHolidays));
+    if (file && !writeError)
+        writeError = file->Commit();
+    if (writeError) {
+        if (file)
+            PrintFileError(*writeError, FileAction::Write);
+        else
+            PrintError("не удалось придержать таблицу во временном файле: " +
+                       Utf8FromCp1251(FileErrorReason(*writeError)));
+        return ExitFileError;
+    }
+    if (toStdout && (spool.CopyTo(STDOUT_FILENO) || std::fflush(stdout) != 0)) {
+        PrintError("не удалось записать в стандартный вывод");
+        return ExitFileError;
+    }
+    return result.failedLines > 0 ? ExitFailedLines : ExitOk;
 }
 
 }  // namespace

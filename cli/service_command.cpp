@@ -12,18 +12,25 @@ namespace trimelan::cli {
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {{"period", true}, EncodingOption, DataDirOption};
+constexpr OptionSpec kOptions[] = {
+    {"period", true}, EncodingOption, DataDirOption, {"merge-overlaps", false}, {"method", true}};
 
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli service [ФАЙЛ|-] [ПАРАМЕТРЫ]\n"
     "Расчёт стажа, как на странице «Стаж»: протокол из ФАЙЛА (- значит stdin, без ФАЙЛА -\n"
     "заголовок пустого протокола), внесённые периоды и «Расчет». Весь протокол выводится\n"
-    "в stdout, строки оканчиваются CR LF.\n"
+    "в stdout, строки оканчиваются CR LF. Под результатом - строки «<---- Пересечение\n"
+    "периодов ...» для прибавляемых периодов с общими днями.\n"
     "\n"
     "  --period НАЧАЛО,КОНЕЦ[,КОЭФФ]\n"
     "                         внести период (можно повторять, по порядку); даты как в полях\n"
     "                         «Нач.Дата» и «Кон.Дата», КОЭФФ: +1.0 (по умолчанию), +1.5,\n"
-    "                         -1.0 или -1.5\n";
+    "                         -1.0 или -1.5\n"
+    "  --merge-overlaps       дни, общие для нескольких периодов, считать один раз, по\n"
+    "                         периоду с большим коэффициентом\n"
+    "  --method 30-days|calendar\n"
+    "                         30-days: месяц - 30 дней (так по умолчанию); calendar: целые\n"
+    "                         месяцы и годы от дня начала считаются целыми\n";
 
 constexpr std::string_view kUsageTail =
     "\n"
@@ -130,6 +137,15 @@ int runService(const CommandContext& context, std::span<const std::string> args)
         return ExitUsage;
     const TextEncoding inputEncoding = codes->input();
     const TextEncoding outputEncoding = codes->stdoutEncoding();
+    ServiceOptions options;
+    options.mergeOverlaps = arguments->has("merge-overlaps");
+    const std::string method = arguments->value("method").value_or("30-days");
+    if (method != "30-days" && method != "calendar") {
+        PrintError("недопустимое значение «" + method +
+                   "» параметра «--method» (допустимы 30-days, calendar)");
+        return ExitUsage;
+    }
+    options.method = method == "calendar" ? SpanMethod::Calendar : SpanMethod::ThirtyDays;
     std::vector<PeriodOption> periods;
     for (const std::string& value : periodValues(args)) {
         std::optional<PeriodOption> period = readPeriod(value);
@@ -164,7 +180,7 @@ int runService(const CommandContext& context, std::span<const std::string> args)
             return ExitUsage;
         }
     }
-    CalculateServiceTotals(protocol);
+    CalculateServiceTotals(protocol, options);
 
     if (outputEncoding != TextEncoding::Cp1251 || inputEncoding != TextEncoding::Cp1251)
         protocol =

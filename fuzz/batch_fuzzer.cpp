@@ -3,15 +3,17 @@
 // leaves alone every line whose case does not change with its own answer: lines that are no
 // data, lines that found Date2 from Date1 and N, and failures with two dates that do not read.
 // (A found Date1 or N, a failure that copied a date, and a line with missing fields become a
-// different case when read back, and are calculated anew.)
+// different case when read back, and are calculated anew.) A data line of at most four fields
+// gives the table line and the messages of the reference calculation, the calculator page's own.
 //
 // Input: a byte of page state (counting rule -1..3, bit 3 skips holidays), then the file's
 // bytes. The holiday calendar reads a few year files, the edge years among them.
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
-#include "tests/support/calculator_hosts.h"
 #include "fuzz/fuzz_support.h"
 #include "holidays/nv_calendar.h"
+#include "tests/support/batch_reference.h"
+#include "tests/support/calculator_hosts.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
 #include "toolkit/numbers.h"
@@ -30,8 +32,8 @@ namespace {
 
 // Whether a data line's answer reads back as the same case, judged from its input fields.
 bool isStableCase(std::string_view line) {
-    static const CharSet blanks(" ");
-    const std::vector<std::string_view> fields = SplitFields(blanks, line, 4);
+    static const CharSet delimiters(" \t");
+    const std::vector<std::string_view> fields = SplitFields(delimiters, line, 4);
     const auto field = [&](std::size_t i) {
         return i < fields.size() ? fields[i] : std::string_view{};
     };
@@ -91,6 +93,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(IsBatchDataLine(table[offset + i]), "a data line stays a data line");
         else
             Check(table[offset + i] == input[i], "other lines keep their bytes");
+    }
+
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        static const CharSet delimiters(" \t");
+        if (!IsBatchDataLine(input[i]) || SplitFields(delimiters, input[i], 5).size() > 4)
+            continue;
+        trimelan::testing::RecordingHost reference;
+        trimelan::testing::RecordingHost ours;
+        const std::string want = trimelan::testing::ReferenceBatchLine(
+            input[i], fields.CountRule, fields.SkipHolidays, calendar, reference);
+        Lines one = {input[i]};
+        CalculatorFields page = fields;
+        ProcessBatchLines(one, page, calendar, ours);
+        Check(one[BatchHeading().size()] == want, "a line is calculated as the page would");
+        Check(ours.messages == reference.messages &&
+                  ours.fileErrors.size() == reference.fileErrors.size(),
+              "a line gives the page's messages");
     }
 
     Lines again = table;

@@ -37,28 +37,7 @@ WalkResult answer(std::uint16_t day, std::int32_t month, std::int32_t year) {
             std::nullopt};
 }
 
-void addCounts(DayCounts& totals, const DayCounts& more) {
-    totals.Weekdays += more.Weekdays;
-    totals.Saturdays += more.Saturdays;
-    totals.Sundays += more.Sundays;
-    totals.Holidays += more.Holidays;
-    totals.HolidaysOnWeekdays += more.HolidaysOnWeekdays;
-    totals.HolidaysOnSaturdays += more.HolidaysOnSaturdays;
-    totals.HolidaysOnSundays += more.HolidaysOnSundays;
-}
-
-// Adds `days` of each kind, of which `holidays` are marked.
-void addKinds(DayCounts& totals, const KindCounts& days, const KindCounts& holidays) {
-    addCounts(totals, {.Weekdays = days.weekdays,
-                       .Saturdays = days.saturdays,
-                       .Sundays = days.sundays,
-                       .Holidays = holidays.weekdays + holidays.saturdays + holidays.sundays,
-                       .HolidaysOnWeekdays = holidays.weekdays,
-                       .HolidaysOnSaturdays = holidays.saturdays,
-                       .HolidaysOnSundays = holidays.sundays});
-}
-
-const KindCounts kNoHolidays{};
+const MarkCounts kNoHolidays{};
 
 // The holidays a walk sees in one year: the file's, asked of the source at the first need, and
 // in the loaded month the control's own marks.
@@ -70,10 +49,9 @@ public:
           m_year(static_cast<std::uint16_t>(year)),
           m_hasLoadedMonth(year == loaded.year && validMonth(loaded.month)) {}
 
-    // The marked days of a month and how many fall on each kind of day; false when they could
-    // not be had (error is then set).
-    bool month(std::int32_t month, const MonthMasks& masks, std::uint32_t& days,
-               KindCounts& kinds) {
+    // The days of a month by kind and their counts; false when they could not be had (error is
+    // then set).
+    bool month(std::int32_t month, const MonthMasks& masks, MonthDays& days, MarkCounts& kinds) {
         if (m_hasLoadedMonth && month == m_loaded.month) {
             if (m_loaded.unreadable) {
                 error = *m_loaded.unreadable;
@@ -82,7 +60,7 @@ public:
             if (m_loaded.withoutFile)
                 m_source.noteYearWithoutFile(m_year);
             days = m_loaded.days;
-            kinds = CountKinds(masks, days);
+            kinds = CountMarks(masks, days);
             return true;
         }
         const HolidayYear* file = fromFile();
@@ -93,20 +71,19 @@ public:
         return true;
     }
 
-    // The holidays of the whole year by kind. nullptr when they could not be had (error set),
-    // or when the loaded month's could not be read (error not set): the year must then be taken
-    // month by month, so that only a walk that reaches that month fails.
-    const KindCounts* wholeYear(const YearLayout& layout) {
+    // The counts of the whole year. nullptr when they could not be had (error set), or when the
+    // loaded month's could not be read (error not set): the year must then be taken month by
+    // month, so that only a walk that reaches that month fails.
+    const MarkCounts* wholeYear(const YearLayout& layout) {
         if (m_hasLoadedMonth && m_loaded.unreadable)
             return nullptr;
         const HolidayYear* file = fromFile();
         if (!file || !m_hasLoadedMonth)
             return file ? &file->year : nullptr;
         const std::size_t m = m_loaded.month - 1u;
-        const KindCounts own = CountKinds(layout.months[m], m_loaded.days);
-        m_withLoadedMonth = {file->year.weekdays - file->months[m].weekdays + own.weekdays,
-                             file->year.saturdays - file->months[m].saturdays + own.saturdays,
-                             file->year.sundays - file->months[m].sundays + own.sundays};
+        m_withLoadedMonth = file->year;
+        m_withLoadedMonth -= file->months[m];
+        m_withLoadedMonth += CountMarks(layout.months[m], m_loaded.days);
         return &m_withLoadedMonth;
     }
 
@@ -127,7 +104,7 @@ private:
     bool m_hasLoadedMonth;
     bool m_asked = false;
     const HolidayYear* m_file = nullptr;
-    KindCounts m_withLoadedMonth;
+    MarkCounts m_withLoadedMonth;
 };
 
 // Where a walk begins: the start month and the days of it the walk may count.
@@ -275,7 +252,7 @@ WalkResult Walk(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySki
         const YearLayout& days = layouts[at.layout];
         WalkYear holidays(source, loaded, at.year);
         if (wholeYear) {
-            const KindCounts* marked =
+            const MarkCounts* marked =
                 rule.skipsHolidays() ? holidays.wholeYear(days) : &kNoHolidays;
             if (holidays.error)
                 return failure(std::move(holidays.error));
@@ -292,8 +269,8 @@ WalkResult Walk(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySki
         }
         for (; month != D.lastMonth + D.step; month += D.step) {
             const MonthMasks& masks = days.months[month - 1];
-            std::uint32_t marked = 0;
-            KindCounts markedKinds;
+            MonthDays marked;
+            MarkCounts markedKinds;
             if (rule.skipsHolidays() && !holidays.month(month, masks, marked, markedKinds))
                 return failure(std::move(holidays.error));
             const std::int64_t inMonth =
@@ -322,6 +299,20 @@ WalkResult WalkForward(HolidaySource& source, const LoadedMonthHolidays& loaded,
 WalkResult WalkBackward(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySkips skips,
                         CalDate start, std::int32_t n) {
     return Walk<kBackward>(source, loaded, skips, start, n);
+}
+
+HolidaySource& NoHolidays() {
+    class Empty final : public HolidaySource {
+    public:
+        const HolidayYear* year(std::uint16_t, std::optional<FileError>&) override {
+            return &m_empty;
+        }
+
+    private:
+        HolidayYear m_empty;
+    };
+    static Empty none;
+    return none;
 }
 
 RangeCounts CountRange(HolidaySource& source, const LoadedMonthHolidays& loaded, CalDate from,
@@ -354,16 +345,16 @@ RangeCounts CountRange(HolidaySource& source, const LoadedMonthHolidays& loaded,
             const YearSum sum =
                 source.sumYears(at.year, (loadedInside ? loaded.year : to.Year) - 1);
             if (sum.next != at.year) {
-                addCounts(result.counts, sum.counts);
+                result.counts += sum.counts;
                 onFirstMonth = false;
                 at.jumpTo(sum.next);
                 continue;
             }
-            const KindCounts* marked = holidays.wholeYear(days);
+            const MarkCounts* marked = holidays.wholeYear(days);
             if (holidays.error)
                 return {DayCounts{}, std::move(holidays.error)};
             if (marked) {
-                addKinds(result.counts, days.yearDays, *marked);
+                result.counts += DayCountsOf(days.yearDays, *marked);
                 onFirstMonth = false;
                 at.step<kForward>();
                 continue;
@@ -382,12 +373,12 @@ RangeCounts CountRange(HolidaySource& source, const LoadedMonthHolidays& loaded,
             if (last < first)
                 first = last;
             const MonthMasks& masks = days.months[month - 1];
-            std::uint32_t marked = 0;
-            KindCounts markedKinds;
+            MonthDays marked;
+            MarkCounts markedKinds;
             if (!holidays.month(month, masks, marked, markedKinds))
                 return {DayCounts{}, std::move(holidays.error)};
             if (first == 1 && last == length)
-                addKinds(result.counts, days.monthDays[month - 1], markedKinds);
+                result.counts += DayCountsOf(days.monthDays[month - 1], markedKinds);
             else
                 AddDayCounts(result.counts, masks, marked, DayRange(first, last));
             onFirstMonth = false;

@@ -68,13 +68,13 @@ public:
     virtual void noteYearWithoutFile(std::uint16_t /*year*/) {}
 };
 
-// The month the control has loaded: its own marks count instead of the file's. When its year's
+// The month the control has loaded: its own days count instead of the file's. When its year's
 // file could not be read, `unreadable` is that error, and a walk or count that needs the month's
 // holidays fails with it rather than count the month as if it had none.
 struct LoadedMonthHolidays {
     std::uint16_t year = 0;
     std::uint16_t month = 0;  // 0: none
-    std::uint32_t days = 0;
+    MonthDays days;
     const FileError* unreadable = nullptr;
     bool withoutFile = false;  // the year has neither a file nor a shipped calendar
 };
@@ -83,6 +83,9 @@ WalkResult WalkForward(HolidaySource& source, const LoadedMonthHolidays& loaded,
                        CalDate start, std::int32_t n);
 WalkResult WalkBackward(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySkips skips,
                         CalDate start, std::int32_t n);
+// A source of years without any holiday, for counts that must not depend on the files.
+HolidaySource& NoHolidays();
+
 // Both end dates count. With the second date before the first, an earlier month counts the
 // first date's month from the first date to its end, the same month the second date alone.
 RangeCounts CountRange(HolidaySource& source, const LoadedMonthHolidays& loaded, CalDate from,

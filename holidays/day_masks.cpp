@@ -39,6 +39,22 @@ std::int32_t count(std::uint32_t mask) {
 
 }  // namespace
 
+DayCounts& operator+=(DayCounts& totals, const DayCounts& more) {
+    totals.Weekdays += more.Weekdays;
+    totals.Saturdays += more.Saturdays;
+    totals.Sundays += more.Sundays;
+    totals.Holidays += more.Holidays;
+    totals.HolidaysOnWeekdays += more.HolidaysOnWeekdays;
+    totals.HolidaysOnSaturdays += more.HolidaysOnSaturdays;
+    totals.HolidaysOnSundays += more.HolidaysOnSundays;
+    totals.Worked += more.Worked;
+    totals.TransferredOnWeekdays += more.TransferredOnWeekdays;
+    totals.TransferredOnSaturdays += more.TransferredOnSaturdays;
+    totals.TransferredOnSundays += more.TransferredOnSundays;
+    totals.Shortened += more.Shortened;
+    return totals;
+}
+
 std::uint32_t DayRange(std::int32_t first, std::int32_t last) {
     if (first < 1)
         first = 1;
@@ -66,14 +82,19 @@ MonthMasks MonthMasksOf(std::uint16_t year, std::uint16_t month) {
     return m;
 }
 
-std::uint32_t CountedDays(const MonthMasks& month, std::uint32_t holidays, DaySkips skips) {
+std::uint32_t CountedDays(const MonthMasks& month, const MonthDays& days, DaySkips skips) {
+    constexpr DaySkips kFiveDayWeek = SkipSaturdays | SkipSundays | SkipHolidays;
+    if ((skips & kFiveDayWeek) == kFiveDayWeek) {
+        const std::uint32_t weekend = month.saturdays | month.sundays;
+        return (month.weekdays & ~days.off) | (days.worked & weekend & ~days.off);
+    }
     std::uint32_t counted = month.weekdays;
     if ((skips & SkipSaturdays) == 0)
         counted |= month.saturdays;
     if ((skips & SkipSundays) == 0)
         counted |= month.sundays;
     if ((skips & SkipHolidays) != 0)
-        counted &= ~holidays;
+        counted &= ~(days.off & ~days.transferred);
     return counted;
 }
 

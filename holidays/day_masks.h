@@ -29,6 +29,8 @@ struct DayCounts {
 
     friend bool operator==(const DayCounts&, const DayCounts&) = default;
 };
+// Adds every counter of `more`.
+DayCounts& operator+=(DayCounts& totals, const DayCounts& more);
 
 // The counting rules of the walks, a byte of bits; an empty set counts every day.
 using DaySkips = std::uint8_t;
@@ -50,8 +52,12 @@ MonthMasks MonthMasksOf(std::uint16_t year, std::uint16_t month);
 // Days first..last, bit d for day d (first raised to 1, last cut to 31; empty when last < first).
 std::uint32_t DayRange(std::int32_t first, std::int32_t last);
 
-// The days of the month that the rule counts, given the month's marked days.
-std::uint32_t CountedDays(const MonthMasks& month, std::uint32_t holidays, DaySkips skips);
+// The days of the month that the rule counts, given the month's days by kind. Without
+// SkipHolidays the kinds of day the rule counts. With it: skipping Saturdays and Sundays, the
+// five-day week's working days, the weekdays that are not marked and the worked Saturdays and
+// Sundays; under every other rule its kinds of day less the statutory holidays (the marked days
+// that are not transferred).
+std::uint32_t CountedDays(const MonthMasks& month, const MonthDays& days, DaySkips skips);
 
 // Adds the days of `range` to the counters by their kind; days without a weekday count nowhere.
 void AddDayCounts(DayCounts& totals, const MonthMasks& month, const MonthDays& days,

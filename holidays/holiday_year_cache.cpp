@@ -10,8 +10,9 @@ namespace {
 
 const HolidayYear kNoHolidays{};
 
-bool noneMarked(const YearHolidays& holidays) {
-    return std::all_of(holidays.begin(), holidays.end(), [](std::uint32_t d) { return d == 0; });
+bool noneMarked(const YearDays& days) {
+    return std::all_of(days.begin(), days.end(),
+                       [](const MonthDays& d) { return d == MonthDays{}; });
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ HolidayYearCache::Entry& HolidayYearCache::entry(std::uint16_t year) {
 }
 
 void HolidayYearCache::store(Entry& entry, const FileStamp& stamp, std::uint16_t year,
-                             const YearHolidays& holidays) {
+                             const YearDays& holidays) {
     entry.checkedInRound = m_round;
     entry.stamp = stamp;
     entry.error.reset();
@@ -84,18 +85,12 @@ void HolidayYearCache::store(Entry& entry, const FileStamp& stamp, std::uint16_t
     if (year < MinYear)
         return;
     const YearLayout& layout = YearLayouts()[YearLayoutIndex(year)];
-    const KindCounts& marked = entry.holidays->year;
+    const MarkCounts& marked = entry.holidays->year;
     for (std::size_t weekends = 0; weekends < entry.counted.size(); ++weekends) {
         const CountingRule rule(static_cast<DaySkips>(SkipHolidays | weekends << 1));
         entry.counted[weekends] = static_cast<std::int16_t>(rule.counted(layout.yearDays, marked));
     }
-    entry.days = {layout.yearDays.weekdays,
-                  layout.yearDays.saturdays,
-                  layout.yearDays.sundays,
-                  marked.weekdays + marked.saturdays + marked.sundays,
-                  marked.weekdays,
-                  marked.saturdays,
-                  marked.sundays};
+    entry.days = DayCountsOf(layout.yearDays, marked);
 }
 
 YearRun HolidayYearCache::stepOverYears(std::int32_t from, std::int32_t last, bool forward,
@@ -119,14 +114,7 @@ YearSum HolidayYearCache::sumYears(std::int32_t from, std::int32_t last) {
         const Entry* found = current(sum.next);
         if (!found)
             break;
-        DayCounts& c = sum.counts;
-        c.Weekdays += found->days.Weekdays;
-        c.Saturdays += found->days.Saturdays;
-        c.Sundays += found->days.Sundays;
-        c.Holidays += found->days.Holidays;
-        c.HolidaysOnWeekdays += found->days.HolidaysOnWeekdays;
-        c.HolidaysOnSaturdays += found->days.HolidaysOnSaturdays;
-        c.HolidaysOnSundays += found->days.HolidaysOnSundays;
+        sum.counts += found->days;
     }
     return sum;
 }
@@ -155,26 +143,26 @@ const HolidayYear* HolidayYearCache::check(std::uint16_t year, std::optional<Fil
     if (read.status == ReadStatus::Failed) {
         // Kept for the round only: a file made readable again keeps its stamp, so the next
         // round reads it again whatever the stamp says.
-        store(found, FileStamp{}, year, YearHolidays{});
+        store(found, FileStamp{}, year, YearDays{});
         found.holidays = nullptr;
         found.error = read.error;
         error = std::move(read.error);
         return nullptr;
     }
     if (read.status == ReadStatus::Ok) {
-        store(found, stamp, year, ReadYearHolidays(read.lines, year));
+        store(found, stamp, year, ReadYearDays(read.lines, year));
     } else {
-        store(found, FileStamp{}, year, YearHolidays{});
+        store(found, FileStamp{}, year, YearDays{});
         found.withoutFile = true;
         noteYearWithoutFile(year);
     }
     return found.holidays;
 }
 
-void HolidayYearCache::remember(std::uint16_t year, const FileStamp& stamp,
-                                const YearHolidays& holidays, bool withoutFile) {
+void HolidayYearCache::remember(std::uint16_t year, const FileStamp& stamp, const YearDays& days,
+                                bool withoutFile) {
     Entry& remembered = entry(year);
-    store(remembered, stamp, year, holidays);
+    store(remembered, stamp, year, days);
     remembered.withoutFile = withoutFile;
 }
 

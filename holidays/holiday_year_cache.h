@@ -1,6 +1,6 @@
 // Parsed yearly holiday files kept between walks, so that a repeated walk reads no file.
 //
-// An entry holds a year's marked days with their counts by kind, and the size and modification
+// An entry holds a year's days by kind with their counts, and the size and modification
 // time its file had when it was read (or when the control saved it). Each entry is checked
 // against its file once per check round, at its first use in the round: a file changed,
 // created or removed by someone else since then is read again. A round is one walk, or a whole
@@ -65,7 +65,7 @@ public:
     void noteYearWithoutFile(std::uint16_t year) override;
     // Records what the control itself has just read from or written to a year's file (or, for
     // a missing file, from the shipped folders, or from none of them: withoutFile).
-    void remember(std::uint16_t year, const FileStamp& stamp, const YearHolidays& holidays,
+    void remember(std::uint16_t year, const FileStamp& stamp, const YearDays& days,
                   bool withoutFile = false);
     // The control could not read the file: the year is read again at its next use.
     void forget(std::uint16_t year);
@@ -75,7 +75,8 @@ private:
         std::uint64_t checkedInRound = 0;       // 0: not known
         const HolidayYear* holidays = nullptr;  // null: the file could not be read (error)
         // The days the four rules with SkipHolidays count, by their weekend bits, and all the
-        // days of the year by kind: what the whole-year steps need, without a pointer to follow.
+        // days of the year by kind and mark: what the whole-year steps need, without a pointer
+        // to follow.
         std::array<std::int16_t, 4> counted{};
         DayCounts days;
         std::unique_ptr<const HolidayYear> own;
@@ -97,8 +98,7 @@ private:
     }
     Entry& entry(std::uint16_t year);
     void startRound();
-    void store(Entry& entry, const FileStamp& stamp, std::uint16_t year,
-               const YearHolidays& holidays);
+    void store(Entry& entry, const FileStamp& stamp, std::uint16_t year, const YearDays& days);
 
     std::string m_dir;
     std::string m_ext;

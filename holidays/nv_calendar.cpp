@@ -354,7 +354,7 @@ std::optional<FileError> nvCalendar::LoadHolidays() {
     m_unreadableYear.reset();
     if (read.status == ReadStatus::Missing) {
         m_withoutFile = true;
-        yearCache().remember(m_date.Year, FileStamp{}, YearHolidays{}, true);
+        yearCache().remember(m_date.Year, FileStamp{}, YearDays{}, true);
         return std::nullopt;
     }
     m_holidayLines = std::move(read.lines);
@@ -362,7 +362,7 @@ std::optional<FileError> nvCalendar::LoadHolidays() {
         m_shippedLines = m_holidayLines;
     ParseHolidayMonth(m_date.Month);
     yearCache().remember(m_date.Year, shipped ? FileStamp{} : stamp,
-                         ReadYearHolidays(m_holidayLines, m_date.Year));
+                         ReadYearDays(m_holidayLines, m_date.Year));
     return std::nullopt;
 }
 
@@ -382,8 +382,7 @@ std::optional<FileError> nvCalendar::SaveHolidays() {
         return error;
     m_shippedLines.reset();
     m_withoutFile = false;
-    yearCache().remember(m_loadedYear, StatFile(path),
-                         ReadYearHolidays(m_holidayLines, m_loadedYear));
+    yearCache().remember(m_loadedYear, StatFile(path), ReadYearDays(m_holidayLines, m_loadedYear));
     return std::nullopt;
 }
 
@@ -410,7 +409,7 @@ HolidayYearCache& nvCalendar::walkFiles() {
 }
 
 LoadedMonthHolidays nvCalendar::loadedMonth() const {
-    return {m_loadedYear, m_loadedMonth, m_monthDays.off,
+    return {m_loadedYear, m_loadedMonth, m_monthDays,
             m_unreadableYear ? &*m_unreadableYear : nullptr, m_withoutFile};
 }
 
@@ -428,8 +427,11 @@ WalkResult nvCalendar::SubtractCountedDays(DaySkips skips, std::uint16_t year, s
 
 RangeCounts nvCalendar::CountRangeDays(std::uint16_t year1, std::uint16_t month1,
                                        std::uint16_t day1, std::uint16_t year2,
-                                       std::uint16_t month2, std::uint16_t day2) {
+                                       std::uint16_t month2, std::uint16_t day2,
+                                       bool withHolidays) {
     WalkGuard guard(m_walkInProgress);
+    if (!withHolidays)
+        return CountRange(NoHolidays(), {}, {day1, month1, year1}, {day2, month2, year2});
     return CountRange(walkFiles(), loadedMonth(), {day1, month1, year1}, {day2, month2, year2});
 }
 

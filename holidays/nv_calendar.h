@@ -197,8 +197,10 @@ public:
                               std::uint16_t day, std::int32_t n);
     WalkResult SubtractCountedDays(DaySkips skips, std::uint16_t year, std::uint16_t month,
                                    std::uint16_t day, std::int32_t n);
+    // Without holidays the count reads no file and counts no mark: only the kinds of day.
     RangeCounts CountRangeDays(std::uint16_t year1, std::uint16_t month1, std::uint16_t day1,
-                               std::uint16_t year2, std::uint16_t month2, std::uint16_t day2);
+                               std::uint16_t year2, std::uint16_t month2, std::uint16_t day2,
+                               bool withHolidays = true);
 
     // Notifications; each may be empty.
     std::function<void()> OnChange;                 // after every change of the date

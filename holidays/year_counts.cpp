@@ -37,7 +37,7 @@ CycleTables buildCycleTables() {
         for (std::int32_t i = 0; i < YearsPerCycle; ++i) {
             const auto year = static_cast<std::uint16_t>(2000 + i);
             const YearLayout& layout = YearLayouts()[YearLayoutIndex(year)];
-            tables[weekends][i] = static_cast<std::int16_t>(rule.counted(layout.yearDays, {}));
+            tables[weekends][i] = static_cast<std::int16_t>(rule.counted(layout.yearDays));
         }
     }
     return tables;
@@ -64,18 +64,71 @@ int YearLayoutIndex(std::uint16_t year) {
     return 2 * (WeekdayIso(1, 1, year) - 1) + (IsGregorianLeap(year) ? 1 : 0);
 }
 
-HolidayYear MakeHolidayYear(std::uint16_t year, const YearHolidays& days) {
+MarkCounts CountMarks(const MonthMasks& month, const MonthDays& days) {
+    const std::uint32_t worked = days.worked & (month.saturdays | month.sundays) & ~days.off;
+    const std::uint32_t fiveDayWeek = (month.weekdays & ~days.off) | worked;
+    return {CountKinds(month, days.off), CountKinds(month, days.off & days.transferred),
+            std::popcount(worked & month.days), std::popcount(days.shortened & fiveDayWeek)};
+}
+
+namespace {
+
+KindCounts& operator+=(KindCounts& totals, const KindCounts& more) {
+    totals.weekdays += more.weekdays;
+    totals.saturdays += more.saturdays;
+    totals.sundays += more.sundays;
+    return totals;
+}
+
+KindCounts& operator-=(KindCounts& totals, const KindCounts& less) {
+    totals.weekdays -= less.weekdays;
+    totals.saturdays -= less.saturdays;
+    totals.sundays -= less.sundays;
+    return totals;
+}
+
+}  // namespace
+
+MarkCounts& operator+=(MarkCounts& totals, const MarkCounts& more) {
+    totals.off += more.off;
+    totals.transferred += more.transferred;
+    totals.worked += more.worked;
+    totals.shortened += more.shortened;
+    return totals;
+}
+
+MarkCounts& operator-=(MarkCounts& totals, const MarkCounts& less) {
+    totals.off -= less.off;
+    totals.transferred -= less.transferred;
+    totals.worked -= less.worked;
+    totals.shortened -= less.shortened;
+    return totals;
+}
+
+DayCounts DayCountsOf(const KindCounts& days, const MarkCounts& marks) {
+    return {.Weekdays = days.weekdays,
+            .Saturdays = days.saturdays,
+            .Sundays = days.sundays,
+            .Holidays = marks.off.weekdays + marks.off.saturdays + marks.off.sundays,
+            .HolidaysOnWeekdays = marks.off.weekdays,
+            .HolidaysOnSaturdays = marks.off.saturdays,
+            .HolidaysOnSundays = marks.off.sundays,
+            .Worked = marks.worked,
+            .TransferredOnWeekdays = marks.transferred.weekdays,
+            .TransferredOnSaturdays = marks.transferred.saturdays,
+            .TransferredOnSundays = marks.transferred.sundays,
+            .Shortened = marks.shortened};
+}
+
+HolidayYear MakeHolidayYear(std::uint16_t year, const YearDays& days) {
     HolidayYear holidays;
     holidays.days = days;
     if (year < MinYear)
         return holidays;
     const YearLayout& layout = YearLayouts()[YearLayoutIndex(year)];
     for (std::size_t m = 0; m < 12; ++m) {
-        const KindCounts kinds = CountKinds(layout.months[m], days[m]);
-        holidays.months[m] = kinds;
-        holidays.year.weekdays += kinds.weekdays;
-        holidays.year.saturdays += kinds.saturdays;
-        holidays.year.sundays += kinds.sundays;
+        holidays.months[m] = CountMarks(layout.months[m], days[m]);
+        holidays.year += holidays.months[m];
     }
     return holidays;
 }

@@ -3,10 +3,10 @@
 //
 // From 1583 on a year has one of fourteen weekday layouts: the weekday of 1 January, and whether
 // it is a leap year. The masks of each month and the number of days of each kind in each month
-// and in the whole year are tables of the layout. A year's marked days give the holidays of each
-// kind per month and per year, counted once when the year is read (HolidayYear). A counting rule
-// turns the two into counted days: the kinds it counts, less the holidays on them when it skips
-// holidays. Owns nothing but the constant layout tables.
+// and in the whole year are tables of the layout. A year's days by kind give the marked days of
+// each kind of day, the transferred, worked and shortened days per month and per year, counted
+// once when the year is read (HolidayYear). A counting rule turns the two into counted days.
+// Owns nothing but the constant layout tables.
 #pragma once
 
 #include "holidays/day_masks.h"
@@ -65,30 +65,55 @@ inline constexpr std::int32_t WeeksPerCycle = 20871;
 // only the weekend bits of `skips` matter.
 const std::array<std::int16_t, YearsPerCycle>& CycleYearDays(DaySkips skips);
 
-// A year's marked days, January first, and how many of them fall on each kind of day, per month
-// and in the whole year. Before 1583 no day has a weekday, so every count is 0.
-struct HolidayYear {
-    KindCounts year;  // first: the whole-year steps read nothing else
-    std::array<KindCounts, 12> months{};
-    YearHolidays days{};
+// The marked days of a month or a year by the kind of day they fall on, those of them that are
+// transferred days off, the worked Saturdays and Sundays, and the shortened days that are
+// working days of the five-day week.
+struct MarkCounts {
+    KindCounts off;
+    KindCounts transferred;
+    std::int32_t worked = 0;
+    std::int32_t shortened = 0;
+    friend bool operator==(const MarkCounts&, const MarkCounts&) = default;
 };
-HolidayYear MakeHolidayYear(std::uint16_t year, const YearHolidays& days);
+MarkCounts CountMarks(const MonthMasks& month, const MonthDays& days);
+MarkCounts& operator+=(MarkCounts& totals, const MarkCounts& more);
+MarkCounts& operator-=(MarkCounts& totals, const MarkCounts& less);
+// The counters of days of each kind, whose marks are `marks`.
+DayCounts DayCountsOf(const KindCounts& days, const MarkCounts& marks);
 
-// A DaySkips set as the kinds of day it counts.
+// A year's days by kind, January first, and their counts per month and in the whole year.
+// Before 1583 no day has a weekday, so every count is 0.
+struct HolidayYear {
+    MarkCounts year;  // first: the whole-year steps read nothing else
+    std::array<MarkCounts, 12> months{};
+    YearDays days{};
+};
+HolidayYear MakeHolidayYear(std::uint16_t year, const YearDays& days);
+
+// A DaySkips set as the days it counts. Without SkipHolidays: the kinds of day it counts. With
+// it, the rule without Saturdays and Sundays is the five-day week of the production calendar:
+// the weekdays that are not marked and the worked Saturdays and Sundays; every other rule skips
+// only the statutory holidays, the marked days that are not transferred, and ignores the worked
+// days.
 class CountingRule {
 public:
     explicit CountingRule(DaySkips skips)
         : m_skips(skips),
           m_saturdays((skips & SkipSaturdays) == 0 ? 1 : 0),
           m_sundays((skips & SkipSundays) == 0 ? 1 : 0),
-          m_holidays((skips & SkipHolidays) != 0 ? 1 : 0) {}
+          m_holidays((skips & SkipHolidays) != 0 ? 1 : 0),
+          m_fiveDayWeek(m_holidays != 0 && m_saturdays == 0 && m_sundays == 0) {}
 
     DaySkips skips() const { return m_skips; }
     bool skipsHolidays() const { return m_holidays != 0; }
-    // The counted days among `days`, of which `holidays` are marked.
-    std::int32_t counted(const KindCounts& days, const KindCounts& holidays) const {
-        return kinds(days) - m_holidays * kinds(holidays);
+    // The counted days among `days`, whose marks are `marks`.
+    std::int32_t counted(const KindCounts& days, const MarkCounts& marks) const {
+        if (m_fiveDayWeek)
+            return days.weekdays - marks.off.weekdays + marks.worked;
+        return kinds(days) - m_holidays * (kinds(marks.off) - kinds(marks.transferred));
     }
+    // The counted days among `days` when nothing is marked.
+    std::int32_t counted(const KindCounts& days) const { return kinds(days); }
     // The counted days of 400 years when no holiday is skipped.
     std::int64_t perCycle() const {
         return std::int64_t{WeeksPerCycle} * (5 + m_saturdays + m_sundays);
@@ -103,6 +128,7 @@ private:
     std::int32_t m_saturdays;
     std::int32_t m_sundays;
     std::int32_t m_holidays;
+    bool m_fiveDayWeek;
 };
 
 }  // namespace trimelan

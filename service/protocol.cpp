@@ -16,19 +16,19 @@ std::string invalidDateMessage(std::string_view trimmedText) {
 }
 
 // A typed date: the lenient test guards the strict reading, as everywhere on the page.
-std::optional<CalDate> readTypedDate(std::string_view trimmedText) {
-    if (!IsDateText(trimmedText))
+std::optional<CalDate> readTypedDate(std::string_view trimmedText, std::uint16_t currentYear) {
+    if (!IsDateText(trimmedText, currentYear))
         return std::nullopt;
-    return ParseDate(trimmedText);
+    return ParseDate(trimmedText, currentYear);
 }
 
-// The short form only where the century rule brings it back: the years 1916..2015. Any other
-// year written short would be read back a century off.
-std::string nextStartText(CalDate end) {
+// The short form only where the two-digit window brings it back; any other year written short
+// would be read back a century off.
+std::string nextStartText(CalDate end, std::uint16_t currentYear) {
     // Typed dates have four-digit years, so the day after the end always exists.
     const CalDate next = AddDays(end, 1).value_or(end);
     const DateText shortForm = FormatDateShort(next);
-    if (ParseDate(shortForm.text) == next)
+    if (ParseDate(shortForm.text, currentYear) == next)
         return shortForm.text;
     return FormatDate(next).text;
 }
@@ -68,14 +68,15 @@ std::string PeriodLine(std::int32_t number, const ServicePeriod& period) {
 }
 
 EnterPeriodResult EnterPeriod(std::string_view startText, std::string_view endText, bool subtract,
-                              bool yearAndHalf, Lines& protocol, std::int32_t& periodCounter) {
+                              bool yearAndHalf, Lines& protocol, std::int32_t& periodCounter,
+                              std::uint16_t currentYear) {
     const std::string_view start = TrimmedBlanks(startText);
-    const std::optional<CalDate> startDate = readTypedDate(start);
+    const std::optional<CalDate> startDate = readTypedDate(start, currentYear);
     if (!startDate)
         return failure(invalidDateMessage(start), PeriodFocus::EditDate1);
 
     const std::string_view end = TrimmedBlanks(endText);
-    const std::optional<CalDate> endDate = readTypedDate(end);
+    const std::optional<CalDate> endDate = readTypedDate(end, currentYear);
     if (!endDate)
         return failure(invalidDateMessage(end), PeriodFocus::EditDate2);
 
@@ -96,7 +97,7 @@ EnterPeriodResult EnterPeriod(std::string_view startText, std::string_view endTe
 
     EnterPeriodResult result;
     result.ok = true;
-    result.nextStartText = nextStartText(*endDate);
+    result.nextStartText = nextStartText(*endDate, currentYear);
     return result;
 }
 

@@ -56,9 +56,11 @@ struct EnterPeriodResult {
 
 // Checks the two texts, appends the period's line and raises the counter. On failure nothing
 // changes. The next start is the day after the end in the short form dd.mm.yy when that text
-// reads back as the same date, otherwise in the long form dd.mm.yyyy.
+// reads back as the same date, otherwise in the long form dd.mm.yyyy. Two-digit years, typed or
+// written, are read in the window of currentYear (see ShortFormYear).
 EnterPeriodResult EnterPeriod(std::string_view startText, std::string_view endText, bool subtract,
-                              bool yearAndHalf, Lines& protocol, std::int32_t& periodCounter);
+                              bool yearAndHalf, Lines& protocol, std::int32_t& periodCounter,
+                              std::uint16_t currentYear = CurrentYear());
 
 inline constexpr std::string_view ClearQuestion = "Вы действительно желаете очистить протокол ?"_cp;
 

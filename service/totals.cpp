@@ -1,7 +1,9 @@
 #include "service/totals.h"
 
+#include "service/overlaps.h"
 #include "service/protocol.h"
 #include "toolkit/cp1251.h"
+#include "toolkit/month_steps.h"
 #include "toolkit/numbers.h"
 #include "toolkit/str.h"
 
@@ -289,7 +291,7 @@ std::string plainSpanText(YmdSpan s) {
 }
 
 std::string calculatedLine(const PeriodInput& p, std::int32_t dayCount, YmdSpan plain,
-                           YmdSpan bonus, YmdSpan period) {
+                           YmdSpan bonus, YmdSpan period, std::int32_t daysGivenUp) {
     std::string coefficient = p.coefficientText;
     Pad(coefficient, ' ', 6, false);
     std::string line = " ";
@@ -313,6 +315,11 @@ std::string calculatedLine(const PeriodInput& p, std::int32_t dayCount, YmdSpan 
         line += plainSpanText(bonus);
         line += ')';
     }
+    if (daysGivenUp > 0) {
+        line += " :-(без "_cp;
+        line += std::to_string(daysGivenUp);
+        line += " дн. пересечения)"_cp;
+    }
     return line;
 }
 
@@ -330,27 +337,90 @@ struct RunningTotals {
     YmdSpan span;
 };
 
-void treatLine(std::string& line, RunningTotals& totals) {
+// Day numbers from 01.01.1583, the first day that has one.
+constexpr CalDate kFirstCountedDay{1, 1, MinYear};
+
+std::optional<DayRun> dayRunOf(const PeriodInput& p) {
+    const std::optional<std::int32_t> first = DaysBetween(kFirstCountedDay, p.start);
+    const std::optional<std::int32_t> last = DaysBetween(kFirstCountedDay, p.end);
+    if (!first || !last)
+        return std::nullopt;
+    return DayRun{*first, *last};
+}
+
+CalDate dateOfDayNumber(std::int32_t dayNumber) {
+    return *AddDays(kFirstCountedDay, dayNumber);  // every run lies within 1583..9999
+}
+
+YmdSpan spanOf(CalDate start, CalDate end, SpanMethod method) {
+    return method == SpanMethod::Calendar ? CalendarSpanBetween(start, end)
+                                          : SpanBetween(start, end);
+}
+
+// A valid adding period from 1583 on: what the notes and the merge compare.
+struct AddingPeriod {
+    std::size_t line = 0;  // its index in the protocol
+    std::int32_t number = 0;
+    DayRun days;
+    Coefficient coefficient;
+};
+
+std::optional<AddingPeriod> addingPeriod(const PeriodInput& p, std::size_t line) {
+    if (p.coefficient.negative)
+        return std::nullopt;
+    const std::optional<DayRun> days = dayRunOf(p);
+    if (!days)
+        return std::nullopt;
+    return AddingPeriod{line, p.number, *days, p.coefficient};
+}
+
+// The fields of a line; none for a line the totals leave alone.
+std::vector<std::string_view> lineFields(std::string_view line) {
     const std::string_view trimmed = TrimmedBlanks(line);
     if (trimmed.empty())
-        return;
-    const std::vector<std::string_view> fields = SplitFields(fieldDelimiters(), trimmed, 4);
+        return {};
+    return SplitFields(fieldDelimiters(), trimmed, 4);
+}
+
+// How one line counts: its own runs of days when overlapping days count once, else all of it.
+struct LineWork {
+    SpanMethod method = SpanMethod::ThirtyDays;
+    const std::vector<DayRun>* ownDays = nullptr;
+};
+
+// Treats one line; returns the period when the line is a valid adding period from 1583 on.
+std::optional<AddingPeriod> treatLine(std::string& line, std::size_t index, const LineWork& work,
+                                      RunningTotals& totals) {
+    const std::vector<std::string_view> fields = lineFields(line);
     if (fields.empty())
-        return;
+        return std::nullopt;
 
     const std::optional<PeriodInput> input = readPeriodInput(fields);
     if (!input) {
         markWrong(line);
-        return;
+        return std::nullopt;
     }
 
     // DaysBetween refuses years before 1583: such a period counts no days but keeps its span.
     // Its count is below 2^25 and |k| below 1.52, so the product always fits 32 bits.
     std::int64_t dayCount = 0;
-    if (const std::optional<std::int32_t> between = DaysBetween(input->start, input->end)) {
-        dayCount = countedDays(*between + 1, input->coefficient);
+    std::int32_t daysGivenUp = 0;
+    YmdSpan plain;
+    if (work.ownDays) {
+        std::int32_t own = 0;
+        for (const DayRun& run : *work.ownDays) {
+            own += run.length();
+            plain = AddSpans(
+                plain, spanOf(dateOfDayNumber(run.first), dateOfDayNumber(run.last), work.method));
+        }
+        dayCount = countedDays(own, input->coefficient);
+        daysGivenUp = *DaysBetween(input->start, input->end) + 1 - own;
+    } else {
+        if (const std::optional<std::int32_t> between = DaysBetween(input->start, input->end)) {
+            dayCount = countedDays(*between + 1, input->coefficient);
+        }
+        plain = spanOf(input->start, input->end, work.method);
     }
-    const YmdSpan plain = SpanBetween(input->start, input->end);
     const YmdSpan bonus = HalfBonus(plain, input->k);
     const YmdSpan period = AddSpans(plain, bonus);
 
@@ -360,11 +430,89 @@ void treatLine(std::string& line, RunningTotals& totals) {
                                             : CheckedAddSpans(totals.span, period);
     if (!fitsInt32(days) || !span) {
         markWrong(line);
-        return;
+        return std::nullopt;
     }
     totals.days = static_cast<std::int32_t>(days);
     totals.span = *span;
-    line = calculatedLine(*input, static_cast<std::int32_t>(dayCount), plain, bonus, period);
+    line = calculatedLine(*input, static_cast<std::int32_t>(dayCount), plain, bonus, period,
+                          daysGivenUp);
+    return addingPeriod(*input, index);
+}
+
+int compareCoefficients(const Coefficient& a, const Coefficient& b) {
+    if (a.units != b.units)
+        return a.units < b.units ? -1 : 1;
+    return compareFraction(a.fraction, b.fraction);
+}
+
+// The days each adding period keeps when overlapping days count once, by the line's index.
+std::vector<std::vector<DayRun>> ownDaysOfLines(const Lines& protocol,
+                                                std::vector<std::size_t>& lineOfPeriod) {
+    std::vector<AddingPeriod> periods;
+    for (std::size_t i = 0; i < protocol.size(); ++i) {
+        const std::vector<std::string_view> fields = lineFields(protocol[i]);
+        if (fields.empty())
+            continue;
+        if (const std::optional<PeriodInput> input = readPeriodInput(fields)) {
+            if (std::optional<AddingPeriod> period = addingPeriod(*input, i))
+                periods.push_back(std::move(*period));
+        }
+    }
+    // Ranks: the place of each coefficient among the distinct coefficients, smallest first.
+    std::vector<std::size_t> byCoefficient(periods.size());
+    for (std::size_t i = 0; i < periods.size(); ++i)
+        byCoefficient[i] = i;
+    std::stable_sort(byCoefficient.begin(), byCoefficient.end(), [&](std::size_t a, std::size_t b) {
+        return compareCoefficients(periods[a].coefficient, periods[b].coefficient) < 0;
+    });
+    std::vector<int> ranks(periods.size());
+    int rank = 0;
+    for (std::size_t i = 0; i < byCoefficient.size(); ++i) {
+        if (i > 0 && compareCoefficients(periods[byCoefficient[i - 1]].coefficient,
+                                         periods[byCoefficient[i]].coefficient) < 0)
+            ++rank;
+        ranks[byCoefficient[i]] = rank;
+    }
+    std::vector<DayRun> runs;
+    runs.reserve(periods.size());
+    lineOfPeriod.clear();
+    for (const AddingPeriod& period : periods) {
+        runs.push_back(period.days);
+        lineOfPeriod.push_back(period.line);
+    }
+    return CountDaysOnce(runs, ranks);
+}
+
+std::string overlapNote(const AddingPeriod& earlier, const AddingPeriod& later, DayRun days) {
+    std::string note(std::string_view("<---- Пересечение периодов "_cp));
+    note += std::to_string(earlier.number);
+    note += " и "_cp;
+    note += std::to_string(later.number);
+    note += ": ";
+    note += FormatDate(dateOfDayNumber(days.first)).text;
+    note += "–"_cp;
+    note += FormatDate(dateOfDayNumber(days.last)).text;
+    note += ", ";
+    note += std::to_string(days.length());
+    note += " дн."_cp;
+    return note;
+}
+
+void appendOverlapNotes(const std::vector<AddingPeriod>& periods, Lines& protocol) {
+    std::vector<DayRun> runs;
+    runs.reserve(periods.size());
+    for (const AddingPeriod& period : periods)
+        runs.push_back(period.days);
+    const OverlapList overlaps = FindOverlaps(runs, MaxOverlapNotes);
+    for (const PeriodOverlap& pair : overlaps.pairs)
+        protocol.push_back(overlapNote(periods[pair.earlier], periods[pair.later], pair.days));
+    if (overlaps.total > static_cast<std::int64_t>(overlaps.pairs.size())) {
+        std::string line(std::string_view("<---- Показаны "_cp));
+        line += std::to_string(overlaps.pairs.size());
+        line += " пересечений из "_cp;
+        line += std::to_string(overlaps.total);
+        protocol.push_back(std::move(line));
+    }
 }
 
 std::string resultLine(const RunningTotals& totals) {
@@ -403,6 +551,14 @@ YmdSpan SpanBetween(CalDate start, CalDate end) {
         s.years += 1;
     }
     return s;
+}
+
+YmdSpan CalendarSpanBetween(CalDate start, CalDate end) {
+    const std::optional<WholeMonthCount> count = CountWholeMonths(start, end);
+    if (!count)  // not two valid dates in order: nothing the totals would pass here
+        return SpanBetween(start, end);
+    return {static_cast<std::int32_t>(count->months / 12),
+            static_cast<std::int32_t>(count->months % 12), count->days};
 }
 
 YmdSpan HalfBonus(YmdSpan plain, double k) {
@@ -444,14 +600,26 @@ std::string SpanText(YmdSpan span) {
            IntToPadded(span.days, 2, ' ');
 }
 
-ServiceTotals CalculateServiceTotals(Lines& protocol) {
+ServiceTotals CalculateServiceTotals(Lines& protocol, const ServiceOptions& options) {
     RunningTotals totals;
     if (!protocol.empty()) {
         std::erase_if(protocol, IsEarlierResultLine);  // one pass, however many lines go
-        for (std::string& line : protocol)
-            treatLine(line, totals);
+        std::vector<std::size_t> lineOfPeriod;
+        const std::vector<std::vector<DayRun>> ownDays =
+            options.mergeOverlaps ? ownDaysOfLines(protocol, lineOfPeriod)
+                                  : std::vector<std::vector<DayRun>>{};
+        std::size_t nextOwn = 0;  // in lineOfPeriod: the next line with own days
+        std::vector<AddingPeriod> periods;
+        for (std::size_t i = 0; i < protocol.size(); ++i) {
+            LineWork work{options.method, nullptr};
+            if (nextOwn < lineOfPeriod.size() && lineOfPeriod[nextOwn] == i)
+                work.ownDays = &ownDays[nextOwn++];
+            if (std::optional<AddingPeriod> period = treatLine(protocol[i], i, work, totals))
+                periods.push_back(std::move(*period));
+        }
         protocol.emplace_back(SeparatorLine);
         protocol.push_back(resultLine(totals));
+        appendOverlapNotes(periods, protocol);
     }
     ServiceTotals result;
     result.totalDays = totals.days;

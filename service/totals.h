@@ -6,11 +6,17 @@
 // the protocol in place: it drops its earlier separator and result lines, recomputes every
 // period line from its input part, marks the period lines it cannot read, and appends a fresh
 // separator and result line. It keeps nothing between runs.
+//
+// Under the result line it notes every pair of adding periods that share days, as lines
+// beginning with "<----", which the next run removes like its other results. Two options change
+// the figures, and only when asked for: overlapping days may count once, and spans may be
+// reckoned by whole calendar months instead of 30-day months.
 #pragma once
 
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +34,11 @@ struct YmdSpan {
 
 // The span of a period, both ends counted in: days 1..30, months 0..11, years as they come.
 YmdSpan SpanBetween(CalDate start, CalDate end);
+// The span by the calendar method: the whole months from the start day (toolkit/month_steps.h:
+// from day d to the day before day d of a later month, or to that month's last day when it has
+// no day d) as years and months, and the days after them up to the end, both counted, as days
+// (0..30). So 01.02.2002–28.02.2002 is 0/1/0 and 15.03.2001–14.03.2002 is 1/0/0.
+YmdSpan CalendarSpanBetween(CalDate start, CalDate end);
 // Half the plain span again when |k| is above 1.01, else zero.
 YmdSpan HalfBonus(YmdSpan plain, double k);
 
@@ -50,6 +61,24 @@ bool IsEarlierResultLine(std::string_view line);
 inline constexpr std::string_view SeparatorLine =
     "<--------------------------------------------------------->";
 
+enum class SpanMethod {
+    ThirtyDays,  // SpanBetween
+    Calendar,    // CalendarSpanBetween
+};
+
+struct ServiceOptions {
+    // Days that several adding periods share count once, for the period with the larger
+    // coefficient (the line first in the protocol among equal ones): each other period's line
+    // counts only its own days, its span is the sum of the spans of its runs of own days, and it
+    // says how many days it gave up: " :-(без N дн. пересечения)". Subtracted periods subtract
+    // all their days as always.
+    bool mergeOverlaps = false;
+    SpanMethod method = SpanMethod::ThirtyDays;
+};
+
+// The notes of overlaps: at most this many pairs, then one line with the count of all pairs.
+inline constexpr std::size_t MaxOverlapNotes = 100;
+
 struct ServiceTotals {
     std::int32_t totalDays = 0;
     YmdSpan totalSpan;
@@ -59,6 +88,12 @@ struct ServiceTotals {
 
 // Rewrites the protocol and returns the totals. Any lines of any bytes are accepted; a period
 // line whose figures would carry a total outside the 32-bit range is marked wrong.
-ServiceTotals CalculateServiceTotals(Lines& protocol);
+//
+// After the result line comes a note for each pair of valid adding periods (coefficient above
+// 0) from 1583 on that share at least one day, in the order of their lines:
+// "<---- Пересечение периодов 4 и 5: 01.03.2001–30.06.2001, 122 дн." with the lines' sequence
+// numbers and the shared days. Periods that only touch do not overlap. Subtracted periods are
+// meant to lie inside added ones and are not compared.
+ServiceTotals CalculateServiceTotals(Lines& protocol, const ServiceOptions& options = {});
 
 }  // namespace trimelan

@@ -5,6 +5,7 @@
 #include "toolkit/str.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
 
 namespace trimelan {
@@ -92,11 +93,6 @@ std::optional<CalDate> checkedDate(std::int64_t dn) {
     if (dn < kFirstDayNumber || dn > kLastDayNumber)
         return std::nullopt;
     return dateFromDayNumber(dn);
-}
-
-// Two-digit years: 00..15 are 2000..2015, everything else 1900 + the value.
-constexpr std::int64_t centuryRule(std::int64_t v) {
-    return v < 16 ? 2000 + v : 1900 + v;
 }
 
 // The integer part of the absolute value of a real field, kept in a 16-bit word.
@@ -209,7 +205,11 @@ std::optional<CalDate> SubtractDays(CalDate date, std::int32_t count) {
     return checkedDate(std::int64_t{dayNumberOfValidYear(date)} - count);
 }
 
-std::optional<CalDate> ParseDate(std::string_view text) {
+namespace {
+
+// ParseDate with the current year from `currentYear()`, called only for a two-digit year.
+template <typename CurrentYearOf>
+std::optional<CalDate> parseDate(std::string_view text, CurrentYearOf currentYear) {
     const std::string_view t = TrimmedBlanks(text);
     if (t.size() != 10 && t.size() != 8)
         return std::nullopt;
@@ -218,7 +218,7 @@ std::optional<CalDate> ParseDate(std::string_view text) {
     if (!yearField)
         return std::nullopt;
     // The year keeps the low 16 bits of the value, as the date's word does.
-    const std::int64_t year = t.size() == 8 ? centuryRule(*yearField) : *yearField;
+    const std::int64_t year = t.size() == 8 ? ShortFormYear(*yearField, currentYear()) : *yearField;
     const auto y = static_cast<std::uint16_t>(year & 0xFFFF);
 
     const std::optional<std::int32_t> month = ReadInt32(t.substr(3, 2));
@@ -233,7 +233,8 @@ std::optional<CalDate> ParseDate(std::string_view text) {
     return CalDate{static_cast<std::uint16_t>(*day), m, y};
 }
 
-bool IsDateText(std::string_view text) {
+template <typename CurrentYearOf>
+bool isDateText(std::string_view text, CurrentYearOf currentYear) {
     const std::string_view t = TrimmedBlanks(text);
     if (t.size() < 8 || t.size() == 9)
         return false;
@@ -254,11 +255,41 @@ bool IsDateText(std::string_view text) {
         const std::optional<std::uint16_t> y = realField(t.substr(6, 2));
         if (!y)
             return false;
-        year = static_cast<std::uint16_t>(centuryRule(*y));
+        year = static_cast<std::uint16_t>(ShortFormYear(*y, currentYear()));
     }
     if (*day == 0 || *day > MonthLength(year, *month))
         return false;
     return year >= MinYear;
+}
+
+}  // namespace
+
+std::uint16_t CurrentYear() {
+    using namespace std::chrono;
+    const year_month_day today{floor<days>(system_clock::now())};
+    return static_cast<std::uint16_t>(static_cast<int>(today.year()));
+}
+
+std::int64_t ShortFormYear(std::int64_t twoDigits, std::uint16_t currentYear) {
+    const std::int64_t first = std::int64_t{currentYear} - 80;
+    const std::int64_t offset = ((twoDigits - first) % 100 + 100) % 100;
+    return first + offset;
+}
+
+std::optional<CalDate> ParseDate(std::string_view text) {
+    return parseDate(text, CurrentYear);
+}
+
+std::optional<CalDate> ParseDate(std::string_view text, std::uint16_t currentYear) {
+    return parseDate(text, [currentYear] { return currentYear; });
+}
+
+bool IsDateText(std::string_view text) {
+    return isDateText(text, CurrentYear);
+}
+
+bool IsDateText(std::string_view text, std::uint16_t currentYear) {
+    return isDateText(text, [currentYear] { return currentYear; });
 }
 
 DateText FormatDate(CalDate date) {

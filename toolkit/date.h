@@ -61,12 +61,21 @@ std::optional<CalDate> DateFromDayOfYear(std::uint16_t year, std::uint16_t dayOf
 std::optional<CalDate> AddDays(CalDate date, std::int32_t count);
 std::optional<CalDate> SubtractDays(CalDate date, std::int32_t count);
 
+// The year of today's date (UTC) by the system clock.
+std::uint16_t CurrentYear();
+// The year a two-digit year stands for: the one with those last two digits (taken modulo 100)
+// in [currentYear - 80, currentYear + 19], which is 1946..2045 in 2026.
+std::int64_t ShortFormYear(std::int64_t twoDigits, std::uint16_t currentYear);
+
 // The strict reader: the trimmed text has 10 (dd.mm.yyyy) or 8 (dd.mm.yy) characters;
-// the separators are never examined; two-digit years 00..15 are 2000..2015, 16..99 1916..1999.
+// the separators are never examined; a two-digit year by ShortFormYear. Without currentYear the
+// system clock's year, asked only for a two-digit year.
 std::optional<CalDate> ParseDate(std::string_view text);
+std::optional<CalDate> ParseDate(std::string_view text, std::uint16_t currentYear);
 // The lenient test: numeric fields by the real reading, characters after the 10th ignored,
-// the year must be 1583 or later.
+// a two-digit year as ParseDate reads it, the year must be 1583 or later.
 bool IsDateText(std::string_view text);
+bool IsDateText(std::string_view text, std::uint16_t currentYear);
 
 // A writer's answer: on failure the text is the fixed zero text.
 struct DateText {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace trimelan {
 
@@ -213,45 +214,191 @@ std::optional<FileError> WriteTextLinesAtomic(const std::string& path, const Lin
 }
 
 std::optional<FileError> WriteBytesAtomic(const std::string& path, std::string_view bytes) {
-    // The temporary file lies beside the target so that the rename stays on one file system.
-    std::string temp = path + ".tmp-XXXXXX";
-    if (injectedFault(IoOperation::Open))
-        return FileError{path, errno};
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return FileError{path, errno};
+    AtomicFileWriter writer(path);
+    if (std::optional<FileError> error = writer.Open())
+        return error;
+    if (std::optional<FileError> error = writer.Write(bytes))
+        return error;
+    return writer.Commit();
+}
 
-    const auto fail = [&](int errorNumber) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return FileError{path, errorNumber};
-    };
+AtomicFileWriter::AtomicFileWriter(std::string path) : m_path(std::move(path)) {}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    Discard();
+}
+
+std::optional<FileError> AtomicFileWriter::Open() {
+    Discard();
+    // The temporary file lies beside the target so that the rename stays on one file system.
+    m_temp = m_path + ".tmp-XXXXXX";
+    if (injectedFault(IoOperation::Open))
+        return FileError{m_path, errno};
+    m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);
+    if (m_fd < 0) {
+        m_temp.clear();
+        return FileError{m_path, errno};
+    }
     // A replaced file keeps its permissions; a new one gets the usual ones.
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (::fchmod(fd, mode) != 0)
-        return fail(errno);
-    if (!writeAll(fd, bytes))
-        return fail(errno);
-    if (injectedFault(IoOperation::Flush) || ::fsync(fd) != 0)
-        return fail(errno);
-    if (!closeFile(fd)) {
+    const mode_t mode = ::stat(m_path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    if (::fchmod(m_fd, mode) != 0) {
         const int saved = errno;
-        ::unlink(temp.c_str());
-        return FileError{path, saved};
+        Discard();
+        return FileError{m_path, saved};
     }
-    if (injectedFault(IoOperation::Rename) || std::rename(temp.c_str(), path.c_str()) != 0) {
+    return std::nullopt;
+}
+
+std::optional<FileError> AtomicFileWriter::Write(std::string_view bytes) {
+    if (m_fd < 0)
+        return FileError{m_path, EBADF};
+    if (!writeAll(m_fd, bytes)) {
         const int saved = errno;
-        ::unlink(temp.c_str());
-        return FileError{path, saved};
+        Discard();
+        return FileError{m_path, saved};
     }
+    return std::nullopt;
+}
+
+std::optional<FileError> AtomicFileWriter::Commit() {
+    if (m_fd < 0)
+        return FileError{m_path, EBADF};
+    const auto fail = [&](int errorNumber) {
+        Discard();
+        return FileError{m_path, errorNumber};
+    };
+    if (injectedFault(IoOperation::Flush) || ::fsync(m_fd) != 0)
+        return fail(errno);
+    const int fd = std::exchange(m_fd, -1);
+    if (!closeFile(fd))
+        return fail(errno);
+    if (injectedFault(IoOperation::Rename) || std::rename(m_temp.c_str(), m_path.c_str()) != 0)
+        return fail(errno);
+    m_temp.clear();
     // Make the rename itself durable; a failure here no longer endangers either file.
-    const int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(directoryOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
     return std::nullopt;
+}
+
+void AtomicFileWriter::Discard() {
+    const int saved = errno;
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+    if (!m_temp.empty())
+        ::unlink(m_temp.c_str());
+    m_temp.clear();
+    errno = saved;
+}
+
+OpenedFile OpenForReading(const std::string& path) {
+    OpenedFile file;
+    file.fd = openFile(path, O_RDONLY);
+    if (file.fd < 0) {
+        file.error = FileError{path, errno};
+        return file;
+    }
+    struct stat st {};
+    if (::fstat(file.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(std::exchange(file.fd, -1));
+        file.error = FileError{path, EISDIR};
+    }
+    return file;
+}
+
+void CloseFile(int fd) {
+    if (fd >= 0)
+        ::close(fd);
+}
+
+std::optional<int> ReadLineBlocks(int fd, std::size_t blockBytes,
+                                  const std::function<bool(std::string_view block)>& block) {
+    blockBytes = std::max<std::size_t>(blockBytes, 1);
+    std::string buffer;
+    std::size_t filled = 0;
+    for (;;) {
+        if (buffer.size() < filled + blockBytes)
+            buffer.resize(filled + blockBytes);
+        if (injectedFault(IoOperation::Read))
+            return errno;
+        const ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0) {
+            if (filled > 0)
+                block(std::string_view(buffer.data(), filled));
+            return std::nullopt;
+        }
+        filled += static_cast<std::size_t>(n);
+        if (filled < blockBytes)
+            continue;
+        // Cut after the last line end; a CR at the very end may be the first half of a CR LF.
+        std::size_t cut = buffer[filled - 1] == '\r' ? filled - 1 : filled;
+        while (cut > 0 && buffer[cut - 1] != '\n' && buffer[cut - 1] != '\r')
+            --cut;
+        if (cut == 0)
+            continue;  // one line longer than the block: read on
+        if (!block(std::string_view(buffer.data(), cut)))
+            return std::nullopt;
+        std::memmove(buffer.data(), buffer.data() + cut, filled - cut);
+        filled -= cut;
+    }
+}
+
+OutputSpool::OutputSpool(std::size_t memoryLimit) : m_memoryLimit(memoryLimit) {}
+
+OutputSpool::~OutputSpool() {
+    if (m_file)
+        std::fclose(m_file);
+}
+
+std::optional<int> OutputSpool::Write(std::string_view bytes) {
+    if (!m_file && m_memory.size() + bytes.size() <= m_memoryLimit) {
+        m_memory += bytes;
+        return std::nullopt;
+    }
+    if (!m_file) {
+        m_file = std::tmpfile();
+        if (!m_file)
+            return errno;
+        if (!writeAll(::fileno(m_file), m_memory))
+            return errno;
+        std::string().swap(m_memory);
+    }
+    if (!writeAll(::fileno(m_file), bytes))
+        return errno;
+    return std::nullopt;
+}
+
+std::optional<int> OutputSpool::CopyTo(int fd) {
+    if (!m_file) {
+        if (!writeAll(fd, m_memory))
+            return errno;
+        return std::nullopt;
+    }
+    const int from = ::fileno(m_file);
+    if (::lseek(from, 0, SEEK_SET) != 0)
+        return errno;
+    std::string buffer(std::size_t{1} << 20, '\0');
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return std::nullopt;
+        if (!writeAll(fd, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+            return errno;
+    }
 }
 
 FileStamp StatFile(const std::string& path) {

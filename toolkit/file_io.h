@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +53,66 @@ BytesResult ReadFileBytes(const std::string& path, std::size_t maxBytes = SIZE_M
 Lines SplitLines(std::string_view bytes);
 // Joins lines, each followed by CR LF.
 std::string JoinLines(const Lines& lines);
+
+// Reads an open file descriptor to its end in blocks of whole lines, handing each block to
+// `block` (which returns false to stop early): every block ends right after a line end, except
+// the last one, which holds what follows the last line end. A CR LF is never cut in two. A line
+// longer than blockBytes makes its block as long as the line. The descriptor stays open.
+// nullopt when the file was read to its end or `block` stopped it, else the read error.
+std::optional<int> ReadLineBlocks(int fd, std::size_t blockBytes,
+                                  const std::function<bool(std::string_view block)>& block);
+// Opens a file for ReadLineBlocks: the descriptor, or the error (ENOENT for a missing file,
+// EISDIR for a folder).
+struct OpenedFile {
+    int fd = -1;
+    std::optional<FileError> error;
+};
+OpenedFile OpenForReading(const std::string& path);
+void CloseFile(int fd);
+
+// A file written piece by piece and replaced atomically at the end, as WriteBytesAtomic does at
+// once: the pieces go to a temporary file beside it, which Commit flushes to disk and renames
+// over the file. Until Commit succeeds the old file is untouched; a writer destroyed without
+// Commit, or after a failure, removes its temporary file.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::string path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file. nullopt on success.
+    std::optional<FileError> Open();
+    std::optional<FileError> Write(std::string_view bytes);
+    std::optional<FileError> Commit();
+    // Removes the temporary file; the old file stays as it was.
+    void Discard();
+
+private:
+    std::string m_path;
+    std::string m_temp;
+    int m_fd = -1;
+};
+
+// Bytes held back until they are known to be complete, then copied out at once: in memory up
+// to a limit, beyond it in an unnamed temporary file that disappears with the spool.
+class OutputSpool {
+public:
+    explicit OutputSpool(std::size_t memoryLimit = std::size_t{16} << 20);
+    ~OutputSpool();
+    OutputSpool(const OutputSpool&) = delete;
+    OutputSpool& operator=(const OutputSpool&) = delete;
+
+    // errno when the bytes could not be kept.
+    std::optional<int> Write(std::string_view bytes);
+    // Everything written so far, to the descriptor; errno on failure.
+    std::optional<int> CopyTo(int fd);
+
+private:
+    std::size_t m_memoryLimit;
+    std::string m_memory;
+    std::FILE* m_file = nullptr;
+};
 
 // Replaces the file with the lines, atomically. nullopt on success.
 std::optional<FileError> WriteTextLinesAtomic(const std::string& path, const Lines& lines);

@@ -2,11 +2,14 @@
 
 #include "calculator/calculator.h"
 #include "calculator_fixture.h"
+#include "tests/support/batch_reference.h"
 #include "toolkit/cp1251.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -66,8 +69,8 @@ TEST_F(BatchTest, TableOfCasesWithHeadingAndClosingLine) {
     EXPECT_EQ(m_fields.Date1, "?");
     EXPECT_EQ(m_fields.Count, "3");
     EXPECT_EQ(m_fields.Date2, "?");
-    // Once after every line of the table, and once at the start of each calculation.
-    EXPECT_EQ(m_host.pendingRuns, 11 + 4);
+    // The batch may run off the window's thread: it asks the host for nothing but messages.
+    EXPECT_TRUE(m_host.events.empty());
 }
 
 TEST_F(BatchTest, OneDataLineBecomesFiveLines) {
@@ -84,12 +87,14 @@ TEST_F(BatchTest, OtherLinesKeepTheirBytesAndFramesAreNotRepeated) {
         "",
         "   ",
         "\t1 01.01.2000 10 ?",
-        "  12 01.01.2000    5 ? trailing fields are ignored",
+        "  12\t01.01.2000 \t 5\t?\ttext after the fourth field \t",
         "=== closing ===",
     };
     const Lines out = run(in);
     Lines want = in;
-    want[6] = "  12 01.01.2000    5 05.01.2000";
+    // Tabs separate fields as blanks do; the text after the fourth field stays after the
+    // columns, trailing blanks and tabs trimmed.
+    want[6] = "  12 01.01.2000    5 05.01.2000 text after the fourth field";
     EXPECT_EQ(out, want);
 }
 
@@ -154,17 +159,16 @@ TEST_F(BatchTest, PageRuleAndHolidaySwitchApplyToEveryLine) {
     EXPECT_TRUE(m_fields.SkipHolidays);
 }
 
-// One batch, one view of the year files: a file changed while the batch runs (here from the
-// window's pending events, as another program might change it) is taken up by the next batch,
+// One batch, one view of the year files: a file changed while the batch runs (here while the
+// window shows a message, as another program might change it) is taken up by the next batch,
 // never halfway through.
 TEST_F(BatchTest, EveryLineSeesTheYearFilesAsTheBatchFoundThem) {
-    // Changes the file at the first pending events after a calculation has ended.
     class ChangingHost final : public RecordingHost {
     public:
         explicit ChangingHost(std::function<void()> change) : m_change(std::move(change)) {}
-        void ProcessPendingEvents() override {
-            RecordingHost::ProcessPendingEvents();
-            if (m_change && std::find(events.begin(), events.end(), "idle") != events.end())
+        void ShowError(std::string_view message) override {
+            RecordingHost::ShowError(message);
+            if (m_change)
                 std::exchange(m_change, nullptr)();
         }
 
@@ -175,11 +179,201 @@ TEST_F(BatchTest, EveryLineSeesTheYearFilesAsTheBatchFoundThem) {
     m_fields.CountRule = NoWeekends;
     m_fields.SkipHolidays = true;
     ChangingHost host([this] { holidays(2002, {"05:> 1 2 3"}); });
-    Lines lines = {"1 01.05.2002 2 ?", "2 01.05.2002 2 ?"};
+    Lines lines = {"1 01.05.2002 2 ?", "2 02.01.2002 0 01.01.2002", "3 01.05.2002 2 ?"};
     ProcessBatchLines(lines, m_fields, calendar(), host);
+    ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(lines[3], "   1 01.05.2002    2 03.05.2002");
-    EXPECT_EQ(lines[4], "   2 01.05.2002    2 03.05.2002");
+    EXPECT_EQ(lines[5], "   3 01.05.2002    2 03.05.2002");
     EXPECT_EQ(run({"1 01.05.2002 2 ?"})[3], "   1 01.05.2002    2 07.05.2002");
+}
+
+// Every data line of four fields or fewer gives the reference's table line and messages, on
+// the tricky texts of each field, joined by blanks and tabs, under every rule.
+TEST_F(BatchTest, EachLineAsTheCalculatorPageWouldCalculateIt) {
+    holidays(2000, {"01:> 1 2 3 4 5 6 7", "05:> 1 9", "03:> 8"});
+    holidays(2001, {"02:> 23", "12:> 31"});
+    holidays(1583, {"01:> 3 4"});
+    const std::vector<std::string> dates = {
+        "01.01.2000",  "29.02.2000",  "29.02.1900",  "31.04.2001",  "00.01.2000",
+        "01.13.2000",  "01.01.1582",  "01.01.1583",  "31.12.9999",  "01.01.00",
+        "31.12.99",    "01.01.15",    "1.1.2000",    "01.01.2000x", "01/01/2000",
+        "+1.01.2000",  "1e.01.2000",  "01.01.1e10",  "?",           "",
+        "01.01.20000", "01.01.0000",  "99.99.9999",  "01.01.-200",  " 1.01.2000",
+        "01.1.2000",   "31.12.65535", "28.02.2001",  "01.05.2000",  "1.5.2000.",
+        "09.05.2000",  "10.05.20.0",  "01.02.2001.x"};
+    const std::vector<std::string> counts = {"0",          "1",           "10",     "-10", "x",
+                                             "5.",         "007",         "1e3",    "366", "",
+                                             "2147483647", "-2147483648", "123456", "+5"};
+    std::uint64_t state = 20261220;
+    const auto next = [&](std::size_t bound) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return static_cast<std::size_t>((state >> 33) % bound);
+    };
+    const char* const separators[] = {" ", "\t", "  ", " \t "};
+    for (int rule = -1; rule <= NoWeekends; ++rule) {
+        for (const bool skip : {false, true}) {
+            m_fields.CountRule = rule;
+            m_fields.SkipHolidays = skip;
+            for (int i = 0; i < 300; ++i) {
+                std::string line = std::to_string(next(20));
+                const std::size_t fields = 1 + next(3);
+                const auto separator = [&] { return separators[next(4)]; };
+                line += separator() + dates[next(dates.size())];
+                if (fields >= 2)
+                    line += separator() + counts[next(counts.size())];
+                if (fields >= 3)
+                    line += separator() + dates[next(dates.size())];
+                SCOPED_TRACE(line + " rule " + std::to_string(rule) + (skip ? " skip" : ""));
+                RecordingHost reference;
+                const std::string want =
+                    ReferenceBatchLine(line, rule, skip, calendar(), reference);
+                m_host = RecordingHost();
+                const Lines out = run({line});
+                ASSERT_EQ(out.size(), 5u);
+                EXPECT_EQ(out[3], want);
+                EXPECT_EQ(m_host.messages, reference.messages);
+                EXPECT_EQ(m_host.fileErrors.size(), reference.fileErrors.size());
+            }
+        }
+    }
+}
+
+namespace {
+
+struct StreamedBatch {
+    std::string table;
+    std::vector<std::string> messages;  // "line: text"
+    BatchRunResult result;
+};
+
+}  // namespace
+
+class BatchRunTest : public BatchTest {
+protected:
+    StreamedBatch stream(const std::string& bytes, BatchRunOptions options) {
+        const std::filesystem::path input = m_data.path() / "cases.txt";
+        writeBytes(input, bytes);
+        const OpenedFile file = OpenForReading(input.string());
+        EXPECT_FALSE(file.error);
+        StreamedBatch out;
+        BatchRunSinks sinks;
+        sinks.write = [&](std::string_view b) {
+            out.table += b;
+            return true;
+        };
+        sinks.message = [&](std::uint64_t line, const BatchMessage& message) {
+            out.messages.push_back(std::to_string(line) + ": " + message.text +
+                                   (message.fileError ? message.fileError->path : ""));
+        };
+        sinks.calendar = [this] {
+            auto c = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
+            c->setHolidayNameDirDays(m_data.dir());
+            return c;
+        };
+        out.result = RunBatch(file.fd, options, sinks);
+        CloseFile(file.fd);
+        return out;
+    }
+};
+
+// A large file is shared out between threads and read in blocks: the table and the messages
+// are those of one thread over the whole file, and those of the batch in memory.
+TEST_F(BatchRunTest, ThreadsAndBlocksGiveTheTableOfOneThread) {
+    holidays(2000, {"01:> 1 2 3 4 5 6 7", "05:> 1 9"});
+    const char* const cases[] = {
+        "%d 01.01.2000 %d ?",         "%d ? %d 31.12.2001", "%d 01.01.2000 0 %02d.03.2001",
+        "%d 02.01.2000 0 01.01.2000", "; remark %d %d",     "%d ? 0 ?"};
+    std::string bytes;
+    Lines lines;
+    for (int i = 0; i < 40000; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, cases[i % 6], i, 1 + i % 28);
+        lines.emplace_back(line);
+        bytes += line;
+        bytes += i % 3 == 0 ? "\r\n" : (i % 3 == 1 ? "\n" : "\r");
+    }
+    BatchRunOptions options;
+    options.countRule = NoWeekends;
+    options.skipHolidays = true;
+    options.threads = 1;
+    const StreamedBatch one = stream(bytes, options);
+    EXPECT_EQ(one.result.lines, 40000u);
+    EXPECT_EQ(one.result.failedLines, 40000u / 3);
+    ASSERT_EQ(one.messages.size(), 40000u / 3);
+    EXPECT_EQ(one.messages[0], std::string("4: ") + std::string(Date2BeforeDate1Message()));
+    EXPECT_EQ(one.messages[1], "6: ");
+
+    m_fields.CountRule = NoWeekends;
+    m_fields.SkipHolidays = true;
+    EXPECT_EQ(one.table, JoinLines(run(lines)));
+
+    options.threads = 7;
+    const StreamedBatch parallel = stream(bytes, options);
+    EXPECT_EQ(parallel.table, one.table);
+    EXPECT_EQ(parallel.messages, one.messages);
+    options.blockBytes = 1001;  // blocks end at every kind of line end, CR LF never cut
+    const StreamedBatch blocks = stream(bytes, options);
+    EXPECT_EQ(blocks.table, one.table);
+    EXPECT_EQ(blocks.messages, one.messages);
+}
+
+// A file that starts with a UTF-8 byte order mark is UTF-8 unless the encoding is fixed: its
+// first case is calculated, and the mark leads a UTF-8 table.
+TEST_F(BatchRunTest, ByteOrderMarkMakesTheFileUtf8) {
+    const std::string mark = "\xEF\xBB\xBF";
+    const auto utf8Lines = [](std::initializer_list<std::string_view> lines) {
+        std::string bytes;
+        for (const std::string_view line : lines)
+            bytes += Utf8FromCp1251(line) + "\r\n";
+        return bytes;
+    };
+    const std::string remark = "; отпуск";  // UTF-8 in this source
+    BatchRunOptions options;
+    options.countRule = AllDays;
+    options.skipHolidays = false;
+    const StreamedBatch marked = stream(mark + "1 01.01.2000 10 ?\r\n" + remark + "\r\n", options);
+    EXPECT_EQ(marked.result.input, BatchText::Utf8);
+    EXPECT_EQ(marked.table, mark + utf8Lines({kFrame, kTitles, kRule}) +
+                                "   1 01.01.2000   10 10.01.2000\r\n" + remark + "\r\n" +
+                                utf8Lines({kFrame}));
+
+    // A terminal in code page 1251: the remark is converted, the mark is not written.
+    options.output = BatchText::Cp1251;
+    const StreamedBatch converted = stream(mark + remark + "\r\n", options);
+    EXPECT_EQ(converted.table, kFrame + "\r\n" + kTitles + "\r\n" + kRule + "\r\n" +
+                                   Cp1251FromUtf8(remark) + "\r\n" + kFrame + "\r\n");
+
+    options.output.reset();
+    const std::string cpHeading = kFrame + "\r\n" + kTitles + "\r\n" + kRule + "\r\n";
+    const StreamedBatch plain = stream("1 01.01.2000 10 ?\r\n", options);
+    EXPECT_EQ(plain.result.input, BatchText::Cp1251);
+    EXPECT_EQ(plain.table, cpHeading + "   1 01.01.2000   10 10.01.2000\r\n" + kFrame + "\r\n");
+
+    // In code page 1251 the mark is three letters that keep the line from being data.
+    options.input = BatchText::Cp1251;
+    const StreamedBatch fixed = stream(mark + "1 01.01.2000 10 ?\r\n", options);
+    EXPECT_EQ(fixed.table, cpHeading + mark + "1 01.01.2000 10 ?\r\n" + kFrame + "\r\n");
+}
+
+// A case given as separate fields, as a spreadsheet row gives it.
+TEST_F(BatchTest, RowOfFieldsIsCompleted) {
+    nvCalendar& c = calendar();
+    BatchCalculator calculator(AllDays, false, c);
+    const BatchRow found = calculator.Row({"0012", "01.01.2000", "", "31.01.2000"});
+    EXPECT_EQ(found.row, "12");
+    EXPECT_EQ(found.date1, "01.01.2000");
+    EXPECT_EQ(found.count, 31);
+    EXPECT_EQ(found.date2, "31.01.2000");
+    EXPECT_FALSE(found.unclassified);
+    EXPECT_TRUE(found.message.empty());
+
+    const BatchRow failed = calculator.Row({"1", "02.01.2000", "0", "01.01.2000"});
+    EXPECT_EQ(failed.count, 0);
+    EXPECT_EQ(failed.message.text, Date2BeforeDate1Message());
+
+    const BatchRow unclassified = calculator.Row({"2", "", "0", "15.01.2000"});
+    EXPECT_TRUE(unclassified.unclassified);
+    EXPECT_EQ(unclassified.date1, "15.01.2000");
 }
 
 TEST_F(BatchTest, YearsWithoutHolidaysAreNamedOnceForTheWholeBatch) {
@@ -194,4 +388,18 @@ TEST_F(BatchTest, YearsWithoutHolidaysAreNamedOnceForTheWholeBatch) {
     m_fields.SkipHolidays = false;
     run({"1 01.03.2002 5 ?"});
     EXPECT_TRUE(m_host.notices.empty()) << "holidays do not count";
+}
+
+TEST_F(BatchRunTest, EveryThreadNamesTheYearsItMetWithoutHolidays) {
+    holidays(2001, {"01:> 1"});
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes += std::to_string(i) + (i == 19999 ? " 01.03.2005 5 ?\n" : " 01.01.2001 5 ?\n");
+    BatchRunOptions options;
+    options.countRule = NoWeekends;
+    options.threads = 4;
+    std::vector<std::uint16_t> years = stream(bytes, options).result.yearsWithoutHolidays;
+    EXPECT_EQ(years, std::vector<std::uint16_t>{2005});
+    options.skipHolidays = false;
+    EXPECT_TRUE(stream(bytes, options).result.yearsWithoutHolidays.empty());
 }

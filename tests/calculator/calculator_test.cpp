@@ -383,6 +383,25 @@ TEST_F(CalendarTest, UnreadableHolidayFileIsReportedAsAFileErrorAndTheCalculatio
     }
 }
 
+TEST_F(CalendarTest, WithoutTheHolidaySwitchNoYearFileIsRead) {
+    // The year's file cannot be read, but nothing of it is needed.
+    std::filesystem::create_directory(m_data.path() / "YE2001.cnv");
+    const Case cases[] = {
+        {"Walk", FindDate2, "01.01.2001", "3", "", "01.01.2001", "3", "03.01.2001", "03.01.2001"},
+        {"Count", FindCount, "01.01.2001", "", "09.01.2001", "01.01.2001", "7", "09.01.2001", "7"},
+        {"WalkBack", FindDate1, "", "3", "09.01.2001", "05.01.2001", "3", "09.01.2001",
+         "05.01.2001"},
+    };
+    for (const Case& c : cases) {
+        CalculatorFields f = fieldsOf(c, NoWeekends, false);
+        RecordingHost host;
+        CalculateCounted(f, calendar(), host);
+        expectFields(c, f);
+        EXPECT_TRUE(host.messages.empty()) << c.name;
+        EXPECT_TRUE(host.fileErrors.empty()) << c.name;
+    }
+}
+
 TEST(PageHelpers, AnswerFieldOfEachMode) {
     EXPECT_EQ(ModeAnswerField(FindDate2), AnswerField::Date2);
     EXPECT_EQ(ModeAnswerField(FindCount), AnswerField::Count);

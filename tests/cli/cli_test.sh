@@ -82,14 +82,16 @@ case_batch() {
         "$(printf '\t3 tab line')" '   4 02.01.2000    0 01.01.2000' \
         '================================' >"$T/want.txt"
 
+    # Failing lines are named by their line in the file, and make the exit status 3.
     run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d"
-    expect_status 0 "batch to stdout"
+    expect_status 3 "batch to stdout"
     cmp -s "$T/out" "$T/want.txt" || fail "batch to stdout: table bytes differ"
-    expect_bytes "$T/err" "batch: the failing line's message" \
-        'Бестолочь. "Дата2" меньше, чем "Дата1"  !!!\n'
+    expect_bytes "$T/err" "batch: the failing lines' messages" '%s\n' \
+        'строка 3: не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2' \
+        'строка 5: Бестолочь. "Дата2" меньше, чем "Дата1"  !!!'
 
     run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --output "$T/table.txt"
-    expect_status 0 "batch to a file"
+    expect_status 3 "batch to a file"
     expect_bytes "$T/out" "batch to a file: nothing on stdout" ''
     cmp -s "$T/table.txt" "$T/want.txt" || fail "batch to a file: table bytes differ"
 
@@ -120,11 +122,30 @@ case_batch_utf8() {
     # 中 has no code page 1251 form: a remark keeps it, a data line's field becomes "?".
     printf '* отпуск 中 \xff\n1 01.01.2000 10 ?\n5 中 0 ?\n' >"$T/in.txt"
     run batch "$T/in.txt" --encoding utf-8 --rule all --no-skip-holidays --data-dir "$d"
-    expect_status 0 "utf-8"
+    expect_status 3 "utf-8"
     expect_bytes "$T/out" "utf-8 table" '%s\r\n' '================================' \
         'Nп/п|  Дата1   |Дней|  Дата2   |' '----+----------+----+-----------' \
         "$(printf '* отпуск 中 \xff')" '   1 01.01.2000   10 10.01.2000' \
         '   5 ?    0 ? -> Error' '================================'
+}
+
+case_batch_utf8_mark() {
+    local d="$T/data"
+    mkdir "$d"
+    # A byte order mark makes the file UTF-8 without --encoding; its first case is calculated,
+    # a tab separates fields, and the text after the fourth field stays.
+    printf '\xef\xbb\xbf1\t01.01.2000\t10 ?  отпуск\n' >"$T/in.txt"
+    run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --threads 1
+    expect_status 0 "marked utf-8"
+    {
+        printf '\xef\xbb\xbf'
+        printf '%s\r\n' '================================' 'Nп/п|  Дата1   |Дней|  Дата2   |' \
+            '----+----------+----+-----------' '   1 01.01.2000   10 10.01.2000 отпуск' \
+            '================================'
+    } >"$T/want.txt"
+    expect_same "$T/out" "$T/want.txt" "marked utf-8 table"
+    run batch "$T/in.txt" --data-dir "$d" --threads 0
+    expect_status 2 "--threads 0"
 }
 
 case_batch_errors() {

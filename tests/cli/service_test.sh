@@ -103,6 +103,40 @@ case_periods() {
     grep -q '^Использование: trimelan-cli service' "$T/out" || fail "--help"
 }
 
+case_options() {
+    # June 2000 lies in both periods: noted by default, counted once with --merge-overlaps.
+    local periods=(--period 01.01.2000,30.06.2000 --period 01.06.2000,31.12.2000)
+    local first='    1  01.01.2000  30.06.2000   +1.0:>    182'
+    local note='<---- Пересечение периодов 1 и 2: 01.06.2000–30.06.2000, 30 дн.'
+    lines "${header[@]}" "$first     0/ 5/30" \
+        '    2  01.06.2000  31.12.2000   +1.0:>    214     0/ 7/ 1' \
+        "$separator" "${result}   396     1/ 1/ 1" "$note" >"$T/want"
+    run "${periods[@]}"
+    expect_status 0 "overlap noted"
+    expect_same "$T/out" "$T/want" "overlap noted"
+
+    lines "${header[@]}" "$first     0/ 5/30" \
+        '    2  01.06.2000  31.12.2000   +1.0:>    184     0/ 6/ 1 :-(без 30 дн. пересечения)' \
+        "$separator" "${result}   366     0/12/ 1" "$note" >"$T/want"
+    run "${periods[@]}" --merge-overlaps
+    expect_status 0 "merged"
+    expect_same "$T/out" "$T/want" "merged"
+
+    # Six and seven whole calendar months.
+    lines "${header[@]}" "$first     0/ 6/ 0" \
+        '    2  01.06.2000  31.12.2000   +1.0:>    214     0/ 7/ 0' \
+        "$separator" "${result}   396     1/ 1/ 0" "$note" >"$T/want"
+    run "${periods[@]}" --method calendar
+    expect_status 0 "calendar method"
+    expect_same "$T/out" "$T/want" "calendar method"
+
+    run "${periods[@]}" --method months
+    expect_status 2 "unknown method"
+    expect_bytes "$T/out" "unknown method: nothing on stdout" ''
+    expect_bytes "$T/err" "unknown method" \
+        'trimelan-cli: недопустимое значение «months» параметра «--method» (допустимы 30-days, calendar)\n'
+}
+
 case_utf8() {
     # 中 has no code page 1251 form: the remark that the totals leave alone keeps it.
     { iconv -f CP1251 -t UTF-8 "$fixture"; printf '* отпуск 中 \xff\r\n'; } >"$T/in.txt"

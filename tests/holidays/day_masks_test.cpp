@@ -59,7 +59,7 @@ TEST(DayMasks, NoWeekdayBeforeTheFirstYearAndRulesByMask) {
     DayCounts none;
     AddDayCounts(none, old, old.days, old.days);
     EXPECT_EQ(none, DayCounts{});
-    EXPECT_EQ(CountedDays(old, 0, 0), 0u);
+    EXPECT_EQ(CountedDays(old, MonthDays{}, 0), 0u);
     EXPECT_EQ(MonthMasksOf(2001, 13).days, 0u);
 
     // January 2001 begins on a Monday: Saturdays 6, 13, 20, 27; Sundays 7, 14, 21, 28.
@@ -67,10 +67,11 @@ TEST(DayMasks, NoWeekdayBeforeTheFirstYearAndRulesByMask) {
     const std::uint32_t sat = days({6, 13, 20, 27});
     const std::uint32_t sun = days({7, 14, 21, 28});
     const std::uint32_t marked = days({1, 6, 7});
-    EXPECT_EQ(CountedDays(jan, marked, 0), jan.days);
-    EXPECT_EQ(CountedDays(jan, marked, SkipSaturdays), jan.days & ~sat);
-    EXPECT_EQ(CountedDays(jan, marked, SkipSundays | SkipSaturdays), jan.days & ~sat & ~sun);
-    EXPECT_EQ(CountedDays(jan, marked, SkipHolidays), jan.days & ~marked);
+    EXPECT_EQ(CountedDays(jan, MonthDays{marked}, 0), jan.days);
+    EXPECT_EQ(CountedDays(jan, MonthDays{marked}, SkipSaturdays), jan.days & ~sat);
+    EXPECT_EQ(CountedDays(jan, MonthDays{marked}, SkipSundays | SkipSaturdays),
+              jan.days & ~sat & ~sun);
+    EXPECT_EQ(CountedDays(jan, MonthDays{marked}, SkipHolidays), jan.days & ~marked);
 
     EXPECT_EQ(DayRange(5, 3), 0u);
     EXPECT_EQ(DayRange(-4, 2), days({1, 2}));

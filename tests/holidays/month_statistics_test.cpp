@@ -2,7 +2,7 @@
 
 #include "holiday_test_support.h"
 #include "holidays/nv_calendar.h"
-#include "production_calendar_support.h"
+#include "tests/support/production_calendars.h"
 #include "toolkit/cp1251.h"
 
 #include <gtest/gtest.h>
@@ -88,15 +88,15 @@ TEST(MonthStatistics, ProductionCalendarRowsAndHoursNorms) {
 TEST(MonthStatistics, OfficialWorkingDaysAndHoursOfEveryMonth2013To2027) {
     // The figures straight from each calendar's days, day by day, against those of its year
     // file read by the control.
-    for (std::uint16_t year = holiday_test::FirstCalendarYear;
-         year <= holiday_test::LastCalendarYear; ++year) {
+    for (std::uint16_t year = production_calendars::FirstCalendarYear;
+         year <= production_calendars::LastCalendarYear; ++year) {
         SCOPED_TRACE(year);
         const std::optional<ProductionCalendar> calendar =
-            holiday_test::LoadProductionCalendar(year);
+            production_calendars::LoadProductionCalendar(year);
         ASSERT_TRUE(calendar);
         holiday_test::TempDir files;
         WriteTextLinesAtomic(files.file(HolidayFileNameFor(year, "")),
-                             holiday_test::LinesOfCalendar(*calendar));
+                             production_calendars::LinesOfCalendar(*calendar));
         nvCalendar control(CalDate{1, 1, year});
         control.setHolidayYesAutoSaveToFile(false);
         control.setHolidayNameDirDays(files.dir());
@@ -138,9 +138,9 @@ TEST(MonthStatistics, OfficialWorkingDaysAndHoursOfEveryMonth2013To2027) {
     }
     // April 2024 as the official calendar has it.
     const std::optional<ProductionCalendar> calendar2024 =
-        holiday_test::LoadProductionCalendar(2024);
+        production_calendars::LoadProductionCalendar(2024);
     ASSERT_TRUE(calendar2024);
-    const YearDays days = holiday_test::DaysOfCalendar(*calendar2024);
+    const YearDays days = production_calendars::DaysOfCalendar(*calendar2024);
     DayCounts april;
     AddDayCounts(april, MonthMasksOf(2024, 4), days[3], DayRange(1, 30));
     EXPECT_EQ(WorkingDays(april), 21);

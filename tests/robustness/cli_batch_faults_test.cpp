@@ -49,7 +49,8 @@ TEST(SaveFaults, BatchTableOfTheCommandLineKeepsOldOrNewFile) {
             messages = ::testing::internal::GetCapturedStderr();
             if (!wanted)
                 wanted = ReadBytes(output);
-            return status != cli::ExitOk;
+            // The second line cannot be classified: a complete run exits with ExitFailedLines.
+            return status != cli::ExitFailedLines;
         };
         const auto check = [&](const FaultRun& run) {
             if (run.failed) {

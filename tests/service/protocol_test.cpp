@@ -48,15 +48,18 @@ TEST(ServiceProtocol, EnteredPeriods) {
          "    1  05.05.1990  05.05.1990   -1.0:>", "06.05.90"},
         {"SubtractYearAndHalf", "01/02/2001", "01x03x2001", true, true,
          "    1  01.02.2001  01.03.2001   -1.5:>", "02.03.01"},
-        // The short form of 2016 and later, or before 1916, would read back a century off.
-        {"NextStartAfter2015IsLong", "01.01.2015", "31.12.2015", false, false,
-         "    1  01.01.2015  31.12.2015   +1.0:>", "01.01.2016"},
-        {"LastShortYear", "01.01.2015", "30.12.2015", false, false,
-         "    1  01.01.2015  30.12.2015   +1.0:>", "31.12.15"},
-        {"FirstShortYear", "01.01.1915", "31.12.1915", false, false,
-         "    1  01.01.1915  31.12.1915   +1.0:>", "01.01.16"},
-        {"NextStartBefore1916IsLong", "01.01.1915", "30.12.1915", false, false,
-         "    1  01.01.1915  30.12.1915   +1.0:>", "31.12.1915"},
+        // In 2026 two-digit years stand for 1946..2045; the short form of any other year would
+        // read back a century off.
+        {"NextStartAfter2015IsShort", "01.01.2015", "31.12.2015", false, false,
+         "    1  01.01.2015  31.12.2015   +1.0:>", "01.01.16"},
+        {"LastShortYear", "01.01.2045", "30.12.2045", false, false,
+         "    1  01.01.2045  30.12.2045   +1.0:>", "31.12.45"},
+        {"NextStartAfterTheWindowIsLong", "01.01.2045", "31.12.2045", false, false,
+         "    1  01.01.2045  31.12.2045   +1.0:>", "01.01.2046"},
+        {"FirstShortYear", "01.01.1945", "31.12.1945", false, false,
+         "    1  01.01.1945  31.12.1945   +1.0:>", "01.01.46"},
+        {"NextStartBeforeTheWindowIsLong", "01.01.1945", "30.12.1945", false, false,
+         "    1  01.01.1945  30.12.1945   +1.0:>", "31.12.1945"},
         {"NextStartFiveDigitYear", "01.01.9999", "31.12.9999", false, false,
          "    1  01.01.9999  31.12.9999   +1.0:>", "01.01.10000"},
     };
@@ -65,7 +68,7 @@ TEST(ServiceProtocol, EnteredPeriods) {
         Lines protocol = ProtocolHeader();
         std::int32_t counter = 0;
         const EnterPeriodResult r =
-            EnterPeriod(e.start, e.end, e.subtract, e.yearAndHalf, protocol, counter);
+            EnterPeriod(e.start, e.end, e.subtract, e.yearAndHalf, protocol, counter, 2026);
         ASSERT_TRUE(r.ok) << r.message;
         EXPECT_EQ(r.focus, PeriodFocus::EditDate1);
         EXPECT_EQ(r.nextStartText, e.nextStart);

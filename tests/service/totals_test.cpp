@@ -149,6 +149,7 @@ TEST(ServiceTotals, EarlierResultsAreRemoved) {
         "    2  01.01.2000  31.01.2000   +1.0:>     31     0/ 1/ 1",
         std::string(SeparatorLine),
         resultLine("    61     0/ 2/ 1"),
+        std::string("<---- Пересечение периодов 1 и 2: 01.01.2000–30.01.2000, 30 дн."_cp),
     };
     EXPECT_EQ(protocol, expected);
     EXPECT_EQ(totals.ymdText, "   0/ 2/ 1");
@@ -206,7 +207,9 @@ TEST(ServiceTotals, HandEditedLines) {
          "    1  05.01.0200  04.01.0201    1.0:>      0     0/11/30"},
         // A negative year field wraps to 65535, which no ten-character date can hold.
         {"YearBeyond9999", "1 01.01.2000 01.01.-001 1.0:>", "1 01.01.2000 01.01.-001 1.0:>  Error"},
-        {"ShortYearsCentury", "1 01.01.15 01.01.16 1.0:>", "1 01.01.15 01.01.16 1.0:>  Error"},
+        // Two-digit years in the window of the current year, written back with four digits.
+        {"ShortYearsOfTheWindow", "1 01.01.15 01.01.16 1.0:>",
+         "    1  01.01.2015  01.01.2016    1.0:>    366     1/ 0/ 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -356,7 +359,9 @@ TEST(ServiceTotals, HundredThousandLines) {
         protocol.emplace_back(SeparatorLine);  // old output between every line
     }
     const ServiceTotals totals = CalculateServiceTotals(protocol);
-    EXPECT_EQ(protocol.size(), 2u + 100000u + 2u);
+    // The 50000 adding periods all overlap: the notes list the first pairs and count the rest.
+    EXPECT_EQ(protocol.size(), 2u + 100000u + 2u + MaxOverlapNotes + 1u);
+    EXPECT_EQ(protocol.back(), "<---- Показаны 100 пересечений из 1249975000"_cp);
     EXPECT_EQ(totals.totalDays, 0);
     EXPECT_EQ(totals.ymdText, "   0/ 0/ 0");
     EXPECT_EQ(protocol[100001], " 100000  01.01.2000  31.01.2000   -1.0:>    -31     0/ 1/ 1");
@@ -408,4 +413,139 @@ TEST(ServiceTotals, RandomLinesSettleAfterOneRun) {
         std::count_if(protocol.begin(), protocol.end(),
                       [&](const std::string& l) { return std::regex_match(l, computed); });
     EXPECT_GT(calculated, 100);
+}
+
+// Notes of overlapping adding periods, worked out by hand.
+TEST(ServiceTotals, OverlapNotes) {
+    struct Case {
+        const char* why;
+        Lines entered;
+        Lines notes;
+    };
+    const Case cases[] = {
+        {"nested: March to June 2001 lie inside the other period, 31+30+31+30 days",
+         {"    1  01.01.2000  31.12.2001   +1.0:>", "    2  01.03.2001  30.06.2001   +1.0:>"},
+         {std::string("<---- Пересечение периодов 1 и 2: 01.03.2001–30.06.2001, 122 дн."_cp)}},
+        {"touching: one ends the day before the other begins",
+         {"    1  01.01.2000  31.12.2000   +1.0:>", "    2  01.01.2001  31.12.2001   +1.5:>"},
+         {}},
+        {"three-way: each pair once, July-December 2000 is 184 days, December 31, December and "
+         "January 62",
+         {"    1  01.01.2000  31.12.2000   +1.0:>", "    2  01.07.2000  30.06.2001   +1.0:>",
+          "    3  01.12.2000  31.01.2001   +1.5:>"},
+         {std::string("<---- Пересечение периодов 1 и 2: 01.07.2000–31.12.2000, 184 дн."_cp),
+          std::string("<---- Пересечение периодов 1 и 3: 01.12.2000–31.12.2000, 31 дн."_cp),
+          std::string("<---- Пересечение периодов 2 и 3: 01.12.2000–31.01.2001, 62 дн."_cp)}},
+        {"a subtracted period inside an added one is no overlap; a wrong line is not compared",
+         {"    1  01.01.2000  31.12.2000   +1.0:>", "    2  01.03.2000  31.03.2000   -1.0:>",
+          "    3  01.03.2000  31.03.2000   +1.2:>"},
+         {}},
+        {"the line numbers as typed, the earlier line first, one shared day",
+         {"   17  01.01.2003  31.12.2003   +1.0:>", "    5  01.01.2002  01.01.2003   +1.0:>"},
+         {std::string("<---- Пересечение периодов 17 и 5: 01.01.2003–01.01.2003, 1 дн."_cp)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Lines protocol = c.entered;
+        CalculateServiceTotals(protocol);
+        ASSERT_EQ(protocol.size(), c.entered.size() + 2 + c.notes.size());
+        const Lines notes(protocol.end() - static_cast<std::ptrdiff_t>(c.notes.size()),
+                          protocol.end());
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(protocol[c.entered.size()], SeparatorLine);
+
+        // The next run removes the notes with the other results and writes them again.
+        Lines again = protocol;
+        CalculateServiceTotals(again);
+        EXPECT_EQ(again, protocol);
+    }
+}
+
+TEST(ServiceTotals, MergedOverlapsCountOnceAtTheLargerCoefficient) {
+    struct Case {
+        const char* why;
+        Lines entered;
+        Lines calculated;
+        std::string_view result;
+    };
+    const Case cases[] = {
+        {"equal coefficients: the first line keeps June; the second counts July-December, 184 "
+         "days, 0/6/1",
+         {"    1  01.01.2000  30.06.2000   +1.0:>", "    2  01.06.2000  31.12.2000   +1.0:>"},
+         {"    1  01.01.2000  30.06.2000   +1.0:>    182     0/ 5/30",
+          std::string(
+              "    2  01.06.2000  31.12.2000   +1.0:>    184     0/ 6/ 1 :-(без 30 дн. пересечения)"_cp)},
+         "   366     0/12/ 1"},
+        {"the larger coefficient wins although it comes later: March 2000 counts at 1.5 (31 "
+         "days give 46.5, to the even 46), the year keeps 01.01-29.02 (0/1/29) and 01.04-31.12 "
+         "(0/9/1)",
+         {"    1  01.01.2000  31.12.2000   +1.0:>", "    2  01.03.2000  31.03.2000   +1.5:>"},
+         {std::string(
+              "    1  01.01.2000  31.12.2000   +1.0:>    335     0/10/30 :-(без 31 дн. пересечения)"_cp),
+          "    2  01.03.2000  31.03.2000   +1.5:>     46     0/ 1/17 :=(0/1/1 + 0/0/16)"},
+         "   381     0/12/17"},
+        {"the same period twice: the second keeps nothing",
+         {"    1  01.01.2000  31.12.2000   +1.0:>", "    2  01.01.2000  31.12.2000   +1.0:>"},
+         {"    1  01.01.2000  31.12.2000   +1.0:>    366     1/ 0/ 1",
+          std::string(
+              "    2  01.01.2000  31.12.2000   +1.0:>      0     0/ 0/ 0 :-(без 366 дн. пересечения)"_cp)},
+         "   366     1/ 0/ 1"},
+        {"touching periods are left as they are",
+         {"    1  01.01.2000  31.12.2000   +1.0:>", "    2  01.01.2001  31.01.2001   +1.0:>"},
+         {"    1  01.01.2000  31.12.2000   +1.0:>    366     1/ 0/ 1",
+          "    2  01.01.2001  31.01.2001   +1.0:>     31     0/ 1/ 1"},
+         "   397     1/ 1/ 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Lines protocol = c.entered;
+        const ServiceTotals totals = CalculateServiceTotals(protocol, {.mergeOverlaps = true});
+        ASSERT_GE(protocol.size(), c.entered.size() + 2);
+        EXPECT_EQ(Lines(protocol.begin(), protocol.begin() + 2), c.calculated);
+        EXPECT_EQ(protocol[3], resultLine(c.result));
+        EXPECT_EQ(totals.ymdText, c.result.substr(c.result.size() - 10));
+
+        Lines again = protocol;
+        CalculateServiceTotals(again, {.mergeOverlaps = true});
+        EXPECT_EQ(again, protocol);
+    }
+}
+
+TEST(ServiceTotals, CalendarMethodCountsWholeMonthsAndYears) {
+    struct Case {
+        const char* why;
+        std::string_view entered;
+        std::string_view columns;
+    };
+    const Case cases[] = {
+        {"February from the 1st is a whole month, not 28 days",
+         "    1  01.02.2002  28.02.2002   +1.0:>", "     28     0/ 1/ 0"},
+        {"the 15th to the 14th a year later is a whole year",
+         "    1  15.03.2001  14.03.2002   +1.0:>", "    365     1/ 0/ 0"},
+        {"a whole year at 1.5: half a year again (365 * 1.5 = 547.5, to the even 548)",
+         "    1  15.03.2001  14.03.2002   +1.5:>", "    548     1/ 6/ 0 :=(1/0/0 + 0/6/0)"},
+        {"a calendar year", "    1  01.01.2000  31.12.2000   +1.0:>", "    366     1/ 0/ 0"},
+        {"ten whole years", "    1  01.09.1990  31.08.2000   +1.0:>", "   3653    10/ 0/ 0"},
+        {"from the 31st: February has no 31st, so 28.02 ends the month",
+         "    1  31.01.2025  28.02.2025   +1.0:>", "     29     0/ 1/ 0"},
+        {"from the 31st: the second month would end on 30.03, so 29 days remain",
+         "    1  31.01.2025  29.03.2025   +1.0:>", "     58     0/ 1/29"},
+        {"from a leap day: 28.02 of the next year ends the year",
+         "    1  29.02.2024  28.02.2025   +1.0:>", "    366     1/ 0/ 0"},
+        {"30 days of a 31-day month stay days", "    1  01.01.2000  30.01.2000   +1.0:>",
+         "     30     0/ 0/30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Lines protocol = {std::string(c.entered)};
+        CalculateServiceTotals(protocol, {.method = SpanMethod::Calendar});
+        EXPECT_EQ(protocol.front(), std::string(c.entered) + std::string(c.columns));
+    }
+
+    // Sums carry as always: 0/1/0 + 0/3/0 + 0/0/30 + 0/0/2 is 0/5/2 (32 days carry one month).
+    Lines protocol = {
+        "    1  01.01.2001  31.01.2001   +1.0:>", "    2  10.02.2001  09.05.2001   +1.0:>",
+        "    3  01.06.2001  30.06.2001   +1.0:>", "    4  10.07.2001  11.07.2001   +1.0:>"};
+    const ServiceTotals totals = CalculateServiceTotals(protocol, {.method = SpanMethod::Calendar});
+    EXPECT_EQ(totals.ymdText, "   0/ 5/ 2");
 }

@@ -25,6 +25,7 @@ TEST(Cp1251Literal, AgreesWithQtCodecOnTheWholeAlphabet) {
     EXPECT_EQ(bytes("абвгдеёжзийклмнопрстуфхцчшщъыьэюя"_cp),
               viaQt("абвгдеёжзийклмнопрстуфхцчшщъыьэюя"));
     EXPECT_EQ(bytes("№ Nп/п |Коэфф.| 0-9 \"x\""_cp), viaQt("№ Nп/п |Коэфф.| 0-9 \"x\""));
+    EXPECT_EQ(bytes("01.03.2001–30.06.2001"_cp), viaQt("01.03.2001–30.06.2001"));
 }
 
 TEST(Cp1251Literal, IsOneBytePerCharacter) {

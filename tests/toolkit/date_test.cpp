@@ -155,10 +155,8 @@ TEST(DateText, ParseDateReadsOnlyTheStrictForms) {
         {"blanks around", "  01.02.2000 ", D(1, 2, 2000)},
         {"any separator", "01/02/2000", D(1, 2, 2000)},
         {"letter separator", "01x02x2000", D(1, 2, 2000)},
-        {"short 15 is 2015", "01.02.15", D(1, 2, 2015)},
-        {"short 16 is 1916", "01.02.16", D(1, 2, 1916)},
-        {"short 00 is 2000", "01.02.00", D(1, 2, 2000)},
-        {"short minus one is 1999", "01.02.-1", D(1, 2, 1999)},
+        {"short form", "01.02.15", D(1, 2, 2015)},
+        {"short minus one is 99", "01.02.-1", D(1, 2, 1999)},
         {"leap day", "29.02.2000", D(29, 2, 2000)},
         {"year 200", "05.01.0200", D(5, 1, 200)},
         {"blank in month field", "01. 2.2000", D(1, 2, 2000)},
@@ -178,8 +176,34 @@ TEST(DateText, ParseDateReadsOnlyTheStrictForms) {
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ParseDate(c.text), c.expected);
+        EXPECT_EQ(ParseDate(c.text, 2026), c.expected);
     }
+}
+
+TEST(DateText, TwoDigitYearsFallInTheEightyYearsBeforeAndNineteenAfterToday) {
+    const struct {
+        std::uint16_t today;
+        const char* text;
+        std::uint16_t year;
+    } cases[] = {
+        {2026, "01.02.00", 2000}, {2026, "01.02.15", 2015}, {2026, "01.02.16", 2016},
+        {2026, "01.02.45", 2045}, {2026, "01.02.46", 1946}, {2026, "01.02.99", 1999},
+        {2070, "01.02.00", 2000}, {2070, "01.02.15", 2015}, {2070, "01.02.16", 2016},
+        {2070, "01.02.45", 2045}, {2070, "01.02.46", 2046}, {2070, "01.02.99", 1999},
+        {2070, "01.02.89", 2089}, {2070, "01.02.90", 1990},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + std::to_string(c.today));
+        EXPECT_EQ(ParseDate(c.text, c.today), D(1, 2, c.year));
+        EXPECT_TRUE(IsDateText(c.text, c.today));
+    }
+    // The lenient test takes the same century: 29 February exists in 2000, not in 2100.
+    EXPECT_TRUE(IsDateText("29.02.00", 2026));
+    EXPECT_FALSE(IsDateText("29.02.00", 2130));
+    EXPECT_FALSE(ParseDate("29.02.00", 2130));
+    // Without a year given, the system clock's.
+    EXPECT_EQ(ParseDate("01.02.46"), ParseDate("01.02.46", CurrentYear()));
+    EXPECT_GE(CurrentYear(), 2026);
 }
 
 struct LenientCase {
@@ -231,9 +255,9 @@ TEST(DateText, Writers) {
     EXPECT_EQ(FormatDateShort(D(1, 1, 99)).text, "01.01.");
     EXPECT_EQ(FormatDateShort(D(0, 1, 2000)).text, "00.00.00");
     EXPECT_FALSE(FormatDateShort(D(0, 1, 2000)).ok);
-    // Only 1916..2015 survive the short form unchanged.
-    EXPECT_EQ(ParseDate(FormatDateShort(D(1, 1, 2016)).text), D(1, 1, 1916));
-    EXPECT_EQ(ParseDate(FormatDateShort(D(1, 1, 2015)).text), D(1, 1, 2015));
+    // Only the years of the two-digit window survive the short form unchanged.
+    EXPECT_EQ(ParseDate(FormatDateShort(D(1, 1, 2046)).text, 2026), D(1, 1, 1946));
+    EXPECT_EQ(ParseDate(FormatDateShort(D(1, 1, 2045)).text, 2026), D(1, 1, 2045));
 }
 
 TEST(DateText, WeekdayNamesAndNumbers) {

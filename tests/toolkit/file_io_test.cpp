@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 using namespace trimelan;
 namespace fs = std::filesystem;
@@ -143,4 +148,68 @@ TEST_F(FileIoTest, StampsChangeWithTheFile) {
     EXPECT_EQ(a.size, 3);
     put(p, "abcd");
     EXPECT_NE(StatFile(p), a);
+}
+
+TEST_F(FileIoTest, ReadsInBlocksOfWholeLines) {
+    const std::string bytes = "ab\r\ncdefghij\r\n\r\nk\rl\nmn";
+    put(path("a.txt"), bytes);
+    for (const std::size_t blockBytes : {1, 3, 4, 5, 64}) {
+        SCOPED_TRACE(blockBytes);
+        const OpenedFile file = OpenForReading(path("a.txt"));
+        ASSERT_FALSE(file.error);
+        std::vector<std::string> blocks;
+        EXPECT_EQ(ReadLineBlocks(file.fd, blockBytes,
+                                 [&](std::string_view b) {
+                                     blocks.emplace_back(b);
+                                     return true;
+                                 }),
+                  std::nullopt);
+        CloseFile(file.fd);
+        std::string joined;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            joined += blocks[i];
+            if (i + 1 < blocks.size()) {
+                // Each block but the last ends at a line end, and a CR LF stays whole.
+                EXPECT_TRUE(blocks[i].back() == '\n' || blocks[i].back() == '\r') << blocks[i];
+                EXPECT_NE(blocks[i + 1].front(), '\n');
+            }
+        }
+        EXPECT_EQ(joined, bytes);
+    }
+    EXPECT_EQ(OpenForReading(path("none.txt")).error->errorNumber, ENOENT);
+    EXPECT_EQ(OpenForReading(m_dir.string()).error->errorNumber, EISDIR);
+}
+
+TEST_F(FileIoTest, PiecewiseWriteReplacesOnlyOnCommit) {
+    put(path("t.txt"), "old");
+    {
+        AtomicFileWriter writer(path("t.txt"));
+        ASSERT_FALSE(writer.Open());
+        ASSERT_FALSE(writer.Write("new "));
+        ASSERT_FALSE(writer.Write("table"));
+        EXPECT_EQ(contents(path("t.txt")), "old");
+    }  // dropped without Commit
+    EXPECT_EQ(contents(path("t.txt")), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+    AtomicFileWriter writer(path("t.txt"));
+    ASSERT_FALSE(writer.Open());
+    ASSERT_FALSE(writer.Write("new "));
+    ASSERT_FALSE(writer.Write("table"));
+    ASSERT_FALSE(writer.Commit());
+    EXPECT_EQ(contents(path("t.txt")), "new table");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileIoTest, SpoolKeepsBytesInMemoryAndBeyondItInAFile) {
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{6}, std::size_t{1000}}) {
+        OutputSpool spool(limit);
+        ASSERT_FALSE(spool.Write("abc"));
+        ASSERT_FALSE(spool.Write("defgh"));
+        ASSERT_FALSE(spool.Write(""));
+        const int fd = ::open(path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        EXPECT_FALSE(spool.CopyTo(fd));
+        ::close(fd);
+        EXPECT_EQ(contents(path("out.txt")), "abcdefgh") << limit;
+    }
 }

@@ -80,9 +80,9 @@ private slots:
             << "08.03.20011" << QDate() << "Бестолочь. \"Дата2\"=08.03.20011 НЕ корректна !";
         QTest::newRow("Date1 long form") << "BitBtn5"
                                          << "08.03.2001" << QDate(2001, 3, 8) << "";
-        QTest::newRow("Date2 short form by the calculator's century rule")
+        QTest::newRow("Date2 short form in the two-digit year window")
             << "BitBtn6"
-            << "08.03.16" << QDate(1916, 3, 8) << "";
+            << "08.03.16" << QDate(2016, 3, 8) << "";
         QTest::newRow("Date1 with blanks around") << "BitBtn5"
                                                   << " 08.03.2001 " << QDate(2001, 3, 8) << "";
     }

@@ -1,9 +1,10 @@
-// Shared by the holiday tests: the production calendars kept in the repository, read by the
-// calendar reader, and turned into the days of a year file by the rules of the import (t=1 a
-// marked day, transferred unless it names its holiday; t=2 shortened, and worked on a Saturday or
-// Sunday; t=3 worked).
+// Shared by the tests: the production calendars kept in the repository, read by the calendar
+// reader; their year files as the import writes them; and, apart from the import, their days by
+// the rules of the year file (t=1 a marked day, transferred unless it names its holiday; t=2
+// shortened, and worked on a Saturday or Sunday; t=3 worked), for references to check against.
 #pragma once
 
+#include "holidays/calendar_import.h"
 #include "holidays/calendar_xml.h"
 #include "holidays/holiday_file.h"
 #include "toolkit/date.h"
@@ -15,7 +16,7 @@
 #include <sstream>
 #include <string>
 
-namespace holiday_test {
+namespace production_calendars {
 
 inline constexpr std::uint16_t FirstCalendarYear = 2013;
 inline constexpr std::uint16_t LastCalendarYear = 2027;
@@ -58,13 +59,11 @@ inline trimelan::YearDays DaysOfCalendar(const trimelan::ProductionCalendar& cal
     return days;
 }
 
-// The lines of a year file for the calendar, month by month.
+// The lines of the calendar's year file, as the import writes them into an empty file.
 inline trimelan::Lines LinesOfCalendar(const trimelan::ProductionCalendar& calendar) {
-    const trimelan::YearDays days = DaysOfCalendar(calendar);
     trimelan::Lines lines;
-    for (std::uint16_t month = 1; month <= 12; ++month)
-        trimelan::StoreMonthDays(lines, month, days[month - 1]);
+    trimelan::StoreYearDays(lines, trimelan::CalendarYearDays(calendar));
     return lines;
 }
 
-}  // namespace holiday_test
+}  // namespace production_calendars

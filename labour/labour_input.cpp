@@ -1,0 +1,49 @@
+#include "labour/labour_input.h"
+
+#include "toolkit/str.h"
+
+namespace trimelan {
+
+namespace {
+
+std::string quoted(std::string_view prefix, std::string_view text, std::string_view suffix) {
+    std::string message(prefix);
+    message += text;
+    message += suffix;
+    return message;
+}
+
+}  // namespace
+
+DateReading ReadLabourDate(std::string_view text) {
+    const std::string_view trimmed = TrimmedBlanks(text);
+    if (IsDateText(trimmed)) {
+        if (const std::optional<CalDate> date = ParseDate(trimmed))
+            return {date, {}};
+    }
+    return {std::nullopt, quoted("Бестолочь! Это=\""_cp, trimmed, "\" НЕ корректная Дата !"_cp)};
+}
+
+CountReading ReadLabourCount(std::string_view text, std::int32_t min, std::int32_t max) {
+    const std::string_view trimmed = TrimmedBlanks(text);
+    std::int64_t value = 0;
+    bool digits = !trimmed.empty();
+    for (const char c : trimmed) {
+        if (c < '0' || c > '9' || value > max) {
+            digits = false;
+            break;
+        }
+        value = value * 10 + (c - '0');  // at most 10 * 2^31 + 9 before the next test
+    }
+    if (digits && value >= min && value <= max)
+        return {static_cast<std::int32_t>(value), {}};
+    std::string range(std::string_view("(целое число от "_cp));
+    range += std::to_string(min);
+    range += " до "_cp;
+    range += std::to_string(max);
+    range += ") !";
+    return {std::nullopt,
+            quoted("Бестолочь! Это=\""_cp, trimmed, "\" НЕ корректное количество "_cp) + range};
+}
+
+}  // namespace trimelan

@@ -1,0 +1,74 @@
+#include "labour/leave.h"
+
+#include "toolkit/month_steps.h"
+
+namespace trimelan {
+
+namespace {
+
+LeaveOutcome failure(std::string_view message) {
+    LeaveOutcome outcome;
+    outcome.error.message = std::string(message);
+    return outcome;
+}
+
+std::optional<CalDate> walked(const WalkResult& walk, LeaveOutcome& outcome) {
+    if (walk.ok)
+        return walk.date;
+    if (walk.error) {
+        outcome.error.file = walk.error;
+    } else {
+        outcome.error.message = std::string(PastLastDayMessage);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+LeaveOutcome FindLeaveDays(CalDate firstDay, std::int32_t days, WorkCalendar& calendar) {
+    if (days < 1)
+        return failure("Отпуск должен быть не короче одного дня !"_cp);
+    if (firstDay.Year < MinYear || !DaysBetween(firstDay, firstDay))
+        return failure("Первый день отпуска должен быть не раньше 01.01.1583 !"_cp);
+    LeaveOutcome outcome;
+    const std::optional<CalDate> last =
+        walked(calendar.CountedDay(LeaveDays, firstDay, days), outcome);
+    if (!last)
+        return outcome;
+    const std::optional<CalDate> after = AddDays(*last, 1);
+    if (!after)
+        return failure(PastLastDayMessage);
+    const std::optional<CalDate> back =
+        walked(calendar.CountedDay(FiveDayWeek, *after, 1), outcome);
+    if (!back)
+        return outcome;
+    outcome.days = LeaveDates{*last, *back};
+    return outcome;
+}
+
+std::optional<EarnedLeave> FindEarnedLeave(CalDate from, CalDate to, std::int32_t annualDays) {
+    if (annualDays < 1 || annualDays > MaxAnnualLeaveDays)
+        return std::nullopt;
+    const std::optional<WholeMonthCount> worked = CountWholeMonths(from, to);
+    if (!worked)
+        return std::nullopt;
+    EarnedLeave earned;
+    earned.wholeMonths = worked->months;
+    earned.restDays = worked->days;
+    earned.months = worked->months + (worked->days >= 15 ? 1 : 0);
+    // months × annual × 100 / 12 to the nearest hundredth, a half up; months < 2^20, so the
+    // product stays far inside 64 bits.
+    earned.hundredths = (earned.months * annualDays * 100 + 6) / 12;
+    return earned;
+}
+
+std::string HundredthsText(std::int64_t hundredths) {
+    const std::int64_t cents = hundredths % 100;
+    std::string text = std::to_string(hundredths / 100);
+    text += ',';
+    text += static_cast<char>('0' + cents / 10);
+    text += static_cast<char>('0' + cents % 10);
+    return text;
+}
+
+}  // namespace trimelan

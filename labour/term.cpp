@@ -1,0 +1,89 @@
+#include "labour/term.h"
+
+#include "toolkit/month_steps.h"
+
+#include <limits>
+
+namespace trimelan {
+
+namespace {
+
+TermOutcome failure(std::string_view message) {
+    TermOutcome outcome;
+    outcome.error.message = std::string(message);
+    return outcome;
+}
+
+// The walk's answer, or the failure it stands for: a file it could not read, or no day before
+// the end of the range.
+std::optional<CalDate> walked(const WalkResult& walk, TermOutcome& outcome) {
+    if (walk.ok)
+        return walk.date;
+    if (walk.error) {
+        outcome.error.file = walk.error;
+    } else {
+        outcome.error.message = std::string(PastLastDayMessage);
+    }
+    return std::nullopt;
+}
+
+// The last day before any move.
+std::optional<CalDate> unmovedLastDay(const TermRequest& request, WorkCalendar& calendar,
+                                      TermOutcome& outcome) {
+    const CalDate event = request.event;
+    const std::int32_t n = request.count;
+    std::optional<CalDate> last;
+    switch (request.unit) {
+        case TermUnit::Days:
+            if (request.workingDays && n > 0) {
+                const std::optional<CalDate> next = AddDays(event, 1);
+                if (!next)
+                    break;
+                return walked(calendar.CountedDay(request.workingWeek, *next, n), outcome);
+            }
+            last = AddDays(event, n);
+            break;
+        case TermUnit::Weeks:
+            if (n <= std::numeric_limits<std::int32_t>::max() / 7)
+                last = AddDays(event, 7 * n);
+            break;
+        case TermUnit::Months:
+            last = AddMonths(event, n);
+            break;
+        case TermUnit::Years:
+            last = AddMonths(event, std::int64_t{n} * 12);
+            break;
+    }
+    if (!last)
+        outcome.error.message = std::string(PastLastDayMessage);
+    return last;
+}
+
+}  // namespace
+
+TermOutcome FindTermEnd(const TermRequest& request, WorkCalendar& calendar) {
+    if (request.count < 0)
+        return failure("Количество не может быть отрицательным !"_cp);
+    if (request.event.Year < MinYear || !DaysBetween(request.event, request.event))
+        return failure("Дата события должна быть не раньше 01.01.1583 !"_cp);
+    if (request.workingDays && request.unit != TermUnit::Days)
+        return failure("Рабочими могут быть только дни, не недели, месяцы или годы !"_cp);
+
+    TermOutcome outcome;
+    const std::optional<CalDate> last = unmovedLastDay(request, calendar, outcome);
+    if (!last)
+        return outcome;
+    TermEnd end{*last, std::nullopt};
+    if (request.moveToWorkingDay) {
+        const std::optional<CalDate> working =
+            walked(calendar.CountedDay(request.workingWeek, *last, 1), outcome);
+        if (!working)
+            return outcome;
+        if (*working != *last)
+            end = TermEnd{*working, *last};
+    }
+    outcome.end = end;
+    return outcome;
+}
+
+}  // namespace trimelan
