@@ -28,10 +28,6 @@ constexpr std::size_t kNumberWidth = 4;
 // threads costs more than they save.
 constexpr std::size_t kParallelLines = 32768;
 
-constexpr bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 constexpr bool isFieldDelimiter(char c) {
     return c == ' ' || c == '\t';
 }
@@ -80,7 +76,7 @@ LineFields splitDataLine(std::string_view line) {
 // a number.
 std::string_view rowDigits(std::string_view field) {
     std::size_t end = 0;
-    while (end < field.size() && isDigit(field[end]))
+    while (end < field.size() && IsDigit(field[end]))
         ++end;
     std::size_t begin = 0;
     while (begin + 1 < end && field[begin] == '0')
@@ -390,7 +386,7 @@ bool IsBatchFrameLine(std::string_view line) {
 
 bool IsBatchDataLine(std::string_view line) {
     const std::string_view t = TrimmedBlanks(line);
-    return !t.empty() && isDigit(t.front());
+    return !t.empty() && IsDigit(t.front());
 }
 
 void ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,

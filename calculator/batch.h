@@ -15,7 +15,7 @@
 // the same whatever the number of threads.
 #pragma once
 
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <array>
 #include <cstdint>

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "holidays/day_masks.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <cstdint>
 #include <string>

@@ -53,7 +53,7 @@ std::string_view valueOf(std::string_view keyLine) {
 }
 
 std::optional<std::uint32_t> hexDigit(char c) {
-    if (c >= '0' && c <= '9')
+    if (IsDigit(c))
         return static_cast<std::uint32_t>(c - '0');
     if (c >= 'a' && c <= 'f')
         return static_cast<std::uint32_t>(c - 'a' + 10);

@@ -10,7 +10,7 @@
 // first counts, for reading and for writing.
 #pragma once
 
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <cstdint>
 #include <optional>

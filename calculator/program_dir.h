@@ -14,7 +14,7 @@
 #pragma once
 
 #include "holidays/shipped_calendars.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <functional>
 #include <optional>

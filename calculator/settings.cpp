@@ -1,6 +1,8 @@
 #include "calculator/settings.h"
 
 #include "calculator/ini_file.h"
+#include "toolkit/file_io.h"
+#include "toolkit/file_lock.h"
 
 #include <algorithm>
 
@@ -33,7 +35,7 @@ int ClampRadioIndex(int index, int itemCount) {
 
 Settings LoadSettings(const std::string& programDir) {
     Settings settings;
-    const ReadResult file = ReadTextLines(SettingsPath(programDir));
+    const ReadResult file = ReadTextLines(SettingsPath(programDir), SizeLimit::SmallFile);
     if (file.status != ReadStatus::Ok)
         return settings;
     const IniLines ini(file.lines);
@@ -45,15 +47,22 @@ Settings LoadSettings(const std::string& programDir) {
 }
 
 std::optional<FileError> SaveSettings(const std::string& programDir, const Settings& settings) {
-    const std::string path = SettingsPath(programDir);
-    ReadResult file = ReadTextLines(path);
-    if (file.status == ReadStatus::Failed)
-        return file.error;
-    IniLines ini(std::move(file.lines));
-    ini.WriteString(SettingsSection, kModeKey, std::to_string(settings.Mode));
-    ini.WriteString(SettingsSection, kConditionKey, std::to_string(settings.Condition));
-    ini.WriteString(SettingsSection, kWithoutHolidayKey, settings.WithoutHoliday ? "1" : "0");
-    return WriteTextLinesAtomic(path, ini.lines());
+    // Under the folder's lock, on the file as it is now: only the three values change.
+    return EditFileLocked(SettingsPath(programDir),
+                          [&](Lines& lines) {
+                              IniLines ini(lines);
+                              ini.WriteString(SettingsSection, kModeKey,
+                                              std::to_string(settings.Mode));
+                              ini.WriteString(SettingsSection, kConditionKey,
+                                              std::to_string(settings.Condition));
+                              ini.WriteString(SettingsSection, kWithoutHolidayKey,
+                                              settings.WithoutHoliday ? "1" : "0");
+                              if (ini.lines() == lines)
+                                  return false;
+                              lines = ini.lines();
+                              return true;
+                          })
+        .error;
 }
 
 std::string SettingsWriteErrorText(const FileError& error) {

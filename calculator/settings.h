@@ -8,7 +8,7 @@
 // Writing changes only the three values; every other line of the file keeps its bytes.
 #pragma once
 
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <optional>
 #include <string>
@@ -31,8 +31,11 @@ inline constexpr std::string_view SettingsSection = "ANY";
 std::string SettingsPath(const std::string& programDir);
 // The defaults when the file is missing or cannot be read.
 Settings LoadSettings(const std::string& programDir);
-// Creates the file and the section when missing. A file that exists but cannot be read is not
-// overwritten (its other lines would be lost): its read error is returned.
+// Creates the file and the section when missing. A read-modify-write under the data folder's
+// lock (file_lock.h): the file is read as it is now and only the three values change, so a line
+// another program saved meanwhile stays; a file that already holds these values is not written.
+// A file that exists but cannot be read is not overwritten (its other lines would be lost): its
+// read error is returned.
 std::optional<FileError> SaveSettings(const std::string& programDir, const Settings& settings);
 // The message the window shows when the settings could not be written: "Unable to write to "
 // followed by the file's full path (native path bytes).

@@ -3,7 +3,6 @@
 #include "calculator/program_dir.h"
 #include "toolkit/cp1251.h"
 
-#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cstdio>
@@ -172,11 +171,11 @@ std::optional<Lines> ReadInputLines(const std::string& path) {
     if (path == "-")
         return readStandardInput();
     ReadResult file = ReadTextLines(path);
-    if (file.status == ReadStatus::Ok)
-        return std::move(file.lines);
-    PrintFileError(file.status == ReadStatus::Missing ? FileError{path, ENOENT} : file.error,
-                   FileAction::Read);
-    return std::nullopt;
+    if (const std::optional<FileError> error = RequiredFileError(path, file.status, file.error)) {
+        PrintFileError(*error, FileAction::Read);
+        return std::nullopt;
+    }
+    return std::move(file.lines);
 }
 
 bool WriteOutputBytes(const std::string& path, std::string_view bytes) {

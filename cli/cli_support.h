@@ -9,7 +9,7 @@
 #include "cli/command_line.h"
 #include "holidays/nv_calendar.h"
 #include "toolkit/file_error_text.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <cstdint>
 #include <memory>

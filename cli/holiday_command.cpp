@@ -117,7 +117,8 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
         return ExitUsage;
     }
     (calendar.*action->mark)(date->Day);
-    // Saved whether or not the mark changed, as the Holidays page does.
+    // The day is saved even when it already was so, as the Holidays page does: the save gives
+    // the file the day's state on the file as it is now, so exit status 0 means the file says so.
     if (const std::optional<FileError> error = calendar.SaveHolidays()) {
         PrintFileError(*error, FileAction::Write);
         return ExitFileError;

@@ -7,8 +7,10 @@
 #include "cli/calc_command.h"
 #include "cli/cli_support.h"
 #include "cli/holiday_command.h"
+#include "cli/leave_command.h"
 #include "cli/month_command.h"
 #include "cli/service_command.h"
+#include "cli/term_command.h"
 #include "cli/year_command.h"
 
 #include <unistd.h>
@@ -19,8 +21,8 @@
 int main(int argc, char** argv) {
     using namespace trimelan::cli;
     const Command commands[] = {
-        CalcCommand(), BatchCommand(),   MonthCommand(),
-        YearCommand(), HolidayCommand(), ServiceCommand(),
+        CalcCommand(),    BatchCommand(),   MonthCommand(), YearCommand(),
+        HolidayCommand(), ServiceCommand(), TermCommand(),  LeaveCommand(),
     };
     const std::vector<std::string> args(argv + 1, argv + argc);
     SetMessageEncodingFromLocale();

@@ -31,4 +31,17 @@ QString fileErrorText(const FileError& error, FileAction action) {
     return fromCp1251(words.beforePath) + pathToQString(error.path) + fromCp1251(words.afterPath);
 }
 
+CalDate calDateOf(const QDate& date) {
+    if (!date.isValid() || date.year() < 1 || date.year() > MaxYear)
+        return {};
+    return CalDate{static_cast<std::uint16_t>(date.day()), static_cast<std::uint16_t>(date.month()),
+                   static_cast<std::uint16_t>(date.year())};
+}
+
+QDate qDateOf(CalDate date) {
+    if (date.Year < 1 || CheckDate(date.Year, date.Month, date.Day) != 0)
+        return {};
+    return QDate(date.Year, date.Month, date.Day);
+}
+
 }  // namespace trimelan

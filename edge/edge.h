@@ -1,11 +1,13 @@
 // The edge between the core and the window's Qt: code page 1251 text and the core's file paths as
-// QString, and the core's file error messages for the window. The conversions are the core's own
-// (toolkit/cp1251.h, toolkit/file_error_text.h); the core never uses this.
+// QString, its dates as QDate, and the core's file error messages for the window. The conversions
+// are the core's own (toolkit/cp1251.h, toolkit/file_error_text.h); the core never uses this.
 #pragma once
 
+#include "toolkit/date.h"
 #include "toolkit/file_error_text.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
+#include <QDate>
 #include <QString>
 
 #include <string>
@@ -21,6 +23,11 @@ std::string toCp1251(const QString& text);
 // The core's paths are the file system's own bytes.
 QString pathToQString(const std::string& path);
 std::string pathFromQString(const QString& path);
+
+// Dates both ways. A QDate the core cannot hold (invalid, or a year outside 1..65535) becomes
+// the invalid date 0.0.0; a CalDate that is no date of the calendar becomes an invalid QDate.
+CalDate calDateOf(const QDate& date);
+QDate qDateOf(CalDate date);
 
 // "Не удалось прочитать файл «…»: причина." and its writing twin, the path as the file system
 // spells it.

@@ -1,8 +1,8 @@
 #include "holidays/calendar_import.h"
 
 #include "toolkit/date.h"
-
-#include <cerrno>
+#include "toolkit/file_io.h"
+#include "toolkit/file_lock.h"
 
 namespace trimelan {
 
@@ -48,23 +48,27 @@ void StoreYearDays(Lines& lines, const YearDays& days) {
 }
 
 std::optional<YearImportError> ReplaceYearDays(const std::string& path, const YearDays& days) {
-    ReadResult read = ReadTextLines(path);
-    if (read.status == ReadStatus::Failed)
-        return YearImportError{YearImportError::Stage::ReadYearFile, read.error, {}};
-    StoreYearDays(read.lines, days);
-    if (std::optional<FileError> error = WriteTextLinesAtomic(path, read.lines))
-        return YearImportError{YearImportError::Stage::WriteYearFile, *error, {}};
+    // Under the folder's lock, on the file as it is now, like every save of a year file.
+    const EditResult edit = EditFileLocked(path, [&](Lines& lines) {
+        const Lines before = lines;
+        StoreYearDays(lines, days);
+        return lines != before;
+    });
+    if (edit.error) {
+        return YearImportError{edit.readFailed ? YearImportError::Stage::ReadYearFile
+                                               : YearImportError::Stage::WriteYearFile,
+                               *edit.error,
+                               {}};
+    }
     return std::nullopt;
 }
 
 YearImport ImportCalendarFile(const std::string& calendarPath, const std::string& dir,
                               std::string_view normalizedExt) {
     const BytesResult bytes = ReadFileBytes(calendarPath, MaxCalendarXmlBytes);
-    if (bytes.status != ReadStatus::Ok) {
-        const FileError error =
-            bytes.status == ReadStatus::Missing ? FileError{calendarPath, ENOENT} : bytes.error;
-        return {0, YearImportError{YearImportError::Stage::ReadCalendar, error, {}}};
-    }
+    if (const std::optional<FileError> error =
+            RequiredFileError(calendarPath, bytes.status, bytes.error))
+        return {0, YearImportError{YearImportError::Stage::ReadCalendar, *error, {}}};
     const CalendarXmlRead read = ReadCalendarXml(bytes.bytes);
     if (!read.calendar) {
         return {0, YearImportError{YearImportError::Stage::Calendar, FileError{calendarPath, 0},

@@ -11,7 +11,7 @@
 
 #include "holidays/calendar_xml.h"
 #include "holidays/holiday_file.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <cstdint>
 #include <optional>
@@ -44,7 +44,9 @@ struct YearImport {
     std::optional<YearImportError> error;
 };
 
-// Replaces the marks of the year file at `path` with `days`; a missing file is created.
+// Replaces the marks of the year file at `path` with `days`; a missing file is created. A
+// read-modify-write under the data folder's lock (file_lock.h); a file that already says so is
+// not written.
 std::optional<YearImportError> ReplaceYearDays(const std::string& path, const YearDays& days);
 
 // Reads the calendar at `calendarPath` and replaces the marks of its year in the year file of

@@ -14,7 +14,7 @@
 #include "holidays/day_masks.h"
 #include "holidays/year_counts.h"
 #include "toolkit/date.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <cstdint>
 #include <optional>

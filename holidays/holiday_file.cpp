@@ -28,6 +28,23 @@ constexpr std::array<std::uint32_t MonthDays::*, 3> kKindFields = {
     &MonthDays::transferred, &MonthDays::worked, &MonthDays::shortened};
 constexpr std::size_t kMonthLineIndex = kKinds.size();
 
+// Some editors start a file with the UTF-8 byte order mark; it belongs to no line's text.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A line as the reader sees it: without a byte order mark and without blanks at either end.
+std::string_view lineText(std::string_view line) {
+    if (line.starts_with(kByteOrderMark))
+        line.remove_prefix(kByteOrderMark.size());
+    return TrimmedBlanks(line);
+}
+
+// Puts the writer's line in place of an old one, keeping the old one's byte order mark.
+void replaceLine(std::string& old, std::string line) {
+    if (old.starts_with(kByteOrderMark))
+        line.insert(0, kByteOrderMark);
+    old = std::move(line);
+}
+
 // The day fields after a marker, for a month of the given length.
 std::uint32_t daysOfFields(std::string_view fields, std::int32_t monthLength) {
     std::uint32_t days = 0;
@@ -62,7 +79,7 @@ void readLine(std::string_view line, std::uint16_t year, YearDays& days, std::ui
     std::int32_t key = 0;
     std::size_t index = kMonthLineIndex;
     std::string_view fields;
-    const std::string_view trimmed = TrimmedBlanks(line);
+    const std::string_view trimmed = lineText(line);
     if (const std::optional<std::int32_t> month = MonthLineKey(line)) {
         key = *month;
         fields = trimmed.substr(trimmed.find(MonthMarker) + MonthMarker.size());
@@ -128,7 +145,7 @@ std::string HolidayFileNameFor(std::uint16_t year, std::string_view normalizedEx
 }
 
 std::optional<std::int32_t> MonthLineKey(std::string_view line) {
-    const std::string_view trimmed = TrimmedBlanks(line);
+    const std::string_view trimmed = lineText(line);
     const std::size_t marker = trimmed.find(MonthMarker);
     if (marker == std::string_view::npos)
         return std::nullopt;
@@ -136,7 +153,7 @@ std::optional<std::int32_t> MonthLineKey(std::string_view line) {
 }
 
 std::uint32_t MonthLineDays(std::string_view line, std::int32_t monthLength) {
-    const std::string_view trimmed = TrimmedBlanks(line);
+    const std::string_view trimmed = lineText(line);
     const std::size_t marker = trimmed.find(MonthMarker);
     if (marker == std::string_view::npos)
         return 0;
@@ -175,7 +192,7 @@ void StoreMonthLine(Lines& lines, std::uint16_t month, std::uint32_t days) {
     std::string line = MonthLine(month, days);
     for (std::string& existing : lines) {
         if (MonthLineKey(existing) == month) {
-            existing = std::move(line);
+            replaceLine(existing, std::move(line));
             return;
         }
     }
@@ -183,7 +200,7 @@ void StoreMonthLine(Lines& lines, std::uint16_t month, std::uint32_t days) {
 }
 
 std::optional<KindLineHead> KindLineKey(std::string_view line) {
-    const std::string_view trimmed = TrimmedBlanks(line);
+    const std::string_view trimmed = lineText(line);
     const std::size_t end = kindMarkerEnd(trimmed);
     if (end == std::string_view::npos)
         return std::nullopt;
@@ -201,6 +218,14 @@ MonthDays NormalizeMonthDays(const MonthDays& days, std::uint16_t year, std::uin
     normal.worked = days.worked & (masks.saturdays | masks.sundays) & ~normal.off;
     normal.shortened = days.shortened & masks.days & ~normal.off;
     return normal;
+}
+
+MonthDays WithDaysOf(const MonthDays& base, const MonthDays& ours, std::uint32_t days) {
+    const auto take = [days](std::uint32_t from, std::uint32_t to) {
+        return (from & ~days) | (to & days);
+    };
+    return {take(base.off, ours.off), take(base.transferred, ours.transferred),
+            take(base.worked, ours.worked), take(base.shortened, ours.shortened)};
 }
 
 MonthDays ReadMonthDays(const Lines& lines, std::uint16_t year, std::uint16_t month) {
@@ -245,7 +270,7 @@ void StoreMonthDays(Lines& lines, std::uint16_t month, const MonthDays& days) {
         const std::uint32_t marked = days.*kKindFields[k];
         const std::size_t existing = firstKindLine(lines, month, kind);
         if (existing != std::string::npos) {
-            lines[existing] = KindLine(month, kind, marked);
+            replaceLine(lines[existing], KindLine(month, kind, marked));
             after = std::max(after, existing);
         } else if (marked != 0) {
             ++after;

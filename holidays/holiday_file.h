@@ -5,6 +5,8 @@
 // first line of a month, trims blanks, accepts any whole-number key ("5", " 05 ") and day fields
 // separated by runs of blanks, commas and semicolons, and drops days outside the month. The
 // writer puts "MM:>" and " d" for each marked day in increasing order. Other lines are left alone.
+// A UTF-8 byte order mark at the start of a line (some editors start a file with one) is not
+// part of its text, and a line the writer rewrites keeps it, byte for byte.
 //
 // Beside it a month may have three lines of day kinds, "MM:T>", "MM:W>" and "MM:S>", read by the
 // same rules (the first line of each kind wins): which marked days are transferred or decreed
@@ -15,7 +17,7 @@
 // changed by such a reader still reads sanely.
 #pragma once
 
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <array>
 #include <cstdint>
@@ -79,6 +81,10 @@ std::optional<KindLineHead> KindLineKey(std::string_view line);
 // dropped, a transferred day must be marked, a worked day is an unmarked Saturday or Sunday, a
 // shortened day is not marked. Before 1583 no day is a Saturday or Sunday, so none is worked.
 MonthDays NormalizeMonthDays(const MonthDays& days, std::uint16_t year, std::uint16_t month);
+
+// `base` with the given days (bit d for day d) of every kind taken from `ours`: how a save puts
+// its own changes over what another program saved meanwhile.
+MonthDays WithDaysOf(const MonthDays& base, const MonthDays& ours, std::uint32_t days);
 
 // The days of one month: its month line and the first line of each kind, normalised.
 MonthDays ReadMonthDays(const Lines& lines, std::uint16_t year, std::uint16_t month);

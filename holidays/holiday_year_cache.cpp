@@ -137,7 +137,7 @@ const HolidayYear* HolidayYearCache::check(std::uint16_t year, std::optional<Fil
             noteYearWithoutFile(year);
         return found.holidays;
     }
-    ReadResult read = ReadTextLines(path);
+    ReadResult read = ReadTextLines(path, SizeLimit::SmallFile);
     if (read.status == ReadStatus::Missing)
         read = ReadShippedYear(m_shipped, year);
     if (read.status == ReadStatus::Failed) {

@@ -2,6 +2,7 @@
 
 #include "holidays/holiday_file.h"
 #include "toolkit/cp1251.h"
+#include "toolkit/file_lock.h"
 #include "toolkit/numbers.h"
 #include "toolkit/str.h"
 
@@ -55,6 +56,8 @@ nvCalendar::nvCalendar(CalDate today, bool designMode) : m_designMode(designMode
 }
 
 nvCalendar::~nvCalendar() {
+    // The widget that paints is going away with its control.
+    OnRepaint = nullptr;
     if (!m_designMode)
         autoSave();
 }
@@ -246,7 +249,9 @@ bool nvCalendar::IsHoliday(std::uint16_t day) const {
     return day <= 31 && ((m_monthDays.off >> day) & 1u) != 0;
 }
 
-bool nvCalendar::changeMonthDays(const MonthDays& days) {
+bool nvCalendar::changeMonthDays(const MonthDays& days, std::uint32_t dayBit) {
+    // Touched even when it already is so: the next save makes the file say so too.
+    m_touchedDays |= dayBit;
     if (days == m_monthDays)
         return false;
     m_monthDays = days;
@@ -264,7 +269,7 @@ bool nvCalendar::MarkHoliday(std::uint16_t day) {
     days.transferred &= ~bit;
     days.worked &= ~bit;
     days.shortened &= ~bit;
-    return changeMonthDays(days);
+    return changeMonthDays(days, bit);
 }
 
 bool nvCalendar::MarkTransferredDay(std::uint16_t day) {
@@ -276,7 +281,7 @@ bool nvCalendar::MarkTransferredDay(std::uint16_t day) {
     days.transferred |= bit;
     days.worked &= ~bit;
     days.shortened &= ~bit;
-    return changeMonthDays(days);
+    return changeMonthDays(days, bit);
 }
 
 bool nvCalendar::MarkWorkedDay(std::uint16_t day) {
@@ -288,7 +293,7 @@ bool nvCalendar::MarkWorkedDay(std::uint16_t day) {
     days.off &= ~bit;
     days.transferred &= ~bit;
     days.worked |= bit;
-    return changeMonthDays(days);
+    return changeMonthDays(days, bit);
 }
 
 bool nvCalendar::MarkShortenedDay(std::uint16_t day) {
@@ -299,7 +304,7 @@ bool nvCalendar::MarkShortenedDay(std::uint16_t day) {
         return false;
     MonthDays days = m_monthDays;
     days.shortened |= bit;
-    return changeMonthDays(days);
+    return changeMonthDays(days, bit);
 }
 
 bool nvCalendar::UnmarkHoliday(std::uint16_t day) {
@@ -307,7 +312,8 @@ bool nvCalendar::UnmarkHoliday(std::uint16_t day) {
         return false;
     const std::uint32_t keep = ~(std::uint32_t{1} << day);
     return changeMonthDays({m_monthDays.off & keep, m_monthDays.transferred & keep,
-                            m_monthDays.worked & keep, m_monthDays.shortened & keep});
+                            m_monthDays.worked & keep, m_monthDays.shortened & keep},
+                           ~keep);
 }
 
 DayCounts nvCalendar::CountDays(std::int32_t fromDay, std::int32_t toDay) const {
@@ -334,6 +340,7 @@ std::string nvCalendar::holidayPath(std::uint16_t year) {
 
 std::optional<FileError> nvCalendar::LoadHolidays() {
     m_monthDays = {};
+    m_touchedDays = 0;
     m_holidayLines.clear();
     m_shippedLines.reset();
     m_withoutFile = false;
@@ -342,7 +349,7 @@ std::optional<FileError> nvCalendar::LoadHolidays() {
     const std::string path = holidayPath(m_date.Year);
     m_linesDir = m_holidayNameDirDays;
     const FileStamp stamp = StatFile(path);  // before the read; see HolidayYearCache::year
-    ReadResult read = ReadTextLines(path);
+    ReadResult read = ReadTextLines(path, SizeLimit::SmallFile);
     const bool shipped = read.status == ReadStatus::Missing;
     if (shipped)
         read = ReadShippedYear(m_shippedDirs, m_date.Year);
@@ -374,15 +381,39 @@ std::optional<FileError> nvCalendar::SaveHolidays() {
     // Lines of a year whose file could not be read would replace what the file holds.
     if (m_unreadableYear)
         return m_unreadableYear;
-    // A shipped year stays shipped until it is changed.
-    if (m_shippedLines && m_holidayLines == *m_shippedLines)
+    if (m_touchedDays == 0)
         return std::nullopt;
-    const std::string path = holidayPath(m_loadedYear);
-    if (std::optional<FileError> error = WriteTextLinesAtomic(path, m_holidayLines))
-        return error;
-    m_shippedLines.reset();
-    m_withoutFile = false;
-    yearCache().remember(m_loadedYear, StatFile(path), ReadYearDays(m_holidayLines, m_loadedYear));
+    // Other programs may have changed the file since it was read: under the folder's lock the
+    // file is read again and only the touched days of the loaded month take this control's
+    // state, so nothing another program saved is undone. A year still without its file starts
+    // it from the shipped lines it was read from.
+    const std::uint16_t year = m_loadedYear;
+    const std::uint16_t month = m_loadedMonth;
+    const std::string path = holidayPath(year);
+    MonthDays merged;
+    const EditResult edit = EditFileLocked(path, [&](Lines& lines) {
+        if (m_shippedLines && lines.empty() && !StatFile(path).exists)
+            lines = *m_shippedLines;
+        const MonthDays fresh = ReadMonthDays(lines, year, month);
+        merged = NormalizeMonthDays(WithDaysOf(fresh, m_monthDays, m_touchedDays), year, month);
+        if (merged == fresh)
+            return false;
+        StoreMonthDays(lines, month, merged);
+        return true;
+    });
+    if (edit.error)
+        return edit.error;
+    m_holidayLines = edit.lines;
+    m_touchedDays = 0;
+    if (edit.written) {
+        m_shippedLines.reset();
+        m_withoutFile = false;
+    }
+    yearCache().remember(year, edit.stamp, ReadYearDays(m_holidayLines, year), m_withoutFile);
+    if (merged != m_monthDays) {
+        m_monthDays = merged;
+        repaint();
+    }
     return std::nullopt;
 }
 

@@ -7,7 +7,8 @@
 // the counting walks of the calculator. The widget paints from it and forwards clicks and keys.
 //
 // Files: one per year, "YE<year>.cnv" by default, in HolidayNameDirDays (normalised to end in
-// "/"; empty means the working directory). Saves replace the file atomically. A load or save that
+// "/"; empty means the working directory). Saves are read-modify-writes under the folder's lock
+// that replace the file atomically and write only this control's changes. A load or save that
 // fails gives a FileError naming the file and leaves the loaded month usable; a year whose file
 // could not be read is never written over until it has been read successfully.
 //
@@ -22,7 +23,7 @@
 #include "holidays/holiday_year_cache.h"
 #include "holidays/shipped_calendars.h"
 #include "toolkit/date.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <cstdint>
 #include <functional>
@@ -184,9 +185,14 @@ public:
     // Fills HolidaySet and HolidayLines from the file of the shown year; a missing file is a
     // year without holidays. On an error the month is empty and the year is marked unreadable.
     std::optional<FileError> LoadHolidays();
-    // Writes the loaded month's line into HolidayLines and HolidayLines into the loaded year's
-    // file, atomically. Writes nothing during a walk or in design mode; refuses while the year is
-    // unreadable. On an error the file is as it was and the loaded month stays as it is.
+    // Saves the days of the loaded month marked or unmarked since it was read or last saved (a
+    // day marked again as it was counts too): under the data folder's lock (file_lock.h) it
+    // reads the year's file again, gives those days their state here and leaves every other day
+    // and line as the file has it now, writes the file atomically when that changes it, and
+    // takes the result as HolidayLines and the loaded month (asking for a repaint when the
+    // month now shows another program's marks). Nothing touched, nothing written. Writes nothing
+    // during a walk or in design mode; refuses while the year is unreadable. On an error the
+    // file is as it was and the loaded month stays as it is, to be saved again.
     std::optional<FileError> SaveHolidays();
     void ParseHolidayMonth(std::uint16_t month);
     void StoreHolidayMonth(std::uint16_t month);
@@ -214,8 +220,9 @@ private:
     friend class HolidayFileSnapshot;
 
     void writeDate(CalDate date);
-    // Puts the shown month's days in place of the loaded ones when they differ.
-    bool changeMonthDays(const MonthDays& days);
+    // Puts the shown month's days in place of the loaded ones when they differ; the day of
+    // dayBit counts as touched either way.
+    bool changeMonthDays(const MonthDays& days, std::uint32_t dayBit);
     void autoSave();
     void setColor(ColorNumber& property, ColorNumber color);
     void repaint() const;
@@ -242,6 +249,9 @@ private:
     bool m_autoSave = true;
 
     MonthDays m_monthDays;
+    // The days of the loaded month marked or unmarked since it was read or saved: a save gives
+    // the file their state and leaves every other day as the file has it.
+    std::uint32_t m_touchedDays = 0;
     Lines m_holidayLines;
     std::uint16_t m_loadedYear = 0;
     std::uint16_t m_loadedMonth = 0;

@@ -15,10 +15,10 @@ std::string quoted(std::string_view prefix, std::string_view text, std::string_v
 
 }  // namespace
 
-DateReading ReadLabourDate(std::string_view text) {
+DateReading ReadLabourDate(std::string_view text, std::uint16_t currentYear) {
     const std::string_view trimmed = TrimmedBlanks(text);
-    if (IsDateText(trimmed)) {
-        if (const std::optional<CalDate> date = ParseDate(trimmed))
+    if (IsDateText(trimmed, currentYear)) {
+        if (const std::optional<CalDate> date = ParseDate(trimmed, currentYear))
             return {date, {}};
     }
     return {std::nullopt, quoted("Бестолочь! Это=\""_cp, trimmed, "\" НЕ корректная Дата !"_cp)};

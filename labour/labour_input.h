@@ -18,8 +18,9 @@ struct DateReading {
     std::string message;  // when date is empty
 };
 
-// A date as the other pages take it: blanks trimmed, dd.mm.yyyy or dd.mm.yy, from 1583 on.
-DateReading ReadLabourDate(std::string_view text);
+// A date as the other pages take it: blanks trimmed, dd.mm.yyyy or dd.mm.yy (a two-digit year in
+// the window of currentYear, see ShortFormYear), from 1583 on.
+DateReading ReadLabourDate(std::string_view text, std::uint16_t currentYear = CurrentYear());
 
 struct CountReading {
     std::optional<std::int32_t> count;

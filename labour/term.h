@@ -16,7 +16,7 @@
 #include "labour/work_calendar.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/date.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes pictures of the desktop program under a virtual X display (Xvfb): the four pages of the
+# Takes pictures of the desktop program under a virtual X display (Xvfb): the five pages of the
 # main window, the About box and the results dialog, as PNG files in docs/screenshots/ (or the
 # directory given). The program saves them itself (its hidden --screenshot-dir option), from a
 # data directory of its own with a few holidays of this year marked.

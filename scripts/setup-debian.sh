@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages that Тримелан needs are installed.
 #   setup-debian.sh build   — to build and start the programs
-#   setup-debian.sh test    — also what the test suites, benchmarks and fuzzers need
+#   setup-debian.sh test    — also what the test suites, benchmarks, fuzzers and the package check
+#                             need
 # As root it installs what is missing with apt-get; otherwise it prints the apt-get line and stops.
+# It speaks Russian, as the programs do.
 set -euo pipefail
 
 build_packages=(
@@ -15,6 +17,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth
+    dpkg-dev file man-db appstream
 )
 
 wanted=("${build_packages[@]}")
@@ -31,11 +34,11 @@ done
 
 line="apt-get install -y ${missing[*]}"
 if [[ $(id -u) -ne 0 ]]; then
-    echo "Тримелан needs these Debian packages. Install them as root, then run this again:" >&2
+    echo "Для Тримелана нужны пакеты Debian. Установите их от имени root и запустите снова:" >&2
     echo "  apt-get update && $line" >&2
     exit 1
 fi
-echo "Installing: ${missing[*]}"
+echo "Устанавливаются пакеты: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,8 +1,11 @@
 #include "service/protocol.h"
 
+#include "toolkit/numbers.h"
 #include "toolkit/str.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace trimelan {
 
@@ -110,6 +113,21 @@ bool ClearProtocol(Lines& protocol, std::int32_t& periodCounter,
     protocol = ProtocolHeader();
     periodCounter = 0;
     return true;
+}
+
+std::int32_t HighestPeriodNumber(const Lines& protocol) {
+    static const CharSet delimiters(" :>|");
+    std::int32_t highest = 0;
+    for (const std::string& line : protocol) {
+        if (line.find(InputEndMarker) == std::string::npos)
+            continue;
+        const std::vector<std::string_view> fields = SplitFields(delimiters, line, 1);
+        if (fields.empty())
+            continue;
+        if (const std::optional<std::int32_t> number = ReadInt32(fields.front()))
+            highest = std::max(highest, *number);
+    }
+    return highest;
 }
 
 }  // namespace trimelan

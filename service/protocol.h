@@ -9,7 +9,7 @@
 
 #include "toolkit/cp1251.h"
 #include "toolkit/date.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <cstdint>
 #include <functional>
@@ -61,6 +61,10 @@ struct EnterPeriodResult {
 EnterPeriodResult EnterPeriod(std::string_view startText, std::string_view endText, bool subtract,
                               bool yearAndHalf, Lines& protocol, std::int32_t& periodCounter,
                               std::uint16_t currentYear = CurrentYear());
+
+// The highest sequence number among the period lines (lines holding the marker whose first field
+// is a whole number); 0 when there is none. A protocol opened from a file continues from it.
+std::int32_t HighestPeriodNumber(const Lines& protocol);
 
 inline constexpr std::string_view ClearQuestion = "Вы действительно желаете очистить протокол ?"_cp;
 

@@ -123,10 +123,6 @@ int compareFraction(std::string_view a, std::string_view b) {
     return 0;
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // The text must already have passed ReadReal, whose grammar this walks again:
 // sign, digits, optionally "." and digits, optionally "e"/"E", sign and digits.
 std::optional<Coefficient> readCoefficient(std::string_view text) {
@@ -137,13 +133,13 @@ std::optional<Coefficient> readCoefficient(std::string_view text) {
         ++pos;
     }
     std::string digits;
-    while (pos < text.size() && isDigit(text[pos]))
+    while (pos < text.size() && IsDigit(text[pos]))
         digits.push_back(text[pos++]);
     std::int64_t pointPos =
         static_cast<std::int64_t>(digits.size());  // the point's place in digits
     if (pos < text.size() && text[pos] == '.') {
         ++pos;
-        while (pos < text.size() && isDigit(text[pos]))
+        while (pos < text.size() && IsDigit(text[pos]))
             digits.push_back(text[pos++]);
     }
     if (pos < text.size()) {  // the exponent

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "toolkit/date.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <cstddef>
 #include <cstdint>

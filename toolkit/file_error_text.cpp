@@ -1,6 +1,7 @@
 #include "toolkit/file_error_text.h"
 
 #include "toolkit/cp1251.h"
+#include "toolkit/file_io.h"
 
 namespace trimelan {
 

@@ -2,7 +2,7 @@
 // «Не удалось прочитать файл "путь": причина.» and its writing twin.
 #pragma once
 
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <string>
 

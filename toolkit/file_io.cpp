@@ -1,15 +1,18 @@
 #include "toolkit/file_io.h"
 
 #include "toolkit/cp1251.h"
+#include "toolkit/file_lock.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace trimelan {
@@ -23,31 +26,23 @@ struct FaultState {
 thread_local FaultState t_faults;
 thread_local IoOperationHook t_hook = nullptr;
 
-// Counts one operation and says whether the plan makes it fail (errno is then set).
-bool injectedFault(IoOperation operation) {
-    const std::int64_t n = ++t_faults.count;
-    if (t_hook)
-        t_hook(operation, n);
-    const IoFaultPlan& p = t_faults.plan;
-    if (p.failAt > 0 && (n == p.failAt || (p.failOnward && n > p.failAt))) {
-        errno = p.errorNumber;
-        return true;
-    }
-    return false;
-}
+// Symbolic links followed before a path counts as a loop, as the kernel counts them.
+constexpr int kMaxLinkHops = 40;
+constexpr std::string_view kTempMarker = ".tmp-";
+constexpr std::size_t kTempRandomChars = 6;
 
 int openFile(const std::string& path, int flags, mode_t mode = 0) {
-    if (injectedFault(IoOperation::Open))
+    if (IoOperationFails(IoOperation::Open))
         return -1;
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
 bool closeFile(int fd) {
-    if (injectedFault(IoOperation::Close)) {
+    if (IoOperationFails(IoOperation::Close)) {
         const int saved = errno;
         ::close(fd);
         errno = saved;
@@ -58,7 +53,7 @@ bool closeFile(int fd) {
 
 bool writeAll(int fd, std::string_view bytes) {
     // One counted write per call keeps the fault count independent of the file's size.
-    if (injectedFault(IoOperation::Write))
+    if (IoOperationFails(IoOperation::Write))
         return false;
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -72,16 +67,178 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-std::string directoryOf(const std::string& path) {
+// The folder part of a path as it was written, with its final "/", or "" for the working folder.
+std::string folderPrefix(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string folderOf(const std::string& path) {
+    const std::string prefix = folderPrefix(path);
+    if (prefix.empty())
         return ".";
-    if (slash == 0)
+    if (prefix.size() == 1)
         return "/";
-    return path.substr(0, slash);
+    return prefix.substr(0, prefix.size() - 1);
+}
+
+// The reason for refusing a file system object that is not a regular file.
+int notRegularReason(mode_t mode) {
+    if (S_ISDIR(mode))
+        return EISDIR;
+    if (S_ISFIFO(mode))
+        return ErrorFifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return ErrorDevice;
+    if (S_ISSOCK(mode))
+        return ErrorSocket;
+    return ErrorNotRegularFile;
+}
+
+// Temporary files named like this save's, left by a killed save: older than StaleTempAge and
+// locked by no save. Best effort; a failure leaves the file where it is.
+void removeStaleTemps(const std::string& folder, std::string_view namePrefix) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    const std::time_t limit =
+        std::time(nullptr) - std::chrono::duration_cast<std::chrono::seconds>(StaleTempAge).count();
+    const std::size_t nameLength = namePrefix.size() + kTempMarker.size() + kTempRandomChars;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != nameLength || !name.starts_with(namePrefix) ||
+            name.substr(namePrefix.size(), kTempMarker.size()) != kTempMarker)
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_mtim.tv_sec > limit)
+            continue;
+        const int fd =
+            ::openat(dirFd, entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (TryLockWholeFile(fd))
+            ::unlinkat(dirFd, entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// Six characters for a temporary name, different at each call and in each process.
+std::string randomSuffix() {
+    static constexpr char kAlphabet[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::uint64_t state = 0;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL +
+            static_cast<std::uint64_t>(now.tv_nsec) +
+            (static_cast<std::uint64_t>(::getpid()) << 32);
+    std::uint64_t bits = state ^ (state >> 29);
+    std::string suffix;
+    for (std::size_t i = 0; i < kTempRandomChars; ++i) {
+        suffix += kAlphabet[bits % (sizeof kAlphabet - 1)];
+        bits /= sizeof kAlphabet - 1;
+    }
+    return suffix;
+}
+
+// Where a save goes. A regular file (or none yet) at `file` is replaced; anything else that may
+// be written is written directly at `file`.
+struct OutputTarget {
+    std::string file;
+    bool direct = false;
+    bool exists = false;
+    struct stat st {};
+};
+
+// Follows the symbolic links of the last component of the path to the object a save changes.
+// 0, or the reason the path cannot be written.
+int resolveOutput(const std::string& path, OutputTarget& target) {
+    std::string current = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0) {
+            if (errno != ENOENT)
+                return errno;
+            // A new file, or the missing target of a link: created where the path says.
+            target.file = current;
+            return 0;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (!S_ISREG(st.st_mode)) {
+                if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode))
+                    return notRegularReason(st.st_mode);
+                target.direct = true;
+            }
+            target.file = current;
+            target.exists = true;
+            target.st = st;
+            return 0;
+        }
+        if (hops == kMaxLinkHops)
+            return ELOOP;
+        // A link to something other than a regular file (such as /dev/stdout, whose target may
+        // be a pipe without any path) is written through the link itself.
+        struct stat to {};
+        if (::stat(current.c_str(), &to) == 0 && !S_ISREG(to.st_mode)) {
+            if (!S_ISCHR(to.st_mode) && !S_ISFIFO(to.st_mode))
+                return notRegularReason(to.st_mode);
+            target.file = current;
+            target.direct = true;
+            target.exists = true;
+            target.st = to;
+            return 0;
+        }
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+        if (n < 0)
+            return errno;
+        if (static_cast<std::size_t>(n) >= link.size())
+            return ENAMETOOLONG;
+        link.resize(static_cast<std::size_t>(n));
+        current = link.starts_with('/') ? link : folderPrefix(current) + link;
+    }
+}
+
+// Whether the process may write to the existing regular file; 0 or the reason.
+int writePermission(const OutputTarget& target) {
+    // Root may write anywhere; a file that no one may write to still says it is not to change.
+    if ((target.st.st_mode & 0222) == 0)
+        return ErrorReadOnlyFile;
+    if (::faccessat(AT_FDCWD, target.file.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        return EACCES;
+    return 0;
+}
+
+// Gives the new file the replaced one's owner and group, or its group alone where only that may
+// be set; false when neither could be kept.
+bool keepOwner(int fd, const struct stat& old) {
+    if (old.st_uid == ::geteuid() && old.st_gid == ::getegid())
+        return true;
+    return ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
+           ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+}
+
+std::size_t nameLimit(const std::string& folder) {
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
 }
 
 }  // namespace
+
+bool IoOperationFails(IoOperation operation) {
+    const std::int64_t n = ++t_faults.count;
+    if (t_hook)
+        t_hook(operation, n);
+    const IoFaultPlan& p = t_faults.plan;
+    if (p.failAt > 0 && (n == p.failAt || (p.failOnward && n > p.failAt))) {
+        errno = p.errorNumber;
+        return true;
+    }
+    return false;
+}
 
 std::int64_t SetIoFaultPlan(const IoFaultPlan& plan) {
     const std::int64_t before = t_faults.count;
@@ -98,28 +255,110 @@ void SetIoOperationHook(IoOperationHook hook) {
 }
 
 std::string FileErrorReason(const FileError& error) {
+    std::string_view text;
     switch (error.errorNumber) {
+        case ErrorFifo:
+            text = "это канал (FIFO), а не обычный файл"_cp;
+            break;
+        case ErrorDevice:
+            text = "это устройство, а не обычный файл"_cp;
+            break;
+        case ErrorSocket:
+            text = "это сокет, а не обычный файл"_cp;
+            break;
+        case ErrorNotRegularFile:
+            text = "это не обычный файл"_cp;
+            break;
+        case ErrorTooLarge:
+            text = "файл слишком велик (больше 64 МБ)"_cp;
+            break;
+        case ErrorReadOnlyFile:
+            text = "файл только для чтения"_cp;
+            break;
+        case ErrorLockTimeout:
+            text = "файл занят: другая программа слишком долго держит блокировку папки"_cp;
+            break;
         case ENOENT:
-            return std::string("нет такого файла или папки"_cp);
+            text = "нет такого файла или папки"_cp;
+            break;
         case EACCES:
         case EPERM:
-            return std::string("нет прав доступа"_cp);
+            text = "нет прав доступа"_cp;
+            break;
         case EROFS:
-            return std::string("диск защищён от записи"_cp);
+            text = "диск защищён от записи"_cp;
+            break;
         case ENOSPC:
         case EDQUOT:
-            return std::string("нет места на диске"_cp);
+            text = "нет места на диске"_cp;
+            break;
         case EISDIR:
-            return std::string("это папка, а не файл"_cp);
+            text = "это папка, а не файл"_cp;
+            break;
         case ENOTDIR:
-            return std::string("часть пути не является папкой"_cp);
+            text = "часть пути не является папкой"_cp;
+            break;
         case EIO:
-            return std::string("ошибка ввода-вывода"_cp);
+            text = "ошибка ввода-вывода"_cp;
+            break;
+        case ELOOP:
+            text = "слишком много символических ссылок (ссылка на саму себя?)"_cp;
+            break;
+        case ENAMETOOLONG:
+            text = "слишком длинное имя файла"_cp;
+            break;
         case EFBIG:
-            return std::string("файл слишком велик"_cp);
+            text = "файл слишком велик"_cp;
+            break;
+        case EEXIST:
+            text = "файл уже существует"_cp;
+            break;
+        case EBUSY:
+        case ETXTBSY:
+            text = "файл занят"_cp;
+            break;
+        case EMFILE:
+        case ENFILE:
+            text = "открыто слишком много файлов"_cp;
+            break;
+        case ENOMEM:
+            text = "не хватает памяти"_cp;
+            break;
+        case ENXIO:
+        case ENODEV:
+            text = "устройство недоступно или из канала никто не читает"_cp;
+            break;
+        case EXDEV:
+            text = "файл на другом диске"_cp;
+            break;
+        case EAGAIN:
+            text = "ресурс временно недоступен"_cp;
+            break;
+        case EINTR:
+            text = "операция прервана"_cp;
+            break;
+        case EINVAL:
+            text = "недопустимый аргумент"_cp;
+            break;
+        case ENOLCK:
+            text = "блокировка файлов недоступна"_cp;
+            break;
+        case ESTALE:
+            text = "файл на сетевом диске устарел"_cp;
+            break;
+        case ETIMEDOUT:
+            text = "время ожидания истекло"_cp;
+            break;
+        case EPIPE:
+            text = "канал закрыт читающей стороной"_cp;
+            break;
+        case EOPNOTSUPP:
+            text = "операция не поддерживается"_cp;
+            break;
         default:
             return std::string("системная ошибка "_cp) + std::to_string(error.errorNumber);
     }
+    return std::string(text);
 }
 
 Lines SplitLines(std::string_view bytes) {
@@ -152,9 +391,13 @@ std::string JoinLines(const Lines& lines) {
     return bytes;
 }
 
-BytesResult ReadFileBytes(const std::string& path, std::size_t maxBytes) {
+namespace {
+
+// The whole regular file, failing with `tooLarge` beyond maxBytes.
+BytesResult readBytes(const std::string& path, std::size_t maxBytes, int tooLarge) {
     BytesResult result;
-    const int fd = openFile(path, O_RDONLY);
+    // Without blocking: opening a FIFO for reading would otherwise wait for a writer.
+    const int fd = openFile(path, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) {
             result.status = ReadStatus::Missing;
@@ -163,37 +406,37 @@ BytesResult ReadFileBytes(const std::string& path, std::size_t maxBytes) {
         }
         return result;
     }
-    std::string& bytes = result.bytes;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const auto fail = [&](int errorNumber) {
         ::close(fd);
-        result.error = {path, EISDIR};
-        return result;
-    }
+        result.bytes.clear();
+        result.error = {path, errorNumber};
+        return std::move(result);
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(errno);
+    if (!S_ISREG(st.st_mode))
+        return fail(notRegularReason(st.st_mode));
+    if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        return fail(tooLarge);
+    std::string& bytes = result.bytes;
     if (st.st_size > 0)
-        bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), maxBytes));
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[1 << 16];
     for (;;) {
-        if (injectedFault(IoOperation::Read)) {
-            result.error = {path, errno};
-            ::close(fd);
-            return result;
-        }
+        if (IoOperationFails(IoOperation::Read))
+            return fail(errno);
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            result.error = {path, errno};
-            ::close(fd);
-            return result;
+            return fail(errno);
         }
         if (n == 0)
             break;
-        if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) {
-            result.error = {path, EFBIG};
-            ::close(fd);
-            return result;
-        }
+        // A file that grows while it is read is held to the limit too.
+        if (static_cast<std::size_t>(n) > maxBytes - bytes.size())
+            return fail(tooLarge);
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -201,8 +444,29 @@ BytesResult ReadFileBytes(const std::string& path, std::size_t maxBytes) {
     return result;
 }
 
-ReadResult ReadTextLines(const std::string& path) {
-    BytesResult read = ReadFileBytes(path);
+}  // namespace
+
+BytesResult ReadFileBytes(const std::string& path, std::size_t maxBytes) {
+    return readBytes(path, maxBytes, EFBIG);
+}
+
+std::optional<FileError> RequiredFileError(const std::string& path, ReadStatus status,
+                                           const FileError& failure) {
+    switch (status) {
+        case ReadStatus::Ok:
+            return std::nullopt;
+        case ReadStatus::Missing:
+            return FileError{path, ENOENT};
+        case ReadStatus::Failed:
+            break;
+    }
+    return failure;
+}
+
+ReadResult ReadTextLines(const std::string& path, SizeLimit limit) {
+    BytesResult read = limit == SizeLimit::SmallFile
+                           ? readBytes(path, SmallFileLimit, ErrorTooLarge)
+                           : readBytes(path, SIZE_MAX, EFBIG);
     ReadResult result{read.status, {}, std::move(read.error)};
     if (read.status == ReadStatus::Ok)
         result.lines = SplitLines(read.bytes);
@@ -230,22 +494,61 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 std::optional<FileError> AtomicFileWriter::Open() {
     Discard();
-    // The temporary file lies beside the target so that the rename stays on one file system.
-    m_temp = m_path + ".tmp-XXXXXX";
-    if (injectedFault(IoOperation::Open))
-        return FileError{m_path, errno};
-    m_fd = ::mkostemp(m_temp.data(), O_CLOEXEC);
+    OutputTarget target;
+    if (const int reason = resolveOutput(m_path, target))
+        return FileError{m_path, reason};
+    m_target = target.file;
+    if (target.direct) {
+        // Without O_NONBLOCK a FIFO nobody reads would hold the open for ever; it fails instead.
+        m_fd = openFile(m_target, O_WRONLY | O_NONBLOCK);
+        if (m_fd < 0)
+            return FileError{m_path, errno};
+        const int flags = ::fcntl(m_fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
+        m_direct = true;
+        return std::nullopt;
+    }
+    if (target.exists) {
+        if (const int reason = writePermission(target))
+            return FileError{m_path, reason};
+    }
+
+    // The temporary file lies beside the file it replaces so that the rename stays on one file
+    // system; its name is cut to fit the folder's name limit.
+    const std::string prefix = folderPrefix(m_target);
+    const std::string folder = folderOf(m_target);
+    std::string name = m_target.substr(prefix.size());
+    const std::size_t tail = kTempMarker.size() + kTempRandomChars;
+    const std::size_t limit = nameLimit(folder);
+    if (name.size() + tail > limit)
+        name.resize(limit > tail ? limit - tail : 0);
+    removeStaleTemps(folder, name);
+
+    for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
+        m_temp = prefix + name + std::string(kTempMarker) + randomSuffix();
+        // 0666 less the umask for a new file, as any program creates one.
+        m_fd = openFile(m_temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        if (m_fd < 0 && errno != EEXIST) {
+            const int saved = errno;
+            m_temp.clear();
+            return FileError{m_path, saved};
+        }
+    }
     if (m_fd < 0) {
         m_temp.clear();
-        return FileError{m_path, errno};
+        return FileError{m_path, EEXIST};
     }
-    // A replaced file keeps its permissions; a new one gets the usual ones.
-    struct stat old {};
-    const mode_t mode = ::stat(m_path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    if (::fchmod(m_fd, mode) != 0) {
-        const int saved = errno;
-        Discard();
-        return FileError{m_path, saved};
+    // Marks the temporary file as in use, so that no other save takes it for a killed one's.
+    TryLockWholeFile(m_fd);
+    if (target.exists) {
+        // The owner first: changing it clears the set-user and set-group bits of the mode.
+        keepOwner(m_fd, target.st);
+        if (::fchmod(m_fd, target.st.st_mode & 07777) != 0) {
+            const int saved = errno;
+            Discard();
+            return FileError{m_path, saved};
+        }
     }
     return std::nullopt;
 }
@@ -268,16 +571,21 @@ std::optional<FileError> AtomicFileWriter::Commit() {
         Discard();
         return FileError{m_path, errorNumber};
     };
-    if (injectedFault(IoOperation::Flush) || ::fsync(m_fd) != 0)
+    if (m_direct) {
+        m_direct = false;
+        if (!closeFile(std::exchange(m_fd, -1)))
+            return fail(errno);
+        return std::nullopt;
+    }
+    if (IoOperationFails(IoOperation::Flush) || ::fsync(m_fd) != 0)
         return fail(errno);
-    const int fd = std::exchange(m_fd, -1);
-    if (!closeFile(fd))
+    if (!closeFile(std::exchange(m_fd, -1)))
         return fail(errno);
-    if (injectedFault(IoOperation::Rename) || std::rename(m_temp.c_str(), m_path.c_str()) != 0)
+    if (IoOperationFails(IoOperation::Rename) || std::rename(m_temp.c_str(), m_target.c_str()) != 0)
         return fail(errno);
     m_temp.clear();
     // Make the rename itself durable; a failure here no longer endangers either file.
-    const int dirFd = ::open(directoryOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dirFd = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
@@ -292,20 +600,25 @@ void AtomicFileWriter::Discard() {
     if (!m_temp.empty())
         ::unlink(m_temp.c_str());
     m_temp.clear();
+    m_direct = false;
     errno = saved;
 }
 
 OpenedFile OpenForReading(const std::string& path) {
     OpenedFile file;
-    file.fd = openFile(path, O_RDONLY);
+    // Without blocking, and checked before a byte is read, as every read.
+    file.fd = openFile(path, O_RDONLY | O_NONBLOCK);
     if (file.fd < 0) {
         file.error = FileError{path, errno};
         return file;
     }
     struct stat st {};
-    if (::fstat(file.fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const int reason = ::fstat(file.fd, &st) != 0 ? errno
+                       : S_ISREG(st.st_mode)      ? 0
+                                                  : notRegularReason(st.st_mode);
+    if (reason != 0) {
         ::close(std::exchange(file.fd, -1));
-        file.error = FileError{path, EISDIR};
+        file.error = FileError{path, reason};
     }
     return file;
 }
@@ -323,7 +636,7 @@ std::optional<int> ReadLineBlocks(int fd, std::size_t blockBytes,
     for (;;) {
         if (buffer.size() < filled + blockBytes)
             buffer.resize(filled + blockBytes);
-        if (injectedFault(IoOperation::Read))
+        if (IoOperationFails(IoOperation::Read))
             return errno;
         const ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
         if (n < 0) {

@@ -1,14 +1,35 @@
 // Reading and writing whole text files as lists of lines, the one way the core touches files.
 //
 // Lines end at CR LF, a lone LF or a lone CR when read, and every line is written with CR LF.
-// A write replaces the file atomically: the lines go to a temporary file in the same directory,
-// which is flushed to disk and then renamed over the old file, so a crash, a full disk or a
-// failed write leaves either the old file or the new one, never a part of either.
+//
+// Reading takes regular files only: the file is opened without blocking and checked before a
+// byte is read, so a FIFO, a device, a socket or a folder is refused at once, never waited on.
+// The year and settings files have a size limit (SmallFileLimit).
+//
+// Writing replaces a regular file atomically: the lines go to a temporary file in the file's own
+// folder, which is flushed to disk and then renamed over the old file, so a crash, a full disk or
+// a failed write leaves either the old file or the new one, never a part of either.
+// - A symbolic link is written through: the link stays and its target is replaced in the
+//   target's folder.
+// - A character device, a FIFO or a terminal (such as /dev/stdout) is written directly, without
+//   a rename; a block device, a socket and a folder are refused.
+// - A file without any write permission bit (such as 0444) is refused, even for root, and so is
+//   a file the process may not write to.
+// - The replaced file's permissions, and its owner and group where the process may set them,
+//   are kept; a new file gets 0666 less the umask.
+// - The temporary name is the file's name, cut so that the whole name fits the folder's name
+//   limit, followed by ".tmp-" and six characters. A save first removes the temporary files of
+//   the same name that a killed save left: those older than StaleTempAge and locked by no save
+//   (a save holds a lock on its temporary file while it writes it).
 //
 // Paths are the file system's own bytes (not code page 1251); the lines are whatever bytes the
 // file holds. Every low-level operation passes one seam that tests can make fail.
 #pragma once
 
+#include "toolkit/file_lines.h"
+
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -19,13 +40,14 @@
 
 namespace trimelan {
 
-using Lines = std::vector<std::string>;
-
-// A failed file operation: which file, and the system's error number.
-struct FileError {
-    std::string path;
-    int errorNumber = 0;
-};
+// Reasons of this program's own; negative, so that they never meet a system error number.
+inline constexpr int ErrorFifo = -1;            // a FIFO (named pipe) where a file is expected
+inline constexpr int ErrorDevice = -2;          // a device where a file is expected
+inline constexpr int ErrorSocket = -3;          // a socket where a file is expected
+inline constexpr int ErrorTooLarge = -4;        // a small file beyond SmallFileLimit
+inline constexpr int ErrorReadOnlyFile = -5;    // an output without any write permission bit
+inline constexpr int ErrorLockTimeout = -6;     // the folder's lock stayed taken too long
+inline constexpr int ErrorNotRegularFile = -7;  // any other kind of file system object
 
 // The reason of a file error in Russian, as code page 1251 text.
 std::string FileErrorReason(const FileError& error);
@@ -38,16 +60,27 @@ struct ReadResult {
     FileError error;  // the failure when status is Failed
 };
 
-// Reads the whole file. A file that does not exist is Missing, not an error.
-ReadResult ReadTextLines(const std::string& path);
+// The small files (a year of holidays, the settings file) are refused beyond 64 MB, which no
+// such file comes near, instead of filling the memory.
+enum class SizeLimit { None, SmallFile };
+inline constexpr std::size_t SmallFileLimit = std::size_t{64} << 20;
+
+// Reads the whole file. A file that does not exist is Missing, not an error; anything but a
+// regular file, and a small file beyond SmallFileLimit, is Failed.
+ReadResult ReadTextLines(const std::string& path, SizeLimit limit = SizeLimit::None);
+
+// For a file that must be there: the failure of its read, a missing file being ENOENT;
+// nullopt when it was read.
+std::optional<FileError> RequiredFileError(const std::string& path, ReadStatus status,
+                                           const FileError& failure);
 
 struct BytesResult {
     ReadStatus status = ReadStatus::Failed;
     std::string bytes;  // the file's bytes when status is Ok
     FileError error;    // the failure when status is Failed
 };
-// The whole file as it is, for the readers that are not line based. A file longer than maxBytes
-// (or a device that never ends) is not read to its end: it fails with EFBIG.
+// The whole file as it is, for the readers that are not line based; regular files only, as
+// above. A file longer than maxBytes is not read to its end: it fails with EFBIG.
 BytesResult ReadFileBytes(const std::string& path, std::size_t maxBytes = SIZE_MAX);
 // Splits bytes into lines at CR LF, LF and CR; a final line end adds no empty line.
 Lines SplitLines(std::string_view bytes);
@@ -61,8 +94,8 @@ std::string JoinLines(const Lines& lines);
 // nullopt when the file was read to its end or `block` stopped it, else the read error.
 std::optional<int> ReadLineBlocks(int fd, std::size_t blockBytes,
                                   const std::function<bool(std::string_view block)>& block);
-// Opens a file for ReadLineBlocks: the descriptor, or the error (ENOENT for a missing file,
-// EISDIR for a folder).
+// Opens a file for ReadLineBlocks: the descriptor, or the error (ENOENT for a missing file, and
+// for anything but a regular file the reasons ReadTextLines gives).
 struct OpenedFile {
     int fd = -1;
     std::optional<FileError> error;
@@ -71,9 +104,10 @@ OpenedFile OpenForReading(const std::string& path);
 void CloseFile(int fd);
 
 // A file written piece by piece and replaced atomically at the end, as WriteBytesAtomic does at
-// once: the pieces go to a temporary file beside it, which Commit flushes to disk and renames
-// over the file. Until Commit succeeds the old file is untouched; a writer destroyed without
-// Commit, or after a failure, removes its temporary file.
+// once (by the rules above): the pieces go to a temporary file beside the file (the link's
+// target), which Commit flushes to disk and renames over it. Until Commit succeeds the old file
+// is untouched; a writer destroyed without Commit, or after a failure, removes its temporary
+// file. A device or FIFO is written directly from Open on.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::string path);
@@ -81,7 +115,7 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
-    // Creates the temporary file. nullopt on success.
+    // Creates the temporary file (opens the device or FIFO). nullopt on success.
     std::optional<FileError> Open();
     std::optional<FileError> Write(std::string_view bytes);
     std::optional<FileError> Commit();
@@ -90,8 +124,10 @@ public:
 
 private:
     std::string m_path;
+    std::string m_target;  // the file replaced or written: the path, or its links' target
     std::string m_temp;
     int m_fd = -1;
+    bool m_direct = false;  // a device or FIFO, written without a temporary file
 };
 
 // Bytes held back until they are known to be complete, then copied out at once: in memory up
@@ -114,7 +150,10 @@ private:
     std::FILE* m_file = nullptr;
 };
 
-// Replaces the file with the lines, atomically. nullopt on success.
+// A temporary file older than this, and locked by no save, was left by a killed save.
+inline constexpr std::chrono::minutes StaleTempAge{10};
+
+// Replaces the file with the lines (see above). nullopt on success.
 std::optional<FileError> WriteTextLinesAtomic(const std::string& path, const Lines& lines);
 std::optional<FileError> WriteBytesAtomic(const std::string& path, std::string_view bytes);
 
@@ -127,9 +166,10 @@ struct FileStamp {
 };
 FileStamp StatFile(const std::string& path);
 
-// The fault seam. Each open, read, write, flush, rename and close counts as one operation; a plan
-// makes the operation numbered failAt (from 1) fail, and with failOnward every one after it too.
-enum class IoOperation { Open, Read, Write, Flush, Rename, Close };
+// The fault seam. Each open, read, write, flush, rename, close and lock counts as one operation;
+// a plan makes the operation numbered failAt (from 1) fail, and with failOnward every one after
+// it too.
+enum class IoOperation { Open, Read, Write, Flush, Rename, Close, Lock };
 struct IoFaultPlan {
     std::int64_t failAt = 0;  // 0: nothing fails
     bool failOnward = false;
@@ -144,5 +184,8 @@ std::int64_t IoOperationCount();
 // kill a process in the middle of a save end the process from here.
 using IoOperationHook = void (*)(IoOperation operation, std::int64_t number);
 void SetIoOperationHook(IoOperationHook hook);
+// Counts one operation of the toolkit's file units on the seam: true when the plan makes it fail
+// (errno is then set).
+bool IoOperationFails(IoOperation operation);
 
 }  // namespace trimelan

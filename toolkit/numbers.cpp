@@ -8,10 +8,6 @@ namespace trimelan {
 
 namespace {
 
-constexpr bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 std::size_t skipBlanks(std::string_view text, std::size_t pos) {
     while (pos < text.size() && text[pos] == ' ')
         ++pos;
@@ -19,7 +15,7 @@ std::size_t skipBlanks(std::string_view text, std::size_t pos) {
 }
 
 std::size_t skipDigits(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && isDigit(text[pos]))
+    while (pos < text.size() && IsDigit(text[pos]))
         ++pos;
     return pos;
 }

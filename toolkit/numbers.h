@@ -8,6 +8,11 @@
 
 namespace trimelan {
 
+// '0'..'9' only, whatever the locale.
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // A whole number: optional leading blanks, an optional sign, one or more decimal digits up to the
 // end of the text, within the signed 32-bit range. Anything else is nullopt.
 std::optional<std::int32_t> ReadInt32(std::string_view text);

@@ -26,29 +26,40 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    createHeading();
+    createComments();
+    createFooter();
+    layOut();
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    const QSize hint = sizeHint();
+    setFixedSize(std::max(311, hint.width()), std::max(239, hint.height()));
+}
 
-    ProgramIcon = new QLabel(this);
-    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
-    ProgramIcon->setPixmap(programIcon().pixmap(64, 64));
+void TAboutBox::createHeading() {
+    m_icon = new QLabel(this);
+    m_icon->setObjectName(QStringLiteral("ProgramIcon"));
+    m_icon->setPixmap(programIcon().pixmap(64, 64));
 
-    ProductName = new QLabel(QStringLiteral("Тримелан"), this);
-    ProductName->setObjectName(QStringLiteral("ProductName"));
-    QFont nameFont = ProductName->font();
+    m_productName = new QLabel(QStringLiteral("Тримелан"), this);
+    m_productName->setObjectName(QStringLiteral("ProductName"));
+    QFont nameFont = m_productName->font();
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.6);
     nameFont.setBold(true);
-    ProductName->setFont(nameFont);
-    Version = new QLabel(QStringLiteral("Version  2.01  от  10.07.2001"), this);
-    Version->setObjectName(QStringLiteral("Version"));
+    m_productName->setFont(nameFont);
+    m_version = new QLabel(QStringLiteral("Version  2.01  от  10.07.2001"), this);
+    m_version->setObjectName(QStringLiteral("Version"));
+}
 
-    Comments = new QTextEdit(this);
-    Comments->setObjectName(QStringLiteral("Comments"));
-    Comments->setReadOnly(true);
-    Comments->setLineWrapMode(QTextEdit::NoWrap);
-    Comments->setFocusPolicy(Qt::NoFocus);
-    QPalette palette = Comments->palette();
+void TAboutBox::createComments() {
+    m_comments = new QTextEdit(this);
+    m_comments->setObjectName(QStringLiteral("Comments"));
+    m_comments->setReadOnly(true);
+    m_comments->setLineWrapMode(QTextEdit::NoWrap);
+    m_comments->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = m_comments->palette();
     palette.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
     palette.setColor(QPalette::Text, Qt::black);
-    Comments->setPalette(palette);
+    m_comments->setPalette(palette);
     const QStringList lines = {
         QStringLiteral("Программа предназначена для применения в "),
         QStringLiteral("Отделе Кадров."),
@@ -58,54 +69,55 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
         QStringLiteral("данными из таблиц Excel."),
     };
     for (const QString& line : lines) {
-        Comments->append(line);
-        Comments->setAlignment(Qt::AlignHCenter);
+        m_comments->append(line);
+        m_comments->setAlignment(Qt::AlignHCenter);
     }
     // Tall and wide enough for the six lines without scrolling.
-    const QFontMetrics metrics(Comments->font());
+    const QFontMetrics metrics(m_comments->font());
     int widest = 0;
     for (const QString& line : lines)
         widest = std::max(widest, metrics.horizontalAdvance(line));
-    const int margins = 2 * (int(Comments->document()->documentMargin()) + Comments->frameWidth());
-    Comments->setFixedHeight(metrics.lineSpacing() * int(lines.size()) + margins + 4);
-    Comments->setMinimumWidth(widest + margins + 8);
-    Comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Comments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int margins =
+        2 * (int(m_comments->document()->documentMargin()) + m_comments->frameWidth());
+    m_comments->setFixedHeight(metrics.lineSpacing() * int(lines.size()) + margins + 4);
+    m_comments->setMinimumWidth(widest + margins + 8);
+    m_comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_comments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
 
-    Copyright = new QLabel(QStringLiteral("Beta-version"), this);
-    Copyright->setObjectName(QStringLiteral("Copyright"));
-    FreeLabel = new QLabel(QStringLiteral("Программа бесплатная"), this);
-    FreeLabel->setObjectName(QStringLiteral("FreeLabel"));
-    QFont bold = FreeLabel->font();
+void TAboutBox::createFooter() {
+    m_copyright = new QLabel(QStringLiteral("Beta-version"), this);
+    m_copyright->setObjectName(QStringLiteral("Copyright"));
+    m_freeNote = new QLabel(QStringLiteral("Программа бесплатная"), this);
+    m_freeNote->setObjectName(QStringLiteral("FreeLabel"));
+    QFont bold = m_freeNote->font();
     bold.setBold(true);
-    FreeLabel->setFont(bold);
+    m_freeNote->setFont(bold);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_ok->setDefault(true);
+}
 
+void TAboutBox::layOut() {
     auto* head = new QGridLayout;
-    head->addWidget(ProgramIcon, 0, 0, 2, 1, Qt::AlignTop);
-    head->addWidget(ProductName, 0, 1);
-    head->addWidget(Version, 1, 1);
+    head->addWidget(m_icon, 0, 0, 2, 1, Qt::AlignTop);
+    head->addWidget(m_productName, 0, 1);
+    head->addWidget(m_version, 1, 1);
     head->setColumnStretch(1, 1);
     head->setHorizontalSpacing(12);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(Copyright);
+    bottom->addWidget(m_copyright);
     bottom->addStretch();
-    bottom->addWidget(OKButton);
+    bottom->addWidget(m_ok);
     bottom->addStretch();
-    bottom->addWidget(FreeLabel);
+    bottom->addWidget(m_freeNote);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(head);
-    layout->addWidget(Comments, 1);
+    layout->addWidget(m_comments, 1);
     layout->addLayout(bottom);
-
-    const QSize hint = sizeHint();
-    setFixedSize(std::max(311, hint.width()), std::max(239, hint.height()));
 }
 
 }  // namespace trimelan

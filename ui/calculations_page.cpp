@@ -40,147 +40,167 @@ QLabel* newLabel(const QString& text, const char* name, QWidget* parent) {
 CalculationsPage::CalculationsPage(Environment& env, nvCalendar& calendar, QWidget* parent)
     : QWidget(parent), m_env(env), m_calendar(calendar) {
     setObjectName(QStringLiteral("TabPage0"));
-
-    RadioGroup1 = new RadioGroup(QStringLiteral("Режим расчета : "),
-                                 {QStringLiteral("\"Дата2\"  = \"Дата1\" + \"Кол-во Дней\""),
-                                  QStringLiteral("\"Кол-во Дней\" = \"Дата2\" - \"Дата1\""),
-                                  QStringLiteral("\"Дата1\" = \"Дата2\" - \"Кол-во Дней\"")},
-                                 this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup2 =
-        new RadioGroup(QStringLiteral("Условия Расчета : "),
-                       {QStringLiteral("Все дни"), QStringLiteral("Без воскресений"),
-                        QStringLiteral("Без суббот"), QStringLiteral("Без суббот и воскресений")},
-                       this);
-    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
-    CheckBox1 = new QCheckBox(QStringLiteral("Без праздников"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-
-    GroupBox1 = new QGroupBox(QStringLiteral("Данные для расчета :  "), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    Label1 = newLabel(QStringLiteral("Дата1"), "Label1", GroupBox1);
-    Label2 = newLabel(QStringLiteral("Кол-во Дней"), "Label2", GroupBox1);
-    Label3 = newLabel(QStringLiteral("Дата2"), "Label3", GroupBox1);
-    Edit1 = new QLineEdit(GroupBox1);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setToolTip(QStringLiteral("Начальная Дата (\"Дата1\")"));
-    SpinEdit1 = new CountEdit(GroupBox1);
-    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
-    SpinEdit1->setToolTip(QStringLiteral("Количество дней"));
-    Edit2 = new QLineEdit(GroupBox1);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setToolTip(QStringLiteral("Конечная Дата (\"Дата2\")"));
-    Label5 = newLabel(QString(), "Label5", GroupBox1);
-    Label6 = newLabel(QString(), "Label6", GroupBox1);
-    Label7 = newLabel(QString(), "Label7", GroupBox1);
-    Label4 = newLabel(QStringLiteral("Результат = "), "Label4", GroupBox1);
-    EditRes = new QLineEdit(GroupBox1);
-    EditRes->setObjectName(QStringLiteral("EditRes"));
-    EditRes->setReadOnly(true);
-    setFieldLook(EditRes, true);
-
-    // Every field as wide as a date with some room, the same height for all three.
-    const int fieldWidth =
-        Edit1->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16;
-    for (QWidget* field : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(SpinEdit1),
-                           static_cast<QWidget*>(Edit2), static_cast<QWidget*>(EditRes)})
-        field->setMinimumWidth(fieldWidth);
-
-    auto* data = new QGridLayout(GroupBox1);
-    data->addWidget(Label1, 0, 0);
-    data->addWidget(Label2, 0, 1);
-    data->addWidget(Label3, 0, 2);
-    data->addWidget(Edit1, 1, 0);
-    data->addWidget(SpinEdit1, 1, 1);
-    data->addWidget(Edit2, 1, 2);
-    data->addWidget(Label5, 2, 0);
-    data->addWidget(Label6, 2, 1);
-    data->addWidget(Label7, 2, 2);
-    auto* result = new QHBoxLayout;
-    result->addWidget(Label4);
-    result->addWidget(EditRes, 1);
-    data->addLayout(result, 3, 0, 1, 3);
-    data->setRowMinimumHeight(2, Label5->fontMetrics().height());
-
-    BitBtn3 = new QPushButton(QStringLiteral("Расчет (F3)"), this);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setToolTip(QStringLiteral("Сделать Расчет."));
-    CheckBox3 = new QCheckBox(QStringLiteral("Данные из тект.файла"), this);
-    CheckBox3->setObjectName(QStringLiteral("CheckBox3"));
-    CheckBox4 = new QCheckBox(QStringLiteral("Данные из Excel"), this);
-    CheckBox4->setObjectName(QStringLiteral("CheckBox4"));
-    CheckBox4->setEnabled(false);
-    Label9 = newLabel(QStringLiteral("Установить : "), "Label9", this);
-    BitBtn7 = new QPushButton(QStringLiteral("Сегодня"), this);
-    BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
-    BitBtn7->setToolTip(
-        QStringLiteral("Установить сегодняшнюю дату в поле \"Дата1\" или \"Дата2\""));
-
-    auto* rules = new QVBoxLayout;
-    rules->addWidget(RadioGroup2);
-    rules->addWidget(CheckBox1);
-    auto* actions = new QVBoxLayout;
-    actions->addWidget(BitBtn3);
-    actions->addWidget(CheckBox3);
-    actions->addWidget(CheckBox4);
-    actions->addStretch();
-    auto* today = new QHBoxLayout;
-    today->addWidget(Label9);
-    today->addWidget(BitBtn7, 1);
-    actions->addLayout(today);
-
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(RadioGroup1, 0, 0);
-    layout->addLayout(rules, 0, 1);
-    layout->addWidget(GroupBox1, 1, 0);
-    layout->addLayout(actions, 1, 1);
-    layout->setColumnStretch(0, 1);
-
-    // The pop-up menu of the two date fields; F5 works only while one of them has the focus.
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    N121 = new QAction(QStringLiteral("\"Дата1\" <=> \"Дата2\""), this);
-    N121->setObjectName(QStringLiteral("N121"));
-    N121->setShortcut(Qt::Key_F5);
-    N121->setShortcutContext(Qt::WidgetShortcut);
-    PopupMenu2->addAction(N121);
-    for (QLineEdit* edit : {Edit1, Edit2}) {
-        edit->addAction(N121);
-        edit->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(edit, &QWidget::customContextMenuRequested, this,
-                [this, edit](const QPoint& at) { PopupMenu2->popup(edit->mapToGlobal(at)); });
-    }
-
-    connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, &CalculationsPage::RadioGroup1Click);
-    connect(Edit1, &QLineEdit::textChanged, this, &CalculationsPage::Edit1Change);
-    connect(Edit2, &QLineEdit::textChanged, this, &CalculationsPage::Edit2Change);
-    connect(N121, &QAction::triggered, this, &CalculationsPage::N121Click);
-    connect(BitBtn7, &QPushButton::clicked, this, &CalculationsPage::BitBtn7Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &CalculationsPage::calculateRequested);
-
+    createChoices();
+    createDataFields();
+    createActions();
+    createDateMenu();
+    layOut();
+    connectControls();
     // The design-time state: mode FindDate2, rule NoSundays, holidays skipped, count 0.
     showFields();
     applyFieldLooks();
 }
 
+// The mode, the counting rule and the holiday switch.
+void CalculationsPage::createChoices() {
+    m_mode = new RadioGroup(QStringLiteral("Режим расчета : "),
+                            {QStringLiteral("\"Дата2\"  = \"Дата1\" + \"Кол-во Дней\""),
+                             QStringLiteral("\"Кол-во Дней\" = \"Дата2\" - \"Дата1\""),
+                             QStringLiteral("\"Дата1\" = \"Дата2\" - \"Кол-во Дней\"")},
+                            this);
+    m_mode->setObjectName(QStringLiteral("RadioGroup1"));
+    m_countRule =
+        new RadioGroup(QStringLiteral("Условия Расчета : "),
+                       {QStringLiteral("Все дни"), QStringLiteral("Без воскресений"),
+                        QStringLiteral("Без суббот"), QStringLiteral("Без суббот и воскресений")},
+                       this);
+    m_countRule->setObjectName(QStringLiteral("RadioGroup2"));
+    m_skipHolidays = new QCheckBox(QStringLiteral("Без праздников"), this);
+    m_skipHolidays->setObjectName(QStringLiteral("CheckBox1"));
+}
+
+// The group of the two dates, the count, their weekdays and the answer.
+void CalculationsPage::createDataFields() {
+    m_dataGroup = new QGroupBox(QStringLiteral("Данные для расчета :  "), this);
+    m_dataGroup->setObjectName(QStringLiteral("GroupBox1"));
+    m_date1Caption = newLabel(QStringLiteral("Дата1"), "Label1", m_dataGroup);
+    m_countCaption = newLabel(QStringLiteral("Кол-во Дней"), "Label2", m_dataGroup);
+    m_date2Caption = newLabel(QStringLiteral("Дата2"), "Label3", m_dataGroup);
+    m_date1 = new QLineEdit(m_dataGroup);
+    m_date1->setObjectName(QStringLiteral("Edit1"));
+    m_date1->setToolTip(QStringLiteral("Начальная Дата (\"Дата1\")"));
+    m_count = new CountEdit(m_dataGroup);
+    m_count->setObjectName(QStringLiteral("SpinEdit1"));
+    m_count->setToolTip(QStringLiteral("Количество дней"));
+    m_date2 = new QLineEdit(m_dataGroup);
+    m_date2->setObjectName(QStringLiteral("Edit2"));
+    m_date2->setToolTip(QStringLiteral("Конечная Дата (\"Дата2\")"));
+    m_date1Weekday = newLabel(QString(), "Label5", m_dataGroup);
+    m_countNote = newLabel(QString(), "Label6", m_dataGroup);
+    m_date2Weekday = newLabel(QString(), "Label7", m_dataGroup);
+    m_resultCaption = newLabel(QStringLiteral("Результат = "), "Label4", m_dataGroup);
+    m_result = new QLineEdit(m_dataGroup);
+    m_result->setObjectName(QStringLiteral("EditRes"));
+    m_result->setReadOnly(true);
+    setFieldLook(m_result, true);
+
+    // Every field as wide as a date with some room, the same height for all three.
+    const int fieldWidth =
+        m_date1->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16;
+    for (QWidget* field : {static_cast<QWidget*>(m_date1), static_cast<QWidget*>(m_count),
+                           static_cast<QWidget*>(m_date2), static_cast<QWidget*>(m_result)})
+        field->setMinimumWidth(fieldWidth);
+}
+
+// The Calculate button, the batch switches and the "today" button.
+void CalculationsPage::createActions() {
+    m_calculate = new QPushButton(QStringLiteral("Расчет (F3)"), this);
+    m_calculate->setObjectName(QStringLiteral("BitBtn3"));
+    m_calculate->setToolTip(QStringLiteral("Сделать Расчет."));
+    m_batchSwitch = new QCheckBox(QStringLiteral("Данные из тект.файла"), this);
+    m_batchSwitch->setObjectName(QStringLiteral("CheckBox3"));
+    m_spreadsheetSwitch = new QCheckBox(QStringLiteral("Данные из Excel"), this);
+    m_spreadsheetSwitch->setObjectName(QStringLiteral("CheckBox4"));
+    m_spreadsheetSwitch->setEnabled(false);
+    m_todayCaption = newLabel(QStringLiteral("Установить : "), "Label9", this);
+    m_today = new QPushButton(QStringLiteral("Сегодня"), this);
+    m_today->setObjectName(QStringLiteral("BitBtn7"));
+    m_today->setToolTip(
+        QStringLiteral("Установить сегодняшнюю дату в поле \"Дата1\" или \"Дата2\""));
+}
+
+// The pop-up menu of the two date fields; F5 works only while one of them has the focus.
+void CalculationsPage::createDateMenu() {
+    m_dateMenu = new QMenu(this);
+    m_dateMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    m_swapDates = new QAction(QStringLiteral("\"Дата1\" <=> \"Дата2\""), this);
+    m_swapDates->setObjectName(QStringLiteral("N121"));
+    m_swapDates->setShortcut(Qt::Key_F5);
+    m_swapDates->setShortcutContext(Qt::WidgetShortcut);
+    m_dateMenu->addAction(m_swapDates);
+}
+
+void CalculationsPage::layOut() {
+    auto* data = new QGridLayout(m_dataGroup);
+    data->addWidget(m_date1Caption, 0, 0);
+    data->addWidget(m_countCaption, 0, 1);
+    data->addWidget(m_date2Caption, 0, 2);
+    data->addWidget(m_date1, 1, 0);
+    data->addWidget(m_count, 1, 1);
+    data->addWidget(m_date2, 1, 2);
+    data->addWidget(m_date1Weekday, 2, 0);
+    data->addWidget(m_countNote, 2, 1);
+    data->addWidget(m_date2Weekday, 2, 2);
+    auto* result = new QHBoxLayout;
+    result->addWidget(m_resultCaption);
+    result->addWidget(m_result, 1);
+    data->addLayout(result, 3, 0, 1, 3);
+    data->setRowMinimumHeight(2, m_date1Weekday->fontMetrics().height());
+
+    auto* rules = new QVBoxLayout;
+    rules->addWidget(m_countRule);
+    rules->addWidget(m_skipHolidays);
+    auto* actions = new QVBoxLayout;
+    actions->addWidget(m_calculate);
+    actions->addWidget(m_batchSwitch);
+    actions->addWidget(m_spreadsheetSwitch);
+    actions->addStretch();
+    auto* today = new QHBoxLayout;
+    today->addWidget(m_todayCaption);
+    today->addWidget(m_today, 1);
+    actions->addLayout(today);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(m_mode, 0, 0);
+    layout->addLayout(rules, 0, 1);
+    layout->addWidget(m_dataGroup, 1, 0);
+    layout->addLayout(actions, 1, 1);
+    layout->setColumnStretch(0, 1);
+}
+
+void CalculationsPage::connectControls() {
+    for (QLineEdit* edit : {m_date1, m_date2}) {
+        edit->addAction(m_swapDates);
+        edit->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(edit, &QWidget::customContextMenuRequested, this,
+                [this, edit](const QPoint& at) { m_dateMenu->popup(edit->mapToGlobal(at)); });
+    }
+    connect(m_mode, &RadioGroup::itemIndexChanged, this, &CalculationsPage::RadioGroup1Click);
+    connect(m_date1, &QLineEdit::textChanged, this, &CalculationsPage::Edit1Change);
+    connect(m_date2, &QLineEdit::textChanged, this, &CalculationsPage::Edit2Change);
+    connect(m_swapDates, &QAction::triggered, this, &CalculationsPage::N121Click);
+    connect(m_today, &QPushButton::clicked, this, &CalculationsPage::BitBtn7Click);
+    connect(m_calculate, &QPushButton::clicked, this, &CalculationsPage::calculateRequested);
+}
+
 void CalculationsPage::readFields() {
-    m_fields.Date1 = toCp1251(Edit1->text());
-    m_fields.Count = toCp1251(SpinEdit1->text());
-    m_fields.Date2 = toCp1251(Edit2->text());
-    m_fields.Result = toCp1251(EditRes->text());
-    m_fields.CalcMode = RadioGroup1->itemIndex();
-    m_fields.CountRule = RadioGroup2->itemIndex();
-    m_fields.SkipHolidays = CheckBox1->isChecked();
+    m_fields.Date1 = toCp1251(m_date1->text());
+    m_fields.Count = toCp1251(m_count->text());
+    m_fields.Date2 = toCp1251(m_date2->text());
+    m_fields.Result = toCp1251(m_result->text());
+    m_fields.CalcMode = m_mode->itemIndex();
+    m_fields.CountRule = m_countRule->itemIndex();
+    m_fields.SkipHolidays = m_skipHolidays->isChecked();
 }
 
 void CalculationsPage::showFields() {
-    Edit1->setText(fromCp1251(m_fields.Date1));
-    SpinEdit1->setText(fromCp1251(m_fields.Count));
-    Edit2->setText(fromCp1251(m_fields.Date2));
-    EditRes->setText(fromCp1251(m_fields.Result));
-    RadioGroup1->setItemIndex(m_fields.CalcMode);
-    RadioGroup2->setItemIndex(m_fields.CountRule);
-    CheckBox1->setChecked(m_fields.SkipHolidays);
+    m_date1->setText(fromCp1251(m_fields.Date1));
+    m_count->setText(fromCp1251(m_fields.Count));
+    m_date2->setText(fromCp1251(m_fields.Date2));
+    m_result->setText(fromCp1251(m_fields.Result));
+    m_mode->setItemIndex(m_fields.CalcMode);
+    m_countRule->setItemIndex(m_fields.CountRule);
+    m_skipHolidays->setChecked(m_fields.SkipHolidays);
 }
 
 void CalculationsPage::RunCalculation() {
@@ -205,42 +225,42 @@ void CalculationsPage::runBatch(Lines& lines) {
 
 void CalculationsPage::setBatchRunning(bool running) {
     m_batchRunning = running;
-    for (QWidget* control : std::initializer_list<QWidget*>{RadioGroup1, RadioGroup2, CheckBox1,
-                                                            BitBtn3, CheckBox3, BitBtn7})
+    for (QWidget* control : std::initializer_list<QWidget*>{m_mode, m_countRule, m_skipHolidays,
+                                                            m_calculate, m_batchSwitch, m_today})
         control->setEnabled(!running);
-    N121->setEnabled(!running);
+    m_swapDates->setEnabled(!running);
     applyFieldLooks();
 }
 
 bool CalculationsPage::batchSwitchOn() const {
-    return CheckBox3->isChecked();
+    return m_batchSwitch->isChecked();
 }
 
 Settings CalculationsPage::settings() const {
-    return Settings{RadioGroup1->itemIndex(), RadioGroup2->itemIndex(), CheckBox1->isChecked()};
+    return Settings{m_mode->itemIndex(), m_countRule->itemIndex(), m_skipHolidays->isChecked()};
 }
 
 void CalculationsPage::applySettings(const Settings& settings) {
-    RadioGroup1->setItemIndex(settings.Mode);
-    RadioGroup2->setItemIndex(settings.Condition);
-    CheckBox1->setChecked(settings.WithoutHoliday);
+    m_mode->setItemIndex(settings.Mode);
+    m_countRule->setItemIndex(settings.Condition);
+    m_skipHolidays->setChecked(settings.WithoutHoliday);
 }
 
 void CalculationsPage::selectMode(int mode) {
-    RadioGroup1->setItemIndex(mode);
+    m_mode->setItemIndex(mode);
 }
 
 QString CalculationsPage::date1Text() const {
-    return Edit1->text();
+    return m_date1->text();
 }
 QString CalculationsPage::date2Text() const {
-    return Edit2->text();
+    return m_date2->text();
 }
 void CalculationsPage::setDate1Text(const QString& text) {
-    Edit1->setText(text);
+    m_date1->setText(text);
 }
 void CalculationsPage::setDate2Text(const QString& text) {
-    Edit2->setText(text);
+    m_date2->setText(text);
 }
 
 void CalculationsPage::RadioGroup1Click() {
@@ -248,14 +268,14 @@ void CalculationsPage::RadioGroup1Click() {
 }
 
 void CalculationsPage::applyFieldLooks() {
-    const AnswerField answer = ModeAnswerField(RadioGroup1->itemIndex());
+    const AnswerField answer = ModeAnswerField(m_mode->itemIndex());
     // During a batch the batch owns the fields.
-    Edit1->setReadOnly(m_batchRunning || answer == AnswerField::Date1);
-    SpinEdit1->setReadOnly(m_batchRunning || answer == AnswerField::Count);
-    Edit2->setReadOnly(m_batchRunning || answer == AnswerField::Date2);
-    setFieldLook(Edit1, answer == AnswerField::Date1);
-    setFieldLook(SpinEdit1, answer == AnswerField::Count);
-    setFieldLook(Edit2, answer == AnswerField::Date2);
+    m_date1->setReadOnly(m_batchRunning || answer == AnswerField::Date1);
+    m_count->setReadOnly(m_batchRunning || answer == AnswerField::Count);
+    m_date2->setReadOnly(m_batchRunning || answer == AnswerField::Date2);
+    setFieldLook(m_date1, answer == AnswerField::Date1);
+    setFieldLook(m_count, answer == AnswerField::Count);
+    setFieldLook(m_date2, answer == AnswerField::Date2);
 }
 
 void CalculationsPage::BitBtn7Click() {
@@ -275,11 +295,11 @@ void CalculationsPage::N121Click() {
 }
 
 void CalculationsPage::Edit1Change() {
-    Label5->setText(fromCp1251(WeekdayLabel(toCp1251(Edit1->text()))));
+    m_date1Weekday->setText(fromCp1251(WeekdayLabel(toCp1251(m_date1->text()))));
 }
 
 void CalculationsPage::Edit2Change() {
-    Label7->setText(fromCp1251(WeekdayLabel(toCp1251(Edit2->text()))));
+    m_date2Weekday->setText(fromCp1251(WeekdayLabel(toCp1251(m_date2->text()))));
 }
 
 void CalculationsPage::ShowError(std::string_view message) {

@@ -8,12 +8,26 @@
 // While a batch runs the page's choices (mode, rule, holiday switch, batch switch), its fields
 // and its buttons are locked, so a second batch cannot start and the running one keeps the
 // settings it started with.
+//
+// Members and the names their widgets carry as objectName:
+//   m_mode                                          RadioGroup1
+//   m_countRule                                     RadioGroup2
+//   m_skipHolidays                                  CheckBox1
+//   m_dataGroup                                     GroupBox1
+//   m_date1Caption, m_countCaption, m_date2Caption  Label1, Label2, Label3
+//   m_date1, m_count, m_date2                       Edit1, SpinEdit1, Edit2
+//   m_date1Weekday, m_countNote, m_date2Weekday     Label5, Label6, Label7
+//   m_resultCaption, m_result                       Label4, EditRes
+//   m_calculate                                     BitBtn3
+//   m_batchSwitch, m_spreadsheetSwitch              CheckBox3, CheckBox4
+//   m_todayCaption, m_today                         Label9, BitBtn7
+//   m_dateMenu, m_swapDates                         PopupMenu2, N121
 #pragma once
 
 #include "calculator/calculator.h"
 #include "calculator/settings.h"
 #include "holidays/nv_calendar.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
 #include <QWidget>
@@ -71,7 +85,7 @@ public:
     void ProcessPendingEvents() override;
 
 signals:
-    // BitBtn3 "Расчет (F3)": the window's Calculate command.
+    // m_calculate "Расчет (F3)": the window's Calculate command.
     void calculateRequested();
 
 public slots:
@@ -82,6 +96,12 @@ public slots:
     void Edit2Change();
 
 private:
+    void createChoices();
+    void createDataFields();
+    void createActions();
+    void createDateMenu();
+    void layOut();
+    void connectControls();
     void setBatchRunning(bool running);
     void showBox(const QString& text);
     void applyFieldLooks();
@@ -94,28 +114,28 @@ private:
     bool m_abandoned = false;
     int m_busyDepth = 0;
 
-    RadioGroup* RadioGroup1;
-    RadioGroup* RadioGroup2;
-    QCheckBox* CheckBox1;
-    QGroupBox* GroupBox1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLineEdit* Edit1;
-    CountEdit* SpinEdit1;
-    QLineEdit* Edit2;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
-    QLabel* Label4;
-    QLineEdit* EditRes;
-    QPushButton* BitBtn3;
-    QCheckBox* CheckBox3;
-    QCheckBox* CheckBox4;
-    QLabel* Label9;
-    QPushButton* BitBtn7;
-    QMenu* PopupMenu2;
-    QAction* N121;
+    RadioGroup* m_mode;
+    RadioGroup* m_countRule;
+    QCheckBox* m_skipHolidays;
+    QGroupBox* m_dataGroup;
+    QLabel* m_date1Caption;
+    QLabel* m_countCaption;
+    QLabel* m_date2Caption;
+    QLineEdit* m_date1;
+    CountEdit* m_count;
+    QLineEdit* m_date2;
+    QLabel* m_date1Weekday;
+    QLabel* m_countNote;
+    QLabel* m_date2Weekday;
+    QLabel* m_resultCaption;
+    QLineEdit* m_result;
+    QPushButton* m_calculate;
+    QCheckBox* m_batchSwitch;
+    QCheckBox* m_spreadsheetSwitch;
+    QLabel* m_todayCaption;
+    QPushButton* m_today;
+    QMenu* m_dateMenu;
+    QAction* m_swapDates;
 };
 
 }  // namespace trimelan

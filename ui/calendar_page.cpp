@@ -39,70 +39,70 @@ CalendarPage::CalendarPage(Environment& env, std::function<QString()> date1Text,
       m_env(env),
       m_date1Text(std::move(date1Text)),
       m_date2Text(std::move(date2Text)) {
-    m_monCal1 = new QCalendarWidget(this);
-    m_monCal1->setObjectName(QStringLiteral("MonCal1"));
-    m_monCal1->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
-    m_monCal1->setFirstDayOfWeek(Qt::Monday);
-    m_monCal1->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    m_monCal1->setDateRange(FirstShownDate, LastShownDate);
+    m_calendar = new QCalendarWidget(this);
+    m_calendar->setObjectName(QStringLiteral("MonCal1"));
+    m_calendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    m_calendar->setFirstDayOfWeek(Qt::Monday);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setDateRange(FirstShownDate, LastShownDate);
     // Black, and no day in bold: weekends look like every other day.
     QTextCharFormat plain;
     plain.setForeground(Qt::black);
     plain.setFontWeight(QFont::Normal);
     for (int day = Qt::Monday; day <= Qt::Sunday; ++day)
-        m_monCal1->setWeekdayTextFormat(Qt::DayOfWeek(day), plain);
-    QTextCharFormat header = m_monCal1->headerTextFormat();
+        m_calendar->setWeekdayTextFormat(Qt::DayOfWeek(day), plain);
+    QTextCharFormat header = m_calendar->headerTextFormat();
     header.setFontWeight(QFont::Normal);
-    m_monCal1->setHeaderTextFormat(header);
+    m_calendar->setHeaderTextFormat(header);
 
-    m_label8 = new QLabel(QStringLiteral("Установить Клендарь : "), this);
-    m_label8->setObjectName(QStringLiteral("Label8"));
-    QFont bold = m_label8->font();
+    m_setCaption = new QLabel(QStringLiteral("Установить Клендарь : "), this);
+    m_setCaption->setObjectName(QStringLiteral("Label8"));
+    QFont bold = m_setCaption->font();
     bold.setBold(true);
-    m_label8->setFont(bold);
-    m_bitBtn4 = newButton("BitBtn4", QStringLiteral("Сегодня"),
-                          QStringLiteral("Установить дату календаря на \"Сегодня\""), this);
-    m_bitBtn5 = newButton("BitBtn5", QStringLiteral("\"Дата1\""),
-                          QStringLiteral("Установить дату календаря на \"Дата1\""), this);
-    m_bitBtn6 = newButton("BitBtn6", QStringLiteral("\"Дата2\""),
-                          QStringLiteral("Установить дату календаря на \"Дата2\""), this);
+    m_setCaption->setFont(bold);
+    m_showToday = newButton("BitBtn4", QStringLiteral("Сегодня"),
+                            QStringLiteral("Установить дату календаря на \"Сегодня\""), this);
+    m_showDate1 = newButton("BitBtn5", QStringLiteral("\"Дата1\""),
+                            QStringLiteral("Установить дату календаря на \"Дата1\""), this);
+    m_showDate2 = newButton("BitBtn6", QStringLiteral("\"Дата2\""),
+                            QStringLiteral("Установить дату календаря на \"Дата2\""), this);
 
-    m_groupBox2 = new QGroupBox(QStringLiteral("Перенос :  "), this);
-    m_groupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    m_button1 = newButton("Button1", QStringLiteral("в поле \"Дата1\""),
+    m_transferGroup = new QGroupBox(QStringLiteral("Перенос :  "), this);
+    m_transferGroup->setObjectName(QStringLiteral("GroupBox2"));
+    m_toDate1 = newButton("Button1", QStringLiteral("в поле \"Дата1\""),
                           QStringLiteral("Перенести дату из Календаря в поле \"Дата1\""), this);
-    m_button2 = newButton("Button2", QStringLiteral("в поле \"Дата2\""),
+    m_toDate2 = newButton("Button2", QStringLiteral("в поле \"Дата2\""),
                           QStringLiteral("Перенести дату из Календаря в поле \"Дата2\""), this);
-    auto* transfer = new QHBoxLayout(m_groupBox2);
-    transfer->addWidget(m_button1);
-    transfer->addWidget(m_button2);
+    auto* transfer = new QHBoxLayout(m_transferGroup);
+    transfer->addWidget(m_toDate1);
+    transfer->addWidget(m_toDate2);
     transfer->addStretch(1);
 
     auto* setButtons = new QVBoxLayout;
-    setButtons->addWidget(m_label8);
-    setButtons->addWidget(m_bitBtn4);
-    setButtons->addWidget(m_bitBtn5);
-    setButtons->addWidget(m_bitBtn6);
+    setButtons->addWidget(m_setCaption);
+    setButtons->addWidget(m_showToday);
+    setButtons->addWidget(m_showDate1);
+    setButtons->addWidget(m_showDate2);
     setButtons->addStretch(1);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(m_monCal1, 1);
+    top->addWidget(m_calendar, 1);
     top->addLayout(setButtons);
 
     auto* page = new QVBoxLayout(this);
     page->addLayout(top, 1);
-    page->addWidget(m_groupBox2);
+    page->addWidget(m_transferGroup);
 
-    connect(m_bitBtn4, &QPushButton::clicked, this, &CalendarPage::setToday);
-    connect(m_bitBtn5, &QPushButton::clicked, this, &CalendarPage::BitBtn5Click);
-    connect(m_bitBtn6, &QPushButton::clicked, this, &CalendarPage::BitBtn6Click);
-    connect(m_button1, &QPushButton::clicked, this, &CalendarPage::Button1Click);
-    connect(m_button2, &QPushButton::clicked, this, &CalendarPage::Button2Click);
-    connect(m_monCal1, &QCalendarWidget::clicked, this, &CalendarPage::MonCal1Click);
+    connect(m_showToday, &QPushButton::clicked, this, &CalendarPage::setToday);
+    connect(m_showDate1, &QPushButton::clicked, this, &CalendarPage::BitBtn5Click);
+    connect(m_showDate2, &QPushButton::clicked, this, &CalendarPage::BitBtn6Click);
+    connect(m_toDate1, &QPushButton::clicked, this, &CalendarPage::Button1Click);
+    connect(m_toDate2, &QPushButton::clicked, this, &CalendarPage::Button2Click);
+    connect(m_calendar, &QCalendarWidget::clicked, this, &CalendarPage::MonCal1Click);
 }
 
 void CalendarPage::setToday() {
-    m_monCal1->setSelectedDate(m_env.today());
+    m_calendar->setSelectedDate(m_env.today());
 }
 
 void CalendarPage::showFieldDate(const QString& text, const QString& fieldName) {
@@ -112,7 +112,7 @@ void CalendarPage::showFieldDate(const QString& text, const QString& fieldName) 
     if (IsDateText(bytes)) {
         // Both readers passed: the year is 1583..9999, inside the calendar's range.
         if (const std::optional<CalDate> date = ParseDate(bytes)) {
-            m_monCal1->setSelectedDate(QDate(date->Year, date->Month, date->Day));
+            m_calendar->setSelectedDate(QDate(date->Year, date->Month, date->Day));
             return;
         }
     }
@@ -130,11 +130,11 @@ void CalendarPage::BitBtn6Click() {
 }
 
 void CalendarPage::Button1Click() {
-    emit transferToDate1(dateText(m_monCal1->selectedDate()));
+    emit transferToDate1(dateText(m_calendar->selectedDate()));
 }
 
 void CalendarPage::Button2Click() {
-    emit transferToDate2(dateText(m_monCal1->selectedDate()));
+    emit transferToDate2(dateText(m_calendar->selectedDate()));
 }
 
 void CalendarPage::MonCal1Click(const QDate& date) {

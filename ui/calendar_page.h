@@ -1,6 +1,12 @@
 // CalendarPage: the page "Календарь", a plain month calendar (MonCal1) for looking dates up. Its
 // buttons set the calendar to today or to the calculator's Date1 or Date2, and copy its date into
 // Date1 or Date2. It knows nothing of holidays; a click on the author's birthday greets the clerk.
+//
+// Members and the names their widgets carry as objectName:
+//   m_calendar                             MonCal1
+//   m_setCaption                           Label8
+//   m_showToday, m_showDate1, m_showDate2  BitBtn4, BitBtn5, BitBtn6
+//   m_transferGroup, m_toDate1, m_toDate2  GroupBox2, Button1, Button2
 #pragma once
 
 #include "ui/environment.h"
@@ -25,7 +31,7 @@ public:
     CalendarPage(Environment& env, std::function<QString()> date1Text,
                  std::function<QString()> date2Text, QWidget* parent = nullptr);
 
-    QCalendarWidget* calendar() const { return m_monCal1; }
+    QCalendarWidget* calendar() const { return m_calendar; }
 
 public slots:
     // The "Сегодня" button: the calendar shows today.
@@ -48,14 +54,14 @@ private:
     std::function<QString()> m_date1Text;
     std::function<QString()> m_date2Text;
 
-    QCalendarWidget* m_monCal1 = nullptr;
-    QGroupBox* m_groupBox2 = nullptr;
-    QPushButton* m_button1 = nullptr;
-    QPushButton* m_button2 = nullptr;
-    QLabel* m_label8 = nullptr;
-    QPushButton* m_bitBtn4 = nullptr;
-    QPushButton* m_bitBtn5 = nullptr;
-    QPushButton* m_bitBtn6 = nullptr;
+    QCalendarWidget* m_calendar = nullptr;
+    QGroupBox* m_transferGroup = nullptr;
+    QPushButton* m_toDate1 = nullptr;
+    QPushButton* m_toDate2 = nullptr;
+    QLabel* m_setCaption = nullptr;
+    QPushButton* m_showToday = nullptr;
+    QPushButton* m_showDate1 = nullptr;
+    QPushButton* m_showDate2 = nullptr;
 };
 
 }  // namespace trimelan

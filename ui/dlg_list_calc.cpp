@@ -1,6 +1,7 @@
 #include "ui/dlg_list_calc.h"
 
 #include "edge/edge.h"
+#include "toolkit/file_io.h"
 
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -33,53 +34,53 @@ TDlgListCalc::TDlgListCalc(Environment& env, QWidget* parent) : QDialog(parent),
     setWindowTitle(QStringLiteral("Результаты расчетов"));
     setSizeGripEnabled(true);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Расчеты : "), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    List1 = new QPlainTextEdit(GroupBox1);
-    List1->setObjectName(QStringLiteral("List1"));
-    List1->setFont(tableFont());
-    List1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    List1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QPalette palette = List1->palette();
+    m_listGroup = new QGroupBox(QStringLiteral("Расчеты : "), this);
+    m_listGroup->setObjectName(QStringLiteral("GroupBox1"));
+    m_list = new QPlainTextEdit(m_listGroup);
+    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setFont(tableFont());
+    m_list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QPalette palette = m_list->palette();
     palette.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
     palette.setColor(QPalette::Text, Qt::black);
-    List1->setPalette(palette);
-    auto* groupLayout = new QVBoxLayout(GroupBox1);
-    groupLayout->addWidget(List1);
+    m_list->setPalette(palette);
+    auto* groupLayout = new QVBoxLayout(m_listGroup);
+    groupLayout->addWidget(m_list);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    SpeedButton1 = new QToolButton(Panel1);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setText(QStringLiteral("Сохранить"));
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    SpeedButton1->setAutoRaise(true);
-    OKBtn = new QPushButton(QStringLiteral("OK"), Panel1);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), Panel1);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setVisible(false);
-    auto* panelLayout = new QHBoxLayout(Panel1);
+    m_buttonPanel = new QWidget(this);
+    m_buttonPanel->setObjectName(QStringLiteral("Panel1"));
+    m_save = new QToolButton(m_buttonPanel);
+    m_save->setObjectName(QStringLiteral("SpeedButton1"));
+    m_save->setText(QStringLiteral("Сохранить"));
+    m_save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_save->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_save->setAutoRaise(true);
+    m_ok = new QPushButton(QStringLiteral("OK"), m_buttonPanel);
+    m_ok->setObjectName(QStringLiteral("OKBtn"));
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), m_buttonPanel);
+    m_cancel->setObjectName(QStringLiteral("CancelBtn"));
+    m_cancel->setVisible(false);
+    auto* panelLayout = new QHBoxLayout(m_buttonPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->addWidget(SpeedButton1);
+    panelLayout->addWidget(m_save);
     panelLayout->addStretch();
-    panelLayout->addWidget(OKBtn);
-    panelLayout->addWidget(CancelBtn);
+    panelLayout->addWidget(m_ok);
+    panelLayout->addWidget(m_cancel);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1, 1);
-    layout->addWidget(Panel1);
+    layout->addWidget(m_listGroup, 1);
+    layout->addWidget(m_buttonPanel);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, &TDlgListCalc::SpeedButton1Click);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_save, &QToolButton::clicked, this, &TDlgListCalc::SpeedButton1Click);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Wide enough for a full table line of the batch with its error mark.
     const int lineWidth =
-        QFontMetrics(List1->font()).horizontalAdvance(QString(46, QLatin1Char('0')));
+        QFontMetrics(m_list->font()).horizontalAdvance(QString(46, QLatin1Char('0')));
     resize(std::max(442, lineWidth + 80), 357);
 }
 
@@ -90,14 +91,14 @@ void TDlgListCalc::setLines(const Lines& lines) {
         text += fromCp1251(line);
         text += QLatin1Char('\n');
     }
-    List1->setPlainText(text);
+    m_list->setPlainText(text);
 }
 
 Lines TDlgListCalc::lines() const {
     // The raw text keeps what the clerk typed (toPlainText() would turn no-break spaces into
     // blanks); a paragraph end or a soft line break (Shift+Enter) ends a line. As in a file, a
     // line end at the very end adds no line, and an empty text has none.
-    QString text = List1->document()->toRawText();
+    QString text = m_list->document()->toRawText();
     text.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
     QStringList texts = text.split(QChar::ParagraphSeparator);
     if (!texts.isEmpty() && texts.constLast().isEmpty())

@@ -1,9 +1,14 @@
 // The results dialog of the batch, `TDlgListCalc`: shows the table a batch produced, lets the
 // clerk edit it, and saves it as a text file in code page 1251 with CR LF line ends. Created once
 // with the main window and reused by every batch; it keeps the lines until the next batch.
+//
+// Members and the names their widgets carry as objectName:
+//   m_listGroup, m_list     GroupBox1, List1
+//   m_buttonPanel           Panel1
+//   m_save, m_ok, m_cancel  SpeedButton1, OKBtn, CancelBtn
 #pragma once
 
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
 #include <QDialog>
@@ -42,12 +47,12 @@ public slots:
 private:
     Environment& m_env;
     QString m_sourceFileName;
-    QGroupBox* GroupBox1;
-    QPlainTextEdit* List1;
-    QWidget* Panel1;
-    QToolButton* SpeedButton1;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
+    QGroupBox* m_listGroup;
+    QPlainTextEdit* m_list;
+    QWidget* m_buttonPanel;
+    QToolButton* m_save;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
 };
 
 // The fixed-pitch font of the tables and the protocol, one that has the Cyrillic letters.

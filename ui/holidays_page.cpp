@@ -44,33 +44,44 @@ QPushButton* newTransferButton(const char* name, const QString& caption, const Q
     return button;
 }
 
-CalDate calDateOf(const QDate& date) {
-    return CalDate{std::uint16_t(date.day()), std::uint16_t(date.month()),
-                   std::uint16_t(date.year())};
-}
-
 }  // namespace
 
 HolidaysPage::HolidaysPage(Environment& env, nvCalendar& calendar, QWidget* parent)
     : QWidget(parent), m_env(env), m_calendar(calendar) {
-    m_edit3 = new QLineEdit(this);
-    m_edit3->setObjectName(QStringLiteral("Edit3"));
-    m_edit3->setReadOnly(true);
-    m_edit3->setFocusPolicy(Qt::ClickFocus);
-    m_edit3->setAlignment(Qt::AlignCenter);
-    setTextColors(m_edit3, Qt::blue, Qt::white);
+    createDateControls();
+    createStatistics();
+    createTransfer();
+    layOut();
+    connectControls();
+    // Until start-up the page shows the calendar as it was made, without greeting anyone.
+    showDateTexts();
+    setSpinEdits();
+    ShowMonthStatistics();
+}
 
-    m_seDay = newSpinEdit("SEDay", 1, 31, this);
-    m_seMonth = newSpinEdit("SEMonth", 1, 12, this);
-    m_seYear = newSpinEdit("SEYear", 1900, 2100, this);
-    m_label11 = new QLabel(this);
-    m_label11->setObjectName(QStringLiteral("Label11"));
+// The date in words, the spin edits with the weekday, and the calendar.
+void HolidaysPage::createDateControls() {
+    m_dateInWords = new QLineEdit(this);
+    m_dateInWords->setObjectName(QStringLiteral("Edit3"));
+    m_dateInWords->setReadOnly(true);
+    m_dateInWords->setFocusPolicy(Qt::ClickFocus);
+    m_dateInWords->setAlignment(Qt::AlignCenter);
+    setTextColors(m_dateInWords, Qt::blue, Qt::white);
 
-    m_nvCalendar1 = new nvCalendarWidget(m_calendar, this);
+    m_daySpin = newSpinEdit("SEDay", 1, 31, this);
+    m_monthSpin = newSpinEdit("SEMonth", 1, 12, this);
+    m_yearSpin = newSpinEdit("SEYear", 1900, 2100, this);
+    m_weekday = new QLabel(this);
+    m_weekday->setObjectName(QStringLiteral("Label11"));
 
-    m_groupBox3 = new QGroupBox(QStringLiteral("Статистика : "), this);
-    m_groupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    auto* statistics = new QGridLayout(m_groupBox3);
+    m_calendarWidget = new nvCalendarWidget(m_calendar, this);
+}
+
+// The group of the shown month's statistics, a caption and a value per row.
+void HolidaysPage::createStatistics() {
+    m_statisticsGroup = new QGroupBox(QStringLiteral("Статистика : "), this);
+    m_statisticsGroup->setObjectName(QStringLiteral("GroupBox3"));
+    auto* statistics = new QGridLayout(m_statisticsGroup);
     statistics->setVerticalSpacing(2);
     // Captions and fields in the order of the statistics rows; the heading "Из них :" stands
     // before the holidays by kind of day.
@@ -79,20 +90,21 @@ HolidaysPage::HolidaysPage(Environment& env, nvCalendar& calendar, QWidget* pare
     static constexpr const char* EditNames[7] = {"Edit4", "Edit5", "Edit6", "Edit7",
                                                  "Edit8", "Edit9", "Edit10"};
     const auto rows = MonthStatistics(DayCounts{});
+    static_assert(std::tuple_size_v<decltype(rows)> == StatisticsRowCount);
     const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12;
     int gridRow = 0;
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (index == 4) {
-            auto* label17 = new QLabel(QStringLiteral("Из них :"), m_groupBox3);
+        if (index == HolidaysOnWeekdaysRow) {
+            auto* label17 = new QLabel(QStringLiteral("Из них :"), m_statisticsGroup);
             label17->setObjectName(QStringLiteral("Label17"));
             QFont bold = label17->font();
             bold.setBold(true);
             label17->setFont(bold);
             statistics->addWidget(label17, gridRow++, 0, 1, 2);
         }
-        auto* label = new QLabel(fromCp1251(rows[index].caption), m_groupBox3);
+        auto* label = new QLabel(fromCp1251(rows[index].caption), m_statisticsGroup);
         label->setObjectName(QLatin1String(LabelNames[index]));
-        auto* edit = new QLineEdit(m_groupBox3);
+        auto* edit = new QLineEdit(m_statisticsGroup);
         edit->setObjectName(QLatin1String(EditNames[index]));
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::ClickFocus);
@@ -101,69 +113,71 @@ HolidaysPage::HolidaysPage(Environment& env, nvCalendar& calendar, QWidget* pare
         statistics->addWidget(label, gridRow, 0);
         statistics->addWidget(edit, gridRow, 1);
         ++gridRow;
-        m_statistics[index] = edit;
+        m_statistics[index] = {label, edit};
     }
     // Sundays in red, holidays white on red, the holidays on Sundays in plain black.
-    setTextColors(statistics->itemAtPosition(2, 0)->widget(), QColor(), Qt::red);
-    setTextColors(m_statistics[2], QColor(), Qt::red);
-    setTextColors(statistics->itemAtPosition(3, 0)->widget(), QColor(), Qt::red);
-    setTextColors(m_statistics[3], Qt::red, Qt::white);
-    setTextColors(m_statistics[6], QColor(), Qt::black);
+    setTextColors(m_statistics[SundaysRow].caption, QColor(), Qt::red);
+    setTextColors(m_statistics[SundaysRow].value, QColor(), Qt::red);
+    setTextColors(m_statistics[HolidaysRow].caption, QColor(), Qt::red);
+    setTextColors(m_statistics[HolidaysRow].value, Qt::red, Qt::white);
+    setTextColors(m_statistics[HolidaysOnSundaysRow].value, QColor(), Qt::black);
     statistics->setRowStretch(gridRow, 1);
+}
 
-    m_groupBox4 = new QGroupBox(QStringLiteral("Перенос :  "), this);
-    m_groupBox4->setObjectName(QStringLiteral("GroupBox4"));
-    m_button3 =
+// The two buttons that copy the date into the calculator's Date1 and Date2.
+void HolidaysPage::createTransfer() {
+    m_transferGroup = new QGroupBox(QStringLiteral("Перенос :  "), this);
+    m_transferGroup->setObjectName(QStringLiteral("GroupBox4"));
+    m_toDate1 =
         newTransferButton("Button3", QStringLiteral("в поле \"Дата1\""),
                           QStringLiteral("Перенести дату из Календаря в поле \"Дата1\""), this);
-    m_button4 =
+    m_toDate2 =
         newTransferButton("Button4", QStringLiteral("в поле \"Дата2\""),
                           QStringLiteral("Перенести дату из Календаря в поле \"Дата2\""), this);
-    auto* transfer = new QHBoxLayout(m_groupBox4);
-    transfer->addWidget(m_button3);
-    transfer->addWidget(m_button4);
+    auto* transfer = new QHBoxLayout(m_transferGroup);
+    transfer->addWidget(m_toDate1);
+    transfer->addWidget(m_toDate2);
+}
 
+void HolidaysPage::layOut() {
     auto* spinRow = new QHBoxLayout;
-    spinRow->addWidget(m_seDay);
-    spinRow->addWidget(m_seMonth);
-    spinRow->addWidget(m_seYear);
+    spinRow->addWidget(m_daySpin);
+    spinRow->addWidget(m_monthSpin);
+    spinRow->addWidget(m_yearSpin);
     spinRow->addSpacing(6);
-    spinRow->addWidget(m_label11, 1);
+    spinRow->addWidget(m_weekday, 1);
 
     auto* left = new QVBoxLayout;
-    left->addWidget(m_edit3);
+    left->addWidget(m_dateInWords);
     left->addLayout(spinRow);
-    left->addWidget(m_nvCalendar1, 1);
-    left->addWidget(m_groupBox4);
+    left->addWidget(m_calendarWidget, 1);
+    left->addWidget(m_transferGroup);
 
     auto* page = new QHBoxLayout(this);
     page->addLayout(left, 1);
-    page->addWidget(m_groupBox3);
+    page->addWidget(m_statisticsGroup);
 
-    setTabOrder(m_seDay, m_seMonth);
-    setTabOrder(m_seMonth, m_seYear);
-    setTabOrder(m_seYear, m_nvCalendar1);
-    setTabOrder(m_nvCalendar1, m_button3);
-    setTabOrder(m_button3, m_button4);
+    setTabOrder(m_daySpin, m_monthSpin);
+    setTabOrder(m_monthSpin, m_yearSpin);
+    setTabOrder(m_yearSpin, m_calendarWidget);
+    setTabOrder(m_calendarWidget, m_toDate1);
+    setTabOrder(m_toDate1, m_toDate2);
+}
 
-    connect(m_seDay, &QSpinBox::textChanged, this, &HolidaysPage::SEDayChange);
-    connect(m_seMonth, &QSpinBox::textChanged, this, &HolidaysPage::SEMonthChange);
-    connect(m_seYear, &QSpinBox::textChanged, this, &HolidaysPage::SEYearChange);
-    connect(m_nvCalendar1->N2(), &QAction::triggered, this, &HolidaysPage::N2Click);
-    connect(m_nvCalendar1->N3(), &QAction::triggered, this, &HolidaysPage::N3Click);
-    connect(m_nvCalendar1->N5(), &QAction::triggered, this, &HolidaysPage::N5Click);
-    connect(m_button3, &QPushButton::clicked, this, &HolidaysPage::Button3Click);
-    connect(m_button4, &QPushButton::clicked, this, &HolidaysPage::Button4Click);
+void HolidaysPage::connectControls() {
+    connect(m_daySpin, &QSpinBox::textChanged, this, &HolidaysPage::SEDayChange);
+    connect(m_monthSpin, &QSpinBox::textChanged, this, &HolidaysPage::SEMonthChange);
+    connect(m_yearSpin, &QSpinBox::textChanged, this, &HolidaysPage::SEYearChange);
+    connect(m_calendarWidget->N2(), &QAction::triggered, this, &HolidaysPage::N2Click);
+    connect(m_calendarWidget->N3(), &QAction::triggered, this, &HolidaysPage::N3Click);
+    connect(m_calendarWidget->N5(), &QAction::triggered, this, &HolidaysPage::N5Click);
+    connect(m_toDate1, &QPushButton::clicked, this, &HolidaysPage::Button3Click);
+    connect(m_toDate2, &QPushButton::clicked, this, &HolidaysPage::Button4Click);
 
     m_calendar.OnChange = [this] { nvCalendar1Change(); };
     m_calendar.OnFileError = [this](const FileError& error, bool writing) {
         reportFileErrorLater(fileErrorText(error, writing ? FileAction::Write : FileAction::Read));
     };
-
-    // Until start-up the page shows the calendar as it was made, without greeting anyone.
-    showDateTexts();
-    setSpinEdits();
-    ShowMonthStatistics();
 }
 
 HolidaysPage::~HolidaysPage() {
@@ -180,7 +194,7 @@ void HolidaysPage::startup() {
 }
 
 void HolidaysPage::nvCalendar1Change() {
-    if (m_nvCalendar1->hasFocus())
+    if (m_calendarWidget->hasFocus())
         setSpinEdits();
     showDateTexts();
     ShowMonthStatistics();
@@ -188,31 +202,31 @@ void HolidaysPage::nvCalendar1Change() {
 }
 
 void HolidaysPage::showDateTexts() {
-    m_edit3->setText(fromCp1251(ShownDateText(m_calendar.date())));
-    m_label11->setText(fromCp1251(m_calendar.DayOfWeekText()));
+    m_dateInWords->setText(fromCp1251(ShownDateText(m_calendar.date())));
+    m_weekday->setText(fromCp1251(m_calendar.DayOfWeekText()));
 }
 
 void HolidaysPage::setSpinEdits() {
     // Their change handlers must not move the calendar back while they follow it.
     const bool spinSync = m_spinSyncOn;
     m_spinSyncOn = false;
-    m_seDay->setValue(m_calendar.Day());
-    m_seMonth->setValue(m_calendar.Month());
-    m_seYear->setValue(m_calendar.Year());
+    m_daySpin->setValue(m_calendar.Day());
+    m_monthSpin->setValue(m_calendar.Month());
+    m_yearSpin->setValue(m_calendar.Year());
     m_spinSyncOn = spinSync;
 }
 
 void HolidaysPage::ShowMonthStatistics() {
     const auto rows = MonthStatistics(m_calendar.CountMonthDays());
     for (std::size_t index = 0; index < rows.size(); ++index)
-        m_statistics[index]->setText(QString::number(rows[index].value));
+        m_statistics[index].value->setText(QString::number(rows[index].value));
 }
 
 void HolidaysPage::SEDayChange(const QString& text) {
-    if (!m_spinSyncOn || !IsNumberText(toCp1251(text)) || !m_seDay->hasFocus())
+    if (!m_spinSyncOn || !IsNumberText(toCp1251(text)) || !m_daySpin->hasFocus())
         return;
     // A day beyond the shown month is ignored by the calendar; the spin edit keeps showing it.
-    m_calendar.setDay(std::uint16_t(m_seDay->value()));
+    m_calendar.setDay(std::uint16_t(m_daySpin->value()));
 }
 
 void HolidaysPage::changeMonthOrYear(QSpinBox* spinEdit, const QString& text, bool year) {
@@ -220,7 +234,7 @@ void HolidaysPage::changeMonthOrYear(QSpinBox* spinEdit, const QString& text, bo
         return;
     // Day 1 first, so that no month is out of reach from a 31st.
     m_spinSyncOn = false;
-    m_seDay->setValue(1);
+    m_daySpin->setValue(1);
     m_spinSyncOn = true;
     m_calendar.setDay(1);
     if (year)
@@ -230,15 +244,15 @@ void HolidaysPage::changeMonthOrYear(QSpinBox* spinEdit, const QString& text, bo
 }
 
 void HolidaysPage::SEMonthChange(const QString& text) {
-    changeMonthOrYear(m_seMonth, text, false);
+    changeMonthOrYear(m_monthSpin, text, false);
 }
 
 void HolidaysPage::SEYearChange(const QString& text) {
-    changeMonthOrYear(m_seYear, text, true);
+    changeMonthOrYear(m_yearSpin, text, true);
 }
 
 void HolidaysPage::saveAfterMarking() {
-    // The file is written whether or not the mark changed anything.
+    // The day is saved whether or not the mark changed it: the file is made to say so too.
     if (const std::optional<FileError> error = m_calendar.SaveHolidays()) {
         if (m_calendar.UnreadableYearError())
             m_env.prompter.showError(
@@ -266,8 +280,7 @@ void HolidaysPage::N5Click() {
 }
 
 QString HolidaysPage::shortDateText() const {
-    const CalDate date = m_calendar.date();
-    return dateText(QDate(date.Year, date.Month, date.Day));
+    return dateText(qDateOf(m_calendar.date()));
 }
 
 void HolidaysPage::Button3Click() {

@@ -7,6 +7,16 @@
 // naming the file and the reason, and the page goes on working with what it has.
 //
 // The calendar belongs to the main window and must outlive the page.
+//
+// Members and the names their widgets carry as objectName:
+//   m_dateInWords                          Edit3
+//   m_daySpin, m_monthSpin, m_yearSpin     SEDay, SEMonth, SEYear
+//   m_weekday                              Label11
+//   m_calendarWidget                       nvCalendar1
+//   m_statisticsGroup                      GroupBox3
+//   m_statistics[row].caption              Label12..Label16, Label18, Label19 (Label17: "Из них :")
+//   m_statistics[row].value                Edit4..Edit10
+//   m_transferGroup, m_toDate1, m_toDate2  GroupBox4, Button3, Button4
 #pragma once
 
 #include "holidays/nv_calendar.h"
@@ -42,13 +52,34 @@ public:
     void setSpinSyncOn(bool on) { m_spinSyncOn = on; }
     bool spinSyncOn() const { return m_spinSyncOn; }
 
-    nvCalendarWidget* calendarWidget() const { return m_nvCalendar1; }
+    nvCalendarWidget* calendarWidget() const { return m_calendarWidget; }
 
 signals:
     void transferToDate1(const QString& dateText);
     void transferToDate2(const QString& dateText);
 
 private:
+    // The statistics rows in the order of MonthStatistics.
+    enum StatisticsRowIndex : std::size_t {
+        WorkingDaysRow,
+        SaturdaysRow,
+        SundaysRow,
+        HolidaysRow,
+        HolidaysOnWeekdaysRow,  // the first under the heading "Из них :"
+        HolidaysOnSaturdaysRow,
+        HolidaysOnSundaysRow,
+        StatisticsRowCount
+    };
+    struct StatisticsRowWidgets {
+        QLabel* caption = nullptr;
+        QLineEdit* value = nullptr;
+    };
+
+    void createDateControls();
+    void createStatistics();
+    void createTransfer();
+    void layOut();
+    void connectControls();
     void nvCalendar1Change();
     void SEDayChange(const QString& text);
     void SEMonthChange(const QString& text);
@@ -74,17 +105,17 @@ private:
     bool m_spinSyncOn = false;
     QStringList m_pendingFileErrors;
 
-    QLineEdit* m_edit3 = nullptr;
-    QSpinBox* m_seDay = nullptr;
-    QSpinBox* m_seMonth = nullptr;
-    QSpinBox* m_seYear = nullptr;
-    QLabel* m_label11 = nullptr;
-    nvCalendarWidget* m_nvCalendar1 = nullptr;
-    QGroupBox* m_groupBox3 = nullptr;
-    QGroupBox* m_groupBox4 = nullptr;
-    std::array<QLineEdit*, 7> m_statistics{};  // Edit4..Edit10
-    QPushButton* m_button3 = nullptr;
-    QPushButton* m_button4 = nullptr;
+    QLineEdit* m_dateInWords = nullptr;
+    QSpinBox* m_daySpin = nullptr;
+    QSpinBox* m_monthSpin = nullptr;
+    QSpinBox* m_yearSpin = nullptr;
+    QLabel* m_weekday = nullptr;
+    nvCalendarWidget* m_calendarWidget = nullptr;
+    QGroupBox* m_statisticsGroup = nullptr;
+    QGroupBox* m_transferGroup = nullptr;
+    std::array<StatisticsRowWidgets, StatisticsRowCount> m_statistics{};
+    QPushButton* m_toDate1 = nullptr;
+    QPushButton* m_toDate2 = nullptr;
 };
 
 }  // namespace trimelan

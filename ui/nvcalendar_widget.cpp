@@ -40,19 +40,19 @@ nvCalendarWidget::nvCalendarWidget(nvCalendar& calendar, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    m_popupMenu3 = new QMenu(this);
-    m_popupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
-    m_n2 = addMenuAction(this, m_popupMenu3, "N2", QStringLiteral("Праздник"), Qt::Key_F7);
-    m_n3 = addMenuAction(this, m_popupMenu3, "N3", QStringLiteral("Не праздник"), Qt::Key_F8);
-    m_popupMenu3->addSeparator()->setObjectName(QStringLiteral("N4"));
-    m_n5 = addMenuAction(this, m_popupMenu3, "N5", QStringLiteral("Перейти на \"Сегодня\""),
-                         Qt::Key_F2);
-    m_popupMenu3->addSeparator()->setObjectName(QStringLiteral("N7"));
-    m_n8 = addMenuAction(this, m_popupMenu3, "N8",
-                         QStringLiteral("\"Создать\" Праздники по умолчанию за текущий Год"),
-                         QKeySequence());
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PopupMenu3"));
+    m_markHoliday = addMenuAction(this, m_menu, "N2", QStringLiteral("Праздник"), Qt::Key_F7);
+    m_unmarkHoliday = addMenuAction(this, m_menu, "N3", QStringLiteral("Не праздник"), Qt::Key_F8);
+    m_menu->addSeparator()->setObjectName(QStringLiteral("N4"));
+    m_goToToday =
+        addMenuAction(this, m_menu, "N5", QStringLiteral("Перейти на \"Сегодня\""), Qt::Key_F2);
+    m_menu->addSeparator()->setObjectName(QStringLiteral("N7"));
+    m_hiddenItem = addMenuAction(
+        this, m_menu, "N8", QStringLiteral("\"Создать\" Праздники по умолчанию за текущий Год"),
+        QKeySequence());
     // Kept for the menu's shape; creating a year's default holidays is not offered.
-    m_n8->setVisible(false);
+    m_hiddenItem->setVisible(false);
 
     m_calendar.OnRepaint = [this] { update(); };
 }
@@ -205,7 +205,7 @@ void nvCalendarWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void nvCalendarWidget::contextMenuEvent(QContextMenuEvent* event) {
-    m_popupMenu3->popup(event->globalPos());
+    m_menu->popup(event->globalPos());
 }
 
 void nvCalendarWidget::focusInEvent(QFocusEvent* event) {

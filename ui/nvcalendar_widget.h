@@ -6,6 +6,11 @@
 // the page connects the menu's actions to what they do.
 //
 // The calendar must outlive the widget.
+//
+// Members and the names their widgets carry as objectName:
+//   m_menu                          PopupMenu3
+//   m_markHoliday, m_unmarkHoliday  N2, N3
+//   m_goToToday, m_hiddenItem       N5, N8
 #pragma once
 
 #include "holidays/nv_calendar.h"
@@ -27,11 +32,11 @@ public:
 
     nvCalendar& calendar() const { return m_calendar; }
 
-    QMenu* PopupMenu3() const { return m_popupMenu3; }
-    QAction* N2() const { return m_n2; }  // "Праздник", F7
-    QAction* N3() const { return m_n3; }  // "Не праздник", F8
-    QAction* N5() const { return m_n5; }  // "Перейти на \"Сегодня\"", F2
-    QAction* N8() const { return m_n8; }  // hidden; does nothing
+    QMenu* PopupMenu3() const { return m_menu; }
+    QAction* N2() const { return m_markHoliday; }    // "Праздник", F7
+    QAction* N3() const { return m_unmarkHoliday; }  // "Не праздник", F8
+    QAction* N5() const { return m_goToToday; }      // "Перейти на \"Сегодня\"", F2
+    QAction* N8() const { return m_hiddenItem; }     // hidden; does nothing
 
     // The rectangle of a grid cell (column 0..6, row 0..6; row 0 holds the weekday names).
     QRect cellRect(int column, int row) const;
@@ -55,11 +60,11 @@ private:
     void moveDay(int step);
 
     nvCalendar& m_calendar;
-    QMenu* m_popupMenu3 = nullptr;
-    QAction* m_n2 = nullptr;
-    QAction* m_n3 = nullptr;
-    QAction* m_n5 = nullptr;
-    QAction* m_n8 = nullptr;
+    QMenu* m_menu = nullptr;
+    QAction* m_markHoliday = nullptr;
+    QAction* m_unmarkHoliday = nullptr;
+    QAction* m_goToToday = nullptr;
+    QAction* m_hiddenItem = nullptr;
 };
 
 }  // namespace trimelan

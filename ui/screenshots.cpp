@@ -7,8 +7,12 @@
 #include "ui/tform1.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDate>
 #include <QDir>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <cstdio>
@@ -34,6 +38,30 @@ bool saveShown(QWidget* window, const QDir& dir, const QString& name) {
     return saved;
 }
 
+// One example of each calculation of the terms page, in this year.
+void fillTermsPage(TForm1& form) {
+    const QString year = QString::number(QDate::currentDate().year());
+    const auto type = [&](const char* name, const QString& text) {
+        if (auto* field = form.findChild<QLineEdit*>(QLatin1String(name)))
+            field->setText(text);
+    };
+    const auto press = [&](const char* name) {
+        if (auto* button = form.findChild<QPushButton*>(QLatin1String(name)))
+            button->click();
+    };
+    type("TermEvent", QStringLiteral("08.02.") + year);
+    type("TermCount", QStringLiteral("1"));
+    if (auto* unit = form.findChild<QComboBox*>(QStringLiteral("TermUnit")))
+        unit->setCurrentIndex(2);
+    press("TermCalculate");
+    type("LeaveStart", QStringLiteral("22.04.") + year);
+    type("LeaveDays", QStringLiteral("28"));
+    press("LeaveCalculate");
+    type("EarnedFrom", QStringLiteral("01.01.") + year);
+    type("EarnedTo", QStringLiteral("14.06.") + year);
+    press("EarnedCalculate");
+}
+
 }  // namespace
 
 bool saveScreenshots(TForm1& form, const QString& dirName) {
@@ -43,7 +71,9 @@ bool saveScreenshots(TForm1& form, const QString& dirName) {
     bool saved = true;
     const QStringList pages = {
         QStringLiteral("page-1-calculations.png"), QStringLiteral("page-2-calendar.png"),
-        QStringLiteral("page-3-holidays.png"), QStringLiteral("page-4-service.png")};
+        QStringLiteral("page-3-holidays.png"), QStringLiteral("page-4-service.png"),
+        QStringLiteral("page-5-terms.png")};
+    fillTermsPage(form);
     for (int i = 0; i < pages.size(); ++i) {
         form.notebook()->setCurrentIndex(i);
         saved = save(&form, dir, pages.at(i)) && saved;

@@ -9,8 +9,8 @@ namespace trimelan {
 
 class TForm1;
 
-// Saves page-1-calculations.png .. page-4-service.png, about.png and results.png into dir
-// (created when missing). False when a file could not be written.
+// Saves page-1-calculations.png .. page-5-terms.png (its calculations filled in), about.png and
+// results.png into dir (created when missing). False when a file could not be written.
 bool saveScreenshots(TForm1& form, const QString& dir);
 
 }  // namespace trimelan

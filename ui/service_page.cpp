@@ -3,7 +3,10 @@
 #include "edge/edge.h"
 #include "service/protocol.h"
 #include "service/totals.h"
+#include "toolkit/file_io.h"
 #include "ui/dlg_list_calc.h"
+
+#include <cerrno>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -75,95 +78,138 @@ bool isEnterKey(const QEvent* event) {
 
 ServicePage::ServicePage(Environment& env, QWidget* parent) : QWidget(parent), m_env(env) {
     const QFont fixedFont = tableFont();
+    QGroupBox* input = createInputGroup();
+    QGroupBox* protocol = createProtocolGroup(fixedFont);
+    QGroupBox* result = createResultGroup(fixedFont);
+    m_clearProtocol = newButton("BitBtn10", QStringLiteral("Очистить протокол"), QString(), this);
+    m_clearProtocol->setFocusPolicy(Qt::ClickFocus);
+    // Keyboard: Alt and the underlined letter, like the check boxes of the totals.
+    m_saveProtocol =
+        newButton("SaveProtocol", QStringLiteral("Со&хранить протокол…"),
+                  QStringLiteral("Записать протокол в текстовый файл (кодировка 1251)"), this);
+    m_openProtocol =
+        newButton("OpenProtocol", QStringLiteral("О&ткрыть протокол…"),
+                  QStringLiteral("Прочитать протокол из текстового файла (кодировка 1251)"), this);
+    m_saveProtocol->setFocusPolicy(Qt::ClickFocus);
+    m_openProtocol->setFocusPolicy(Qt::ClickFocus);
+    layOut(input, protocol, result);
+    connectControls();
+    setProtocolLines(ProtocolHeader());
+}
 
+// The period's two dates, its kind, the year-and-a-half switch and the Enter button.
+QGroupBox* ServicePage::createInputGroup() {
     auto* input = newGroup("GroupBox5", QStringLiteral("Ввод данных : "), this);
-    m_editDate1 = newDateField("EditDate1",
-                               QStringLiteral("Начальная Дата одного непрерывного периода"), input);
-    m_editDate2 = newDateField("EditDate2",
+    m_periodStart = newDateField(
+        "EditDate1", QStringLiteral("Начальная Дата одного непрерывного периода"), input);
+    m_periodEnd = newDateField("EditDate2",
                                QStringLiteral("Конечная Дата одного непрерывного периода"), input);
     const int dateWidth =
-        m_editDate1->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16;
-    m_editDate1->setMinimumWidth(dateWidth);
-    m_editDate2->setMinimumWidth(dateWidth);
+        m_periodStart->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16;
+    m_periodStart->setMinimumWidth(dateWidth);
+    m_periodEnd->setMinimumWidth(dateWidth);
 
-    m_radioGroup3 = newGroup("RadioGroup3", QStringLiteral("Период : "), input);
-    m_radioGroup3->setToolTip(
+    m_periodKind = newGroup("RadioGroup3", QStringLiteral("Период : "), input);
+    m_periodKind->setToolTip(
         QStringLiteral("Тип операции (прибавить или вычесть заданный период)"));
-    m_radioGroup3Items = new QButtonGroup(m_radioGroup3);
-    auto* periodItems = new QHBoxLayout(m_radioGroup3);
+    m_periodKindItems = new QButtonGroup(m_periodKind);
+    auto* periodItems = new QHBoxLayout(m_periodKind);
     periodItems->setContentsMargins(6, 2, 6, 4);
     const QString periodCaptions[] = {QStringLiteral("Прибавить"), QStringLiteral("Вычесть")};
     for (int item = 0; item < 2; ++item) {
-        auto* radio = new QRadioButton(periodCaptions[item], m_radioGroup3);
-        m_radioGroup3Items->addButton(radio, item);
+        auto* radio = new QRadioButton(periodCaptions[item], m_periodKind);
+        m_periodKindItems->addButton(radio, item);
         periodItems->addWidget(radio);
     }
-    m_radioGroup3Items->button(0)->setChecked(true);
+    m_periodKindItems->button(0)->setChecked(true);
 
-    m_checkBox2 = new QCheckBox(QStringLiteral("Год за полтора"), input);
-    m_checkBox2->setObjectName(QStringLiteral("CheckBox2"));
-    m_checkBox2->setToolTip(QStringLiteral("Для районов крайнего севера"));
-    m_checkBox2->setFocusPolicy(Qt::ClickFocus);
-    m_bitBtn8 = newButton("BitBtn8", QStringLiteral("Ввод (Enter)"),
-                          QStringLiteral("Внести период в протокол для расчета"), input);
+    m_yearAndHalf = new QCheckBox(QStringLiteral("Год за полтора"), input);
+    m_yearAndHalf->setObjectName(QStringLiteral("CheckBox2"));
+    m_yearAndHalf->setToolTip(QStringLiteral("Для районов крайнего севера"));
+    m_yearAndHalf->setFocusPolicy(Qt::ClickFocus);
+    m_enterButton = newButton("BitBtn8", QStringLiteral("Ввод (Enter)"),
+                              QStringLiteral("Внести период в протокол для расчета"), input);
 
     auto* inputGrid = new QGridLayout(input);
     inputGrid->setContentsMargins(6, 2, 6, 6);
     inputGrid->setVerticalSpacing(4);
-    inputGrid->addWidget(newLabel("Label21", QStringLiteral("Нач.Дата = "), m_editDate1, input), 0,
+    inputGrid->addWidget(newLabel("Label21", QStringLiteral("Нач.Дата = "), m_periodStart, input),
+                         0, 0);
+    inputGrid->addWidget(m_periodStart, 0, 1);
+    inputGrid->addWidget(newLabel("Label22", QStringLiteral("Кон.Дата = "), m_periodEnd, input), 1,
                          0);
-    inputGrid->addWidget(m_editDate1, 0, 1);
-    inputGrid->addWidget(newLabel("Label22", QStringLiteral("Кон.Дата = "), m_editDate2, input), 1,
-                         0);
-    inputGrid->addWidget(m_editDate2, 1, 1);
-    inputGrid->addWidget(m_radioGroup3, 0, 2, 2, 1, Qt::AlignVCenter);
-    inputGrid->addWidget(m_checkBox2, 0, 3);
-    inputGrid->addWidget(m_bitBtn8, 1, 3);
+    inputGrid->addWidget(m_periodEnd, 1, 1);
+    inputGrid->addWidget(m_periodKind, 0, 2, 2, 1, Qt::AlignVCenter);
+    inputGrid->addWidget(m_yearAndHalf, 0, 3);
+    inputGrid->addWidget(m_enterButton, 1, 3);
     inputGrid->setColumnStretch(4, 1);
+    return input;
+}
 
+// The protocol memo.
+QGroupBox* ServicePage::createProtocolGroup(const QFont& fixedFont) {
     auto* protocol = newGroup("GroupBox6", QStringLiteral("Протокол расчета : "), this);
-    m_memo1 = new QPlainTextEdit(protocol);
-    m_memo1->setObjectName(QStringLiteral("Memo1"));
-    m_memo1->setFont(fixedFont);
-    m_memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memo1->setFocusPolicy(Qt::ClickFocus);
-    m_memo1->installEventFilter(this);
+    m_protocol = new QPlainTextEdit(protocol);
+    m_protocol->setObjectName(QStringLiteral("Memo1"));
+    m_protocol->setFont(fixedFont);
+    m_protocol->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_protocol->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_protocol->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_protocol->setFocusPolicy(Qt::ClickFocus);
+    m_protocol->installEventFilter(this);
     auto* protocolBox = new QVBoxLayout(protocol);
     protocolBox->setContentsMargins(6, 2, 6, 6);
-    protocolBox->addWidget(m_memo1);
+    protocolBox->addWidget(m_protocol);
+    return protocol;
+}
 
+// The totals in days and in years/months/days, and the Calculate button.
+QGroupBox* ServicePage::createResultGroup(const QFont& fixedFont) {
     auto* result = newGroup("GroupBox7", QStringLiteral("Результат :  "), this);
-    m_editCDays = newResultField("EditCDays", QStringLiteral("Результат :  Общее количество дней"),
+    m_totalDays = newResultField("EditCDays", QStringLiteral("Результат :  Общее количество дней"),
                                  fixedFont, result);
-    m_editYMD =
+    m_totalYmd =
         newResultField("EditYMD", QStringLiteral("Результат :  Общее количество лет/меясцев/дней"),
                        fixedFont, result);
     const QFontMetrics fixedMetrics(fixedFont);
-    m_editCDays->setMinimumWidth(fixedMetrics.horizontalAdvance(QStringLiteral("-0000000")) + 12);
-    m_editYMD->setMinimumWidth(fixedMetrics.horizontalAdvance(QStringLiteral("-0000/00/00")) + 12);
-    m_bitBtn9 =
+    m_totalDays->setMinimumWidth(fixedMetrics.horizontalAdvance(QStringLiteral("-0000000")) + 12);
+    m_totalYmd->setMinimumWidth(fixedMetrics.horizontalAdvance(QStringLiteral("-0000/00/00")) + 12);
+    m_calculate =
         newButton("BitBtn9", QStringLiteral("Расчет"), QStringLiteral("Сделать Расчет."), result);
-    m_bitBtn9->setFocusPolicy(Qt::ClickFocus);
+    m_calculate->setFocusPolicy(Qt::ClickFocus);
+    m_mergeOverlaps = new QCheckBox(QStringLiteral("&Пересечения один раз"), result);
+    m_mergeOverlaps->setObjectName(QStringLiteral("CheckBoxMergeOverlaps"));
+    m_mergeOverlaps->setToolTip(
+        QStringLiteral("Общие дни нескольких периодов считать один раз, по периоду с большим "
+                       "коэффициентом"));
+    m_mergeOverlaps->setFocusPolicy(Qt::ClickFocus);
+    m_calendarMethod = new QCheckBox(QStringLiteral("&Календарный метод"), result);
+    m_calendarMethod->setObjectName(QStringLiteral("CheckBoxCalendarMethod"));
+    m_calendarMethod->setToolTip(
+        QStringLiteral("Целые месяцы и годы от дня начала считать целыми, а не по 30 дней"));
+    m_calendarMethod->setFocusPolicy(Qt::ClickFocus);
     auto* resultGrid = new QGridLayout(result);
     resultGrid->setContentsMargins(6, 2, 6, 6);
     resultGrid->setVerticalSpacing(2);
-    resultGrid->addWidget(newLabel("Label23", QStringLiteral("Дней = "), m_editCDays, result), 0,
+    resultGrid->addWidget(newLabel("Label23", QStringLiteral("Дней = "), m_totalDays, result), 0,
                           0);
-    resultGrid->addWidget(m_editCDays, 0, 1);
+    resultGrid->addWidget(m_totalDays, 0, 1);
     resultGrid->addWidget(
-        newLabel("Label24", QStringLiteral("Годы/Месяцы/Дни = "), m_editYMD, result), 1, 0, 1, 2);
-    resultGrid->addWidget(m_editYMD, 2, 0, 1, 2);
-    resultGrid->addWidget(m_bitBtn9, 3, 0, 1, 2);
+        newLabel("Label24", QStringLiteral("Годы/Месяцы/Дни = "), m_totalYmd, result), 1, 0, 1, 2);
+    resultGrid->addWidget(m_totalYmd, 2, 0, 1, 2);
+    resultGrid->addWidget(m_mergeOverlaps, 3, 0, 1, 2);
+    resultGrid->addWidget(m_calendarMethod, 4, 0, 1, 2);
+    resultGrid->addWidget(m_calculate, 5, 0, 1, 2);
+    return result;
+}
 
-    m_bitBtn10 = newButton("BitBtn10", QStringLiteral("Очистить протокол"), QString(), this);
-    m_bitBtn10->setFocusPolicy(Qt::ClickFocus);
-
+void ServicePage::layOut(QGroupBox* input, QGroupBox* protocol, QGroupBox* result) {
     auto* side = new QVBoxLayout;
     side->addWidget(result);
     side->addStretch(1);
-    side->addWidget(m_bitBtn10);
+    side->addWidget(m_saveProtocol);
+    side->addWidget(m_openProtocol);
+    side->addWidget(m_clearProtocol);
 
     auto* lower = new QHBoxLayout;
     lower->addWidget(protocol, 1);
@@ -174,20 +220,22 @@ ServicePage::ServicePage(Environment& env, QWidget* parent) : QWidget(parent), m
     page->addWidget(input);
     page->addLayout(lower, 1);
 
-    setTabOrder(m_editDate1, m_editDate2);
-    setTabOrder(m_editDate2, m_radioGroup3Items->button(0));
-    setTabOrder(m_radioGroup3Items->button(0), m_radioGroup3Items->button(1));
-    setTabOrder(m_radioGroup3Items->button(1), m_bitBtn8);
+    setTabOrder(m_periodStart, m_periodEnd);
+    setTabOrder(m_periodEnd, m_periodKindItems->button(0));
+    setTabOrder(m_periodKindItems->button(0), m_periodKindItems->button(1));
+    setTabOrder(m_periodKindItems->button(1), m_enterButton);
+}
 
-    connect(m_bitBtn8, &QPushButton::clicked, this, &ServicePage::enterPeriod);
-    connect(m_bitBtn10, &QPushButton::clicked, this, &ServicePage::BitBtn10Click);
-    connect(m_bitBtn9, &QPushButton::clicked, this, &ServicePage::BitBtn9Click);
-
-    setProtocolLines(ProtocolHeader());
+void ServicePage::connectControls() {
+    connect(m_enterButton, &QPushButton::clicked, this, &ServicePage::enterPeriod);
+    connect(m_clearProtocol, &QPushButton::clicked, this, &ServicePage::BitBtn10Click);
+    connect(m_calculate, &QPushButton::clicked, this, &ServicePage::BitBtn9Click);
+    connect(m_saveProtocol, &QPushButton::clicked, this, &ServicePage::saveProtocol);
+    connect(m_openProtocol, &QPushButton::clicked, this, &ServicePage::openProtocol);
 }
 
 bool ServicePage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_memo1) {
+    if (watched == m_protocol) {
         // Enter belongs to the period entry here: claim it before any short cut sees it, and
         // never let the memo turn it into a new line.
         if (event->type() == QEvent::ShortcutOverride && isEnterKey(event)) {
@@ -204,7 +252,7 @@ bool ServicePage::eventFilter(QObject* watched, QEvent* event) {
 
 Lines ServicePage::protocolLines() const {
     Lines lines;
-    const QString text = m_memo1->toPlainText();
+    const QString text = m_protocol->toPlainText();
     if (text.isEmpty())
         return lines;
     const QStringList texts = text.split(QLatin1Char('\n'));
@@ -219,16 +267,16 @@ void ServicePage::setProtocolLines(const Lines& lines) {
     texts.reserve(qsizetype(lines.size()));
     for (const std::string& line : lines)
         texts << fromCp1251(line);
-    m_memo1->setPlainText(texts.join(QLatin1Char('\n')));
+    m_protocol->setPlainText(texts.join(QLatin1Char('\n')));
     showProtocolEnd();
 }
 
 void ServicePage::showProtocolEnd() {
     // A hidden memo has no height yet; scrolling it now would leave its top lines out of view.
-    if (!m_memo1->isVisible())
+    if (!m_protocol->isVisible())
         return;
-    m_memo1->moveCursor(QTextCursor::End);
-    m_memo1->ensureCursorVisible();
+    m_protocol->moveCursor(QTextCursor::End);
+    m_protocol->ensureCursorVisible();
 }
 
 void ServicePage::focusField(QLineEdit* field) {
@@ -239,19 +287,19 @@ void ServicePage::focusField(QLineEdit* field) {
 void ServicePage::enterPeriod() {
     Lines lines = protocolLines();
     const EnterPeriodResult result = EnterPeriod(
-        toCp1251(m_editDate1->text()), toCp1251(m_editDate2->text()),
-        m_radioGroup3Items->checkedId() == 1, m_checkBox2->isChecked(), lines, m_periodCounter);
+        toCp1251(m_periodStart->text()), toCp1251(m_periodEnd->text()),
+        m_periodKindItems->checkedId() == 1, m_yearAndHalf->isChecked(), lines, m_periodCounter);
     if (!result.ok) {
         m_env.prompter.showError(this, fromCp1251(result.message));
-        focusField(result.focus == PeriodFocus::EditDate2 ? m_editDate2 : m_editDate1);
+        focusField(result.focus == PeriodFocus::EditDate2 ? m_periodEnd : m_periodStart);
         return;
     }
     // The entry only appends its line; the rest of the memo, hand edits included, stays as typed.
-    m_memo1->appendPlainText(fromCp1251(lines.back()));
+    m_protocol->appendPlainText(fromCp1251(lines.back()));
     showProtocolEnd();
-    m_editDate1->setText(fromCp1251(result.nextStartText));
-    m_editDate2->clear();
-    focusField(m_editDate1);
+    m_periodStart->setText(fromCp1251(result.nextStartText));
+    m_periodEnd->clear();
+    focusField(m_periodStart);
 }
 
 void ServicePage::BitBtn10Click() {
@@ -265,10 +313,43 @@ void ServicePage::BitBtn10Click() {
 
 void ServicePage::BitBtn9Click() {
     Lines lines = protocolLines();
-    const ServiceTotals totals = CalculateServiceTotals(lines);
+    ServiceOptions options;
+    options.mergeOverlaps = m_mergeOverlaps->isChecked();
+    options.method = m_calendarMethod->isChecked() ? SpanMethod::Calendar : SpanMethod::ThirtyDays;
+    const ServiceTotals totals = CalculateServiceTotals(lines, options);
     setProtocolLines(lines);
-    m_editCDays->setText(fromCp1251(totals.daysText));
-    m_editYMD->setText(fromCp1251(totals.ymdText));
+    m_totalDays->setText(fromCp1251(totals.daysText));
+    m_totalYmd->setText(fromCp1251(totals.ymdText));
+}
+
+void ServicePage::saveProtocol() {
+    const QString path =
+        m_env.prompter.saveFileName(this, QStringLiteral("Сохранить протокол"),
+                                    QStringLiteral("протокол.txt"), TDlgListCalc::textFileFilter());
+    if (path.isEmpty())
+        return;
+    if (const auto error = WriteTextLinesAtomic(pathFromQString(path), protocolLines()))
+        m_env.prompter.showError(this, fileErrorText(*error, FileAction::Write));
+}
+
+void ServicePage::openProtocol() {
+    const QString fileName = m_env.prompter.openFileName(this, QStringLiteral("Открыть протокол"),
+                                                         TDlgListCalc::textFileFilter());
+    if (fileName.isEmpty())
+        return;
+    const std::string path = pathFromQString(fileName);
+    const ReadResult read = ReadTextLines(path);
+    if (read.status != ReadStatus::Ok) {
+        const FileError error =
+            read.status == ReadStatus::Missing ? FileError{path, ENOENT} : read.error;
+        m_env.prompter.showError(this, fileErrorText(error, FileAction::Read));
+        return;
+    }
+    setProtocolLines(read.lines);
+    m_periodCounter = HighestPeriodNumber(read.lines);
+    // The totals were those of the protocol that is gone.
+    m_totalDays->clear();
+    m_totalYmd->clear();
 }
 
 }  // namespace trimelan

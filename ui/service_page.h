@@ -6,9 +6,26 @@
 //
 // Enter enters a period: inside Memo1 the page catches the key itself, so it never starts a new
 // line there; elsewhere on the page the main window's Enter short cut calls enterPeriod().
+//
+// Members and the names their widgets carry as objectName:
+//   m_periodStart, m_periodEnd  EditDate1, EditDate2
+//   m_periodKind                RadioGroup3
+//   m_yearAndHalf               CheckBox2
+//   m_enterButton               BitBtn8
+//   m_protocol                  Memo1
+//   m_totalDays, m_totalYmd     EditCDays, EditYMD
+//   m_calculate                 BitBtn9
+//   m_clearProtocol             BitBtn10
+// and the page's own additions, named for their role:
+//   m_mergeOverlaps, m_calendarMethod  CheckBoxMergeOverlaps, CheckBoxCalendarMethod
+//   m_saveProtocol, m_openProtocol     SaveProtocol, OpenProtocol
+//
+// The protocol can be saved to and opened from a code page 1251 text file, the format that
+// `trimelan-cli service FILE` reads. An opened protocol continues its numbering after its
+// highest period number.
 #pragma once
 
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
 #include <QWidget>
@@ -36,10 +53,19 @@ public:
 
     std::int32_t periodCounter() const { return m_periodCounter; }
 
+    // «Сохранить протокол…» and «Открыть протокол…».
+    void saveProtocol();
+    void openProtocol();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGroupBox* createInputGroup();
+    QGroupBox* createProtocolGroup(const QFont& fixedFont);
+    QGroupBox* createResultGroup(const QFont& fixedFont);
+    void layOut(QGroupBox* input, QGroupBox* protocol, QGroupBox* result);
+    void connectControls();
     void BitBtn10Click();
     void BitBtn9Click();
 
@@ -51,17 +77,21 @@ private:
     Environment& m_env;
     std::int32_t m_periodCounter = 0;
 
-    QLineEdit* m_editDate1 = nullptr;
-    QLineEdit* m_editDate2 = nullptr;
-    QGroupBox* m_radioGroup3 = nullptr;
-    QButtonGroup* m_radioGroup3Items = nullptr;
-    QCheckBox* m_checkBox2 = nullptr;
-    QPushButton* m_bitBtn8 = nullptr;
-    QPlainTextEdit* m_memo1 = nullptr;
-    QPushButton* m_bitBtn10 = nullptr;
-    QPushButton* m_bitBtn9 = nullptr;
-    QLineEdit* m_editCDays = nullptr;
-    QLineEdit* m_editYMD = nullptr;
+    QLineEdit* m_periodStart = nullptr;
+    QLineEdit* m_periodEnd = nullptr;
+    QGroupBox* m_periodKind = nullptr;
+    QButtonGroup* m_periodKindItems = nullptr;
+    QCheckBox* m_yearAndHalf = nullptr;
+    QPushButton* m_enterButton = nullptr;
+    QPlainTextEdit* m_protocol = nullptr;
+    QPushButton* m_clearProtocol = nullptr;
+    QPushButton* m_saveProtocol = nullptr;
+    QPushButton* m_openProtocol = nullptr;
+    QCheckBox* m_mergeOverlaps = nullptr;
+    QCheckBox* m_calendarMethod = nullptr;
+    QPushButton* m_calculate = nullptr;
+    QLineEdit* m_totalDays = nullptr;
+    QLineEdit* m_totalYmd = nullptr;
 };
 
 }  // namespace trimelan

@@ -8,6 +8,7 @@
 #include "ui/dlg_list_calc.h"
 #include "ui/holidays_page.h"
 #include "ui/service_page.h"
+#include "ui/terms_page.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -23,8 +24,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cerrno>
-
 namespace trimelan {
 
 namespace {
@@ -38,38 +37,109 @@ constexpr QSize DesignClientSize(575, 337);
 
 }  // namespace
 
-CalDate calDate(const QDate& date) {
-    if (!date.isValid() || date.year() < 1 || date.year() > MaxYear)
-        return {};
-    return CalDate{static_cast<std::uint16_t>(date.day()), static_cast<std::uint16_t>(date.month()),
-                   static_cast<std::uint16_t>(date.year())};
-}
-
 TForm1::TForm1(Environment& env, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_env(env),
-      nvCalendar1(std::make_unique<nvCalendar>(calDate(env.today()))) {
+      m_holidayCalendar(std::make_unique<nvCalendar>(calDateOf(env.today()))) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Тримелан"));
     setWindowIcon(programIcon());
 
-    Label20 = new QLabel(this);
-    Label20->setObjectName(QStringLiteral("Label20"));
+    createPages();
+    createBottomStrip();
+    createMenu();
+    createTimerAndDialogs();
+    layOut();
+    connectControls();
+    FormCreate();
 
-    TN1 = new QTabWidget(this);
-    TN1->setObjectName(QStringLiteral("TN1"));
-    m_calculations = new CalculationsPage(env, *nvCalendar1, TN1);
+    setFixedSize(minimumSizeHint().expandedTo(DesignClientSize));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+// The status line and the notebook with its five pages.
+void TForm1::createPages() {
+    m_statusLine = new QLabel(this);
+    m_statusLine->setObjectName(QStringLiteral("Label20"));
+
+    m_notebook = new QTabWidget(this);
+    m_notebook->setObjectName(QStringLiteral("TN1"));
+    m_calculations = new CalculationsPage(m_env, *m_holidayCalendar, m_notebook);
     m_calendarPage = new CalendarPage(
-        env, [this] { return m_calculations->date1Text(); },
-        [this] { return m_calculations->date2Text(); }, TN1);
-    m_holidaysPage = new HolidaysPage(env, *nvCalendar1, TN1);
-    m_servicePage = new ServicePage(env, TN1);
-    TN1->addTab(m_calculations, QStringLiteral("Вычисления"));
-    TN1->addTab(m_calendarPage, QStringLiteral("Календарь"));
-    TN1->addTab(m_holidaysPage, QStringLiteral("Праздники"));
-    TN1->addTab(m_servicePage, QStringLiteral("Стаж"));
+        m_env, [this] { return m_calculations->date1Text(); },
+        [this] { return m_calculations->date2Text(); }, m_notebook);
+    m_holidaysPage = new HolidaysPage(m_env, *m_holidayCalendar, m_notebook);
+    m_servicePage = new ServicePage(m_env, m_notebook);
+    m_termsPage = new TermsPage(m_env, *m_holidayCalendar, m_notebook);
+    m_notebook->addTab(m_calculations, QStringLiteral("Вычисления"));
+    m_notebook->addTab(m_calendarPage, QStringLiteral("Календарь"));
+    m_notebook->addTab(m_holidaysPage, QStringLiteral("Праздники"));
+    m_notebook->addTab(m_servicePage, QStringLiteral("Стаж"));
+    m_notebook->addTab(m_termsPage, QStringLiteral("Сроки"));
+}
+
+// The exit button, the hint about the menu and the About button.
+void TForm1::createBottomStrip() {
+    m_exit = new QPushButton(QStringLiteral("Выйти из программы"), this);
+    m_exit->setObjectName(QStringLiteral("BitBtn2"));
+    m_exit->setToolTip(QStringLiteral("Выход из программы"));
+    m_menuHint = new QLabel(QStringLiteral("Правая кнопка мыши - МЕНЮ."), this);
+    m_menuHint->setObjectName(QStringLiteral("Label10"));
+    m_about = new QPushButton(this);
+    m_about->setObjectName(QStringLiteral("BitBtn1"));
+    m_about->setIcon(programIcon());
+    m_about->setIconSize(QSize(20, 20));
+    m_about->setAccessibleName(QStringLiteral("О программе"));
+}
+
+// The window's pop-up menu. Its short cuts are the window's own, so that they work whether
+// or not the item is shown: a hidden QAction would switch its short cut off.
+void TForm1::createMenu() {
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_calculateItem = m_menu->addAction(QStringLiteral("Расчет\tF3"));
+    m_calculateItem->setObjectName(QStringLiteral("N1"));
+    m_enterItem = m_menu->addAction(QStringLiteral("Ввод\tEnter"));
+    m_enterItem->setObjectName(QStringLiteral("N6"));
+    m_enterItem->setVisible(false);
+    m_enterItem->setEnabled(false);
+    m_calculateKey = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    m_returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this);
+    m_enterKey = new QShortcut(QKeySequence(Qt::Key_Enter), this);
+    m_returnKey->setEnabled(false);
+    m_enterKey->setEnabled(false);
+}
+
+// The timer of the start-up step, the About box and the results dialog.
+void TForm1::createTimerAndDialogs() {
+    m_startupTimer = new QTimer(this);
+    m_startupTimer->setObjectName(QStringLiteral("Timer1"));
+    m_startupTimer->setSingleShot(true);
+    m_startupTimer->setInterval(StartupDelayMs);
+    m_aboutBox = new TAboutBox(this);
+    m_resultsDialog = new TDlgListCalc(m_env, this);
+}
+
+void TForm1::layOut() {
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_exit);
+    bottom->addStretch();
+    bottom->addWidget(m_menuHint);
+    bottom->addStretch();
+    bottom->addWidget(m_about);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->setSpacing(4);
+    layout->addWidget(m_statusLine);
+    layout->addWidget(m_notebook, 1);
+    layout->addLayout(bottom);
+}
+
+void TForm1::connectControls() {
     connect(m_calendarPage, &CalendarPage::transferToDate1, m_calculations,
             &CalculationsPage::setDate1Text);
     connect(m_calendarPage, &CalendarPage::transferToDate2, m_calculations,
@@ -78,101 +148,46 @@ TForm1::TForm1(Environment& env, QWidget* parent)
             &CalculationsPage::setDate1Text);
     connect(m_holidaysPage, &HolidaysPage::transferToDate2, m_calculations,
             &CalculationsPage::setDate2Text);
-
-    BitBtn2 = new QPushButton(QStringLiteral("Выйти из программы"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setToolTip(QStringLiteral("Выход из программы"));
-    Label10 = new QLabel(QStringLiteral("Правая кнопка мыши - МЕНЮ."), this);
-    Label10->setObjectName(QStringLiteral("Label10"));
-    BitBtn1 = new QPushButton(this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setIcon(programIcon());
-    BitBtn1->setIconSize(QSize(20, 20));
-    BitBtn1->setAccessibleName(QStringLiteral("О программе"));
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(BitBtn2);
-    bottom->addStretch();
-    bottom->addWidget(Label10);
-    bottom->addStretch();
-    bottom->addWidget(BitBtn1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 4, 6, 6);
-    layout->setSpacing(4);
-    layout->addWidget(Label20);
-    layout->addWidget(TN1, 1);
-    layout->addLayout(bottom);
-
-    // The window's pop-up menu. Its short cuts are the window's own, so that they work whether
-    // or not the item is shown: a hidden QAction would switch its short cut off.
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addAction(QStringLiteral("Расчет\tF3"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N6 = PopupMenu1->addAction(QStringLiteral("Ввод\tEnter"));
-    N6->setObjectName(QStringLiteral("N6"));
-    N6->setVisible(false);
-    N6->setEnabled(false);
-    m_f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    m_return = new QShortcut(QKeySequence(Qt::Key_Return), this);
-    m_enter = new QShortcut(QKeySequence(Qt::Key_Enter), this);
-    m_return->setEnabled(false);
-    m_enter->setEnabled(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
-    connect(m_f3, &QShortcut::activated, this, &TForm1::BitBtn3Click);
-    connect(m_return, &QShortcut::activated, this, &TForm1::N6Click);
-    connect(m_enter, &QShortcut::activated, this, &TForm1::N6Click);
-    connect(N1, &QAction::triggered, this, &TForm1::BitBtn3Click);
-    connect(N6, &QAction::triggered, this, &TForm1::N6Click);
+            [this](const QPoint& at) { m_menu->popup(mapToGlobal(at)); });
+    connect(m_calculateKey, &QShortcut::activated, this, &TForm1::BitBtn3Click);
+    connect(m_returnKey, &QShortcut::activated, this, &TForm1::N6Click);
+    connect(m_enterKey, &QShortcut::activated, this, &TForm1::N6Click);
+    connect(m_calculateItem, &QAction::triggered, this, &TForm1::BitBtn3Click);
+    connect(m_enterItem, &QAction::triggered, this, &TForm1::N6Click);
 
     connect(m_calculations, &CalculationsPage::calculateRequested, this, &TForm1::BitBtn3Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-    connect(TN1, &QTabWidget::currentChanged, this, &TForm1::TN1Change);
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(StartupDelayMs);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
-
-    AboutBox = new TAboutBox(this);
-    DlgListCalc = new TDlgListCalc(env, this);
-
-    FormCreate();
-
-    setFixedSize(minimumSizeHint().expandedTo(DesignClientSize));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    connect(m_exit, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    connect(m_about, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(m_notebook, &QTabWidget::currentChanged, this, &TForm1::TN1Change);
+    connect(m_startupTimer, &QTimer::timeout, this, &TForm1::Timer1Timer);
 }
 
 TForm1::~TForm1() {
     // The pages go first; the calendar then saves its loaded month with nobody listening but the
     // error box.
-    delete TN1;
-    nvCalendar1->OnChange = nullptr;
-    nvCalendar1->BeforeUpDate = nullptr;
-    nvCalendar1->OnRepaint = nullptr;
+    delete m_notebook;
+    m_holidayCalendar->OnChange = nullptr;
+    m_holidayCalendar->BeforeUpDate = nullptr;
+    m_holidayCalendar->OnRepaint = nullptr;
     Prompter& prompter = m_env.prompter;
-    nvCalendar1->OnFileError = [&prompter](const FileError& error, bool writing) {
+    m_holidayCalendar->OnFileError = [&prompter](const FileError& error, bool writing) {
         prompter.showError(nullptr,
                            fileErrorText(error, writing ? FileAction::Write : FileAction::Read));
     };
-    nvCalendar1.reset();
+    m_holidayCalendar.reset();
 }
 
 void TForm1::FormCreate() {
-    TN1->setCurrentIndex(CalculationsPageIndex);
+    m_notebook->setCurrentIndex(CalculationsPageIndex);
     TN1Change(CalculationsPageIndex);
     CalculatorFields& fields = m_calculations->fields();
     fields.Date1 = toCp1251(dateText(m_env.today()));
     fields.Date2 = fields.Date1;
     fields.Count.assign(1, '0');
     m_calculations->showFields();
-    Timer1->start();
+    m_startupTimer->start();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -192,25 +207,25 @@ void TForm1::firstActivation() {
 void TForm1::Timer1Timer() {
     // The step never runs inside a calculation; it waits for the calculation to end.
     if (m_calculations->busy()) {
-        Timer1->start();
+        m_startupTimer->start();
         return;
     }
     StartupStep();
 }
 
 void TForm1::StartupStep() {
-    Timer1->stop();
+    m_startupTimer->stop();
     // The first activation's calculation comes first, even when the window was shown late.
     firstActivation();
     writeStatusLine();
     m_holidaysPage->setSpinSyncOn(false);
-    TN1->setCurrentIndex(HolidaysPageIndex);
+    m_notebook->setCurrentIndex(HolidaysPageIndex);
     m_calendarPage->setToday();
     m_calculations->selectMode(1);
     m_calculations->selectMode(0);
     m_holidaysPage->startup();
     m_calculations->applySettings(LoadSettings(m_env.programDir));
-    TN1->setCurrentIndex(CalculationsPageIndex);
+    m_notebook->setCurrentIndex(CalculationsPageIndex);
     m_calculations->RunCalculation();
     m_holidaysPage->setSpinSyncOn(true);
     m_startedUp = true;
@@ -218,9 +233,9 @@ void TForm1::StartupStep() {
 
 void TForm1::writeStatusLine() {
     const QDate today = m_env.today();
-    const CalDate date = calDate(today);
-    Label20->setText(QStringLiteral("Сегодня : ") + dateText(today) + QStringLiteral(" -> ") +
-                     fromCp1251(WeekdayName(true, date.Day, date.Month, date.Year)));
+    const CalDate date = calDateOf(today);
+    m_statusLine->setText(QStringLiteral("Сегодня : ") + dateText(today) + QStringLiteral(" -> ") +
+                          fromCp1251(WeekdayName(true, date.Day, date.Month, date.Year)));
 }
 
 void TForm1::BitBtn3Click() {
@@ -241,44 +256,42 @@ void TForm1::runBatch() {
         return;
     const std::string path = pathFromQString(fileName);
     ReadResult read = ReadTextLines(path);
-    if (read.status != ReadStatus::Ok) {
-        const FileError error =
-            read.status == ReadStatus::Missing ? FileError{path, ENOENT} : read.error;
-        m_env.prompter.showError(this, fileErrorText(error, FileAction::Read));
+    if (const std::optional<FileError> error = RequiredFileError(path, read.status, read.error)) {
+        m_env.prompter.showError(this, fileErrorText(*error, FileAction::Read));
         return;
     }
-    BufList = std::move(read.lines);
-    m_calculations->runBatch(BufList);
+    m_batchLines = std::move(read.lines);
+    m_calculations->runBatch(m_batchLines);
     if (m_closing)
         return;
-    DlgListCalc->setLines(BufList);
-    BufList.clear();
-    DlgListCalc->ShowResults(QFileInfo(fileName).absoluteFilePath());
+    m_resultsDialog->setLines(m_batchLines);
+    m_batchLines.clear();
+    m_resultsDialog->ShowResults(QFileInfo(fileName).absoluteFilePath());
 }
 
 void TForm1::TN1Change(int index) {
-    N1->setVisible(true);
-    N6->setVisible(false);
-    N6->setEnabled(false);
+    m_calculateItem->setVisible(true);
+    m_enterItem->setVisible(false);
+    m_enterItem->setEnabled(false);
     if (index != CalculationsPageIndex)
-        N1->setVisible(false);
+        m_calculateItem->setVisible(false);
     if (index == ServicePageIndex) {
-        N6->setVisible(true);
-        N6->setEnabled(true);
+        m_enterItem->setVisible(true);
+        m_enterItem->setEnabled(true);
     }
     // A hidden QAction counts as disabled, so the short cuts follow the items' intended state:
-    // N1 is never disabled, N6 only off the length-of-service page.
-    m_return->setEnabled(index == ServicePageIndex);
-    m_enter->setEnabled(index == ServicePageIndex);
+    // m_calculateItem is never disabled, m_enterItem only off the length-of-service page.
+    m_returnKey->setEnabled(index == ServicePageIndex);
+    m_enterKey->setEnabled(index == ServicePageIndex);
 }
 
 void TForm1::N6Click() {
-    if (TN1->currentIndex() == ServicePageIndex)
+    if (m_notebook->currentIndex() == ServicePageIndex)
         m_servicePage->enterPeriod();
 }
 
 void TForm1::BitBtn1Click() {
-    AboutBox->exec();
+    m_aboutBox->exec();
 }
 
 void TForm1::BitBtn2Click() {

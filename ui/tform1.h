@@ -1,16 +1,26 @@
-// The main window `TForm1`: the status line, the tabbed notebook TN1 with its four pages, the
-// bottom strip, the window's pop-up menu and short cuts, the start-up step, the Calculate command
-// with its hand-over to the batch, and the close that saves the settings. It owns the one holiday
-// calendar nvCalendar1 that the Holidays page shows and the calculator counts with, and the
-// results dialog and the About box.
+// The main window `TForm1`: the status line, the tabbed notebook m_notebook with its five pages,
+// the bottom strip, the window's pop-up menu and short cuts, the start-up step, the Calculate
+// command with its hand-over to the batch, and the close that saves the settings. It owns the one
+// holiday calendar m_holidayCalendar that the Holidays page shows and the calculator counts with,
+// and the results dialog and the About box.
 //
-// Short cuts: F3 (N1, the Calculate command) works on every page; Enter (N6, the period entry)
-// only while the length-of-service page is shown, wherever the focus is, the protocol memo
-// included; F5 belongs to the two date fields, F7/F8/F2 to the holiday calendar.
+// Short cuts: F3 (m_calculateItem, the Calculate command) works on every page; Enter (m_enterItem,
+// the period entry) only while the length-of-service page is shown, wherever the focus is, the
+// protocol memo included; F5 belongs to the two date fields, F7/F8/F2 to the holiday calendar.
+//
+// Members and the names their widgets carry as objectName:
+//   m_holidayCalendar                     nvCalendar1 (not a widget)
+//   m_batchLines                          BufList
+//   m_statusLine                          Label20
+//   m_notebook                            TN1
+//   m_exit, m_menuHint, m_about           BitBtn2, Label10, BitBtn1
+//   m_menu, m_calculateItem, m_enterItem  PopupMenu1, N1, N6
+//   m_startupTimer                        Timer1
+//   m_aboutBox, m_resultsDialog           AboutBox, DlgListCalc
 #pragma once
 
 #include "holidays/nv_calendar.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
 #include <QWidget>
@@ -31,6 +41,7 @@ class CalculationsPage;
 class CalendarPage;
 class HolidaysPage;
 class ServicePage;
+class TermsPage;
 class TAboutBox;
 class TDlgListCalc;
 
@@ -44,11 +55,11 @@ public:
     // The first activation's calculation and the start-up step have both run.
     bool startedUp() const { return m_startedUp; }
 
-    nvCalendar& calendar() { return *nvCalendar1; }
+    nvCalendar& calendar() { return *m_holidayCalendar; }
     CalculationsPage* calculationsPage() const { return m_calculations; }
-    TDlgListCalc* resultsDialog() const { return DlgListCalc; }
-    TAboutBox* aboutBox() const { return AboutBox; }
-    QTabWidget* notebook() const { return TN1; }
+    TDlgListCalc* resultsDialog() const { return m_resultsDialog; }
+    TAboutBox* aboutBox() const { return m_aboutBox; }
+    QTabWidget* notebook() const { return m_notebook; }
 
 public slots:
     void BitBtn3Click();
@@ -62,6 +73,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void createPages();
+    void createBottomStrip();
+    void createMenu();
+    void createTimerAndDialogs();
+    void layOut();
+    void connectControls();
     void FormCreate();
     void StartupStep();
     void firstActivation();
@@ -70,34 +87,32 @@ private:
     void N6Click();
 
     Environment& m_env;
-    std::unique_ptr<nvCalendar> nvCalendar1;
+    std::unique_ptr<nvCalendar> m_holidayCalendar;
     // The lines of the batch file while the batch runs.
-    Lines BufList;
+    Lines m_batchLines;
     bool m_activated = false;
     bool m_startedUp = false;
     bool m_closing = false;
 
-    QLabel* Label20;
-    QTabWidget* TN1;
+    QLabel* m_statusLine;
+    QTabWidget* m_notebook;
     CalculationsPage* m_calculations;
     CalendarPage* m_calendarPage;
     HolidaysPage* m_holidaysPage;
     ServicePage* m_servicePage;
-    QPushButton* BitBtn2;
-    QLabel* Label10;
-    QPushButton* BitBtn1;
-    QMenu* PopupMenu1;
-    QAction* N1;
-    QAction* N6;
-    QShortcut* m_f3;
-    QShortcut* m_return;
-    QShortcut* m_enter;
-    QTimer* Timer1;
-    TAboutBox* AboutBox;
-    TDlgListCalc* DlgListCalc;
+    TermsPage* m_termsPage;
+    QPushButton* m_exit;
+    QLabel* m_menuHint;
+    QPushButton* m_about;
+    QMenu* m_menu;
+    QAction* m_calculateItem;
+    QAction* m_enterItem;
+    QShortcut* m_calculateKey;
+    QShortcut* m_returnKey;
+    QShortcut* m_enterKey;
+    QTimer* m_startupTimer;
+    TAboutBox* m_aboutBox;
+    TDlgListCalc* m_resultsDialog;
 };
-
-// The calendar date of a QDate (an invalid QDate gives an invalid CalDate).
-CalDate calDate(const QDate& date);
 
 }  // namespace trimelan

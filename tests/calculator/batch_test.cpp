@@ -252,7 +252,7 @@ class BatchRunTest : public BatchTest {
 protected:
     StreamedBatch stream(const std::string& bytes, BatchRunOptions options) {
         const std::filesystem::path input = m_data.path() / "cases.txt";
-        writeBytes(input, bytes);
+        PutBytes(input, bytes);
         const OpenedFile file = OpenForReading(input.string());
         EXPECT_FALSE(file.error);
         StreamedBatch out;

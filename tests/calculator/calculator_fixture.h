@@ -5,6 +5,7 @@
 #include "calculator/calculator.h"
 #include "holidays/nv_calendar.h"
 #include "tests/support/calculator_hosts.h"
+#include "tests/support/temp_dir.h"
 #include "toolkit/file_io.h"
 
 #include <gtest/gtest.h>
@@ -19,40 +20,9 @@
 
 namespace trimelan::testing {
 
-inline std::string readBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "trimelan-calc-XXXXXX").string();
-        if (mkdtemp(tmpl.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        m_path = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    // The directory as ProgramDir gives it: ending in "/".
-    std::string dir() const { return m_path.string() + "/"; }
-
-private:
-    std::filesystem::path m_path;
-};
+using test_support::PutBytes;
+using test_support::ReadBytes;
+using test_support::TempDir;
 
 // A data directory with holiday files and a calendar reading from it, as the programs set it up:
 // the calendar is parked on a month that no walk visits (year 1 has no weekdays) and in
@@ -61,7 +31,7 @@ class CalendarTest : public ::testing::Test {
 protected:
     // Writes the yearly file of `year` with the given lines, e.g. {"01:> 1 2 7"}.
     void holidays(int year, const Lines& lines) {
-        writeBytes(m_data.path() / ("YE" + std::to_string(year) + ".cnv"), JoinLines(lines));
+        PutBytes(m_data.path() / ("YE" + std::to_string(year) + ".cnv"), JoinLines(lines));
     }
     nvCalendar& calendar() {
         if (!m_calendar) {

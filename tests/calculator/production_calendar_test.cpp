@@ -17,7 +17,7 @@
 
 using namespace trimelan;
 using trimelan::testing::RecordingHost;
-using trimelan::testing::TempDir;
+using test_support::TempDir;
 
 namespace {
 

@@ -62,7 +62,7 @@ TEST_F(ProgramDirTest, ProgramDirectoryOnlyForAPortableCopy) {
         fs::remove_all(exe());
         fs::create_directory(exe());
         if (c.file)
-            writeBytes(fs::path(exe()) / c.file, "");
+            PutBytes(fs::path(exe()) / c.file, "");
         const ProgramDirResult r = resolve();
         EXPECT_FALSE(r.error);
         EXPECT_EQ(r.dir, c.portable ? exe() + "/" : perUser);
@@ -100,20 +100,20 @@ TEST_F(ProgramDirTest, SettingsOfAnEarlierVersionAreKeptUntilTheNewPlaceHasSome)
     m_env["XDG_DATA_HOME"] = m_root.dir() + "data";
     m_env["XDG_CONFIG_HOME"] = m_root.dir() + "config";
     fs::create_directories(m_root.path() / "data/trimelan");
-    writeBytes(m_root.path() / "data/trimelan/Trimelan.ini", "[ANY]\r\n");
+    PutBytes(m_root.path() / "data/trimelan/Trimelan.ini", "[ANY]\r\n");
 
     ProgramDirResult r = resolve();
     EXPECT_EQ(r.dir, m_root.dir() + "data/trimelan/");
     EXPECT_EQ(r.settingsDir, r.dir);
 
     fs::create_directories(m_root.path() / "config/trimelan");
-    writeBytes(m_root.path() / "config/trimelan/Trimelan.ini", "[ANY]\r\n");
+    PutBytes(m_root.path() / "config/trimelan/Trimelan.ini", "[ANY]\r\n");
     r = resolve();
     EXPECT_EQ(r.settingsDir, m_root.dir() + "config/trimelan/");
 }
 
 TEST_F(ProgramDirTest, DataDirOptionHoldsBothAndIsMadeAbsolute) {
-    writeBytes(fs::path(exe()) / "portable", "");
+    PutBytes(fs::path(exe()) / "portable", "");
     const std::string wanted = m_root.dir() + "a/b/../c";
     ProgramDirResult r = resolve(wanted);
     EXPECT_EQ(r.dir, m_root.dir() + "a/c/");
@@ -129,7 +129,7 @@ TEST_F(ProgramDirTest, DataDirOptionHoldsBothAndIsMadeAbsolute) {
 }
 
 TEST_F(ProgramDirTest, DirectoryThatCannotBeMadeIsReported) {
-    writeBytes(m_root.path() / "file", "x");
+    PutBytes(m_root.path() / "file", "x");
     ProgramDirResult r = resolve(m_root.dir() + "file/sub");
     ASSERT_TRUE(r.error);
     EXPECT_EQ(r.error->path, m_root.dir() + "file/sub");

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "toolkit/file_lock.h"
+
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 
 using namespace trimelan;
 using namespace trimelan::testing;
@@ -66,7 +70,7 @@ class SettingsTest : public ::testing::Test {
 protected:
     std::filesystem::path file() const { return m_dir.path() / "Trimelan.ini"; }
     Settings load(const std::string& bytes) {
-        writeBytes(file(), bytes);
+        PutBytes(file(), bytes);
         return LoadSettings(m_dir.dir());
     }
     TempDir m_dir;
@@ -103,9 +107,9 @@ TEST_F(SettingsTest, MissingOrUnreadableFileGivesTheDefaults) {
 
 TEST_F(SettingsTest, FirstSaveCreatesTheFileWithTheSection) {
     ASSERT_EQ(SaveSettings(m_dir.dir(), Settings{}), std::nullopt);
-    EXPECT_EQ(readBytes(file()), "[ANY]\r\nMode=0\r\nCondition=1\r\nWithoutHoliday=1\r\n");
+    EXPECT_EQ(ReadBytes(file()).value_or(""), "[ANY]\r\nMode=0\r\nCondition=1\r\nWithoutHoliday=1\r\n");
     ASSERT_EQ(SaveSettings(m_dir.dir(), Settings{-1, 3, false}), std::nullopt);
-    EXPECT_EQ(readBytes(file()), "[ANY]\r\nMode=-1\r\nCondition=3\r\nWithoutHoliday=0\r\n");
+    EXPECT_EQ(ReadBytes(file()).value_or(""), "[ANY]\r\nMode=-1\r\nCondition=3\r\nWithoutHoliday=0\r\n");
     EXPECT_EQ(LoadSettings(m_dir.dir()), (Settings{-1, 3, false}));
 }
 
@@ -123,9 +127,9 @@ TEST_F(SettingsTest, ForeignLinesSurviveASaveByteForByte) {
         "\r\n"
         "[Last]\r\n"
         "Condition=3\r\n";
-    writeBytes(file(), before);
+    PutBytes(file(), before);
     ASSERT_EQ(SaveSettings(m_dir.dir(), Settings{1, 2, false}), std::nullopt);
-    EXPECT_EQ(readBytes(file()),
+    EXPECT_EQ(ReadBytes(file()).value_or(""),
               "; written by hand \xE0\xE1\r\n"
               "[Window]\r\n"
               "Left = 10\r\n"
@@ -141,9 +145,27 @@ TEST_F(SettingsTest, ForeignLinesSurviveASaveByteForByte) {
               "Condition=3\r\n");
 }
 
+// The save waits for the data folder's lock and then works on the file as it is by then: a
+// line another program saved while it waited stays.
+TEST_F(SettingsTest, SaveWaitsForTheFolderAndKeepsWhatWasSavedMeanwhile) {
+    writeBytes(file(), "[ANY]\r\nMode=0\r\n");
+    FolderLock other;
+    ASSERT_EQ(LockFolderOf(file(), other), std::nullopt);
+    std::optional<FileError> saved{FileError{}};
+    std::thread save([&] { saved = SaveSettings(m_dir.dir(), Settings{2, 0, false}); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(readBytes(file()), "[ANY]\r\nMode=0\r\n");  // still waiting
+    writeBytes(file(), "[ANY]\r\nMode=0\r\n[Other]\r\nKept=1\r\n");
+    other.release();
+    save.join();
+    EXPECT_EQ(saved, std::nullopt);
+    EXPECT_EQ(readBytes(file()),
+              "[ANY]\r\nMode=2\r\nCondition=0\r\nWithoutHoliday=0\r\n[Other]\r\nKept=1\r\n");
+}
+
 TEST_F(SettingsTest, FailedSaveNamesTheFileAndLosesNothing) {
     // A file where the directory should be: nothing can be written below it.
-    writeBytes(m_dir.path() / "plain", "x");
+    PutBytes(m_dir.path() / "plain", "x");
     const std::string programDir = m_dir.dir() + "plain/";
     const std::optional<FileError> error = SaveSettings(programDir, Settings{});
     ASSERT_TRUE(error);

@@ -45,6 +45,16 @@ lines() {
     printf '%s\r\n' "$@" | iconv -f UTF-8 -t "${CP:-CP1251}"
 }
 
+# Runs a command without the superuser's privileges: under root as user and group nobody, so
+# that the file system's permissions stop it as they stop a clerk; otherwise as it is.
+unprivileged() {
+    if ((EUID == 0)); then
+        setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"
+    else
+        "$@"
+    fi
+}
+
 # Runs the case function with the script's arguments and reports.
 run_case() {
     "case_$1" "${@:2}"

@@ -277,10 +277,26 @@ case_holiday() {
     run holiday unmark 07.01.2001 --data-dir "$d"
     expect_bytes "$d/YE2001.cnv" "unmark" '; comment\r\n03:> 8\r\n01:> 1\r\n'
 
-    # Nothing to change: the year's file is written all the same.
+    # Nothing to change: the day already is so, and nothing is written.
     run holiday unmark 09.05.2003 --data-dir "$d"
     expect_status 0 "unmark of an unmarked day"
-    expect_bytes "$d/YE2003.cnv" "the file is written even without a change" '05:>\r\n'
+    [[ ! -e "$d/YE2003.cnv" ]] || fail "unmark of an unmarked day wrote a file"
+    printf '\xef\xbb\xbf05:> 9\r\n' >"$d/YE2003.cnv"
+    run holiday mark 09.05.2003 --data-dir "$d"
+    expect_bytes "$d/YE2003.cnv" "a mark already there writes nothing" '\xef\xbb\xbf05:> 9\r\n'
+
+    # A byte order mark before the first line: the line is read and the mark is kept.
+    run holiday mark 10.05.2003 --data-dir "$d"
+    expect_bytes "$d/YE2003.cnv" "byte order mark kept" '\xef\xbb\xbf05:> 9 10\r\n'
+
+    # A save that fails says so and does not exit 0.
+    chmod 444 "$d/YE2003.cnv"
+    run holiday mark 11.05.2003 --data-dir "$d"
+    expect_status 1 "read-only year file"
+    expect_bytes "$T/err" "read-only year file" \
+        'Не удалось записать файл «%s»: файл только для чтения.\n' "$d/YE2003.cnv"
+    expect_bytes "$d/YE2003.cnv" "read-only year file is kept" '\xef\xbb\xbf05:> 9 10\r\n'
+    chmod 644 "$d/YE2003.cnv"
 
     run holiday mark 32.01.2001 --data-dir "$d"
     expect_status 2 "bad date"
@@ -324,6 +340,60 @@ case_holiday() {
     run holiday unmark 27.04.2024 --data-dir "$k"
     expect_bytes "$k/YE2024.cnv" "mark makes statutory, unmark clears every kind" \
         '04:> 29\r\n04:T>\r\n04:W>\r\n04:S>\r\n'
+}
+
+case_special_files() {
+    local d="$T/data"
+    mkdir "$d"
+    printf '1 01.01.2000 10 ?\n' >"$T/in.txt"
+    lines '================================' 'Nп/п|  Дата1   |Дней|  Дата2   |' \
+        '----+----------+----+-----------' '   1 01.01.2000   10 10.01.2000' \
+        '================================' >"$T/want.txt"
+
+    # Inputs that are not regular files fail at once (ctest's timeout guards against a hang).
+    mkfifo "$T/fifo" "$d/YE2001.cnv"
+    ln -s /dev/zero "$d/YE2002.cnv"
+    run batch "$T/fifo" --data-dir "$d"
+    expect_status 1 "fifo input"
+    expect_bytes "$T/err" "fifo input" \
+        'Не удалось прочитать файл «%s»: это канал (FIFO), а не обычный файл.\n' "$T/fifo"
+    run batch /dev/zero --data-dir "$d"
+    expect_status 1 "device input"
+    expect_bytes "$T/err" "device input" \
+        'Не удалось прочитать файл «/dev/zero»: это устройство, а не обычный файл.\n'
+    run month 2001 1 --data-dir "$d"
+    expect_status 1 "fifo year file"
+    grep -q 'это канал (FIFO), а не обычный файл' "$T/err" || fail "fifo year file: message"
+    run holiday mark 01.01.2002 --data-dir "$d"
+    expect_status 1 "year file linked to an endless device"
+    grep -q 'это устройство, а не обычный файл' "$T/err" || fail "linked device: message"
+
+    # Outputs that are not regular files are written directly and stay what they are.
+    "$cli" batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" \
+        --output /dev/stdout 2>"$T/err" | cat >"$T/piped"
+    expect_same "$T/piped" "$T/want.txt" "--output /dev/stdout into a pipe"
+    [[ -L /dev/stdout ]] || fail "/dev/stdout is no longer a link"
+    run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --output /dev/stdout
+    expect_status 0 "--output /dev/stdout into a file"
+    expect_same "$T/out" "$T/want.txt" "--output /dev/stdout into a file"
+    run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --output /dev/null
+    expect_status 0 "--output /dev/null"
+    [[ -c /dev/null ]] || fail "/dev/null is no longer a device"
+
+    # A link is written through; a file without write permission is refused and kept.
+    mkdir "$T/tables"
+    printf 'old\r\n' >"$T/tables/table.txt"
+    ln -s tables/table.txt "$T/table-link.txt"
+    run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --output "$T/table-link.txt"
+    expect_status 0 "output through a link"
+    [[ -L "$T/table-link.txt" ]] || fail "output through a link: the link is gone"
+    expect_same "$T/tables/table.txt" "$T/want.txt" "output through a link: the target"
+    chmod 444 "$T/tables/table.txt"
+    run batch "$T/in.txt" --data-dir "$d" --output "$T/table-link.txt"
+    expect_status 1 "read-only output"
+    expect_bytes "$T/err" "read-only output" \
+        'Не удалось записать файл «%s»: файл только для чтения.\n' "$T/table-link.txt"
+    expect_same "$T/tables/table.txt" "$T/want.txt" "read-only output is kept"
 }
 
 case_import() {
@@ -393,6 +463,59 @@ case_import() {
     run calc --data-dir "$shipped" --rule no-weekends --no-skip-holidays --date1 01.12.2027 \
         --count 40
     expect_bytes "$T/err" "calc without holidays: no warning" ''
+}
+
+# Many holiday commands at once on one folder: every command's change is in the file, and exit
+# status 0 always means it is.
+case_shared_folder() {
+    local d="$T/data" day month i
+    mkdir "$d"
+    printf '; общий\r\n' >"$d/YE2001.cnv"
+    # Every day of one month, all at once.
+    for day in $(seq -w 1 31); do
+        echo "mark $day.03.2001"
+    done >"$T/march"
+    # 200 commands across the twelve months of another year.
+    for i in $(seq 0 199); do
+        echo "mark $(printf '%02d.%02d' $((i / 12 + 1)) $((i % 12 + 1))).2002"
+    done >"$T/year"
+    # Marks and unmarks mixed in one month: days 1..15 marked before, unmarked now, 16..31 marked.
+    printf '01:> %s\r\n' "$(seq -s ' ' 1 15)" >"$d/YE2003.cnv"
+    for day in $(seq -w 1 31); do
+        ((10#$day <= 15)) && echo "unmark $day.01.2003" || echo "mark $day.01.2003"
+    done >"$T/mixed"
+    for batch in march year mixed; do
+        # Up to 40 at a time; each command's exit status is kept with its words.
+        DATA="$d" xargs -P 40 -L 1 \
+            sh -c '"$0" holiday "$1" "$2" --data-dir "$DATA" >/dev/null 2>&1; echo "$1 $2 $?"' \
+            "$cli" <"$T/$batch" >"$T/$batch.status"
+    done
+    for batch in march year mixed; do
+        local ok
+        ok="$(grep -c ' 0$' "$T/$batch.status")"
+        [[ "$ok" == "$(wc -l <"$T/$batch")" ]] ||
+            fail "$batch: only $ok commands succeeded: $(grep -v ' 0$' "$T/$batch.status" | head -3)"
+    done
+    expect_bytes "$d/YE2001.cnv" "31 marks at once" '; общий\r\n03:> %s\r\n' "$(seq -s ' ' 1 31)"
+    for month in $(seq 1 12); do
+        local want=16
+        ((month <= 200 - 16 * 12)) && want=17
+        grep -qx "$(printf '%02d' "$month"):> $(seq -s ' ' 1 $want)"$'\r' "$d/YE2002.cnv" ||
+            fail "200 commands: month $month is not days 1..$want: $(grep "^$(printf '%02d' "$month"):>" "$d/YE2002.cnv")"
+    done
+    expect_bytes "$d/YE2003.cnv" "marks and unmarks at once" '01:> %s\r\n' "$(seq -s ' ' 16 31)"
+
+    # A save the folder's permissions refuse fails with a message and exit status 1, as an
+    # ordinary user (root runs it as nobody, whom permissions stop).
+    chmod 755 "$T"
+    chmod 555 "$d"
+    unprivileged "$cli" holiday mark 01.02.2001 --data-dir "$d" >"$T/out" 2>"$T/err"
+    status=$?
+    chmod 755 "$d"
+    expect_status 1 "save into a read-only folder"
+    expect_bytes "$T/err" "save into a read-only folder" \
+        'Не удалось записать файл «%s»: нет прав доступа.\n' "$d/YE2001.cnv"
+    grep -q '^02:>' "$d/YE2001.cnv" && fail "save into a read-only folder changed the file"
 }
 
 case_help() {

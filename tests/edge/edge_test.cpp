@@ -23,3 +23,17 @@ TEST(Edge, PathsAndFileErrors) {
     EXPECT_EQ(text, QStringLiteral("Не удалось записать файл «/tmp/Отдел кадров/YE2001.cnv»: нет места на диске."));
     EXPECT_TRUE(fileErrorText({path, EACCES}, FileAction::Read).startsWith(QStringLiteral("Не удалось прочитать")));
 }
+
+TEST(Edge, DatesBothWaysOnlyWhereBothHoldThem) {
+    EXPECT_EQ(calDateOf(QDate(2001, 3, 5)), (CalDate{5, 3, 2001}));
+    EXPECT_EQ(calDateOf(QDate(65535, 12, 31)), (CalDate{31, 12, 65535}));
+    EXPECT_EQ(calDateOf(QDate(1, 1, 1)), (CalDate{1, 1, 1}));
+    // The core's 16-bit year would wrap these: they become the invalid date.
+    for (const QDate& outside : {QDate(), QDate(65536, 1, 1), QDate(-1, 12, 31), QDate(2001, 2, 29)})
+        EXPECT_EQ(calDateOf(outside), CalDate{}) << outside.toString(Qt::ISODate).toStdString();
+
+    EXPECT_EQ(qDateOf(CalDate{5, 3, 2001}), QDate(2001, 3, 5));
+    EXPECT_EQ(qDateOf(CalDate{29, 2, 2000}), QDate(2000, 2, 29));
+    for (const CalDate& notADate : {CalDate{}, CalDate{29, 2, 2001}, CalDate{1, 13, 2001}, CalDate{1, 1, 0}})
+        EXPECT_FALSE(qDateOf(notADate).isValid()) << notADate.Day << "." << notADate.Month << "." << notADate.Year;
+}

@@ -2,6 +2,8 @@
 
 #include "holiday_test_support.h"
 #include "toolkit/date.h"
+#include "toolkit/file_io.h"
+#include "toolkit/file_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -185,9 +187,14 @@ TEST(CalendarImport, AFailedSaveLeavesTheOldFile) {
     dir.put("YE2024.cnv", "01:> 1\r\n");
     dir.put(kImportName, keptCalendar(2024));
     const auto before = dir.snapshot();
-    // Every operation after the two files have been read fails.
+    // Every operation after the two files have been read (the year file under the folder's
+    // lock) fails.
     SetIoFaultPlan({});
     ReadFileBytes(dir.file(kImportName));
+    {
+        FolderLock lock;
+        ASSERT_EQ(LockFolderOf(dir.file("YE2024.cnv"), lock), std::nullopt);
+    }
     ReadTextLines(dir.file("YE2024.cnv"));
     SetIoFaultPlan({IoOperationCount() + 1, true, ENOSPC});
     const YearImport import = ImportCalendarFile(dir.file(kImportName), dir.dir(), "");

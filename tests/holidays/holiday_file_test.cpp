@@ -240,3 +240,32 @@ TEST(HolidayFileKinds, StoredMonthsReadBack) {
             EXPECT_EQ(ReadMonthDays(lines, year, month), wanted[month - 1]);
     }
 }
+
+// A file that starts with a UTF-8 byte order mark: the first line is still read as its month
+// (or kind), and a rewrite of that line keeps the mark and adds no second line for the month.
+TEST(HolidayFileBom, TheMarkIsNoPartOfTheFirstLine) {
+    const std::string bom = "\xEF\xBB\xBF";
+    for (const std::string& first : {bom + "01:> 1 7", bom + " 1 :> 1,7", bom + "01:T> 7"}) {
+        const bool kindFirst = first.find(":T>") != std::string::npos;
+        Lines lines = {first, "; remark"};
+        if (kindFirst)
+            lines.push_back("01:> 1 7");
+        const MonthDays read = ReadMonthDays(lines, 2001, 1);
+        EXPECT_EQ(read.off, (1u << 1) | (1u << 7)) << first;
+        EXPECT_EQ(read.transferred, kindFirst ? 1u << 7 : 0u) << first;
+        EXPECT_EQ(ReadYearDays(lines, 2001)[0], read) << first;
+        EXPECT_EQ(ReadYearHolidays(lines, 2001)[0], read.off) << first;
+
+        MonthDays changed = read;
+        changed.off |= 1u << 8;
+        changed.transferred |= 1u << 8;
+        StoreMonthDays(lines, 1, changed);
+        EXPECT_TRUE(lines[0].starts_with(bom)) << first;
+        EXPECT_EQ(lines[0].substr(bom.size()), kindFirst ? "01:T> 7 8" : "01:> 1 7 8") << first;
+        EXPECT_EQ(ReadMonthDays(lines, 2001, 1), changed) << first;
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& l) { return MonthLineKey(l) == 1; }),
+                  1)
+            << first;
+    }
+}

@@ -4,8 +4,10 @@
 
 #include "holidays/day_masks.h"
 #include "holidays/holiday_file.h"
+#include "tests/support/temp_dir.h"
 #include "toolkit/date.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
+#include "toolkit/file_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -51,51 +53,7 @@ namespace holiday_test {
 
 namespace fs = std::filesystem;
 
-// A fresh directory under the system's temporary directory, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "trimelan-holidays-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            ADD_FAILURE() << "no temporary directory";
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    // The directory as the control's property takes it, with the trailing "/".
-    std::string dir() const { return m_path.string() + "/"; }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-
-    void put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(file(name), std::ios::binary) << bytes;
-    }
-    std::string get(const std::string& name) const {
-        std::ifstream in(file(name), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    bool has(const std::string& name) const { return fs::exists(m_path / name); }
-
-    // Every file of the directory with its bytes, to show that nothing was written.
-    std::map<std::string, std::string> snapshot() const {
-        std::map<std::string, std::string> files;
-        for (const fs::directory_entry& e : fs::directory_iterator(m_path)) {
-            const std::string name = e.path().filename().string();
-            files[name] = e.is_regular_file() ? get(name) : std::string("<dir>");
-        }
-        return files;
-    }
-
-private:
-    fs::path m_path;
-};
+using test_support::TempDir;
 
 // Bits of the listed days.
 inline std::uint32_t days(std::initializer_list<int> list) {

@@ -1,5 +1,7 @@
 #include "holidays/nv_calendar.h"
 
+#include "tests/support/privileges.h"
+
 #include "holiday_test_support.h"
 #include "holidays/month_statistics.h"
 #include "toolkit/cp1251.h"
@@ -410,13 +412,19 @@ TEST(CalendarCounts, KindsOfDaysInTheShownMonth) {
 // ---- Yearly files and the lifecycle ----
 
 TEST_F(CalendarTest, HandWrittenLinesAreReadAndRewrittenInPlace) {
-    m_files.put("YE2001.cnv",
-                "; comment\r\n 5:>1,2;;3\n03:> 9\r03:> 4\r\n01:> 1 2 7\r\nno marker here\r\n");
+    const std::string handWritten =
+        "; comment\r\n 5:>1,2;;3\n03:> 9\r03:> 4\r\n01:> 1 2 7\r\nno marker here\r\n";
+    m_files.put("YE2001.cnv", handWritten);
     auto calendar = open(D(10, 5, 2001));
     EXPECT_EQ(calendar->HolidaySet(), days({1, 2, 3}));
+    // Nothing marked or unmarked: nothing written.
+    ASSERT_EQ(calendar->SaveHolidays(), std::nullopt);
+    EXPECT_EQ(m_files.get("YE2001.cnv"), handWritten);
+    calendar->MarkHoliday(4);
     ASSERT_EQ(calendar->SaveHolidays(), std::nullopt);
     EXPECT_EQ(m_files.get("YE2001.cnv"),
-              "; comment\r\n05:> 1 2 3\r\n03:> 9\r\n03:> 4\r\n01:> 1 2 7\r\nno marker here\r\n");
+              "; comment\r\n05:> 1 2 3 4\r\n03:> 9\r\n03:> 4\r\n01:> 1 2 7\r\n"
+              "no marker here\r\n");
 
     // Only the first of two March lines is read and rewritten; a first save of June appends.
     calendar->setDay(1);
@@ -425,11 +433,13 @@ TEST_F(CalendarTest, HandWrittenLinesAreReadAndRewrittenInPlace) {
     calendar->MarkHoliday(8);
     calendar->setMonth(6);
     EXPECT_EQ(m_files.get("YE2001.cnv"),
-              "; comment\r\n05:> 1 2 3\r\n03:> 8 9\r\n03:> 4\r\n01:> 1 2 7\r\nno marker here\r\n");
+              "; comment\r\n05:> 1 2 3 4\r\n03:> 8 9\r\n03:> 4\r\n01:> 1 2 7\r\n"
+              "no marker here\r\n");
+    calendar->MarkHoliday(12);
     calendar.reset();
     EXPECT_EQ(m_files.get("YE2001.cnv"),
-              "; comment\r\n05:> 1 2 3\r\n03:> 8 9\r\n03:> 4\r\n01:> 1 2 7\r\nno marker here\r\n"
-              "06:>\r\n");
+              "; comment\r\n05:> 1 2 3 4\r\n03:> 8 9\r\n03:> 4\r\n01:> 1 2 7\r\n"
+              "no marker here\r\n06:> 12\r\n");
 }
 
 TEST_F(CalendarTest, KindLinesLoadAndSaveWithTheMonth) {
@@ -451,8 +461,9 @@ TEST_F(CalendarTest, InvalidDaysAreDroppedByTheNextSave) {
     m_files.put("YE2001.cnv", "02:> 28 29 30 x\r\n");
     auto calendar = open(D(1, 2, 2001));
     EXPECT_EQ(calendar->HolidaySet(), days({28}));
+    calendar->MarkHoliday(1);
     ASSERT_EQ(calendar->SaveHolidays(), std::nullopt);
-    EXPECT_EQ(m_files.get("YE2001.cnv"), "02:> 28\r\n");
+    EXPECT_EQ(m_files.get("YE2001.cnv"), "02:> 1 28\r\n");
 }
 
 TEST_F(CalendarTest, EachYearHasItsOwnFile) {
@@ -462,9 +473,11 @@ TEST_F(CalendarTest, EachYearHasItsOwnFile) {
     calendar->setYear(2002);
     EXPECT_EQ(calendar->HolidaySet(), 0u);
     EXPECT_TRUE(calendar->HolidayLines().empty());
-    EXPECT_FALSE(m_files.has("YE2002.cnv"));  // not yet: created at the first save of 2002
     calendar->setYear(2003);
-    EXPECT_EQ(m_files.get("YE2002.cnv"), "01:>\r\n");
+    EXPECT_FALSE(m_files.has("YE2002.cnv"));  // nothing marked in 2002: nothing written
+    calendar->MarkHoliday(1);
+    calendar->setYear(2004);
+    EXPECT_EQ(m_files.get("YE2003.cnv"), "01:> 1\r\n");
     EXPECT_EQ(m_files.get("YE2001.cnv"), "01:> 1 2\r\n");
 }
 
@@ -568,6 +581,7 @@ TEST_F(CalendarTest, SaveIntoAMissingDirectoryFailsAndKeepsTheMonth) {
 
     // A failing save on destruction is reported as a write error.
     std::filesystem::remove_all(m_files.file("gone"));
+    calendar->UnmarkHoliday(8);
     calendar.reset();
     ASSERT_EQ(m_errors.size(), 1u);
     EXPECT_EQ(m_events.back(), "writeError");
@@ -575,20 +589,22 @@ TEST_F(CalendarTest, SaveIntoAMissingDirectoryFailsAndKeepsTheMonth) {
 }
 
 TEST_F(CalendarTest, SaveIntoAReadOnlyDirectoryLeavesTheOldFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop the superuser";
     m_files.put("YE2001.cnv", "03:> 8\r\n; kept\r\n");
     auto calendar = open(D(8, 3, 2001));
     calendar->MarkHoliday(9);
-    std::filesystem::permissions(
-        m_files.dir(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const std::optional<FileError> error = calendar->SaveHolidays();
-    std::filesystem::permissions(m_files.dir(), std::filesystem::perms::owner_all);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->path, m_files.dir() + "YE2001.cnv");
-    EXPECT_EQ(error->errorNumber, EACCES);
+    namespace fs = std::filesystem;
+    fs::permissions(m_files.dir(), fs::perms::owner_read | fs::perms::owner_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    // Under root the save runs as nobody, whom the folder's permissions stop.
+    const int result = trimelan::test::RunWithoutPrivileges([&] {
+        const std::optional<FileError> error = calendar->SaveHolidays();
+        if (!error || error->path != m_files.dir() + "YE2001.cnv" || error->errorNumber != EACCES)
+            return 1;
+        return calendar->HolidaySet() == days({8, 9}) ? 0 : 2;
+    });
+    fs::permissions(m_files.dir(), fs::perms::owner_all);
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(m_files.get("YE2001.cnv"), "03:> 8\r\n; kept\r\n");
-    EXPECT_EQ(calendar->HolidaySet(), days({8, 9}));
 }
 
 // Each operation of the save fails in turn: the old file stays whole or the new one is written,
@@ -607,6 +623,7 @@ TEST_F(CalendarTest, AnInterruptedSaveLeavesTheOldFileWhole) {
     for (std::int64_t n = 1; n <= operations; ++n) {
         SCOPED_TRACE(n);
         m_files.put("YE2001.cnv", oldBytes);
+        calendar->MarkHoliday(9);  // marked again: the save writes it
         SetIoFaultPlan({n, false, ENOSPC});
         const std::optional<FileError> error = calendar->SaveHolidays();
         SetIoFaultPlan({});
@@ -656,8 +673,10 @@ TEST_F(CalendarTest, AnUnreadableYearIsNeverWrittenOver) {
     EXPECT_FALSE(calendar->UnreadableYearError());
     calendar->setMonth(1);
     EXPECT_EQ(calendar->HolidaySet(), days({1, 2, 7}));
+    EXPECT_EQ(m_files.get("YE2002.cnv"), bytes);  // February was not changed: not written
+    calendar->MarkHoliday(8);
     calendar.reset();
-    EXPECT_EQ(m_files.get("YE2002.cnv"), "01:> 1 2 7\r\n; do not lose\r\n02:>\r\n");
+    EXPECT_EQ(m_files.get("YE2002.cnv"), "01:> 1 2 7 8\r\n; do not lose\r\n");
 }
 
 TEST_F(CalendarTest, ADirectoryUnderARegularFileIsReportedAndNotWritten) {

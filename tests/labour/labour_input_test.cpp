@@ -6,7 +6,8 @@ using namespace trimelan;
 
 TEST(LabourInput, DatesAsThePagesReadThem) {
     EXPECT_EQ(ReadLabourDate(" 08.03.2025 ").date, (CalDate{8, 3, 2025}));
-    EXPECT_EQ(ReadLabourDate("08.03.15").date, (CalDate{8, 3, 2015}));
+    EXPECT_EQ(ReadLabourDate("08.03.45", 2026).date, (CalDate{8, 3, 2045}));
+    EXPECT_EQ(ReadLabourDate("08.03.46", 2026).date, (CalDate{8, 3, 1946}));
     for (const std::string_view bad : {"31.02.2025", "01.01.1500", "", "8.3.2025", "abc"}) {
         SCOPED_TRACE(bad);
         const DateReading reading = ReadLabourDate(bad);

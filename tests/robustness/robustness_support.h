@@ -3,7 +3,9 @@
 // every injected file fault of a save.
 #pragma once
 
+#include "tests/support/temp_dir.h"
 #include "toolkit/file_io.h"
+#include "toolkit/file_lock.h"
 
 #include <gtest/gtest.h>
 
@@ -22,53 +24,10 @@ namespace robustness {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "trimelan-robust-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            ADD_FAILURE() << "no temporary directory";
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+using test_support::TempDir;
 
-    // With the trailing "/", as the program's directories are given.
-    std::string dir() const { return m_path.string() + "/"; }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-    // The names of everything in the directory.
-    std::set<std::string> names() const {
-        std::set<std::string> result;
-        for (const fs::directory_entry& entry : fs::directory_iterator(m_path))
-            result.insert(entry.path().filename().string());
-        return result;
-    }
-
-private:
-    fs::path m_path;
-};
-
-// The file's bytes, or nullopt when there is no file.
-inline std::optional<std::string> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Puts the bytes in place, or removes the file for nullopt.
-inline void PutBytes(const std::string& path, const std::optional<std::string>& bytes) {
-    if (!bytes) {
-        std::error_code ignored;
-        fs::remove(path, ignored);
-        return;
-    }
-    std::ofstream(path, std::ios::binary) << *bytes;
-}
+using test_support::PutBytes;
+using test_support::ReadBytes;
 
 // One faulty run of a save: the plan and what the save reported.
 struct FaultRun {

@@ -197,3 +197,14 @@ TEST(ServiceProtocol, ClearAsksAndObeys) {
     EXPECT_FALSE(ClearProtocol(protocol, counter, nullptr));
     EXPECT_EQ(protocol.size(), 3u);
 }
+
+TEST(ServiceProtocol, HighestPeriodNumberOfAnOpenedProtocol) {
+    Lines protocol = ProtocolHeader();
+    EXPECT_EQ(HighestPeriodNumber(protocol), 0);
+    protocol.push_back("    7  01.01.2000  31.12.2000   +1.0:>    366     1/ 0/ 1");
+    protocol.push_back("   12  01.01.2001  31.12.2001   +1.2:>  Error");
+    protocol.push_back("    3  01.01.2002  31.12.2002   -1.0:>");
+    protocol.push_back("99 remark without the marker");
+    protocol.push_back("                          РЕЗУЛЬТАТ :>    366     1/ 0/ 1");
+    EXPECT_EQ(HighestPeriodNumber(protocol), 12);
+}

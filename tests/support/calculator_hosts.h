@@ -4,7 +4,7 @@
 #pragma once
 
 #include "calculator/calculator.h"
-#include "toolkit/file_io.h"
+#include "toolkit/file_lines.h"
 
 #include <string>
 #include <string_view>

@@ -1,8 +1,16 @@
 #include "toolkit/file_io.h"
 
+#include "tests/support/privileges.h"
+#include "tests/support/temp_dir.h"
+#include "toolkit/cp1251.h"
+#include "toolkit/file_lock.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 using namespace trimelan;
@@ -20,27 +29,30 @@ namespace {
 
 class FileIoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "trimelan-io-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
-    }
-    void TearDown() override {
-        SetIoFaultPlan({});
-        fs::remove_all(m_dir);
-    }
-    std::string path(const char* name) const { return (m_dir / name).string(); }
+    void TearDown() override { SetIoFaultPlan({}); }
+    std::string path(const char* name) const { return m_temp.file(name); }
     static std::string contents(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        return test_support::ReadBytes(p).value_or("");
     }
     static void put(const std::string& p, const std::string& bytes) {
-        std::ofstream(p, std::ios::binary) << bytes;
+        test_support::PutBytes(p, bytes);
     }
-    fs::path m_dir;
+    // The names in the test's folder, sorted.
+    std::vector<std::string> names(const fs::path& dir) const {
+        std::vector<std::string> all;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir))
+            all.push_back(e.path().filename().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+    test_support::TempDir m_temp;
+    const fs::path& m_dir = m_temp.path();
 };
+
+std::vector<IoOperation> t_operations;
+void recordOperation(IoOperation operation, std::int64_t) {
+    t_operations.push_back(operation);
+}
 
 }  // namespace
 
@@ -69,6 +81,15 @@ TEST_F(FileIoTest, ReadsMissingExistingAndUnreadableFiles) {
     EXPECT_EQ(dir.error.path, m_dir.string());
     EXPECT_EQ(dir.error.errorNumber, EISDIR);
     EXPECT_FALSE(FileErrorReason(dir.error).empty());
+
+    // For a file that must be there one error covers both: missing is ENOENT with its path.
+    EXPECT_EQ(RequiredFileError(path("a.txt"), ok.status, ok.error), std::nullopt);
+    const std::optional<FileError> missing =
+        RequiredFileError(path("none.txt"), ReadStatus::Missing, FileError{});
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->path, path("none.txt"));
+    EXPECT_EQ(missing->errorNumber, ENOENT);
+    EXPECT_EQ(RequiredFileError(m_dir.string(), dir.status, dir.error)->errorNumber, EISDIR);
 }
 
 TEST_F(FileIoTest, ReadsBytesUpToALimit) {
@@ -81,8 +102,8 @@ TEST_F(FileIoTest, ReadsBytesUpToALimit) {
     const BytesResult longer = ReadFileBytes(path("b.xml"), 7);
     EXPECT_EQ(longer.status, ReadStatus::Failed);
     EXPECT_EQ(longer.error.errorNumber, EFBIG);
-    // A device without an end stops at the limit too.
-    EXPECT_EQ(ReadFileBytes("/dev/zero", 1 << 20).error.errorNumber, EFBIG);
+    // A device without an end is refused before a byte is read.
+    EXPECT_EQ(ReadFileBytes("/dev/zero", 1 << 20).error.errorNumber, ErrorDevice);
     EXPECT_EQ(ReadFileBytes(path("none.xml")).status, ReadStatus::Missing);
 }
 
@@ -148,6 +169,232 @@ TEST_F(FileIoTest, StampsChangeWithTheFile) {
     EXPECT_EQ(a.size, 3);
     put(p, "abcd");
     EXPECT_NE(StatFile(p), a);
+}
+
+// Nothing but a regular file is read: each of these fails at once (a FIFO without a writer
+// would block a plain open for ever; ctest's timeout guards that), with its own reason.
+TEST_F(FileIoTest, ReadsOnlyRegularFiles) {
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = path("sock");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fs::create_symlink("/dev/zero", path("zero-link"));
+    const struct {
+        const char* name;
+        std::string path;
+        int reason;
+    } cases[] = {
+        {"fifo", path("fifo"), ErrorFifo},
+        {"character device", "/dev/null", ErrorDevice},
+        {"link to an endless device", path("zero-link"), ErrorDevice},
+        {"folder", m_dir.string(), EISDIR},
+    };
+    for (const auto& c : cases) {
+        for (SizeLimit limit : {SizeLimit::None, SizeLimit::SmallFile}) {
+            const ReadResult read = ReadTextLines(c.path, limit);
+            EXPECT_EQ(read.status, ReadStatus::Failed) << c.name;
+            EXPECT_EQ(read.error.path, c.path) << c.name;
+            EXPECT_EQ(read.error.errorNumber, c.reason) << c.name;
+        }
+        EXPECT_EQ(ReadFileBytes(c.path).error.errorNumber, c.reason) << c.name;
+        const OpenedFile opened = OpenForReading(c.path);
+        EXPECT_EQ(opened.fd, -1) << c.name;
+        ASSERT_TRUE(opened.error) << c.name;
+        EXPECT_EQ(opened.error->errorNumber, c.reason) << c.name;
+    }
+    // A socket cannot even be opened; the reason is the system's.
+    const ReadResult socketRead = ReadTextLines(socketPath);
+    EXPECT_EQ(socketRead.status, ReadStatus::Failed);
+    ::close(sock);
+}
+
+TEST_F(FileIoTest, SmallFilesHaveASizeLimit) {
+    const std::string p = path("big.cnv");
+    put(p, "");
+    fs::resize_file(p, SmallFileLimit + 1);  // sparse: no disk space used
+    const ReadResult big = ReadTextLines(p, SizeLimit::SmallFile);
+    EXPECT_EQ(big.status, ReadStatus::Failed);
+    EXPECT_EQ(big.error.errorNumber, ErrorTooLarge);
+    fs::resize_file(p, SmallFileLimit);
+    EXPECT_EQ(ReadTextLines(p, SizeLimit::SmallFile).status, ReadStatus::Ok);
+}
+
+// Every reason reads as Russian text of its own, not the number of a system error.
+TEST(FileErrorReasons, AreRussianTexts) {
+    const struct {
+        int reason;
+        std::string_view text;
+    } cases[] = {
+        {ErrorReadOnlyFile, "файл только для чтения"_cp},
+        {ELOOP, "слишком много символических ссылок (ссылка на саму себя?)"_cp},
+        {ENAMETOOLONG, "слишком длинное имя файла"_cp},
+        {ErrorFifo, "это канал (FIFO), а не обычный файл"_cp},
+        {ErrorDevice, "это устройство, а не обычный файл"_cp},
+        {ErrorSocket, "это сокет, а не обычный файл"_cp},
+        {ErrorTooLarge, "файл слишком велик (больше 64 МБ)"_cp},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileErrorReason({"f", c.reason}), c.text) << c.reason;
+    const std::string unknownPrefix(std::string_view("системная ошибка "_cp));
+    for (int reason : {ErrorNotRegularFile, ErrorLockTimeout, EEXIST, EBUSY, EMFILE, ENOMEM, ENXIO,
+                       EXDEV, EAGAIN, EINVAL, ENOLCK, ESTALE, ETIMEDOUT, EFBIG, EPIPE})
+        EXPECT_FALSE(FileErrorReason({"f", reason}).starts_with(unknownPrefix)) << reason;
+    EXPECT_EQ(FileErrorReason({"f", 4000}), unknownPrefix + "4000");
+}
+
+// A link stays a link: its target is replaced in the target's own folder, a dangling link's
+// target is created, and a loop of links is refused.
+TEST_F(FileIoTest, WritesThroughSymbolicLinks) {
+    fs::create_directory(m_dir / "shared");
+    put(path("shared/YE2001.cnv"), "01:> 1\r\n");
+    fs::create_symlink("shared/YE2001.cnv", path("YE2001.cnv"));
+    fs::create_symlink("YE2001.cnv", path("second-link"));
+    ASSERT_EQ(WriteTextLinesAtomic(path("second-link"), {"01:> 1 2"}), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(path("YE2001.cnv")));
+    EXPECT_TRUE(fs::is_symlink(path("second-link")));
+    EXPECT_EQ(contents(path("shared/YE2001.cnv")), "01:> 1 2\r\n");
+    EXPECT_EQ(names(m_dir / "shared"), std::vector<std::string>{"YE2001.cnv"});
+
+    fs::create_symlink("shared/YE2002.cnv", path("YE2002.cnv"));
+    ASSERT_EQ(WriteTextLinesAtomic(path("YE2002.cnv"), {"02:> 3"}), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(path("YE2002.cnv")));
+    EXPECT_EQ(contents(path("shared/YE2002.cnv")), "02:> 3\r\n");
+
+    fs::create_symlink("loop-b", path("loop-a"));
+    fs::create_symlink("loop-a", path("loop-b"));
+    const std::optional<FileError> loop = WriteTextLinesAtomic(path("loop-a"), {"x"});
+    ASSERT_TRUE(loop);
+    EXPECT_EQ(loop->errorNumber, ELOOP);
+    EXPECT_EQ(loop->path, path("loop-a"));
+}
+
+// Outputs that are not regular files are written directly and stay what they are; those that
+// cannot take a file's bytes are refused without waiting.
+TEST_F(FileIoTest, WritesDevicesAndFifosDirectly) {
+    ASSERT_EQ(WriteTextLinesAtomic("/dev/null", {"a"}), std::nullopt);
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Nobody reads yet: refused at once instead of waiting for a reader.
+    const std::optional<FileError> unread = WriteTextLinesAtomic(fifo, {"a"});
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(unread->errorNumber, ENXIO);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    fs::create_symlink("fifo", path("fifo-link"));
+    ASSERT_EQ(WriteTextLinesAtomic(path("fifo-link"), {"a", "b"}), std::nullopt);
+    char buffer[16] = {};
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 6);
+    EXPECT_EQ(std::string(buffer), "a\r\nb\r\n");
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(path("fifo-link")));
+
+    const std::optional<FileError> folder = WriteTextLinesAtomic(m_dir.string(), {"a"});
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->errorNumber, EISDIR);
+}
+
+// A file without a write permission bit is refused, by root too, and stays as it was; a file
+// the process may not write to is refused with the system's reason.
+TEST_F(FileIoTest, RefusesFilesWithoutWritePermission) {
+    const std::string p = path("YE2001.cnv");
+    put(p, "01:> 1\r\n");
+    fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::optional<FileError> error = WriteTextLinesAtomic(p, {"01:> 1 2"});
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->path, p);
+    EXPECT_EQ(error->errorNumber, ErrorReadOnlyFile);
+    EXPECT_EQ(contents(p), "01:> 1\r\n");
+
+    // Writable by its group but not by its owner: no write permission for the owner, nor for
+    // anyone else (root runs this part as nobody).
+    fs::permissions(p, fs::perms::owner_read | fs::perms::group_read | fs::perms::group_write |
+                           fs::perms::others_read);
+    fs::permissions(m_dir, fs::perms::all);
+    const int result = test::RunWithoutPrivileges([&] {
+        const std::optional<FileError> denied = WriteTextLinesAtomic(p, {"01:> 1 2"});
+        return denied && denied->errorNumber == EACCES ? 0 : 1;
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(contents(p), "01:> 1\r\n");
+}
+
+// The owner and group of a replaced file are kept where the process may set them (root may).
+TEST_F(FileIoTest, KeepsTheOwnerOfAReplacedFile) {
+    const std::string p = path("YE2001.cnv");
+    put(p, "01:> 1\r\n");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(p.c_str(), test::kNobody, test::kNobody), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(p.c_str(), &before), 0);
+    ASSERT_EQ(WriteTextLinesAtomic(p, {"01:> 1 2"}), std::nullopt);
+    struct stat after {};
+    ASSERT_EQ(::stat(p.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);  // replaced, not written in place
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
+// A name at the folder's limit still gets a temporary file that fits beside it.
+TEST_F(FileIoTest, LongNamesGetShortEnoughTemporaryNames) {
+    const std::string name(250, 'x');
+    const std::string p = (m_dir / name).string();
+    ASSERT_EQ(WriteTextLinesAtomic(p, {"a"}), std::nullopt);
+    ASSERT_EQ(WriteTextLinesAtomic(p, {"b"}), std::nullopt);
+    EXPECT_EQ(contents(p), "b\r\n");
+    EXPECT_EQ(names(m_dir), std::vector<std::string>{name});
+}
+
+// A save removes the temporary files of its own name that a killed save left: only those older
+// than StaleTempAge that no save holds.
+TEST_F(FileIoTest, RemovesStaleTemporaryFilesOfTheSameName) {
+    const std::string p = path("YE2001.cnv");
+    const auto old = fs::file_time_type::clock::now() - StaleTempAge - std::chrono::minutes(1);
+    for (const char* temp : {"YE2001.cnv.tmp-aaaaaa", "YE2001.cnv.tmp-held00",
+                             "YE2001.cnv.tmp-fresh0", "YE2002.cnv.tmp-bbbbbb"}) {
+        put(path(temp), "part");
+        fs::last_write_time(path(temp), old);
+    }
+    fs::last_write_time(path("YE2001.cnv.tmp-fresh0"), fs::file_time_type::clock::now());
+    const int held = ::open(path("YE2001.cnv.tmp-held00").c_str(), O_RDWR);
+    ASSERT_TRUE(TryLockWholeFile(held));
+    ASSERT_EQ(WriteTextLinesAtomic(p, {"a"}), std::nullopt);
+    ::close(held);
+    EXPECT_EQ(names(m_dir),
+              (std::vector<std::string>{"YE2001.cnv", "YE2001.cnv.tmp-fresh0",
+                                        "YE2001.cnv.tmp-held00", "YE2002.cnv.tmp-bbbbbb"}));
+}
+
+// The bytes reach the disk before the new file takes the old one's place: the last write, the
+// flush, the close and the rename come in this order.
+TEST_F(FileIoTest, FlushesBeforeTheRename) {
+    const std::string p = path("YE2001.cnv");
+    put(p, "old\r\n");
+    t_operations.clear();
+    SetIoOperationHook(recordOperation);
+    const std::optional<FileError> error = WriteTextLinesAtomic(p, {"new"});
+    SetIoOperationHook(nullptr);
+    ASSERT_EQ(error, std::nullopt);
+    const auto at = [&](IoOperation operation) {
+        return std::find(t_operations.rbegin(), t_operations.rend(), operation) -
+               t_operations.rbegin();
+    };
+    // Distances from the end: the rename is last, then the close, the flush, the last write.
+    ASSERT_LT(at(IoOperation::Write), static_cast<std::ptrdiff_t>(t_operations.size()));
+    EXPECT_EQ(at(IoOperation::Rename), 0);
+    EXPECT_EQ(at(IoOperation::Close), 1);
+    EXPECT_EQ(at(IoOperation::Flush), 2);
+    EXPECT_EQ(at(IoOperation::Write), 3);
 }
 
 TEST_F(FileIoTest, ReadsInBlocksOfWholeLines) {

@@ -4,6 +4,7 @@
 #include "ui/dlg_list_calc.h"
 #include "edge/edge.h"
 #include "tests/ui/ui_fixture.h"
+#include "toolkit/file_io.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -207,6 +208,50 @@ private slots:
         // The next save goes through.
         QTest::keyClick(grid(), Qt::Key_F7);
         QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")), QByteArray("05:> 15\r\n"));
+    }
+
+    // Another program (the command-line tool, run for real) marks and unmarks days while the
+    // page is open: on other months, another year and other days of the shown month. Saving a
+    // mark, leaving the month and closing the window keep every one of them, and the page shows
+    // them once it shows their month again.
+    void otherProgramsMarksAreKept() {
+        const auto cli = [this](const char* action, const char* date) {
+            QProcess process;
+            process.start(
+                QStringLiteral(TRIMELAN_CLI),
+                {QStringLiteral("holiday"), QString::fromLatin1(action), QString::fromLatin1(date),
+                 QStringLiteral("--data-dir"), QString::fromStdString(fx->dataDir())});
+            return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+                   process.exitCode() == 0;
+        };
+        startPage();  // May 2001
+        QVERIFY(cli("mark", "03.05.2001"));
+        QVERIFY(cli("mark", "04.06.2001"));
+        QVERIFY(cli("mark", "05.01.2002"));
+
+        clickDay(10);
+        QTest::keyClick(grid(), Qt::Key_F7);
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")),
+                 QByteArray("05:> 3 10\r\n06:> 4\r\n"));
+        QVERIFY(calendar->IsHoliday(3));  // the save brought the other program's mark in
+        QCOMPARE(text("Edit7"), QStringLiteral("2"));
+
+        QVERIFY(cli("mark", "11.05.2001"));
+        QVERIFY(cli("unmark", "03.05.2001"));
+        focusSpin(spin("SEMonth"));
+        spin("SEMonth")->setValue(6);  // leaves May untouched since its save
+        QCOMPARE(shown().month(), 6);
+        QVERIFY(calendar->IsHoliday(4));
+        QVERIFY(cli("mark", "20.05.2001"));
+        spin("SEMonth")->setValue(5);
+        QCOMPARE(calendar->HolidaySet(), (1u << 10) | (1u << 11) | (1u << 20));
+
+        QVERIFY(cli("mark", "21.05.2001"));
+        page.reset();
+        calendar.reset();  // closing the window
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")),
+                 QByteArray("05:> 10 11 20 21\r\n06:> 4\r\n"));
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2002.cnv")), QByteArray("01:> 5\r\n"));
     }
 
     void transferButtonsGiveTheShortDate() {

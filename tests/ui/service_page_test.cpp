@@ -2,6 +2,7 @@
 // its confirmation, the totals, and Enter in the protocol memo entering a period.
 #include "ui/service_page.h"
 
+#include "edge/edge.h"
 #include "tests/ui/ui_fixture.h"
 
 #include <QAction>
@@ -185,6 +186,88 @@ private slots:
         memo()->setFocus();
         QTest::keyClicks(memo(), QStringLiteral("x"));
         QVERIFY(memo()->toPlainText().endsWith(QStringLiteral("+1.0:>x")));
+    }
+
+    // The two check boxes change what «Расчет» counts: June 2000 is in both periods.
+    void optionsChangeTheTotals() {
+        makePage();
+        enter(QStringLiteral("01.01.2000"), QStringLiteral("30.06.2000"));
+        enter(QStringLiteral("01.06.2000"), QStringLiteral("31.12.2000"));
+        const QString note =
+            QStringLiteral("<---- Пересечение периодов 1 и 2: 01.06.2000–30.06.2000, 30 дн.");
+
+        click("BitBtn9");
+        QCOMPARE(edit("EditCDays")->text(), QStringLiteral("396"));
+        QCOMPARE(memo()->toPlainText().split(QLatin1Char('\n')).last(), note);
+
+        auto* merge = page->findChild<QCheckBox*>("CheckBoxMergeOverlaps");
+        auto* calendar = page->findChild<QCheckBox*>("CheckBoxCalendarMethod");
+        merge->setChecked(true);
+        click("BitBtn9");
+        QCOMPARE(edit("EditCDays")->text(), QStringLiteral("366"));
+        QCOMPARE(edit("EditYMD")->text(), QStringLiteral("   0/12/ 1"));
+
+        merge->setChecked(false);
+        calendar->setChecked(true);
+        click("BitBtn9");
+        // Six and seven whole calendar months.
+        QCOMPARE(edit("EditCDays")->text(), QStringLiteral("396"));
+        QCOMPARE(edit("EditYMD")->text(), QStringLiteral("   1/ 1/ 0"));
+        QCOMPARE(memo()->toPlainText().split(QLatin1Char('\n')).last(), note);
+    }
+
+    // Saved as code page 1251 lines ending in CR LF, the protocol opens again as it was and the
+    // numbers go on after the highest one.
+    void protocolIsSavedAndOpened() {
+        makePage();
+        enter(QStringLiteral("01.01.2000"), QStringLiteral("31.12.2000"));
+        click("BitBtn9");
+        const QString saved = memo()->toPlainText();
+        const QString path = fx->dataPath(QStringLiteral("стаж.txt"));
+        fx->prompter.saveAnswers = {path};
+        click("SaveProtocol");
+        QCOMPARE(fx->prompter.takeBoxes().size(), std::size_t(1));  // the save dialog
+        QByteArray expected;
+        for (const QString& line : saved.split(QLatin1Char('\n')))
+            expected += trimelan::toCp1251(line) + "\r\n";
+        QCOMPARE(fx->readDataFile(QStringLiteral("стаж.txt")), expected);
+
+        page.reset();
+        makePage();
+        fx->prompter.openAnswers = {path};
+        click("OpenProtocol");
+        QCOMPARE(fx->prompter.takeBoxes().size(), std::size_t(1));  // the open dialog
+        QCOMPARE(memo()->toPlainText(), saved);
+        QCOMPARE(page->periodCounter(), 1);
+        enter(QStringLiteral("01.01.2001"), QStringLiteral("31.01.2001"));
+        QVERIFY(memo()->toPlainText().endsWith(
+            QStringLiteral("    2  01.01.2001  31.01.2001   +1.0:>")));
+    }
+
+    void failedSaveOrOpenSaysWhyAndKeepsTheProtocol() {
+        makePage();
+        enter(QStringLiteral("01.01.2000"), QStringLiteral("31.12.2000"));
+        const QString before = memo()->toPlainText();
+        const QString missing = fx->dataPath(QStringLiteral("нет/стаж.txt"));
+        fx->prompter.saveAnswers = {missing};
+        click("SaveProtocol");
+        fx->prompter.openAnswers = {missing};
+        click("OpenProtocol");
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), std::size_t(4));
+        QCOMPARE(boxes[1].kind, Box::Error);
+        QVERIFY2(boxes[1].text.contains(missing), qPrintable(boxes[1].text));
+        QCOMPARE(boxes[3].kind, Box::Error);
+        QVERIFY2(boxes[3].text.contains(missing), qPrintable(boxes[3].text));
+        QCOMPARE(memo()->toPlainText(), before);
+        QCOMPARE(page->periodCounter(), 1);
+
+        // A cancelled dialog does nothing at all.
+        click("SaveProtocol");
+        click("OpenProtocol");
+        QCOMPARE(fx->prompter.takeBoxes().size(), std::size_t(2));
+        fx->prompter.unanswered = 0;
+        QCOMPARE(memo()->toPlainText(), before);
     }
 };
 

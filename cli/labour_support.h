@@ -1,0 +1,29 @@
+// What the term and leave commands share: their required options, the clerk's dates read as the
+// window reads them, and the report of a failed calculation.
+#pragma once
+
+#include "cli/cli_support.h"
+#include "labour/term.h"
+#include "toolkit/date.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace trimelan::cli {
+
+// The value of a required option; nullopt after a message when it is missing.
+std::optional<std::string> RequiredOption(const ParsedArguments& arguments, std::string_view name);
+
+// The date of a required option, read as the window's date fields read theirs; nullopt after a
+// message.
+std::optional<CalDate> DateOption(const ParsedArguments& arguments, std::string_view name);
+
+// Reports the failure on stderr and gives the exit status: a year file that could not be read
+// is a file error, anything else the input's.
+int ReportLabourError(const LabourError& error);
+
+// dd.mm.yyyy and a line end: the same bytes in every encoding.
+std::string DateLine(CalDate date);
+
+}  // namespace trimelan::cli

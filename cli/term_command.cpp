@@ -1,0 +1,137 @@
+#include "cli/term_command.h"
+
+#include "calculator/calculator.h"
+#include "cli/cli_support.h"
+#include "cli/labour_support.h"
+#include "labour/labour_input.h"
+#include "labour/term.h"
+#include "labour/work_calendar.h"
+#include "toolkit/cp1251.h"
+
+namespace trimelan::cli {
+
+namespace {
+
+constexpr OptionSpec kOptions[] = {
+    {"from", true},     {"count", true}, {"unit", true},           {"working", false},
+    {"no-move", false}, {"rule", true},  {"skip-holidays", false}, {"no-skip-holidays", false},
+    EncodingOption,     DataDirOption,
+};
+
+constexpr std::string_view kUsage =
+    "Использование: trimelan-cli term --from ДАТА --count N --unit days|weeks|months|years\n"
+    "                                 [ПАРАМЕТРЫ]\n"
+    "Окончание срока по ст. 14 ТК РФ. Срок в днях и неделях начинается на следующий день после\n"
+    "события; срок в месяцах и годах истекает в то же число последнего месяца, а если такого\n"
+    "числа в нём нет - в последний день месяца. Срок, последний день которого нерабочий,\n"
+    "оканчивается в ближайший следующий рабочий день. Печатает последний день срока, а если он\n"
+    "перенесён - вторую строку: «08.03.2025 → 10.03.2025: нерабочий день» (в cp1251 «->»).\n"
+    "\n"
+    "  --from ДАТА                дата события\n"
+    "  --count N                  длина срока: целое число от 0 до 2147483647\n"
+    "  --unit days|weeks|months|years\n"
+    "                             дни, недели, месяцы или годы\n"
+    "  --working                  рабочие дни вместо календарных (только days)\n"
+    "  --no-move                  не переносить окончание на рабочий день\n"
+    "  --rule all|no-sundays|no-saturdays|no-weekends\n"
+    "                             какие дни рабочие (по умолчанию no-weekends, пятидневка)\n"
+    "  --skip-holidays            праздники и перенесённые выходные по производственному\n"
+    "                             календарю нерабочие (так по умолчанию)\n"
+    "  --no-skip-holidays         без производственного календаря\n";
+
+constexpr std::string_view kUsageTail =
+    "\n"
+    "Если дата не читается, количество вне пределов или срок кончается позже 31.12.65535,\n"
+    "сообщение выводится в stderr, код выхода 2.\n";
+
+std::optional<TermUnit> unitOption(const ParsedArguments& arguments) {
+    const std::optional<std::string> unit = RequiredOption(arguments, "unit");
+    if (!unit)
+        return std::nullopt;
+    if (*unit == "days")
+        return TermUnit::Days;
+    if (*unit == "weeks")
+        return TermUnit::Weeks;
+    if (*unit == "months")
+        return TermUnit::Months;
+    if (*unit == "years")
+        return TermUnit::Years;
+    PrintError("недопустимое значение «" + *unit +
+               "» параметра «--unit» (допустимы days, weeks, months, years)");
+    return std::nullopt;
+}
+
+// "08.03.2025 → 10.03.2025: нерабочий день"; code page 1251 has no arrow, so there it is "->".
+std::string movedLine(const TermEnd& end, TextEncoding encoding) {
+    std::string line = FormatDate(*end.movedFrom).text;
+    line += encoding == TextEncoding::Utf8 ? " → " : " -> ";
+    line += FormatDate(end.last).text;
+    line += ": ";
+    line += TextCodes::FromCore(MovedReason, encoding);
+    line += '\n';
+    return line;
+}
+
+int runTerm(const CommandContext& context, std::span<const std::string> args) {
+    const std::optional<ParsedArguments> arguments = ParseCommandArguments("term", args, kOptions);
+    if (!arguments)
+        return ExitUsage;
+    if (arguments->help)
+        return WriteHelp(std::string(kUsage) + std::string(EncodingHelp) +
+                         std::string(DataDirHelp) + std::string(kUsageTail));
+    if (!arguments->operands.empty()) {
+        PrintError("лишний аргумент «" + arguments->operands.front() + "»");
+        return ExitUsage;
+    }
+    const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
+    if (!codes)
+        return ExitUsage;
+    const std::optional<int> rule =
+        arguments->value("rule") ? RuleOption(*arguments) : std::optional<int>(NoWeekends);
+    if (!rule)
+        return ExitUsage;
+    const std::optional<CalDate> event = DateOption(*arguments, "from");
+    if (!event)
+        return ExitUsage;
+    bool countOk = true;
+    const std::optional<std::int64_t> count =
+        StrictNumberOption(*arguments, "count", 0, MaxLabourCount, countOk);
+    if (!countOk)
+        return ExitUsage;
+    if (!count) {
+        RequiredOption(*arguments, "count");
+        return ExitUsage;
+    }
+    const std::optional<TermUnit> unit = unitOption(*arguments);
+    if (!unit)
+        return ExitUsage;
+    const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
+    if (!dataDir)
+        return ExitUsage;
+
+    TermRequest request;
+    request.event = *event;
+    request.count = static_cast<std::int32_t>(*count);
+    request.unit = *unit;
+    request.workingDays = arguments->has("working");
+    request.moveToWorkingDay = !arguments->has("no-move");
+    request.workingWeek = CountRuleSkips(*rule, SkipHolidaysOption(*arguments));
+
+    const std::unique_ptr<nvCalendar> calendar = WalkCalendar(context, *dataDir);
+    HolidayWorkCalendar workCalendar(*calendar);
+    const TermOutcome outcome = FindTermEnd(request, workCalendar);
+    if (!outcome.end)
+        return ReportLabourError(outcome.error);
+    std::string text = DateLine(outcome.end->last);
+    if (outcome.end->movedFrom)
+        text += movedLine(*outcome.end, codes->stdoutEncoding());
+    return WriteOut(text) ? ExitOk : ExitFileError;
+}
+
+}  // namespace
+
+Command TermCommand() {
+    return {"term", "окончание срока в днях, неделях, месяцах или годах (ст. 14 ТК РФ)", runTerm};
+}
+
+}  // namespace trimelan::cli

@@ -1,0 +1,62 @@
+# Bash completion of trimelan-cli. The commands and their options come from the tool's own
+# --help, so the completion knows every command the installed tool has.
+
+_trimelan_cli() {
+    local cur prev words cword
+    _init_completion -s || return
+
+    # The command is the first word; its options and operands follow it.
+    local tool=${words[0]} command=""
+    ((cword > 1)) && [[ ${words[1]} != -* ]] && command=${words[1]}
+
+    if [[ -z $command ]]; then
+        if [[ $cur == -* ]]; then
+            COMPREPLY=($(compgen -W '--help --version' -- "$cur"))
+        else
+            local commands
+            commands=$("$tool" --help 2>/dev/null |
+                sed -n '/^Команды:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
+            COMPREPLY=($(compgen -W "$commands" -- "$cur"))
+        fi
+        return
+    fi
+
+    case $prev in
+        --rule)
+            COMPREPLY=($(compgen -W 'all no-sundays no-saturdays no-weekends' -- "$cur"))
+            return
+            ;;
+        --mode)
+            COMPREPLY=($(compgen -W 'date2 count date1' -- "$cur"))
+            return
+            ;;
+        --encoding)
+            COMPREPLY=($(compgen -W 'cp1251 utf-8' -- "$cur"))
+            return
+            ;;
+        --data-dir)
+            _filedir -d
+            return
+            ;;
+        --output)
+            _filedir
+            return
+            ;;
+        --date1 | --date2 | --count | --period | --threads)
+            return
+            ;;
+    esac
+
+    if [[ $cur == -* ]]; then
+        local options
+        options=$("$tool" "$command" --help 2>/dev/null | grep -o -- '--[a-z][a-z0-9-]*' | sort -u)
+        COMPREPLY=($(compgen -W "$options --help" -- "$cur"))
+        return
+    fi
+    if [[ $command == holiday && $cword -eq 2 ]]; then
+        COMPREPLY=($(compgen -W 'mark transfer work short unmark import default' -- "$cur"))
+        return
+    fi
+    _filedir
+} &&
+    complete -F _trimelan_cli trimelan-cli

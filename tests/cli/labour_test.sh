@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# End-to-end runs of "trimelan-cli term" and "trimelan-cli leave" over the official production
+# calendars of 2024 and 2025 (and January 2026), written as year files into the data folder.
+# Each case was worked out by hand from articles 14 and 120 of the Labour Code; the reasons are
+# beside them. Checks the exact bytes on stdout and stderr and the exit status.
+#
+# Usage: labour_test.sh PATH-TO-trimelan-cli CASE
+set -uo pipefail
+
+cli="$1"
+case_name="$2"
+command_words=()
+# shellcheck source=checks.sh
+source "$(dirname "$0")/checks.sh"
+
+d="$T/data"
+mkdir "$d"
+# Days off (MM:>), of them the transferred ones (MM:T>), worked Saturdays (MM:W>).
+printf '%s\r\n' '01:> 1 2 3 4 5 6 7 8' '02:> 23' '03:> 8' '04:> 29 30' '04:T> 29 30' '04:W> 27' \
+    '05:> 1 9 10' '05:T> 10' '06:> 12' '11:> 4' '11:W> 2' '12:> 30 31' '12:T> 30 31' \
+    '12:W> 28' >"$d/YE2024.cnv"
+printf '%s\r\n' '01:> 1 2 3 4 5 6 7 8' '02:> 23' '03:> 8' '05:> 1 2 8 9' '05:T> 2 8' \
+    '06:> 12 13' '06:T> 13' '11:> 3 4' '11:T> 3' '11:W> 1' '12:> 31' '12:T> 31' >"$d/YE2025.cnv"
+printf '%s\r\n' '01:> 1 2 3 4 5 6 7 8 9' '01:T> 9' >"$d/YE2026.cnv"
+
+# term ARGS... EXPECTED-LINES...: the term's lines on stdout (UTF-8), nothing on stderr.
+expect_term() {
+    local why="$1" args="$2"
+    shift 2
+    # shellcheck disable=SC2086
+    run term --data-dir "$d" --encoding utf-8 $args
+    expect_status 0 "$why"
+    printf '%s\n' "$@" >"$T/want"
+    expect_same "$T/out" "$T/want" "$why"
+    expect_bytes "$T/err" "$why: no message" ''
+}
+
+case_term() {
+    expect_term "31.01 + 1 month: no 31.02, so the last day of February, a Friday" \
+        "--from 31.01.2025 --count 1 --unit months" 28.02.2025
+    expect_term "30.01 + 1 month in a leap year" "--from 30.01.2024 --count 1 --unit months" \
+        29.02.2024
+    expect_term "29.02 + 1 year: no 29.02.2025" "--from 29.02.2024 --count 1 --unit years" \
+        28.02.2025
+    expect_term "08.03.2025 is a Saturday and a holiday, 09.03 a Sunday" \
+        "--from 08.02.2025 --count 1 --unit months" 10.03.2025 \
+        '08.03.2025 → 10.03.2025: нерабочий день'
+    expect_term "03.01.2025 lies inside the New Year holidays 1-8 January" \
+        "--from 03.12.2024 --count 1 --unit months" 09.01.2025 \
+        '03.01.2025 → 09.01.2025: нерабочий день'
+    expect_term "10 calendar days include the days off and end on Christmas" \
+        "--from 28.12.2024 --count 10 --unit days" 09.01.2025 \
+        '07.01.2025 → 09.01.2025: нерабочий день'
+    expect_term "2 weeks from Tuesday 24.12.2024 end on Tuesday 07.01.2025" \
+        "--from 24.12.2024 --count 2 --unit weeks" 09.01.2025 \
+        '07.01.2025 → 09.01.2025: нерабочий день'
+    expect_term "02.05.2025 is a transferred day off; 03-04.05 the weekend" \
+        "--from 02.04.2025 --count 1 --unit months" 05.05.2025 \
+        '02.05.2025 → 05.05.2025: нерабочий день'
+    expect_term "the same without the calendar: 26.04, 29.04, 30.04" \
+        "--from 25.04.2024 --count 3 --unit days --working --no-skip-holidays" 30.04.2024
+    expect_term "six-day week: Saturday 26.04.2025 is a working day" \
+        "--from 26.03.2025 --count 1 --unit months --rule no-sundays" 26.04.2025
+    expect_term "without the move" "--from 03.12.2024 --count 1 --unit months --no-move" 03.01.2025
+
+    # In code page 1251 the arrow, which it lacks, is "->".
+    run term --data-dir "$d" --from 08.02.2025 --count 1 --unit months
+    expect_bytes "$T/out" "code page 1251" '10.03.2025\n08.03.2025 -> 10.03.2025: \xed\xe5\xf0\xe0\xe1\xee\xf7\xe8\xe9 \xe4\xe5\xed\xfc\n'
+}
+
+case_leave() {
+    run leave --data-dir "$d" --start 25.02.2025 --days 11
+    expect_status 0 "leave"
+    expect_bytes "$T/out" "ends the day before the holiday 08.03, back after it and Sunday" \
+        '07.03.2025\n10.03.2025\n'
+    expect_bytes "$T/err" "no message" ''
+
+    run leave --earned --from 01.01.2025 --to 14.06.2025 --annual 28
+    expect_status 0 "earned"
+    expect_bytes "$T/out" "5 months and 14 days: the rest is dropped, 5 x 28 / 12" '11,67\n'
+    run leave --earned --from 01.01.2025 --to 15.06.2025 --annual 28
+    expect_bytes "$T/out" "5 months and 15 days: the rest is a month, 6 x 28 / 12" '14,00\n'
+}
+
+# What needs the kinds of day: worked Saturdays count as working days, and transferred days off
+# count in a leave while statutory holidays do not.
+case_kinds() {
+    expect_term "3 working days: 26.04, the worked Saturday 27.04, then past 29-30.04 and 01.05" \
+        "--from 25.04.2024 --count 3 --unit days --working" 02.05.2024
+
+    # 29-30.04 and 10.05.2024 are transferred and count; 01.05 and 09.05 do not.
+    run leave --data-dir "$d" --start 22.04.2024 --days 28
+    expect_status 0 "May holidays"
+    expect_bytes "$T/out" "May holidays: 9 + 7 + 12 days, back on Wednesday" '21.05.2024\n22.05.2024\n'
+    run leave --data-dir "$d" --start 01.05.2024 --days 28
+    expect_bytes "$T/out" "from 01.05.2024: 7 + 21 days" '30.05.2024\n31.05.2024\n'
+    run leave --data-dir "$d" --start 25.12.2024 --days 14
+    expect_bytes "$T/out" "over the New Year: 7 days, 01-08.01 not counted, 7 days" \
+        '15.01.2025\n16.01.2025\n'
+    expect_bytes "$T/err" "no message" ''
+}
+
+case_errors() {
+    local bad
+    while IFS='|' read -r bad message; do
+        # shellcheck disable=SC2086
+        run $bad --data-dir "$d"
+        expect_status 2 "$bad"
+        expect_bytes "$T/out" "$bad: nothing on stdout" ''
+        expect_bytes "$T/err" "$bad: the message" '%s\n' "$message"
+    done <<'CASES'
+term --from 31.02.2025 --count 1 --unit days|Бестолочь! Это="31.02.2025" НЕ корректная Дата !
+term --from 01.02.2025 --count -1 --unit days|trimelan-cli: недопустимое значение «-1» параметра «--count» (нужно целое число от 0 до 2147483647)
+term --from 01.02.2025 --count 2147483648 --unit days|trimelan-cli: недопустимое значение «2147483648» параметра «--count» (нужно целое число от 0 до 2147483647)
+term --from 01.02.2025 --count 1 --unit fortnights|trimelan-cli: недопустимое значение «fortnights» параметра «--unit» (допустимы days, weeks, months, years)
+term --from 01.02.2025 --count 1|trimelan-cli: не указан параметр «--unit»
+term --count 1 --unit days|trimelan-cli: не указан параметр «--from»
+term --from 01.02.2025 --count 1 --unit weeks --working|Рабочими могут быть только дни, не недели, месяцы или годы !
+term --from 31.12.9999 --count 30000000 --unit days|Срок оканчивается после 31.12.65535 !
+term --from 01.01.2025 --count 63600 --unit years|Срок оканчивается после 31.12.65535 !
+leave --start 01.01.2025 --days 0|trimelan-cli: недопустимое значение «0» параметра «--days» (нужно целое число от 1 до 2147483647)
+leave --start 01.01.2025|trimelan-cli: не указан параметр «--days»
+leave --start 31.12.9999 --days 2147483647|Срок оканчивается после 31.12.65535 !
+leave --earned --from 15.06.2025 --to 14.06.2025 --annual 28|Бестолочь! Вероятно перепутаны Начальная и Конечная Даты !!!
+leave --earned --from 01.01.2025 --to 14.06.2025 --annual 367|trimelan-cli: недопустимое значение «367» параметра «--annual» (нужно целое число от 1 до 366)
+leave --earned --from 1.1.2025 --to 14.06.2025 --annual 28|Бестолочь! Это="1.1.2025" НЕ корректная Дата !
+leave --earned --from 01.01.2025 --to 14.06.2025|trimelan-cli: не указан параметр «--annual»
+leave --start 01.01.2025 --days 5 --annual 28|trimelan-cli: параметр «--annual» нужен только с «--earned»
+CASES
+}
+
+run_case "$case_name" "$@"

@@ -1,0 +1,71 @@
+#include "labour/work_calendar.h"
+
+#include "holidays/nv_calendar.h"
+#include "labour/leave.h"
+#include "labour/term.h"
+#include "labour_cases.h"
+#include "production_calendar.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace trimelan;
+using namespace trimelan::testing;
+using test_support::TempDir;
+
+namespace {
+
+// The production calendars as year files in a folder of their own, and a calendar over them
+// that walks as the calculator's does.
+class HolidayWorkCalendarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const YearFile& file : ProductionCalendarFiles()) {
+            std::ofstream out(m_temp.path() / ("YE" + std::to_string(file.year) + ".cnv"),
+                              std::ios::binary);
+            for (const std::string& line : file.lines)
+                out << line << "\r\n";
+        }
+        m_calendar = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
+        m_calendar->setHolidayNameDirDays(m_temp.path().string());
+    }
+    TempDir m_temp;
+    std::unique_ptr<nvCalendar> m_calendar;
+};
+
+}  // namespace
+
+// The tables of the rules, over the holiday calendar's walks on the year files: the walks know
+// the kinds of day the rules rely on.
+TEST_F(HolidayWorkCalendarTest, TermsAndLeavesOverTheYearFiles) {
+    HolidayWorkCalendar calendar(*m_calendar);
+    for (const TermCase& c : TermCases()) {
+        SCOPED_TRACE(c.why);
+        const TermOutcome outcome = FindTermEnd(c.request, calendar);
+        ASSERT_TRUE(outcome.end) << outcome.error.message;
+        EXPECT_EQ(outcome.end->last, c.last);
+        EXPECT_EQ(outcome.end->movedFrom, c.movedFrom);
+    }
+    for (const LeaveCase& c : LeaveCases()) {
+        SCOPED_TRACE(c.why);
+        const LeaveOutcome outcome = FindLeaveDays(c.first, c.days, calendar);
+        ASSERT_TRUE(outcome.days) << outcome.error.message;
+        EXPECT_EQ(outcome.days->lastDay, c.last);
+        EXPECT_EQ(outcome.days->backToWork, c.back);
+    }
+}
+
+TEST_F(HolidayWorkCalendarTest, AnUnreadableYearFileIsReported) {
+    const std::filesystem::path year = m_temp.path() / "YE2025.cnv";
+    std::filesystem::remove(year);
+    std::filesystem::create_directory(year);  // a folder where the file should be
+    HolidayWorkCalendar calendar(*m_calendar);
+    const LeaveOutcome outcome = FindLeaveDays(CalDate{1, 3, 2025}, 10, calendar);
+    EXPECT_FALSE(outcome.days);
+    ASSERT_TRUE(outcome.error.file);
+    EXPECT_EQ(outcome.error.file->path, year.string());
+}

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds the .deb of a build tree into a temporary folder and checks what it holds: the files of
+# an installation in /usr (nothing elsewhere), the Depends that no binary brings along, man
+# pages that render, a completion that bash reads, and metainfo that validates.
+#
+# Usage: deb_test.sh BUILD-FOLDER VERSION
+set -uo pipefail
+
+build="$1"
+version="$2"
+T="$(mktemp -d "${TMPDIR:-/tmp}/trimelan-deb-XXXXXX")"
+trap 'rm -rf "$T"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$T/out" >"$T/cpack.log" 2>&1; then
+    cat "$T/cpack.log" >&2
+    echo "FAIL: cpack" >&2
+    exit 1
+fi
+deb="$T/out/trimelan_${version}_$(dpkg --print-architecture).deb"
+[[ -f "$deb" ]] || { ls "$T/out" >&2; echo "FAIL: no $deb" >&2; exit 1; }
+
+dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||; s|/$||' | grep -v '^$' | sort >"$T/files"
+for file in usr/bin/trimelan usr/bin/trimelan-cli \
+    usr/share/applications/trimelan.desktop \
+    usr/share/icons/hicolor/scalable/apps/trimelan.svg \
+    usr/share/man/man1/trimelan.1.gz usr/share/man/man1/trimelan-cli.1.gz \
+    usr/share/bash-completion/completions/trimelan-cli \
+    usr/share/metainfo/local.trimelan.Trimelan.metainfo.xml \
+    usr/share/trimelan/calendars/ru/YE2026.cnv; do
+    grep -qx "$file" "$T/files" || fail "missing $file"
+done
+outside=$(grep -v -e '^usr$' -e '^usr/bin' -e '^usr/share' "$T/files")
+[[ -z "$outside" ]] || fail "files outside /usr/bin and /usr/share: $outside"
+[[ "$(grep -c '^usr/bin/' "$T/files")" == 2 ]] || fail "usr/bin holds more than the two programs"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for wanted in 'libqt6svg6 | qt6-svg-plugins' qt6-translations-l10n libqt6widgets6 libc6; do
+    [[ "$depends" == *"$wanted"* ]] || fail "Depends lacks $wanted: $depends"
+done
+[[ "$(dpkg-deb -f "$deb" Package Version)" == *"Package: trimelan"*"Version: $version"* ]] ||
+    fail "Package/Version: $(dpkg-deb -f "$deb" Package Version)"
+
+dpkg-deb -x "$deb" "$T/root"
+for page in trimelan trimelan-cli; do
+    MANWIDTH=80 man -l "$T/root/usr/share/man/man1/$page.1.gz" >"$T/$page.txt" 2>"$T/$page.err"
+    grep -q 'КОДЫ ВЫХОДА' "$T/$page.txt" || fail "man $page: no exit codes section"
+    [[ ! -s "$T/$page.err" ]] || fail "man $page: $(cat "$T/$page.err")"
+done
+bash -n "$T/root/usr/share/bash-completion/completions/trimelan-cli" || fail "completion syntax"
+appstreamcli validate --no-net "$T/root/usr/share/metainfo/local.trimelan.Trimelan.metainfo.xml" \
+    >"$T/appstream.log" 2>&1 || { cat "$T/appstream.log" >&2; fail "appstreamcli validate"; }
+ldd "$T/root/usr/bin/trimelan-cli" | grep -qi -e qt -e icu && fail "trimelan-cli maps Qt or ICU"
+
+if ((failures > 0)); then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "ok: $(basename "$deb")"
