@@ -3,6 +3,7 @@
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
 #include "cli/cli_support.h"
+#include "cli/documents_support.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
@@ -17,22 +18,34 @@ namespace trimelan::cli {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"rule", true},   {"skip-holidays", false}, {"no-skip-holidays", false},
-    {"output", true}, EncodingOption,           {"threads", true},
+    {"rule", true},
+    {"skip-holidays", false},
+    {"no-skip-holidays", false},
+    {"output", true},
+    EncodingOption,
+    {"threads", true},
     DataDirOption,
+    PdfOption,
+    FormatOption,
 };
 
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli batch ФАЙЛ|- [ПАРАМЕТРЫ]\n"
     "Расчёт по текстовому файлу, как с флажком «Данные из тект.файла»: каждая строка\n"
     "данных (номер, Дата1, Кол-во Дней, Дата2) рассчитывается и переписывается таблицей.\n"
-    "ФАЙЛ - значит stdin.\n"
+    "ФАЙЛ - значит stdin. ФАЙЛ .xlsx, .ods или .csv - таблица: её первый лист, столбцы\n"
+    "A-D (номер, Дата1, Кол-во Дней, Дата2), можно со строкой заголовка; нет значения -\n"
+    "пустая ячейка или «?». С --output таблица записывается заполненной, с новым столбцом\n"
+    "ошибок после последнего.\n"
     "\n"
     "  --rule all|no-sundays|no-saturdays|no-weekends\n"
     "                         какие дни считать (по умолчанию no-sundays)\n"
     "  --skip-holidays        не считать праздники (так по умолчанию)\n"
     "  --no-skip-holidays     считать и праздники\n"
-    "  --output ФАЙЛ|-        записать таблицу в файл (иначе и при - в stdout)\n"
+    "  --output ФАЙЛ|-        записать таблицу в файл (иначе и при - в stdout); таблицу\n"
+    "                         .xlsx, .ods, .csv - в .xlsx или .csv, по расширению\n"
+    "  --format xlsx|csv      формат --output для таблицы, вопреки расширению\n"
+    "  --pdf ФАЙЛ             записать таблицу расчёта в PDF для печати\n"
     "  --threads N            сколько потоков считают большой файл (по умолчанию по числу\n"
     "                         ядер, 1 - один поток)\n";
 
@@ -40,7 +53,8 @@ constexpr std::string_view kUsageTail =
     "\n"
     "Файл, который начинается с метки порядка байтов UTF-8, читается как utf-8, если не\n"
     "указан --encoding. Сообщения о строках с ошибками выводятся в stderr по одному в\n"
-    "строке и называют строку файла: «строка 7: …».\n";
+    "строке и называют строку файла: «строка 7: …». CSV пишется в cp1251, с --encoding\n"
+    "utf-8 - в utf-8 с меткой порядка байтов.\n";
 
 // A failing line of the batch on stderr, named by its number in the file.
 void printLineFailure(std::uint64_t lineNumber, const BatchMessage& message) {
@@ -104,6 +118,17 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
     }
 
     const std::string& path = arguments->operands.front();
+    if (const std::optional<documents::SheetFormat> sheet = documents::SheetFormatOfPath(path)) {
+        SheetBatchRequest request{path, *sheet, *rule, SkipHolidaysOption(*arguments)};
+        request.utf8Files = codes->input() == TextEncoding::Utf8;
+        request.utf8Stdout = codes->stdoutEncoding() == TextEncoding::Utf8;
+        return RunSheetBatch(context, *arguments, request, [&] { return WalkCalendar(*dataDir); });
+    }
+    if (arguments->value(FormatOption.name)) {
+        PrintError("«--format» - только для таблиц .xlsx, .ods, .csv");
+        return ExitUsage;
+    }
+    const std::optional<std::string> pdf = arguments->value(PdfOption.name);
     const bool fromStdin = path == "-";
     OpenedFile input{STDIN_FILENO, std::nullopt};
     if (!fromStdin) {
@@ -124,7 +149,11 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
         writeError = file->Open();
     }
     BatchRunSinks sinks;
+    // The table for the PDF is kept as it is written.
+    std::string printed;
     sinks.write = [&](std::string_view bytes) {
+        if (pdf)
+            printed += bytes;
         if (file) {
             writeError = file->Write(bytes);
         } else if (const std::optional<int> error = spool.Write(bytes)) {
@@ -167,6 +196,10 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
                        Utf8FromCp1251(FileErrorReason(*writeError)));
         return ExitFileError;
     }
+    if (pdf && !WriteTablePdf(context, *pdf, "Расчёт по файлу «" + path + "»", SplitLines(printed),
+                              BatchHeading().size(),
+                              options.output.value_or(result.input) == BatchText::Utf8))
+        return ExitFileError;
     if (toStdout && (spool.CopyTo(STDOUT_FILENO) || std::fflush(stdout) != 0)) {
         PrintError("не удалось записать в стандартный вывод");
         return ExitFileError;

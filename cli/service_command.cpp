@@ -1,6 +1,7 @@
 #include "cli/service_command.h"
 
 #include "cli/cli_support.h"
+#include "cli/documents_support.h"
 #include "service/protocol.h"
 #include "service/totals.h"
 #include "toolkit/cp1251.h"
@@ -12,8 +13,8 @@ namespace trimelan::cli {
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {
-    {"period", true}, EncodingOption, DataDirOption, {"merge-overlaps", false}, {"method", true}};
+constexpr OptionSpec kOptions[] = {{"period", true},          EncodingOption,   DataDirOption,
+                                   {"merge-overlaps", false}, {"method", true}, PdfOption};
 
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli service [ФАЙЛ|-] [ПАРАМЕТРЫ]\n"
@@ -26,6 +27,7 @@ constexpr std::string_view kUsage =
     "                         внести период (можно повторять, по порядку); даты как в полях\n"
     "                         «Нач.Дата» и «Кон.Дата», КОЭФФ: +1.0 (по умолчанию), +1.5,\n"
     "                         -1.0 или -1.5\n"
+    "  --pdf ФАЙЛ             записать протокол в PDF для печати (вместо stdout)\n"
     "  --merge-overlaps       дни, общие для нескольких периодов, считать один раз, по\n"
     "                         периоду с большим коэффициентом\n"
     "  --method 30-days|calendar\n"
@@ -185,6 +187,12 @@ int runService(const CommandContext& context, std::span<const std::string> args)
     if (outputEncoding != TextEncoding::Cp1251 || inputEncoding != TextEncoding::Cp1251)
         protocol =
             protocolToOutput(protocol, fileLines, fileLinesCp1251, inputEncoding, outputEncoding);
+    if (const std::optional<std::string> pdf = arguments->value(PdfOption.name)) {
+        return WriteTablePdf(context, *pdf, "Расчёт стажа", protocol, ProtocolHeader().size(),
+                             outputEncoding == TextEncoding::Utf8)
+                   ? ExitOk
+                   : ExitFileError;
+    }
     return WriteOut(JoinLines(protocol)) ? ExitOk : ExitFileError;
 }
 

@@ -34,6 +34,14 @@ _trimelan_cli() {
             COMPREPLY=($(compgen -W 'cp1251 utf-8' -- "$cur"))
             return
             ;;
+        --unit)
+            COMPREPLY=($(compgen -W 'days weeks months years' -- "$cur"))
+            return
+            ;;
+        --method)
+            COMPREPLY=($(compgen -W '30-days calendar' -- "$cur"))
+            return
+            ;;
         --data-dir)
             _filedir -d
             return
@@ -42,7 +50,8 @@ _trimelan_cli() {
             _filedir
             return
             ;;
-        --date1 | --date2 | --count | --period | --threads)
+        --date1 | --date2 | --count | --period | --threads | --from | --to | --start | --days | \
+            --annual)
             return
             ;;
     esac

@@ -12,12 +12,14 @@ build_packages=(
     qt6-base-dev qt6-svg-dev qt6-translations-l10n
     libexpat1-dev
     fonts-dejavu-core
+    liborcus-dev libxlsxwriter-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth
     dpkg-dev file man-db appstream
+    python3-openpyxl poppler-utils
 )
 
 wanted=("${build_packages[@]}")

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace trimelan {
 
 namespace {
@@ -149,8 +151,7 @@ void TForm1::connectControls() {
     connect(m_holidaysPage, &HolidaysPage::transferToDate2, m_calculations,
             &CalculationsPage::setDate2Text);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(mapToGlobal(at)); });
+    connect(this, &QWidget::customContextMenuRequested, this, &TForm1::showMenu);
     connect(m_calculateKey, &QShortcut::activated, this, &TForm1::BitBtn3Click);
     connect(m_returnKey, &QShortcut::activated, this, &TForm1::N6Click);
     connect(m_enterKey, &QShortcut::activated, this, &TForm1::N6Click);
@@ -283,6 +284,15 @@ void TForm1::TN1Change(int index) {
     // m_calculateItem is never disabled, m_enterItem only off the length-of-service page.
     m_returnKey->setEnabled(index == ServicePageIndex);
     m_enterKey->setEnabled(index == ServicePageIndex);
+}
+
+// A menu without a shown item would be an empty popup: invisible, yet taking every click until
+// one lands outside it, so that the next right-clicks seemed to do nothing.
+void TForm1::showMenu(const QPoint& at) {
+    const QList<QAction*> items = m_menu->actions();
+    if (std::any_of(items.begin(), items.end(),
+                    [](const QAction* item) { return item->isVisible(); }))
+        m_menu->popup(mapToGlobal(at));
 }
 
 void TForm1::N6Click() {

@@ -85,6 +85,7 @@ private:
     void writeStatusLine();
     void runBatch();
     void N6Click();
+    void showMenu(const QPoint& at);
 
     Environment& m_env;
     std::unique_ptr<nvCalendar> m_holidayCalendar;

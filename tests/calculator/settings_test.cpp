@@ -107,9 +107,11 @@ TEST_F(SettingsTest, MissingOrUnreadableFileGivesTheDefaults) {
 
 TEST_F(SettingsTest, FirstSaveCreatesTheFileWithTheSection) {
     ASSERT_EQ(SaveSettings(m_dir.dir(), Settings{}), std::nullopt);
-    EXPECT_EQ(ReadBytes(file()).value_or(""), "[ANY]\r\nMode=0\r\nCondition=1\r\nWithoutHoliday=1\r\n");
+    EXPECT_EQ(ReadBytes(file()).value_or(""),
+              "[ANY]\r\nMode=0\r\nCondition=1\r\nWithoutHoliday=1\r\n");
     ASSERT_EQ(SaveSettings(m_dir.dir(), Settings{-1, 3, false}), std::nullopt);
-    EXPECT_EQ(ReadBytes(file()).value_or(""), "[ANY]\r\nMode=-1\r\nCondition=3\r\nWithoutHoliday=0\r\n");
+    EXPECT_EQ(ReadBytes(file()).value_or(""),
+              "[ANY]\r\nMode=-1\r\nCondition=3\r\nWithoutHoliday=0\r\n");
     EXPECT_EQ(LoadSettings(m_dir.dir()), (Settings{-1, 3, false}));
 }
 
@@ -148,18 +150,18 @@ TEST_F(SettingsTest, ForeignLinesSurviveASaveByteForByte) {
 // The save waits for the data folder's lock and then works on the file as it is by then: a
 // line another program saved while it waited stays.
 TEST_F(SettingsTest, SaveWaitsForTheFolderAndKeepsWhatWasSavedMeanwhile) {
-    writeBytes(file(), "[ANY]\r\nMode=0\r\n");
+    PutBytes(file(), "[ANY]\r\nMode=0\r\n");
     FolderLock other;
     ASSERT_EQ(LockFolderOf(file(), other), std::nullopt);
     std::optional<FileError> saved{FileError{}};
     std::thread save([&] { saved = SaveSettings(m_dir.dir(), Settings{2, 0, false}); });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(readBytes(file()), "[ANY]\r\nMode=0\r\n");  // still waiting
-    writeBytes(file(), "[ANY]\r\nMode=0\r\n[Other]\r\nKept=1\r\n");
+    EXPECT_EQ(ReadBytes(file()).value_or(""), "[ANY]\r\nMode=0\r\n");  // still waiting
+    PutBytes(file(), "[ANY]\r\nMode=0\r\n[Other]\r\nKept=1\r\n");
     other.release();
     save.join();
     EXPECT_EQ(saved, std::nullopt);
-    EXPECT_EQ(readBytes(file()),
+    EXPECT_EQ(ReadBytes(file()).value_or(""),
               "[ANY]\r\nMode=2\r\nCondition=0\r\nWithoutHoliday=0\r\n[Other]\r\nKept=1\r\n");
 }
 

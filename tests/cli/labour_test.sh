@@ -100,6 +100,20 @@ case_kinds() {
     expect_bytes "$T/err" "no message" ''
 }
 
+# The same cases over the official calendars the program ships, as `holiday default` writes them.
+case_shipped() {
+    d="$T/shipped"
+    mkdir "$d"
+    local year
+    for year in 2024 2025 2026; do
+        "$cli" holiday default "$year" --data-dir "$d" >/dev/null 2>&1 ||
+            fail "holiday default $year"
+    done
+    case_term
+    case_kinds
+    case_leave
+}
+
 case_errors() {
     local bad
     while IFS='|' read -r bad message; do

@@ -31,15 +31,17 @@ for file in usr/bin/trimelan usr/bin/trimelan-cli \
     usr/share/man/man1/trimelan.1.gz usr/share/man/man1/trimelan-cli.1.gz \
     usr/share/bash-completion/completions/trimelan-cli \
     usr/share/metainfo/local.trimelan.Trimelan.metainfo.xml \
-    usr/share/trimelan/calendars/ru/YE2026.cnv; do
+    usr/share/trimelan/calendars/ru/YE2026.cnv \
+    usr/lib/trimelan/libtrimelan-documents.so; do
     grep -qx "$file" "$T/files" || fail "missing $file"
 done
-outside=$(grep -v -e '^usr$' -e '^usr/bin' -e '^usr/share' "$T/files")
-[[ -z "$outside" ]] || fail "files outside /usr/bin and /usr/share: $outside"
+outside=$(grep -v -e '^usr$' -e '^usr/bin' -e '^usr/share' -e '^usr/lib$' -e '^usr/lib/trimelan' "$T/files")
+[[ -z "$outside" ]] || fail "files outside /usr/bin, /usr/lib/trimelan and /usr/share: $outside"
 [[ "$(grep -c '^usr/bin/' "$T/files")" == 2 ]] || fail "usr/bin holds more than the two programs"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for wanted in 'libqt6svg6 | qt6-svg-plugins' qt6-translations-l10n libqt6widgets6 libc6; do
+for wanted in 'libqt6svg6 | qt6-svg-plugins' qt6-translations-l10n libqt6widgets6 libc6 \
+    liborcus-parser-0.17-0 libxlsxwriter4 fonts-dejavu-core; do
     [[ "$depends" == *"$wanted"* ]] || fail "Depends lacks $wanted: $depends"
 done
 [[ "$(dpkg-deb -f "$deb" Package Version)" == *"Package: trimelan"*"Version: $version"* ]] ||
@@ -55,6 +57,12 @@ bash -n "$T/root/usr/share/bash-completion/completions/trimelan-cli" || fail "co
 appstreamcli validate --no-net "$T/root/usr/share/metainfo/local.trimelan.Trimelan.metainfo.xml" \
     >"$T/appstream.log" 2>&1 || { cat "$T/appstream.log" >&2; fail "appstreamcli validate"; }
 ldd "$T/root/usr/bin/trimelan-cli" | grep -qi -e qt -e icu && fail "trimelan-cli maps Qt or ICU"
+# The installed tool finds its spreadsheet module in its own library folder.
+printf '1;01.01.2001;10;\r\n' >"$T/cases.csv"
+"$T/root/usr/bin/trimelan-cli" batch "$T/cases.csv" --data-dir "$T/data" --rule all \
+    --output "$T/done.csv" >"$T/batch.log" 2>&1 || fail "installed spreadsheet batch: $(cat "$T/batch.log")"
+[[ "$(cat "$T/done.csv" 2>/dev/null)" == $'1;01.01.2001;10;10.01.2001\r' ]] ||
+    fail "installed spreadsheet batch wrote: $(od -c "$T/done.csv" | head -3)"
 
 if ((failures > 0)); then
     echo "$failures check(s) failed" >&2

@@ -17,9 +17,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -374,6 +376,35 @@ private slots:
         QCOMPARE(boxes.size(), size_t(2));
         QVERIFY(!form->isVisible());
         QVERIFY(QFile::exists(fx->dataPath(QStringLiteral("Trimelan.ini"))));
+    }
+
+    // A click as the platform delivers it, through the window: a popup open on the screen takes
+    // it first, and a right button press makes Qt's context menu event.
+    void clickAt(QWidget* widget, QPoint at, Qt::MouseButton button) {
+        QTest::mouseClick(form->windowHandle(), button, Qt::NoModifier,
+                          widget->mapTo(form.get(), at));
+    }
+    void popUpMenuSurvivesEveryRightClick() {
+        start();
+        auto* menu = child<QMenu>("PopupMenu1");
+        auto* notebook = child<QTabWidget>("TN1");
+        QTabBar* tabs = notebook->tabBar();
+        // Every page in turn, reached with the mouse, right-clicked on an empty spot; the
+        // menu comes where it has items and nothing is left on the screen to take the next
+        // click where it has none.
+        for (int page : {1, 2, 3, 0, 2, 0}) {
+            clickAt(tabs, tabs->tabRect(page).center(), Qt::LeftButton);
+            QTRY_COMPARE(notebook->currentIndex(), page);
+            QWidget* shown = notebook->currentWidget();
+            clickAt(shown, QPoint(shown->width() - 3, shown->height() - 3), Qt::RightButton);
+            const bool hasItems = page == 0 || page == 3;
+            if (hasItems) {
+                QTRY_VERIFY(menu->isVisible());
+                menu->hide();
+            }
+            QTest::qWait(20);
+            QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        }
     }
 };
 

@@ -1,0 +1,140 @@
+#include "cli/documents_support.h"
+
+#include "calculator/batch.h"
+#include "cli/cli_support.h"
+#include "documents/documents_module.h"
+#include "documents/sheet_batch.h"
+#include "toolkit/cp1251.h"
+
+#include <ctime>
+#include <memory>
+
+namespace trimelan::cli {
+
+namespace {
+
+using documents::DocumentError;
+using documents::DocumentsModule;
+using documents::SheetFormat;
+
+// The module, loaded once; nullptr after a message.
+const DocumentsModule* documentsModule(const CommandContext& context) {
+    static std::unique_ptr<DocumentsModule> loaded;
+    if (loaded)
+        return loaded.get();
+    auto module = DocumentsModule::Load(context.executableDir);
+    if (std::string* reason = std::get_if<std::string>(&module)) {
+        PrintError(*reason);
+        return nullptr;
+    }
+    loaded = std::move(std::get<std::unique_ptr<DocumentsModule>>(module));
+    return loaded.get();
+}
+
+std::string stampNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local);
+    return text;
+}
+
+// The output's format: --format, else the extension; nullopt after a message.
+std::optional<SheetFormat> outputFormat(const ParsedArguments& arguments, const std::string& path) {
+    if (const std::optional<std::string> name = arguments.value("format")) {
+        const std::optional<SheetFormat> format = documents::SheetFormatOfName(*name);
+        if (!format || *format == SheetFormat::Ods) {
+            PrintError("недопустимое значение «" + *name +
+                       "» параметра «--format» (допустимы xlsx, csv)");
+            return std::nullopt;
+        }
+        return format;
+    }
+    const std::optional<SheetFormat> format = documents::SheetFormatOfPath(path);
+    if (!format || *format == SheetFormat::Ods) {
+        PrintError("формат «" + path +
+                   "» не понять по расширению: нужно .xlsx или .csv, либо --format xlsx|csv");
+        return std::nullopt;
+    }
+    return format;
+}
+
+}  // namespace
+
+bool WriteTablePdf(const CommandContext& context, const std::string& path, const std::string& title,
+                   const Lines& table, std::size_t headingLines, bool utf8Lines) {
+    const DocumentsModule* module = documentsModule(context);
+    if (!module)
+        return false;
+    documents::PrintJob job;
+    job.title = title;
+    job.stamp = stampNow();
+    job.headingLines = headingLines;
+    job.lines.reserve(table.size());
+    for (const std::string& line : table)
+        job.lines.push_back(utf8Lines ? line : Utf8FromCp1251(line));
+    if (const std::optional<DocumentError> error = module->WritePdf(path, job)) {
+        PrintError(error->Text());
+        return false;
+    }
+    return true;
+}
+
+int RunSheetBatch(const CommandContext& context, const ParsedArguments& arguments,
+                  const SheetBatchRequest& request,
+                  const std::function<std::unique_ptr<nvCalendar>()>& makeCalendar) {
+    const std::optional<std::string> output = arguments.value("output");
+    const bool toFile = output && *output != "-";
+    std::optional<SheetFormat> writeFormat;
+    if (toFile) {
+        writeFormat = outputFormat(arguments, *output);
+        if (!writeFormat)
+            return ExitUsage;
+    }
+    const DocumentsModule* module = documentsModule(context);
+    if (!module)
+        return ExitFileError;
+    std::variant<documents::Sheet, DocumentError> read =
+        module->ReadSheet(request.path, request.format);
+    if (const DocumentError* error = std::get_if<DocumentError>(&read)) {
+        PrintError(error->Text());
+        return ExitFileError;
+    }
+    documents::Sheet& sheet = std::get<documents::Sheet>(read);
+    const std::unique_ptr<nvCalendar> calendar = makeCalendar();
+    std::uint64_t failedRows = 0;
+    const documents::SheetBatchOutcome outcome =
+        documents::CalculateSheet(sheet, request.path, request.countRule, request.skipHolidays,
+                                  *calendar, [&](std::size_t row, const BatchMessage& message) {
+                                      ++failedRows;
+                                      PrintMessage("строка " + std::to_string(row + 1) + ": " +
+                                                   documents::RowErrorText(message));
+                                  });
+    if (outcome.error) {
+        PrintError(outcome.error->Text());
+        return ExitFileError;
+    }
+    if (toFile) {
+        const documents::CsvEncoding encoding = request.utf8Files
+                                                    ? documents::CsvEncoding::Utf8WithBom
+                                                    : documents::CsvEncoding::Cp1251;
+        if (const std::optional<DocumentError> error =
+                module->WriteSheet(*output, *writeFormat, sheet, encoding)) {
+            PrintError(error->Text());
+            return ExitFileError;
+        }
+    }
+    const std::optional<std::string> pdf = arguments.value("pdf");
+    if (pdf && !WriteTablePdf(context, *pdf, "Расчёт по таблице «" + request.path + "»",
+                              outcome.table, BatchHeading().size()))
+        return ExitFileError;
+    if (!toFile && !pdf) {
+        const std::string text = JoinLines(outcome.table);
+        if (!WriteOut(request.utf8Stdout ? Utf8FromCp1251(text) : text))
+            return ExitFileError;
+    }
+    return failedRows > 0 ? ExitFailedLines : ExitOk;
+}
+
+}  // namespace trimelan::cli

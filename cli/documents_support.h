@@ -1,0 +1,42 @@
+// Spreadsheets and PDF files for the commands of trimelan-cli, through the documents module. The
+// module (and with it Qt and liborcus) is loaded only by the first command that needs it.
+#pragma once
+
+#include "cli/command_line.h"
+#include "documents/sheet.h"
+#include "holidays/nv_calendar.h"
+#include "toolkit/file_io.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace trimelan::cli {
+
+// The options the commands add for these files.
+inline constexpr OptionSpec PdfOption{"pdf", true};
+inline constexpr OptionSpec FormatOption{"format", true};
+
+// Writes the table (lines in code page 1251, or UTF-8 when utf8Lines; the first headingLines of
+// them repeated on every page) as a PDF file; false after a message.
+bool WriteTablePdf(const CommandContext& context, const std::string& path, const std::string& title,
+                   const Lines& table, std::size_t headingLines, bool utf8Lines = false);
+
+struct SheetBatchRequest {
+    std::string path;
+    documents::SheetFormat format = documents::SheetFormat::Xlsx;
+    int countRule = 1;
+    bool skipHolidays = true;
+    bool utf8Files = false;   // CSV written in UTF-8 with a byte order mark
+    bool utf8Stdout = false;  // the text table on stdout in UTF-8
+};
+
+// The batch over a spreadsheet: the completed sheet into --output (in the format of its extension
+// or of --format), the table into --pdf, or, without either, the text table on stdout. Failing
+// rows are named on stderr («строка 7: …»). Returns the exit status.
+int RunSheetBatch(const CommandContext& context, const ParsedArguments& arguments,
+                  const SheetBatchRequest& request,
+                  const std::function<std::unique_ptr<nvCalendar>()>& makeCalendar);
+
+}  // namespace trimelan::cli

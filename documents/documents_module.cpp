@@ -1,0 +1,111 @@
+#include "documents/documents_module.h"
+
+#include "documents/module_abi.h"
+#include "documents/sheet_view.h"
+
+#include <dlfcn.h>
+
+namespace trimelan::documents {
+
+namespace {
+
+int formatCode(SheetFormat format) {
+    switch (format) {
+        case SheetFormat::Xlsx:
+            return TRIMELAN_FORMAT_XLSX;
+        case SheetFormat::Ods:
+            return TRIMELAN_FORMAT_ODS;
+        case SheetFormat::Csv:
+            break;
+    }
+    return TRIMELAN_FORMAT_CSV;
+}
+
+// Frees a result of the module when it goes out of scope.
+class Result {
+public:
+    Result(const trimelan_documents* entry, trimelan_result* result)
+        : m_entry(entry), m_result(result) {}
+    ~Result() {
+        if (m_result)
+            m_entry->release(m_result);
+    }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+
+    std::optional<DocumentError> error(const std::string& path) const {
+        if (!m_result)
+            return DocumentError{path, {}, {}, "недостаточно памяти"};
+        if (const trimelan_error* failure = m_entry->error(m_result))
+            return ErrorOfView(*failure);
+        return std::nullopt;
+    }
+    const trimelan_sheet* sheet() const { return m_result ? m_entry->sheet(m_result) : nullptr; }
+
+private:
+    const trimelan_documents* m_entry;
+    trimelan_result* m_result;
+};
+
+}  // namespace
+
+std::vector<std::string> DocumentsModulePlaces(const std::string& programDir) {
+    if (programDir.empty())
+        return {};
+    const std::string dir = programDir.ends_with('/') ? programDir : programDir + '/';
+    return {dir + std::string(DocumentsModuleName),
+            dir + TRIMELAN_DOCUMENTS_FROM_PROGRAM + '/' + std::string(DocumentsModuleName)};
+}
+
+std::variant<std::unique_ptr<DocumentsModule>, std::string> DocumentsModule::Load(
+    const std::string& programDir) {
+    const std::vector<std::string> places = DocumentsModulePlaces(programDir);
+    std::string reasons;
+    for (const std::string& place : places) {
+        void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* reason = ::dlerror();
+            reasons += "\n  " + (reason ? std::string(reason) : place);
+            continue;
+        }
+        const auto entry = reinterpret_cast<trimelan_documents_entry_fn>(
+            ::dlsym(handle, TRIMELAN_DOCUMENTS_ENTRY));
+        const trimelan_documents* table = entry ? entry() : nullptr;
+        // The module is never unloaded: Qt, once started in it, keeps code of its own running
+        // until the program exits.
+        if (table && table->abi == TRIMELAN_DOCUMENTS_ABI)
+            return std::unique_ptr<DocumentsModule>(new DocumentsModule(table));
+        ::dlclose(handle);
+        reasons += "\n  " + place + ": модуль другой версии";
+    }
+    return "модуль таблиц и PDF (" + std::string(DocumentsModuleName) + ") не загружен:" + reasons;
+}
+
+std::variant<Sheet, DocumentError> DocumentsModule::ReadSheet(const std::string& path,
+                                                              SheetFormat format) const {
+    const Result result(m_entry, m_entry->read_sheet(path.c_str(), formatCode(format)));
+    if (std::optional<DocumentError> error = result.error(path))
+        return std::move(*error);
+    return SheetOfView(*result.sheet());
+}
+
+std::optional<DocumentError> DocumentsModule::WriteSheet(const std::string& path,
+                                                         SheetFormat format, const Sheet& sheet,
+                                                         CsvEncoding encoding) const {
+    const SheetView view(sheet);
+    const Result result(
+        m_entry, m_entry->write_sheet(path.c_str(), formatCode(format),
+                                      encoding == CsvEncoding::Utf8WithBom ? TRIMELAN_CSV_UTF8_BOM
+                                                                           : TRIMELAN_CSV_CP1251,
+                                      view.get()));
+    return result.error(path);
+}
+
+std::optional<DocumentError> DocumentsModule::WritePdf(const std::string& path,
+                                                       const PrintJob& job) const {
+    const PrintJobView view(job);
+    const Result result(m_entry, m_entry->write_pdf(path.c_str(), view.get()));
+    return result.error(path);
+}
+
+}  // namespace trimelan::documents

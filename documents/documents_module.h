@@ -1,0 +1,47 @@
+// The documents module loaded at run time, for a program that must not map its libraries (Qt,
+// liborcus, libxlsxwriter) unless a spreadsheet or a PDF is asked for.
+//
+// The module is looked for only at fixed places relative to the running program: beside it (a
+// build tree) and in the library folder of its installation; never at a path from the
+// environment, so no other code can be loaded in its place.
+#pragma once
+
+#include "documents/csv_writer.h"
+#include "documents/print_layout.h"
+#include "documents/sheet.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct trimelan_documents;
+
+namespace trimelan::documents {
+
+inline constexpr std::string_view DocumentsModuleName = "libtrimelan-documents.so";
+
+// Where the module is looked for, in order, for a program in programDir.
+std::vector<std::string> DocumentsModulePlaces(const std::string& programDir);
+
+class DocumentsModule {
+public:
+    // The module of the first place that has one; the reason (UTF-8) when none can be loaded.
+    static std::variant<std::unique_ptr<DocumentsModule>, std::string> Load(
+        const std::string& programDir);
+    DocumentsModule(const DocumentsModule&) = delete;
+    DocumentsModule& operator=(const DocumentsModule&) = delete;
+
+    std::variant<Sheet, DocumentError> ReadSheet(const std::string& path, SheetFormat format) const;
+    std::optional<DocumentError> WriteSheet(const std::string& path, SheetFormat format,
+                                            const Sheet& sheet, CsvEncoding encoding) const;
+    std::optional<DocumentError> WritePdf(const std::string& path, const PrintJob& job) const;
+
+private:
+    explicit DocumentsModule(const trimelan_documents* entry) : m_entry(entry) {}
+
+    const trimelan_documents* m_entry;
+};
+
+}  // namespace trimelan::documents

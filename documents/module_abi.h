@@ -1,0 +1,89 @@
+/* The entry table of the documents module, libtrimelan-documents.so: plain C, so that the
+ * command-line tool can load the module with dlopen() only when a spreadsheet or a PDF is asked
+ * for, and start without mapping Qt, ICU or liborcus otherwise.
+ *
+ * Texts are UTF-8 with their sizes. What a call returns lives until release() of its result;
+ * what it is given is only read during the call. */
+#ifndef TRIMELAN_DOCUMENTS_MODULE_ABI_H
+#define TRIMELAN_DOCUMENTS_MODULE_ABI_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Raised whenever a structure below changes; the tool refuses a module of another number. */
+#define TRIMELAN_DOCUMENTS_ABI 1
+#define TRIMELAN_DOCUMENTS_ENTRY "trimelan_documents_entry"
+
+enum trimelan_cell_kind {
+    TRIMELAN_CELL_EMPTY,
+    TRIMELAN_CELL_TEXT,
+    TRIMELAN_CELL_NUMBER,
+    TRIMELAN_CELL_DATE
+};
+enum trimelan_sheet_format { TRIMELAN_FORMAT_XLSX, TRIMELAN_FORMAT_ODS, TRIMELAN_FORMAT_CSV };
+enum trimelan_csv_encoding { TRIMELAN_CSV_CP1251, TRIMELAN_CSV_UTF8_BOM };
+
+struct trimelan_text {
+    const char* data;
+    size_t size;
+};
+
+struct trimelan_cell {
+    int kind;
+    double number;
+    struct trimelan_text text;
+    struct trimelan_text number_format;
+};
+
+struct trimelan_row {
+    const struct trimelan_cell* cells;
+    size_t count;
+};
+
+struct trimelan_sheet {
+    struct trimelan_text name;
+    const struct trimelan_row* rows;
+    size_t count;
+};
+
+struct trimelan_print_job {
+    struct trimelan_text title;
+    struct trimelan_text stamp;
+    const struct trimelan_text* lines;
+    size_t count;
+    size_t heading_lines;
+};
+
+/* The file, the sheet, the cell and the reason of a failure. */
+struct trimelan_error {
+    struct trimelan_text file;
+    struct trimelan_text sheet;
+    struct trimelan_text cell;
+    struct trimelan_text reason;
+};
+
+struct trimelan_result;
+
+struct trimelan_documents {
+    unsigned abi;
+    struct trimelan_result* (*read_sheet)(const char* path, int format);
+    struct trimelan_result* (*write_sheet)(const char* path, int format, int csv_encoding,
+                                           const struct trimelan_sheet* sheet);
+    struct trimelan_result* (*write_pdf)(const char* path, const struct trimelan_print_job* job);
+    /* NULL when the call succeeded. */
+    const struct trimelan_error* (*error)(const struct trimelan_result* result);
+    /* The sheet that read_sheet read; NULL after a failure or for a write. */
+    const struct trimelan_sheet* (*sheet)(const struct trimelan_result* result);
+    void (*release)(struct trimelan_result* result);
+};
+
+typedef const struct trimelan_documents* (*trimelan_documents_entry_fn)(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,29 @@
+// Reads the first sheet of a spreadsheet file: .xlsx and .ods by workbook_reader, .csv here (by
+// RFC 4180: liborcus's CSV parser in Debian 12 takes the CR of a CR LF line end into the last
+// field and fails on a quoted last field).
+//
+// A CSV file is UTF-8 when it starts with a byte order mark or is valid UTF-8 throughout, code
+// page 1251 otherwise; its separator is the first of «;», tab and «,» that its first line holds
+// outside quotes («;» when it holds none). Every CSV cell is text.
+//
+// A file that is not what its format says (damaged, encrypted with a password, an old binary
+// workbook, without a sheet) is an error naming the file and the reason.
+#pragma once
+
+#include "documents/sheet.h"
+
+#include <string>
+#include <variant>
+
+namespace trimelan::documents {
+
+std::variant<Sheet, DocumentError> ReadSheetFile(const std::string& path, SheetFormat format);
+// The same over bytes already read; path only names the file in an error.
+std::variant<Sheet, DocumentError> ReadSheetBytes(std::string_view bytes, const std::string& path,
+                                                  SheetFormat format);
+
+// Whether a number format shows a date: it has a day or a year outside quotes and brackets.
+// Built-in formats without text come as their number (14..17, 22, 27..36, 50..58 show dates).
+bool IsDateFormat(std::string_view code, std::size_t builtinId);
+
+}  // namespace trimelan::documents

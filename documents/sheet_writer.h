@@ -1,0 +1,18 @@
+// Writes a sheet as a file: .xlsx through libxlsxwriter, .csv by CsvFromSheet. The file is
+// replaced atomically, as every file of the program: a failure leaves the old file as it was.
+// Number formats of the cells are kept in .xlsx; .ods is read but not written.
+#pragma once
+
+#include "documents/csv_writer.h"
+#include "documents/sheet.h"
+
+#include <optional>
+#include <string>
+
+namespace trimelan::documents {
+
+std::optional<DocumentError> WriteSheetFile(const std::string& path, SheetFormat format,
+                                            const Sheet& sheet,
+                                            CsvEncoding encoding = CsvEncoding::Cp1251);
+
+}  // namespace trimelan::documents

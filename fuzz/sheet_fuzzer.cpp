@@ -1,0 +1,40 @@
+// The spreadsheet readers on any bytes: .xlsx, .ods and .csv give a sheet or a reason, never a
+// crash; a sheet they give comes back from CSV (UTF-8 with a byte order mark) with every text cell
+// as it was.
+//
+// Input: a byte choosing the format (its value modulo 3: xlsx, ods, csv), then the file's bytes.
+#include "documents/csv_writer.h"
+#include "documents/sheet_reader.h"
+#include "fuzz/fuzz_support.h"
+
+#include <cstdint>
+#include <string_view>
+
+using namespace trimelan::documents;
+using fuzz_support::Check;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0)
+        return 0;
+    constexpr SheetFormat formats[] = {SheetFormat::Xlsx, SheetFormat::Ods, SheetFormat::Csv};
+    const SheetFormat format = formats[data[0] % 3];
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    const auto read = ReadSheetBytes(bytes, "fuzz", format);
+    if (const DocumentError* error = std::get_if<DocumentError>(&read)) {
+        Check(!error->reason.empty(), "a failure says why");
+        return 0;
+    }
+    const Sheet& sheet = std::get<Sheet>(read);
+    const auto again =
+        ReadSheetBytes(CsvFromSheet(sheet, CsvEncoding::Utf8WithBom), "again", SheetFormat::Csv);
+    Check(std::holds_alternative<Sheet>(again), "its own CSV reads again");
+    const Sheet& back = std::get<Sheet>(again);
+    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+        for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
+            const SheetCell& cell = sheet.rows[r][c];
+            if (cell.kind == CellKind::Text && !cell.text.empty())
+                Check(back.cell(r, c) == cell, "a text cell survives CSV");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "documents/documents_module.h"
+
+#include "documents/sheet_reader.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+using namespace trimelan;
+using namespace trimelan::documents;
+using test_support::TempDir;
+
+namespace {
+
+const std::string kData = TRIMELAN_DOCUMENTS_DATA;
+
+const DocumentsModule& moduleBesideTheTool() {
+    static auto loaded = DocumentsModule::Load(TRIMELAN_DOCUMENTS_MODULE_DIR);
+    if (const std::string* reason = std::get_if<std::string>(&loaded))
+        throw std::runtime_error(*reason);
+    return *std::get<std::unique_ptr<DocumentsModule>>(loaded);
+}
+
+}  // namespace
+
+TEST(DocumentsModule, LooksOnlyBesideTheProgramAndInItsInstalledLibraryFolder) {
+    const std::vector<std::string> places = DocumentsModulePlaces("/usr/bin");
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0], "/usr/bin/libtrimelan-documents.so");
+    EXPECT_TRUE(places[1].starts_with("/usr/bin/../lib"));
+    EXPECT_TRUE(places[1].ends_with("/trimelan/libtrimelan-documents.so"));
+    EXPECT_TRUE(DocumentsModulePlaces("").empty());
+}
+
+TEST(DocumentsModule, WithoutTheModuleLoadSaysWhereItLooked) {
+    const TempDir dir;
+    const auto loaded = DocumentsModule::Load(dir.path().string());
+    ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
+    EXPECT_NE(std::get<std::string>(loaded).find("libtrimelan-documents.so"), std::string::npos);
+}
+
+TEST(DocumentsModule, ReadsAndWritesSheetsAsTheLibraryDoes) {
+    const DocumentsModule& module = moduleBesideTheTool();
+    for (const auto& [file, format] :
+         {std::pair{"cases.xlsx", SheetFormat::Xlsx}, std::pair{"cases.ods", SheetFormat::Ods},
+          std::pair{"cases.csv", SheetFormat::Csv}}) {
+        SCOPED_TRACE(file);
+        const std::string path = kData + "/" + file;
+        const auto direct = ReadSheetFile(path, format);
+        const auto through = module.ReadSheet(path, format);
+        ASSERT_TRUE(std::holds_alternative<Sheet>(through));
+        EXPECT_EQ(std::get<Sheet>(through).rows, std::get<Sheet>(direct).rows);
+        EXPECT_EQ(std::get<Sheet>(through).name, std::get<Sheet>(direct).name);
+    }
+    const TempDir dir;
+    const std::string out = (dir.path() / "out.csv").string();
+    Sheet sheet;
+    sheet.setCell(0, 1, SheetCell::Text("Дата"));
+    EXPECT_EQ(module.WriteSheet(out, SheetFormat::Csv, sheet, CsvEncoding::Utf8WithBom),
+              std::nullopt);
+    EXPECT_EQ(test_support::ReadBytes(out), "\xEF\xBB\xBF;Дата\r\n");
+}
+
+TEST(DocumentsModule, ErrorsComeBackWithTheirParts) {
+    const DocumentsModule& module = moduleBesideTheTool();
+    const auto read = module.ReadSheet(kData + "/cases.csv", SheetFormat::Xlsx);
+    ASSERT_TRUE(std::holds_alternative<DocumentError>(read));
+    EXPECT_EQ(std::get<DocumentError>(read).file, kData + "/cases.csv");
+    EXPECT_EQ(std::get<DocumentError>(read).reason, "файл повреждён или это не файл .xlsx");
+    const std::optional<DocumentError> pdf = module.WritePdf(
+        "/nonexistent/folder/out.pdf", PrintJob{"Стаж", "01.01.2001 00:00", {"1"}, 0});
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->file, "/nonexistent/folder/out.pdf");
+}

@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# trimelan-cli batch on spreadsheets written by other programs (openpyxl, LibreOffice, by hand):
+# the completed files are opened again with openpyxl and checked cell by cell, PDF files are
+# read back with pdftotext page by page.
+#
+# Usage: spreadsheet_cli_test.sh PATH-TO-trimelan-cli TEST-FOLDER CASE   ($PYTHON3: python3)
+set -uo pipefail
+
+cli="$1"
+here="$2"
+case_name="$3"
+data="$here/data"
+python="${PYTHON3:-python3}"
+command_words=()
+# shellcheck source=../cli/checks.sh
+source "$here/../cli/checks.sh"
+mkdir "$T/data"
+command_words=(batch --data-dir "$T/data")
+
+# The completed sheet as openpyxl reads it: one line per row, cells joined by "|", dates as
+# yyyy-mm-dd, empty cells empty.
+sheet_rows() {
+    "$python" - "$1" <<'PY'
+import datetime, sys
+import openpyxl
+sheet = openpyxl.load_workbook(sys.argv[1]).active
+print("sheet", sheet.title)
+for row in sheet.iter_rows(values_only=True):
+    cells = []
+    for value in row:
+        if isinstance(value, datetime.datetime):
+            cells.append(value.strftime("%Y-%m-%d"))
+        else:
+            cells.append("" if value is None else str(value))
+    print("|".join(cells))
+PY
+}
+
+expect_rows() {
+    local file="$1" label="$2" expected="$3"
+    local got
+    got="$(sheet_rows "$file" 2>&1)"
+    [[ "$got" == "$expected" ]] || fail "$label: rows differ
+--- got
+$got
+--- expected
+$expected"
+}
+
+# The cases of make_fixtures.py, completed without Sundays (the default rule) and no holidays.
+unclassified='не рассчитана: нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2'
+completed_cases="1|2001-01-01|10|2001-01-11|дата2 по дате1|
+2|2001-01-01|27|2001-01-31|число дней по тексту|
+3|2001-01-31|5|2001-02-05|дата1 по дате2|
+4|2001-03-01|0|2001-03-01|одна дата: ошибка|$unclassified
+5|31.02.2001|3|?|нет такой даты|$unclassified
+6|2001-05-10|0|2001-05-01|дата2 раньше дата1|Бестолочь. \"Дата2\" меньше, чем \"Дата1\"  !!!"
+completed_header='№|Дата1|Дней|Дата2|Примечание|Ошибка'
+
+case_xlsx() {
+    run "$data/cases.xlsx" --output "$T/out.xlsx"
+    expect_status 3 "xlsx to xlsx, with failing rows"
+    expect_bytes "$T/err" "failing rows named on stderr by their row in the sheet" \
+        'строка %s\n' "5: $unclassified" "6: $unclassified" \
+        '7: Бестолочь. "Дата2" меньше, чем "Дата1"  !!!'
+    expect_rows "$T/out.xlsx" "xlsx to xlsx" "sheet Случаи
+$completed_header
+$completed_cases"
+
+    run "$data/cases.xlsx" --output "$T/out.csv"
+    expect_status 3 "xlsx to csv"
+    iconv -f cp1251 -t utf-8 "$T/out.csv" >"$T/out-utf8.csv"
+    expect_bytes "$T/out-utf8.csv" "csv in code page 1251, «;», CR LF, dates as text" \
+        '%s\r\n' '№;Дата1;Дней;Дата2;Примечание;Ошибка' \
+        '1;01.01.2001;10;11.01.2001;дата2 по дате1;' \
+        '2;01.01.2001;27;31.01.2001;число дней по тексту;' \
+        '3;31.01.2001;5;05.02.2001;дата1 по дате2;' \
+        "4;01.03.2001;0;01.03.2001;одна дата: ошибка;\"$unclassified\"" \
+        "5;31.02.2001;3;?;нет такой даты;\"$unclassified\"" \
+        '6;10.05.2001;0;01.05.2001;дата2 раньше дата1;"Бестолочь. ""Дата2"" меньше, чем ""Дата1""  !!!"'
+
+    run "$data/cases.xlsx" --output "$T/out.xlsx.table" --format csv
+    expect_status 3 "--format forces csv"
+    expect_same "$T/out.xlsx.table" "$T/out.csv" "--format csv"
+
+    run "$data/cases.xlsx"
+    expect_status 3 "without --output: the text table"
+    grep -q '^   2 01.01.2001   27 31.01.2001' "$T/out" || fail "the text table on stdout"
+}
+
+case_ods() {
+    run "$data/cases.ods" --output "$T/out.xlsx"
+    expect_status 3 "ods to xlsx"
+    expect_rows "$T/out.xlsx" "ods to xlsx" "sheet Случаи
+$completed_header
+$completed_cases"
+
+    run "$data/cases.ods" --output "$T/out.ods"
+    expect_status 2 "ods is not written: a usage error"
+    grep -q -- '--format xlsx|csv' "$T/err" || fail "ods: the message says what to choose"
+    [[ ! -e "$T/out.ods" ]] || fail "ods: nothing written"
+}
+
+case_csv() {
+    run "$data/cases.csv" --output "$T/out.csv" --encoding utf-8
+    expect_status 0 "csv to csv in UTF-8"
+    expect_bytes "$T/out.csv" "UTF-8 with a byte order mark, the quoted field kept" \
+        '%s\r\n' $'\xEF\xBB\xBF''№;Дата1;Дней;Дата2;Примечание;Ошибка' \
+        '1;01.01.2001;10;11.01.2001;первый;' \
+        '2;01.01.2001;27;31.01.2001;"с ;точкой";' \
+        '3;31.01.2001;5;05.02.2001;;'
+
+    run "$data/cases.csv" --output "$T/out.xlsx"
+    expect_status 0 "csv to xlsx"
+    expect_rows "$T/out.xlsx" "csv to xlsx: real dates, N as numbers" 'sheet Лист1
+№|Дата1|Дней|Дата2|Примечание|Ошибка
+1|2001-01-01|10|2001-01-11|первый|
+2|2001-01-01|27|2001-01-31|с ;точкой|
+3|2001-01-31|5|2001-02-05||'
+}
+
+case_no_header() {
+    run "$data/cases-no-header.xlsx" --output "$T/out.xlsx"
+    expect_status 3 "without a header row"
+    expect_rows "$T/out.xlsx" "without a header row" "sheet Случаи
+$completed_cases"
+}
+
+case_errors() {
+    printf 'old' >"$T/out.xlsx"
+    run "$data/garbage.xlsx" --output "$T/out.xlsx"
+    expect_status 1 "a row of garbage"
+    expect_bytes "$T/err" "the message names file, sheet and cell" \
+        'trimelan-cli: файл «%s», лист «Sheet», ячейка C2: не число дней: нужно целое число, пустая ячейка или «?»\n' \
+        "$data/garbage.xlsx"
+    expect_bytes "$T/out.xlsx" "garbage: the old output stays" 'old'
+
+    head -c 2000 "$data/cases.xlsx" >"$T/damaged.xlsx"
+    run "$T/damaged.xlsx" --output "$T/out.xlsx"
+    expect_status 1 "a damaged file"
+    grep -q "damaged.xlsx».*повреждён" "$T/err" || fail "damaged: $(cat "$T/err")"
+
+    printf '\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1' >"$T/protected.xlsx"
+    head -c 1000 /dev/zero >>"$T/protected.xlsx"
+    run "$T/protected.xlsx" --output "$T/out.xlsx"
+    expect_status 1 "a password-protected file"
+    grep -q "защищён паролем" "$T/err" || fail "protected: $(cat "$T/err")"
+
+    run "$data/no-sheet.xlsx" --output "$T/out.xlsx"
+    expect_status 1 "a workbook without a sheet"
+    grep -q "нет ни одного листа" "$T/err" || fail "no sheet: $(cat "$T/err")"
+
+    run "$data/cases.xlsx" --output "$T/out.txt"
+    expect_status 2 "an output format the extension does not name"
+    run "$data/cases.xlsx" --output "$T/out.xlsx" --format pdf
+    expect_status 2 "--format pdf"
+    expect_bytes "$T/out.xlsx" "nothing written after those" 'old'
+}
+
+# pdftotext of page N of the file.
+page_text() {
+    pdftotext -layout -f "$2" -l "$2" "$1" -
+}
+
+case_pages() {
+    {
+        printf '№;Дата1;Дней;Дата2\r\n'
+        for i in $(seq 1 150); do printf '%d;01.01.2001;%d;\r\n' "$i" "$i"; done
+    } >"$T/many.csv"
+    run "$T/many.csv" --pdf "$T/many.pdf" --rule all
+    expect_status 0 "a long table to PDF"
+    local pages
+    pages=$(pdfinfo "$T/many.pdf" | awk '/^Pages:/ {print $2}')
+    [[ "$pages" -ge 2 ]] || fail "150 lines take more than one page, got $pages"
+    : >"$T/all-pages"
+    for p in $(seq 1 "$pages"); do
+        page_text "$T/many.pdf" "$p" >"$T/page"
+        grep -q "Расчёт по таблице «$T/many.csv»" "$T/page" || fail "page $p: what was calculated"
+        grep -q "Страница $p из $pages" "$T/page" || fail "page $p: its number"
+        grep -q 'Nп/п| *Дата1 *|Дней| *Дата2 *|' "$T/page" || fail "page $p: the table's heading"
+        grep -E '^ +[0-9]+ 01\.01\.2001' "$T/page" >>"$T/all-pages"
+    done
+    for i in 1 2 75 149 150; do
+        local date2
+        date2=$(date -d "2001-01-01 + $((i - 1)) days" +%d.%m.%Y)
+        [[ $(grep -c "^ *$i 01.01.2001 *$i $date2\$" "$T/all-pages") == 1 ]] ||
+            fail "line $i whole on exactly one page"
+    done
+    [[ $(wc -l <"$T/all-pages") == 150 ]] || fail "all 150 lines are printed"
+
+    printf '1 01.01.2001 10 ?\r\n' >"$T/cases.txt"
+    run "$T/cases.txt" --pdf "$T/text.pdf"
+    expect_status 0 "the text batch to PDF"
+    pdftotext -layout "$T/text.pdf" - | grep -q '^ *1 01.01.2001 *10 11.01.2001' ||
+        fail "text batch PDF: $(pdftotext -layout "$T/text.pdf" -)"
+}
+
+case_service() {
+    command_words=(service)
+    run --period 01.01.2000,31.12.2000 --period 01.01.2001,30.06.2001,+1.5 --pdf "$T/service.pdf"
+    expect_status 0 "service to PDF"
+    expect_bytes "$T/out" "service with --pdf writes nothing to stdout" ''
+    pdftotext -layout "$T/service.pdf" - | tr -s ' ' >"$T/service.txt"
+    grep -q 'Расчёт стажа' "$T/service.txt" || fail "service PDF: the title"
+    grep -q 'Страница 1 из 1' "$T/service.txt" || fail "service PDF: the page number"
+    run --period 01.01.2000,31.12.2000 --period 01.01.2001,30.06.2001,+1.5
+    local line
+    while IFS= read -r line; do
+        line="${line%$'\r'}"
+        [[ -z "${line// /}" ]] && continue
+        grep -qF -- "$(iconv -f cp1251 -t utf-8 <<<"$line" | tr -s ' ' | sed 's/ *$//')" "$T/service.txt" ||
+            fail "service PDF lacks the protocol line «$line»"
+    done <"$T/out"
+}
+
+"case_$case_name"
+exit $((failures > 0))
