@@ -122,7 +122,8 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
         SheetBatchRequest request{path, *sheet, *rule, SkipHolidaysOption(*arguments)};
         request.utf8Files = codes->input() == TextEncoding::Utf8;
         request.utf8Stdout = codes->stdoutEncoding() == TextEncoding::Utf8;
-        return RunSheetBatch(context, *arguments, request, [&] { return WalkCalendar(*dataDir); });
+        return RunSheetBatch(context, *arguments, request,
+                             [&] { return WalkCalendar(context, *dataDir); });
     }
     if (arguments->value(FormatOption.name)) {
         PrintError("«--format» - только для таблиц .xlsx, .ods, .csv");
