@@ -8,10 +8,10 @@
 // peak_RSS_MB of the child, and RSS_per_input_byte (equal across sizes when memory is linear).
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
-#include "tests/support/calculator_hosts.h"
 #include "calculator/settings.h"
 #include "holidays/nv_calendar.h"
 #include "service/totals.h"
+#include "tests/support/calculator_hosts.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
 
@@ -259,8 +259,7 @@ void BM_LongLine(benchmark::State& state) {
         run = inChild([&] {
             switch (reader) {
                 case HolidayFile: {
-                    nvCalendar calendar({1, 5, 2001});
-                    calendar.setHolidayNameDirDays(dirText);
+                    nvCalendar calendar({1, 5, 2001}, false, dirText);
                     calendar.MarkHoliday(3);
                     calendar.SaveHolidays();
                     break;

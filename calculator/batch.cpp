@@ -212,8 +212,8 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, Batc
             a.count = *between + 1;
             return a;
         }
-        const RangeCounts range =
-            m_calendar.CountRangeDays(from.Year, from.Month, from.Day, to.Year, to.Month, to.Day);
+        const RangeCounts range = m_calendar.CountRangeDays(
+            from.Year, from.Month, from.Day, to.Year, to.Month, to.Day, m_skipHolidays);
         if (range.error) {
             message.fileError = range.error;
             return a;
@@ -389,10 +389,10 @@ bool IsBatchDataLine(std::string_view line) {
     return !t.empty() && IsDigit(t.front());
 }
 
-void ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
-                       CalculatorHost& host) {
+bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
+                       CalculatorHost& host, const BatchProgress& progress) {
     if (lines.empty())
-        return;
+        return true;
     if (!IsBatchFrameLine(lines.front())) {
         const std::array<std::string_view, 3> heading = BatchHeading();
         lines.insert(lines.begin(), heading.begin(), heading.end());
@@ -403,7 +403,10 @@ void ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calen
     BatchCalculator calculator(fields.CountRule, fields.SkipHolidays, calendar);
     fields.CalcMode = FindDate2;
     std::string table;
-    for (std::string& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (progress && i % BatchProgressLines == 0 && i > 0 && !progress(i, lines.size()))
+            return false;
+        std::string& line = lines[i];
         if (!IsBatchDataLine(line))
             continue;
         BatchMessage message;
@@ -422,6 +425,7 @@ void ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calen
     ReportYearsWithoutHolidays(fields, calendar, host);
     if (!IsBatchFrameLine(lines.back()))
         lines.emplace_back(BatchClosingLine());
+    return true;
 }
 
 namespace {
@@ -520,12 +524,12 @@ public:
     BatchRunResult& result() { return m_result; }
 
     // The years some line met with no holidays set, from every thread's round.
-    std::vector<std::uint16_t> yearsWithoutHolidays() const {
-        std::vector<std::uint16_t> years;
+    std::vector<YearSpan> yearsWithoutHolidays() const {
+        std::vector<YearSpan> years;
         if (!m_options.skipHolidays)
             return years;
         for (const std::unique_ptr<nvCalendar>& calendar : m_calendars) {
-            const std::vector<std::uint16_t>& met = calendar->YearsWithoutHolidays();
+            const std::vector<YearSpan>& met = calendar->YearsWithoutHolidays();
             years.insert(years.end(), met.begin(), met.end());
         }
         return years;

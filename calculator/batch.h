@@ -15,6 +15,7 @@
 // the same whatever the number of threads.
 #pragma once
 
+#include "holidays/counting_walks.h"
 #include "toolkit/file_lines.h"
 
 #include <array>
@@ -67,6 +68,11 @@ struct BatchRow {
     BatchMessage message;
 };
 
+// Told now and then, between lines, how many of the lines are done; false stops the batch.
+using BatchProgress = std::function<bool(std::size_t done, std::size_t total)>;
+// The lines between two reports of progress.
+inline constexpr std::size_t BatchProgressLines = 1024;
+
 // The batch's calculation under one counting rule and holiday switch, over one calendar's
 // walks. Not safe to share between threads; each thread takes one of its own.
 class BatchCalculator {
@@ -92,17 +98,19 @@ private:
     bool m_skipHolidays;
     nvCalendar& m_calendar;
 
-    friend void ProcessBatchLines(Lines&, CalculatorFields&, nvCalendar&, CalculatorHost&);
+    friend bool ProcessBatchLines(Lines&, CalculatorFields&, nvCalendar&, CalculatorHost&,
+                                  const BatchProgress&);
 };
 
 // The batch over lines in memory, as the window runs it: the lines become the table. The
 // counting rule and the holiday switch are the fields'; messages of failing lines go to
 // host.ShowError / ShowFileError in the lines' order, and nothing else is asked of the host.
 // Afterwards the fields hold the last data line's case and the last calculated mode, as if the
-// page had calculated each line in turn. The whole batch is one HolidayFileSnapshot. Years met
-// without any holidays set give one notice at the end (see ReportYearsWithoutHolidays).
-void ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
-                       CalculatorHost& host);
+// page had calculated each line in turn. The whole batch is one HolidayFileSnapshot. False when
+// `progress` stopped it: the lines are then a table only in part. Years met without any
+// holidays set give one notice at the end (see ReportYearsWithoutHolidays).
+bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
+                       CalculatorHost& host, const BatchProgress& progress = {});
 
 // The encodings of a batch file and of its table; the core's texts are code page 1251.
 enum class BatchText { Cp1251, Utf8 };
@@ -140,7 +148,7 @@ struct BatchRunResult {
     std::uint64_t failedLines = 0;
     // With holidays skipped, the years that lines met with no holidays set (neither a year file
     // nor a shipped calendar), in no order and maybe more than once (see NoHolidaysNotice).
-    std::vector<std::uint16_t> yearsWithoutHolidays;
+    std::vector<YearSpan> yearsWithoutHolidays;
 };
 
 // Calculates the batch file that `fd` reads, to its end. Each thread's calendar is one

@@ -154,24 +154,28 @@ void RunCalculation(CalculatorFields& fields, nvCalendar& calendar, CalculatorHo
         ReportYearsWithoutHolidays(fields, calendar, host);
 }
 
-std::string NoHolidaysNotice(std::vector<std::uint16_t> years) {
+std::string NoHolidaysNotice(std::vector<YearSpan> years) {
     if (years.empty())
         return {};
-    std::sort(years.begin(), years.end());
-    years.erase(std::unique(years.begin(), years.end()), years.end());
+    std::sort(years.begin(), years.end(),
+              [](const YearSpan& a, const YearSpan& b) { return a.first < b.first; });
+    std::vector<YearSpan> joined;
+    for (const YearSpan& span : years) {
+        if (!joined.empty() && span.first <= joined.back().last + 1)
+            joined.back().last = std::max(joined.back().last, span.last);
+        else
+            joined.push_back(span);
+    }
     std::string list;
-    for (std::size_t i = 0; i < years.size();) {
-        std::size_t last = i;
-        while (last + 1 < years.size() && years[last + 1] == years[last] + 1)
-            ++last;
+    for (const YearSpan& span : joined) {
         if (!list.empty())
             list += ", ";
-        list += std::to_string(years[i]);
-        if (last > i)
-            list += (last == i + 1 ? ", " : "-") + std::to_string(years[last]);
-        i = last + 1;
+        list += std::to_string(span.first);
+        if (span.last > span.first)
+            list += (span.last == span.first + 1 ? ", " : "-") + std::to_string(span.last);
     }
-    const std::string_view noun = years.size() == 1 ? " года"_cp : " годов"_cp;
+    const bool one = joined.size() == 1 && joined[0].first == joined[0].last;
+    const std::string_view noun = one ? " года"_cp : " годов"_cp;
     return std::string("Для "_cp) + list + std::string(noun) +
            std::string(" праздники не заданы"_cp);
 }

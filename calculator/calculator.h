@@ -11,6 +11,7 @@
 // field (0 for a count) and one message; texts are code page 1251.
 #pragma once
 
+#include "holidays/counting_walks.h"
 #include "holidays/day_masks.h"
 #include "toolkit/file_lines.h"
 
@@ -93,8 +94,8 @@ DaySkips CountRuleSkips(int countRule, bool skipHolidays);
 std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips);
 
 // "Для 2031 года праздники не заданы", for several years "Для 2028-2030, 2035 годов ..." with
-// the years sorted and runs of years joined; empty for no year.
-std::string NoHolidaysNotice(std::vector<std::uint16_t> years);
+// the spans sorted and joined where they meet; empty for none.
+std::string NoHolidaysNotice(std::vector<YearSpan> years);
 // The notice for the years the calendar's last walks met without holidays, when holidays are
 // skipped and there are such years.
 void ReportYearsWithoutHolidays(const CalculatorFields& fields, const nvCalendar& calendar,

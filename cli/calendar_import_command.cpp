@@ -14,19 +14,12 @@ namespace {
 
 constexpr std::string_view kNothingWritten = " Ничего не записано.";
 
-// The file error's message, the path as the file system spells it, and what follows it.
-void printFileError(const FileError& error, FileAction action, std::string_view after) {
-    const FileErrorWords words = FileErrorWording(error, action);
-    PrintMessage(Utf8FromCp1251(words.beforePath) + error.path + Utf8FromCp1251(words.afterPath) +
-                 std::string(after));
-}
-
 void printImportError(const YearImportError& error) {
     using Stage = YearImportError::Stage;
     switch (error.stage) {
         case Stage::ReadCalendar:
         case Stage::ReadYearFile:
-            printFileError(error.file, FileAction::Read, kNothingWritten);
+            PrintFileError(error.file, FileAction::Read, kNothingWritten);
             break;
         case Stage::Calendar:
             PrintMessage("Файл «" + error.file.path +
@@ -35,7 +28,7 @@ void printImportError(const YearImportError& error) {
                          std::string(kNothingWritten));
             break;
         case Stage::WriteYearFile:
-            printFileError(error.file, FileAction::Write, {});
+            PrintFileError(error.file, FileAction::Write);
             break;
     }
 }
@@ -43,7 +36,15 @@ void printImportError(const YearImportError& error) {
 }  // namespace
 
 int ImportCalendar(const std::string& dataDir, const std::string& calendarPath) {
-    const YearImport import = ImportCalendarFile(calendarPath, dataDir, "");
+    YearImport import;
+    if (calendarPath == "-") {
+        const std::optional<std::string> bytes = ReadStandardInput(MaxCalendarXmlBytes);
+        if (!bytes)
+            return ExitFileError;
+        import = ImportCalendarBytes(*bytes, "-", dataDir, "");
+    } else {
+        import = ImportCalendarFile(calendarPath, dataDir, "");
+    }
     if (import.error) {
         printImportError(*import.error);
         return ExitFileError;
@@ -61,7 +62,7 @@ int FillYearFromShipped(const std::string& dataDir, const ShippedDirs& shipped,
     const auto year = static_cast<std::uint16_t>(*number);
     const ReadResult read = ReadShippedYear(shipped, year);
     if (read.status == ReadStatus::Failed) {
-        printFileError(read.error, FileAction::Read, kNothingWritten);
+        PrintFileError(read.error, FileAction::Read, kNothingWritten);
         return ExitFileError;
     }
     if (read.status == ReadStatus::Missing) {

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include <langinfo.h>
@@ -37,19 +38,6 @@ std::string messageText(std::string_view utf8) {
     if (g_messageEncoding == TextEncoding::Cp1251)
         return Cp1251FromUtf8(utf8);
     return std::string(utf8);
-}
-
-std::optional<Lines> readStandardInput() {
-    std::string bytes;
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0)
-        bytes.append(buffer, got);
-    if (std::ferror(stdin)) {
-        PrintError("не удалось прочитать стандартный ввод");
-        return std::nullopt;
-    }
-    return SplitLines(bytes);
 }
 
 }  // namespace
@@ -97,10 +85,11 @@ void PrintMessage(std::string_view utf8Text) {
     std::fputc('\n', stderr);
 }
 
-void PrintFileError(const FileError& error, FileAction action) {
+void PrintFileError(const FileError& error, FileAction action, std::string_view after) {
     const FileErrorWords words = FileErrorWording(error, action);
     // The path as the file system has it, so that a UTF-8 name stays whole.
-    PrintMessage(Utf8FromCp1251(words.beforePath) + error.path + Utf8FromCp1251(words.afterPath));
+    PrintMessage(Utf8FromCp1251(words.beforePath) + error.path + Utf8FromCp1251(words.afterPath) +
+                 std::string(after));
 }
 
 bool WriteOut(std::string_view bytes) {
@@ -167,9 +156,32 @@ std::optional<TextCodes> ReadTextCodes(const CommandContext& context,
     return codes;
 }
 
+std::optional<std::string> ReadStandardInput(std::size_t maxBytes) {
+    std::string bytes;
+    char buffer[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        if (got > maxBytes - bytes.size()) {
+            PrintError("стандартный ввод длиннее " + std::to_string(maxBytes) + " байт");
+            return std::nullopt;
+        }
+        bytes.append(buffer, got);
+    }
+    if (std::ferror(stdin)) {
+        PrintError("не удалось прочитать стандартный ввод");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 std::optional<Lines> ReadInputLines(const std::string& path) {
-    if (path == "-")
-        return readStandardInput();
+    if (path == "-") {
+        const std::optional<std::string> bytes =
+            ReadStandardInput(std::numeric_limits<std::size_t>::max());
+        if (!bytes)
+            return std::nullopt;
+        return SplitLines(*bytes);
+    }
     ReadResult file = ReadTextLines(path);
     if (const std::optional<FileError> error = RequiredFileError(path, file.status, file.error)) {
         PrintFileError(*error, FileAction::Read);

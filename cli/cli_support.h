@@ -34,8 +34,9 @@ void SetMessageEncodingFromLocale();
 void PrintError(std::string_view utf8);
 // A message as it stands (the calculator's own), one line on stderr.
 void PrintMessage(std::string_view utf8);
-// «Не удалось прочитать файл …: причина.» on stderr, the path as the file system spells it.
-void PrintFileError(const FileError& error, FileAction action);
+// «Не удалось прочитать файл …: причина.» on stderr, the path as the file system spells it, and
+// the UTF-8 text `after` on the same line.
+void PrintFileError(const FileError& error, FileAction action, std::string_view after = {});
 // Bytes to stdout, flushed; false (after a message) when they could not be written.
 bool WriteOut(std::string_view bytes);
 
@@ -95,6 +96,8 @@ std::optional<TextCodes> ReadTextCodes(const CommandContext& context,
 // The lines of a file named on the command line, "-" meaning stdin; a missing file is an error.
 // nullopt after a message.
 std::optional<Lines> ReadInputLines(const std::string& path);
+// All of stdin, at most maxBytes of it; nullopt after a message.
+std::optional<std::string> ReadStandardInput(std::size_t maxBytes);
 // Writes the bytes to the file (atomically) or, for "-", to stdout; false after a message.
 bool WriteOutputBytes(const std::string& path, std::string_view bytes);
 

@@ -5,9 +5,6 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/date.h"
 
-#include <unistd.h>
-#include <cerrno>
-
 namespace trimelan::cli {
 
 namespace {
@@ -16,7 +13,7 @@ constexpr OptionSpec kOptions[] = {DataDirOption};
 
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli holiday mark|transfer|work|short|unmark ДАТА [ПАРАМЕТРЫ]\n"
-    "               trimelan-cli holiday import ФАЙЛ [ПАРАМЕТРЫ]\n"
+    "               trimelan-cli holiday import ФАЙЛ|- [ПАРАМЕТРЫ]\n"
     "               trimelan-cli holiday default ГОД [ПАРАМЕТРЫ]\n"
     "Отмечает день в файле праздников этого года, как меню страницы «Праздники»,\n"
     "и записывает файл:\n"
@@ -96,16 +93,10 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
     if (!dataDir)
         return ExitUsage;
 
-    // The calendar reads the shown year's file from the working directory when it is created;
-    // working in the data directory makes that the very file this command changes, so no other
-    // file is ever read or written.
-    if (::chdir(dataDir->c_str()) != 0) {
-        PrintFileError(FileError{*dataDir, errno}, FileAction::Read);
-        return ExitUsage;
-    }
-    nvCalendar calendar(*date);
+    // The calendar reads the shown year's file from the data directory when it is created: the
+    // very file this command changes, so no other file is ever read or written.
+    nvCalendar calendar(*date, false, *dataDir);
     calendar.setHolidayYesAutoSaveToFile(false);
-    calendar.setHolidayNameDirDays(*dataDir);
     calendar.setShippedCalendarDirs(ShippedDirsOf(context));
     if (const std::optional<FileError>& unreadable = calendar.UnreadableYearError()) {
         PrintFileError(*unreadable, FileAction::Read);

@@ -1,7 +1,7 @@
 // The yearly holiday file on any bytes: load, mark a day with a kind or unmark it, save, load
 // again. The kinds read agree with each other, the second load gives the days of the first with
-// only that day changed, every line the control does not own comes back byte for byte and in its
-// order, and saving again changes nothing.
+// only that day changed, a save without a change writes nothing, every line the control does not
+// own comes back byte for byte and in its order, and saving again changes nothing.
 //
 // Input: two bytes of year, a byte of month, a byte of action (day 0..31 in the low five bits,
 // the kind of mark in the high three), then the file's bytes.
@@ -98,8 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string saved;
     MonthDays expected = before[month - 1];
     {
-        nvCalendar calendar({1, month, year});
-        calendar.setHolidayNameDirDays(dir);
+        nvCalendar calendar({1, month, year}, false, dir);
         Check(!calendar.UnreadableYearError(), "the file loads");
         Check(calendar.HolidayLines() == original, "the loaded lines are the file's lines");
         Check(calendar.LoadedMonthDays() == expected, "the loaded month is the file's month");
@@ -137,27 +136,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         expected = after;
         Check(!calendar.SaveHolidays(), "the file saves");
-
-        // Only the month's own lines are the control's; every other line keeps its bytes and
-        // its order.
         saved = FileBytes(path);
-        Check(saved == JoinLines(calendar.HolidayLines()), "the file holds the lines, CR LF");
-        const Lines written = SplitLines(saved);
-        Check(foreignLines(written, month) == foreignLines(original, month),
-              "a foreign line comes back byte for byte");
-        for (std::size_t i : ownLines(written, month)) {
-            const std::optional<KindLineHead> head = KindLineKey(written[i]);
-            const std::uint32_t MonthDays::*field =
-                !head                                ? &MonthDays::off
-                : head->kind == DayKind::Transferred ? &MonthDays::transferred
-                : head->kind == DayKind::Worked      ? &MonthDays::worked
-                                                     : &MonthDays::shortened;
-            Check(written[i] == (head ? KindLine(month, head->kind, expected.*field)
-                                      : MonthLine(month, expected.*field)),
-                  "the month's lines as written");
+        // Nothing to save leaves the file as it was, line ends and all.
+        Check(changed || saved == bytes, "a save without a change writes nothing");
+        if (changed) {
+            // Only the month's own lines are the control's; every other line keeps its bytes
+            // and its order.
+            Check(saved == JoinLines(calendar.HolidayLines()), "the file holds the lines, CR LF");
+            const Lines written = SplitLines(saved);
+            Check(foreignLines(written, month) == foreignLines(original, month),
+                  "a foreign line comes back byte for byte");
+            for (std::size_t i : ownLines(written, month)) {
+                const std::optional<KindLineHead> head = KindLineKey(written[i]);
+                const std::uint32_t MonthDays::*field =
+                    !head                                ? &MonthDays::off
+                    : head->kind == DayKind::Transferred ? &MonthDays::transferred
+                    : head->kind == DayKind::Worked      ? &MonthDays::worked
+                                                         : &MonthDays::shortened;
+                // A byte order mark in front of the line stays there.
+                std::string_view line = written[i];
+                if (line.starts_with("\xEF\xBB\xBF"))
+                    line.remove_prefix(3);
+                Check(line == (head ? KindLine(month, head->kind, expected.*field)
+                                    : MonthLine(month, expected.*field)),
+                      "the month's lines as written");
+            }
+            Check(ReadMonthDays(written, year, month) == expected, "the saved month reads back");
         }
-        Check(ReadMonthDays(written, year, month) == expected, "the saved month reads back");
-        // Leaving the control saves the same lines again.
+        // Leaving the control has nothing more to save.
     }
     Check(FileBytes(path) == saved, "saving again changes nothing");
 
@@ -165,9 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     YearDays wanted = before;
     wanted[month - 1] = expected;
     {
-        nvCalendar calendar({1, 1, year});
+        nvCalendar calendar({1, 1, year}, false, dir);
         calendar.setHolidayYesAutoSaveToFile(false);
-        calendar.setHolidayNameDirDays(dir);
         for (std::uint16_t m = 1; m <= 12; ++m) {
             calendar.setMonth(m);
             Check(calendar.LoadedMonthDays() == wanted[m - 1],

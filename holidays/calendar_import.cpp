@@ -69,9 +69,14 @@ YearImport ImportCalendarFile(const std::string& calendarPath, const std::string
     if (const std::optional<FileError> error =
             RequiredFileError(calendarPath, bytes.status, bytes.error))
         return {0, YearImportError{YearImportError::Stage::ReadCalendar, *error, {}}};
-    const CalendarXmlRead read = ReadCalendarXml(bytes.bytes);
+    return ImportCalendarBytes(bytes.bytes, calendarPath, dir, normalizedExt);
+}
+
+YearImport ImportCalendarBytes(std::string_view bytes, const std::string& calendarName,
+                               const std::string& dir, std::string_view normalizedExt) {
+    const CalendarXmlRead read = ReadCalendarXml(bytes);
     if (!read.calendar) {
-        return {0, YearImportError{YearImportError::Stage::Calendar, FileError{calendarPath, 0},
+        return {0, YearImportError{YearImportError::Stage::Calendar, FileError{calendarName, 0},
                                    read.error}};
     }
     const std::uint16_t year = read.calendar->year;

@@ -53,5 +53,9 @@ std::optional<YearImportError> ReplaceYearDays(const std::string& path, const Ye
 // directory `dir` (ending in "/") with extension `normalizedExt`.
 YearImport ImportCalendarFile(const std::string& calendarPath, const std::string& dir,
                               std::string_view normalizedExt);
+// The same for a calendar already read (from stdin, say); `calendarName` stands for it in
+// errors.
+YearImport ImportCalendarBytes(std::string_view bytes, const std::string& calendarName,
+                               const std::string& dir, std::string_view normalizedExt);
 
 }  // namespace trimelan

@@ -275,7 +275,7 @@ WalkResult Walk(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySki
                 return failure(std::move(holidays.error));
             const std::int64_t inMonth =
                 window == kWholeMonth ? rule.counted(days.monthDays[month - 1], markedKinds)
-                                      : std::popcount(CountedDays(masks, marked, skips) & window);
+                                      : CountDays(CountedDays(masks, marked, skips) & window);
             if (inMonth >= left)
                 return answer(D.nth(CountedDays(masks, marked, skips) & window, left), month,
                               at.year);
@@ -306,6 +306,11 @@ HolidaySource& NoHolidays() {
     public:
         const HolidayYear* year(std::uint16_t, std::optional<FileError>&) override {
             return &m_empty;
+        }
+        YearSum sumYears(std::int32_t from, std::int32_t last) override {
+            if (last < from)
+                return {from, {}};
+            return {last + 1, DayCountsOf(PlainYearDays(from, last + 1), MarkCounts{})};
         }
 
     private:

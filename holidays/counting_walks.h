@@ -45,6 +45,13 @@ struct YearSum {
     DayCounts counts;
 };
 
+// The years first..last, both included.
+struct YearSpan {
+    std::uint16_t first = 0;
+    std::uint16_t last = 0;
+    friend bool operator==(const YearSpan&, const YearSpan&) = default;
+};
+
 // Where a walk takes the holidays of the years it visits (1583..65535), as their files give
 // them.
 class HolidaySource {

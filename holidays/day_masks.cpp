@@ -34,10 +34,36 @@ constexpr int firstDayOn(std::int32_t first, int target) {
 }
 
 std::int32_t count(std::uint32_t mask) {
+    return CountDays(mask);
+}
+
+std::int32_t portableCount(std::uint32_t mask) {
     return std::popcount(mask);
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("popcnt"))) std::int32_t instructionCount(std::uint32_t mask) {
+    return __builtin_popcount(mask);
+}
+
+using CountFunction = std::int32_t (*)(std::uint32_t);
+CountFunction chooseCount() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") ? instructionCount : portableCount;
+}
+#endif
+
 }  // namespace
+
+std::int32_t CountDays(std::uint32_t mask) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    // Chosen at the first call, so that no order of static initialisation can come before it.
+    static const CountFunction chosen = chooseCount();
+    return chosen(mask);
+#else
+    return portableCount(mask);
+#endif
+}
 
 DayCounts& operator+=(DayCounts& totals, const DayCounts& more) {
     totals.Weekdays += more.Weekdays;
@@ -52,6 +78,22 @@ DayCounts& operator+=(DayCounts& totals, const DayCounts& more) {
     totals.TransferredOnSaturdays += more.TransferredOnSaturdays;
     totals.TransferredOnSundays += more.TransferredOnSundays;
     totals.Shortened += more.Shortened;
+    return totals;
+}
+
+DayCounts& operator-=(DayCounts& totals, const DayCounts& less) {
+    totals.Weekdays -= less.Weekdays;
+    totals.Saturdays -= less.Saturdays;
+    totals.Sundays -= less.Sundays;
+    totals.Holidays -= less.Holidays;
+    totals.HolidaysOnWeekdays -= less.HolidaysOnWeekdays;
+    totals.HolidaysOnSaturdays -= less.HolidaysOnSaturdays;
+    totals.HolidaysOnSundays -= less.HolidaysOnSundays;
+    totals.Worked -= less.Worked;
+    totals.TransferredOnWeekdays -= less.TransferredOnWeekdays;
+    totals.TransferredOnSaturdays -= less.TransferredOnSaturdays;
+    totals.TransferredOnSundays -= less.TransferredOnSundays;
+    totals.Shortened -= less.Shortened;
     return totals;
 }
 

@@ -29,8 +29,9 @@ struct DayCounts {
 
     friend bool operator==(const DayCounts&, const DayCounts&) = default;
 };
-// Adds every counter of `more`.
+// Adds or subtracts every counter of the other.
 DayCounts& operator+=(DayCounts& totals, const DayCounts& more);
+DayCounts& operator-=(DayCounts& totals, const DayCounts& less);
 
 // The counting rules of the walks, a byte of bits; an empty set counts every day.
 using DaySkips = std::uint8_t;
@@ -45,6 +46,11 @@ struct MonthMasks {
     std::uint32_t saturdays = 0;  // weekday 6
     std::uint32_t sundays = 0;    // weekday 7
 };
+
+// The number of days in a mask. The build may assume only the first x86-64 processors, which
+// lack a population-count instruction; where the processor has one it is used, chosen once when
+// the program starts.
+std::int32_t CountDays(std::uint32_t mask);
 
 // The masks of a month 1..12 (any other month gives empty masks).
 MonthMasks MonthMasksOf(std::uint16_t year, std::uint16_t month);

@@ -3,6 +3,10 @@
 #include "toolkit/date.h"
 
 #include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
 
 namespace trimelan {
 
@@ -22,6 +26,7 @@ void HolidayYearCache::setLocation(std::string_view dir, std::string_view ext) {
         return;
     m_dir = dir;
     m_ext = ext;
+    m_index.round = 0;
     for (std::unique_ptr<Chunk>& chunk : m_chunks)
         chunk.reset();
 }
@@ -49,10 +54,32 @@ void HolidayYearCache::beginSnapshot() {
         startRound();
 }
 
-void HolidayYearCache::noteYearWithoutFile(std::uint16_t year) {
-    if (std::find(m_yearsWithoutFile.begin(), m_yearsWithoutFile.end(), year) ==
-        m_yearsWithoutFile.end())
-        m_yearsWithoutFile.push_back(year);
+void HolidayYearCache::noteYearsWithoutFile(std::int32_t first, std::int32_t last) {
+    // A walk meets years in order: the span it extends is the last one, forward or backward.
+    if (!m_yearsWithoutFile.empty()) {
+        YearSpan& span = m_yearsWithoutFile.back();
+        if (first <= span.last + 1 && last + 1 >= span.first) {
+            span = {static_cast<std::uint16_t>(std::min<std::int32_t>(first, span.first)),
+                    static_cast<std::uint16_t>(std::max<std::int32_t>(last, span.last))};
+            return;
+        }
+    }
+    m_yearsWithoutFile.push_back(
+        {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last)});
+}
+
+void HolidayYearCache::noteUnlisted(const FolderIndex& index, std::int32_t first,
+                                    std::int32_t last) {
+    const std::vector<std::int32_t>& listed = index.listed;
+    std::int32_t from = first;
+    for (auto it = std::lower_bound(listed.begin(), listed.end(), first);
+         it != listed.end() && *it <= last; ++it) {
+        if (*it > from)
+            noteYearsWithoutFile(from, *it - 1);
+        from = *it + 1;
+    }
+    if (from <= last)
+        noteYearsWithoutFile(from, last);
 }
 
 void HolidayYearCache::endSnapshot() {
@@ -93,9 +120,146 @@ void HolidayYearCache::store(Entry& entry, const FileStamp& stamp, std::uint16_t
     entry.days = DayCountsOf(layout.yearDays, marked);
 }
 
+namespace {
+
+// The years that have a file in the folder: the names that HolidayFileNameFor gives them.
+std::vector<std::int32_t> yearsWithFiles(const std::string& dir, std::string_view ext) {
+    std::vector<std::int32_t> years;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with("YE"))
+            continue;
+        std::uint32_t year = 0;
+        const char* digits = name.data() + 2;
+        const auto [stop, error] = std::from_chars(digits, name.data() + name.size(), year);
+        if (error != std::errc() || year < MinYear || year > MaxYear)
+            continue;
+        if (name == HolidayFileNameFor(static_cast<std::uint16_t>(year), ext))
+            years.push_back(static_cast<std::int32_t>(year));
+    }
+    std::sort(years.begin(), years.end());
+    return years;
+}
+
+}  // namespace
+
+const HolidayYearCache::FolderIndex* HolidayYearCache::folderIndex() {
+    if (m_snapshots == 0)
+        return nullptr;
+    if (m_index.round == m_round)
+        return &m_index;
+    FolderIndex index;
+    index.round = m_round;
+    std::int32_t first = MaxYear + 1;
+    std::int32_t last = MinYear - 1;
+    // The years with a file of their own or a shipped one.
+    std::vector<std::int32_t> listed = yearsWithFiles(m_dir, m_ext);
+    for (const std::string& dir : m_shipped) {
+        const std::vector<std::int32_t> shipped = yearsWithFiles(dir, "");
+        listed.insert(listed.end(), shipped.begin(), shipped.end());
+    }
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    for (const std::int32_t y : listed) {
+        std::optional<FileError> error;
+        if (!year(static_cast<std::uint16_t>(y), error)) {
+            index.unreadable.push_back(y);
+            continue;
+        }
+        first = std::min(first, y);
+        last = std::max(last, y);
+    }
+    if (last < first)
+        first = last = MinYear;
+    index.first = first;
+    index.end = last + 1;
+    const std::size_t size = static_cast<std::size_t>(index.end - index.first) + 1;
+    index.counted.assign(size, {});
+    index.days.assign(size, {});
+    for (std::int32_t y = first; y < index.end; ++y) {
+        const std::size_t i = static_cast<std::size_t>(y - first);
+        index.counted[i + 1] = index.counted[i];
+        index.days[i + 1] = index.days[i];
+        const Entry* found = current(y);
+        if (!found)
+            continue;  // no file, or one that cannot be read: nothing marked to add
+        for (std::size_t weekends = 0; weekends < 4; ++weekends)
+            index.counted[i + 1][weekends] +=
+                found->counted[weekends] -
+                PlainCountedDays(static_cast<DaySkips>(weekends << 1), y, y + 1);
+        DayCounts marks = found->days;
+        marks.Weekdays = marks.Saturdays = marks.Sundays = 0;
+        index.days[i + 1] += marks;
+    }
+    index.listed = std::move(listed);
+    m_index = std::move(index);
+    return &m_index;
+}
+
+std::int64_t HolidayYearCache::countedBefore(const FolderIndex& index, std::size_t weekends,
+                                             std::int32_t year) const {
+    const std::int32_t at = std::clamp(year, index.first, index.end);
+    return PlainCountedDays(static_cast<DaySkips>(weekends << 1), MinYear, year) +
+           index.counted[static_cast<std::size_t>(at - index.first)][weekends];
+}
+
+DayCounts HolidayYearCache::daysBefore(const FolderIndex& index, std::int32_t year) const {
+    const KindCounts plain = PlainYearDays(MinYear, year);
+    DayCounts days =
+        index
+            .days[static_cast<std::size_t>(std::clamp(year, index.first, index.end) - index.first)];
+    days.Weekdays += plain.weekdays;
+    days.Saturdays += plain.saturdays;
+    days.Sundays += plain.sundays;
+    return days;
+}
+
 YearRun HolidayYearCache::stepOverYears(std::int32_t from, std::int32_t last, bool forward,
                                         DaySkips skips, std::int64_t left) {
     const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
+    if (const FolderIndex* index = folderIndex()) {
+        // The years that may be taken: up to `last`, and short of a file that cannot be read.
+        const std::vector<std::int32_t>& stops = index->unreadable;
+        std::int64_t available = 0;
+        if (forward) {
+            const auto stop = std::lower_bound(stops.begin(), stops.end(), from);
+            const std::int32_t limit = stop == stops.end() ? last : std::min(last, *stop - 1);
+            available = std::max<std::int64_t>(0, limit - from + 1);
+        } else {
+            const auto stop = std::upper_bound(stops.begin(), stops.end(), from);
+            const std::int32_t limit =
+                stop == stops.begin() ? last : std::max(last, *std::prev(stop) + 1);
+            available = std::max<std::int64_t>(0, from - limit + 1);
+        }
+        // The days of the first k years in walk order; the most years whose days stay below
+        // `left`, found by halving.
+        const auto taken = [&](std::int64_t k) {
+            const auto y = static_cast<std::int32_t>(k);
+            return forward ? countedBefore(*index, weekends, from + y) -
+                                 countedBefore(*index, weekends, from)
+                           : countedBefore(*index, weekends, from + 1) -
+                                 countedBefore(*index, weekends, from + 1 - y);
+        };
+        std::int64_t low = 0;  // taken(low) < left
+        std::int64_t high = available + 1;
+        while (high - low > 1) {
+            const std::int64_t mid = low + (high - low) / 2;
+            if (taken(mid) < left)
+                low = mid;
+            else
+                high = mid;
+        }
+        const auto years = static_cast<std::int32_t>(low);
+        if (years > 0) {
+            if (forward)
+                noteUnlisted(*index, from, from + years - 1);
+            else
+                noteUnlisted(*index, from - years + 1, from);
+        }
+        return {forward ? from + years : from - years, taken(low)};
+    }
     const std::int32_t step = forward ? 1 : -1;
     std::int64_t counted = 0;
     std::int32_t year = from;
@@ -109,6 +273,17 @@ YearRun HolidayYearCache::stepOverYears(std::int32_t from, std::int32_t last, bo
 }
 
 YearSum HolidayYearCache::sumYears(std::int32_t from, std::int32_t last) {
+    if (const FolderIndex* index = folderIndex()) {
+        const std::vector<std::int32_t>& stops = index->unreadable;
+        const auto stop = std::lower_bound(stops.begin(), stops.end(), from);
+        const std::int32_t limit = stop == stops.end() ? last : std::min(last, *stop - 1);
+        if (limit < from)
+            return {from, {}};
+        DayCounts counts = daysBefore(*index, limit + 1);
+        counts -= daysBefore(*index, from);
+        noteUnlisted(*index, from, limit);
+        return {limit + 1, counts};
+    }
     YearSum sum{from, {}};
     for (; sum.next <= last; ++sum.next) {
         const Entry* found = current(sum.next);
@@ -164,10 +339,12 @@ void HolidayYearCache::remember(std::uint16_t year, const FileStamp& stamp, cons
     Entry& remembered = entry(year);
     store(remembered, stamp, year, days);
     remembered.withoutFile = withoutFile;
+    m_index.round = 0;
 }
 
 void HolidayYearCache::forget(std::uint16_t year) {
     entry(year) = Entry{};
+    m_index.round = 0;
 }
 
 }  // namespace trimelan

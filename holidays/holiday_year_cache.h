@@ -55,14 +55,18 @@ public:
             return found->holidays;
         return check(year, error);
     }
-    // The years checked in this round, taken at once (see HolidaySource).
+    // The years at hand, taken at once (see HolidaySource). In a snapshot every year is: the
+    // folder is listed once, its year files checked, and the years between them and beyond them
+    // counted from prefix sums over the years and over the 400-year cycle, whatever the span;
+    // only years whose file cannot be read stop them. Outside a snapshot, the years checked in
+    // this round, one by one.
     YearRun stepOverYears(std::int32_t from, std::int32_t last, bool forward, DaySkips skips,
                           std::int64_t left) override;
     YearSum sumYears(std::int32_t from, std::int32_t last) override;
-    // The years asked for in this round that have neither a file nor a shipped year, in the
-    // order they were first asked for.
-    const std::vector<std::uint16_t>& yearsWithoutFile() const { return m_yearsWithoutFile; }
-    void noteYearWithoutFile(std::uint16_t year) override;
+    // The years of this round's walks that have neither a file nor a shipped year, as spans
+    // in the order they were met (a span may come again).
+    const std::vector<YearSpan>& yearsWithoutFile() const { return m_yearsWithoutFile; }
+    void noteYearWithoutFile(std::uint16_t year) override { noteYearsWithoutFile(year, year); }
     // Records what the control itself has just read from or written to a year's file (or, for
     // a missing file, from the shipped folders, or from none of them: withoutFile).
     void remember(std::uint16_t year, const FileStamp& stamp, const YearDays& days,
@@ -98,12 +102,34 @@ private:
     }
     Entry& entry(std::uint16_t year);
     void startRound();
+    void noteYearsWithoutFile(std::int32_t first, std::int32_t last);
+
     void store(Entry& entry, const FileStamp& stamp, std::uint16_t year, const YearDays& days);
+
+    // The snapshot's view of the folder for the whole-year steps: for each year from `first` to
+    // `end`, what the marks of the years before it add to the unmarked cycle's counts.
+    struct FolderIndex {
+        std::uint64_t round = 0;  // 0: not built
+        std::int32_t first = 0;
+        std::int32_t end = 0;
+        std::vector<std::array<std::int64_t, 4>> counted;  // by weekend bits, as Entry::counted
+        std::vector<DayCounts> days;
+        std::vector<std::int32_t> unreadable;  // years whose file cannot be read, ascending
+        std::vector<std::int32_t> listed;      // years with a file or a shipped year, ascending
+    };
+    const FolderIndex* folderIndex();
+    std::int64_t countedBefore(const FolderIndex& index, std::size_t weekends,
+                               std::int32_t year) const;
+    DayCounts daysBefore(const FolderIndex& index, std::int32_t year) const;
+    // The years first..last that a step over the index took: those with no file anywhere are
+    // noted.
+    void noteUnlisted(const FolderIndex& index, std::int32_t first, std::int32_t last);
 
     std::string m_dir;
     std::string m_ext;
     ShippedDirs m_shipped;
-    std::vector<std::uint16_t> m_yearsWithoutFile;
+    std::vector<YearSpan> m_yearsWithoutFile;
+    FolderIndex m_index;
     std::array<std::unique_ptr<Chunk>, 65536 / kChunkYears> m_chunks;
     std::uint64_t m_round = 1;
     int m_snapshots = 0;

@@ -43,7 +43,8 @@ private:
 
 }  // namespace
 
-nvCalendar::nvCalendar(CalDate today, bool designMode) : m_designMode(designMode) {
+nvCalendar::nvCalendar(CalDate today, bool designMode, std::string holidayDir)
+    : m_designMode(designMode), m_holidayNameDirDays(std::move(holidayDir)) {
     today.Month = std::clamp<std::uint16_t>(today.Month, 1, 12);
     const auto length = static_cast<std::uint16_t>(MonthLength(today.Year, today.Month));
     today.Day = std::clamp<std::uint16_t>(today.Day, 1, length);

@@ -57,8 +57,9 @@ struct CellState {
 class nvCalendar {
 public:
     // Shows `today` (an invalid date is brought into range) with Monday first and, unless in
-    // design mode, loads its month from the working directory.
-    explicit nvCalendar(CalDate today, bool designMode = false);
+    // design mode, loads its month from `holidayDir` (HolidayNameDirDays; empty: the working
+    // directory).
+    explicit nvCalendar(CalDate today, bool designMode = false, std::string holidayDir = {});
     // Saves the loaded month when HolidayYesAutoSaveToFile is on, unless in design mode or its
     // year is unreadable.
     ~nvCalendar();
@@ -150,7 +151,7 @@ public:
     bool LoadedYearWithoutFile() const { return m_withoutFile; }
     // The years that the walks of the current round (the last walk, or the open snapshot) found
     // with neither a file nor a shipped calendar, when they needed their holidays.
-    const std::vector<std::uint16_t>& YearsWithoutHolidays() const {
+    const std::vector<YearSpan>& YearsWithoutHolidays() const {
         return m_yearCache.yearsWithoutFile();
     }
 

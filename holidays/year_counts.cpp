@@ -46,8 +46,8 @@ CycleTables buildCycleTables() {
 }  // namespace
 
 KindCounts CountKinds(const MonthMasks& month, std::uint32_t days) {
-    return {std::popcount(days & month.weekdays), std::popcount(days & month.saturdays),
-            std::popcount(days & month.sundays)};
+    return {CountDays(days & month.weekdays), CountDays(days & month.saturdays),
+            CountDays(days & month.sundays)};
 }
 
 const std::array<YearLayout, YearLayoutCount>& YearLayouts() {
@@ -60,6 +60,61 @@ const std::array<std::int16_t, YearsPerCycle>& CycleYearDays(DaySkips skips) {
     return tables[(skips & (SkipSaturdays | SkipSundays)) >> 1];
 }
 
+namespace {
+
+// Prefix sums over one 400-year cycle (2000 is its first year): before[k] holds the years
+// 2000..2000+k-1, so every span of years is whole cycles and two table entries.
+struct CyclePrefix {
+    std::array<std::array<std::int64_t, YearsPerCycle + 1>, 4> counted{};
+    std::array<KindCounts, YearsPerCycle + 1> days{};
+};
+
+CyclePrefix buildCyclePrefix() {
+    CyclePrefix prefix;
+    for (std::int32_t i = 0; i < YearsPerCycle; ++i) {
+        for (std::size_t weekends = 0; weekends < prefix.counted.size(); ++weekends)
+            prefix.counted[weekends][i + 1] =
+                prefix.counted[weekends][i] +
+                CycleYearDays(static_cast<DaySkips>(weekends << 1))[static_cast<std::size_t>(i)];
+        const KindCounts& year =
+            YearLayouts()[YearLayoutIndex(static_cast<std::uint16_t>(2000 + i))].yearDays;
+        const KindCounts& before = prefix.days[i];
+        prefix.days[i + 1] = {before.weekdays + year.weekdays, before.saturdays + year.saturdays,
+                              before.sundays + year.sundays};
+    }
+    return prefix;
+}
+
+const CyclePrefix& cyclePrefix() {
+    static const CyclePrefix prefix = buildCyclePrefix();
+    return prefix;
+}
+
+// Counted days of the years from 0 to `year`, as if the cycle ran back to year 0.
+std::int64_t countedBefore(std::size_t weekends, std::int32_t year) {
+    const std::array<std::int64_t, YearsPerCycle + 1>& p = cyclePrefix().counted[weekends];
+    return year / YearsPerCycle * p[YearsPerCycle] + p[year % YearsPerCycle];
+}
+
+}  // namespace
+
+std::int64_t PlainCountedDays(DaySkips skips, std::int32_t from, std::int32_t to) {
+    const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
+    return countedBefore(weekends, to) - countedBefore(weekends, from);
+}
+
+KindCounts PlainYearDays(std::int32_t from, std::int32_t to) {
+    const std::array<KindCounts, YearsPerCycle + 1>& p = cyclePrefix().days;
+    const auto before = [&](std::int32_t year, std::int32_t KindCounts::*kind) {
+        return year / YearsPerCycle * (p[YearsPerCycle].*kind) + p[year % YearsPerCycle].*kind;
+    };
+    KindCounts days;
+    for (std::int32_t KindCounts::*kind :
+         {&KindCounts::weekdays, &KindCounts::saturdays, &KindCounts::sundays})
+        days.*kind = before(to, kind) - before(from, kind);
+    return days;
+}
+
 int YearLayoutIndex(std::uint16_t year) {
     return 2 * (WeekdayIso(1, 1, year) - 1) + (IsGregorianLeap(year) ? 1 : 0);
 }
@@ -68,7 +123,7 @@ MarkCounts CountMarks(const MonthMasks& month, const MonthDays& days) {
     const std::uint32_t worked = days.worked & (month.saturdays | month.sundays) & ~days.off;
     const std::uint32_t fiveDayWeek = (month.weekdays & ~days.off) | worked;
     return {CountKinds(month, days.off), CountKinds(month, days.off & days.transferred),
-            std::popcount(worked & month.days), std::popcount(days.shortened & fiveDayWeek)};
+            CountDays(worked & month.days), CountDays(days.shortened & fiveDayWeek)};
 }
 
 namespace {

@@ -65,6 +65,12 @@ inline constexpr std::int32_t WeeksPerCycle = 20871;
 // only the weekend bits of `skips` matter.
 const std::array<std::int16_t, YearsPerCycle>& CycleYearDays(DaySkips skips);
 
+// The days a rule counts in the years [from, to) (from 1583 on) when nothing is marked, and the
+// days of each kind in them: from the 400-year cycle's prefix sums, at the same cost for a year
+// or for sixty thousand. Only the weekend bits of `skips` matter.
+std::int64_t PlainCountedDays(DaySkips skips, std::int32_t from, std::int32_t to);
+KindCounts PlainYearDays(std::int32_t from, std::int32_t to);
+
 // The marked days of a month or a year by the kind of day they fall on, those of them that are
 // transferred days off, the worked Saturdays and Sundays, and the shortened days that are
 // working days of the five-day week.

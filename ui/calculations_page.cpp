@@ -8,14 +8,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace trimelan {
 
@@ -213,14 +217,56 @@ void CalculationsPage::RunCalculation() {
     m_calculating = false;
 }
 
-void CalculationsPage::runBatch(Lines& lines) {
+namespace {
+
+// A batch that has run this long shows its progress.
+constexpr qint64 kProgressDelayMs = 500;
+
+}  // namespace
+
+bool CalculationsPage::runBatch(Lines& lines) {
     if (busy())
-        return;
+        return false;
     setBatchRunning(true);
     readFields();
-    ProcessBatchLines(lines, m_fields, m_calendar, *this);
+    SetBusy(true);
+    bool busyCursor = true;
+    // Until the progress box is up the batch runs straight through: the window's events wait,
+    // as they would for any short command. From then on they run behind the modal box, between
+    // blocks of lines, and the box's «Отмена» stops the batch.
+    QElapsedTimer clock;
+    clock.start();
+    std::unique_ptr<QProgressDialog> progressBox;
+    const auto progress = [&](std::size_t done, std::size_t total) {
+        if (m_abandoned)
+            return false;
+        if (!progressBox) {
+            if (clock.elapsed() < kProgressDelayMs)
+                return true;
+            progressBox = std::make_unique<QProgressDialog>(QStringLiteral("Расчёт по файлу…"),
+                                                            QStringLiteral("Отмена"), 0,
+                                                            static_cast<int>(total), window());
+            progressBox->setWindowTitle(QStringLiteral("Расчёт"));
+            progressBox->setWindowModality(Qt::WindowModal);
+            progressBox->setMinimumDuration(0);
+            progressBox->setAutoReset(false);
+            progressBox->setAutoClose(false);
+            // The box shows the work going on; the cursor is the normal one over it.
+            SetBusy(false);
+            busyCursor = false;
+            progressBox->show();
+        }
+        progressBox->setValue(static_cast<int>(done));
+        QCoreApplication::processEvents();
+        return !progressBox->wasCanceled() && !m_abandoned;
+    };
+    const bool completed = ProcessBatchLines(lines, m_fields, m_calendar, *this, progress);
+    progressBox.reset();
+    if (busyCursor)
+        SetBusy(false);
     showFields();
     setBatchRunning(false);
+    return completed && !m_abandoned;
 }
 
 void CalculationsPage::setBatchRunning(bool running) {

@@ -60,8 +60,10 @@ public:
 
     // The single calculation of the page (RunCalculation with the page's controls).
     void RunCalculation();
-    // The batch over the lines of a file; the lines become the batch table.
-    void runBatch(Lines& lines);
+    // The batch over the lines of a file; the lines become the batch table. Work longer than
+    // half a second shows its progress in a modal box with «Отмена». False when the batch was
+    // stopped there (or by a close request): the lines are then no table.
+    bool runBatch(Lines& lines);
     bool busy() const { return m_calculating || m_batchRunning; }
     // After a close request the rest of a running batch lets no more events run and shows no
     // more boxes: the window is gone and its table is not shown.

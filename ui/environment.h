@@ -48,9 +48,11 @@ public:
 struct Environment {
     Prompter& prompter;
     std::function<QDate()> today;
-    // The directory of the settings and the yearly holiday files, with its trailing separator,
-    // as the file system spells it.
+    // The directory of the yearly holiday files, with its trailing separator, as the file system
+    // spells it.
     std::string programDir;
+    // The directory of the settings file, spelled alike; often the same one.
+    std::string settingsDir;
 };
 
 // dd.mm.yyyy, the form the calculator reads.

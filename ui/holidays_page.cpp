@@ -188,6 +188,10 @@ HolidaysPage::~HolidaysPage() {
 void HolidaysPage::startup() {
     m_calendar.setHolidayNameDirDays(m_env.programDir);
     m_calendar.setDate(calDateOf(m_env.today()));
+    // A calendar made with its folder read the year before anyone listened: the clerk learns of
+    // an unreadable year now (once, should the calls above have reported it already).
+    if (const std::optional<FileError>& unreadable = m_calendar.UnreadableYearError())
+        reportFileErrorLater(fileErrorText(*unreadable, FileAction::Read));
     showDateTexts();
     setSpinEdits();
     ShowMonthStatistics();

@@ -45,7 +45,8 @@ public:
     ~HolidaysPage() override;
 
     // The start-up step's part for this page: the calendar gets the program's directory and
-    // today's date, then the whole page is filled from the calendar.
+    // today's date, an unreadable year is reported, then the whole page is filled from the
+    // calendar.
     void startup();
 
     // While off, the spin edits do not move the calendar. Off until start-up has finished.

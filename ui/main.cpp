@@ -46,46 +46,69 @@ CommandLine exitWith(int code) {
     return line;
 }
 
+// The program's own help, in Russian: Qt's parser would print its English headings.
+constexpr const char* kHelp =
+    "Использование: trimelan [ПАРАМЕТРЫ]\n"
+    "Тримелан: календарные расчёты отдела кадров.\n"
+    "\n"
+    "Параметры:\n"
+    "  -h, --help             показать эту справку\n"
+    "  -v, --version          показать версию\n"
+    "  --data-dir ПАПКА       папка настроек и файлов праздников (иначе ~/.config/trimelan\n"
+    "                         и ~/.local/share/trimelan, см. man trimelan)\n"
+    "\n"
+    "Коды выхода:\n"
+    "  0  программа завершена\n"
+    "  1  нет графического дисплея\n"
+    "  2  ошибка в командной строке\n";
+
+CommandLine commandLineError(const QString& message) {
+    print(stderr, QStringLiteral("trimelan: ") + message +
+                      QStringLiteral("\nПодробнее: trimelan --help\n"));
+    return exitWith(2);
+}
+
+// Why the parser refused the arguments, in Russian: an unknown option, or else an option whose
+// value is missing (the last argument).
+CommandLine refusal(const QCommandLineParser& parser, const QStringList& arguments) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString& name = unknown.front();
+        const QString dashes = name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
+        return commandLineError(QStringLiteral("неизвестный параметр «%1%2»").arg(dashes, name));
+    }
+    return commandLineError(
+        QStringLiteral("параметру «%1» нужно значение").arg(arguments.back().section('=', 0, 0)));
+}
+
 CommandLine readCommandLine(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Тримелан: календарные расчеты отдела кадров."));
-    const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
-                                        QStringLiteral("Показать эту справку."));
-    parser.addOption(helpOption);
-    const QCommandLineOption dataDirOption(
-        QStringLiteral("data-dir"),
-        QStringLiteral(
-            "Каталог файла настроек и файлов праздников (по умолчанию каталог программы или, "
-            "если в него нельзя писать, личный каталог данных)."),
-        QStringLiteral("DIR"));
-    parser.addOption(dataDirOption);
-    QCommandLineOption screenshotOption(
-        QStringLiteral("screenshot-dir"),
-        QStringLiteral("Save pictures of every page and dialog, then quit."),
-        QStringLiteral("DIR"));
-    screenshotOption.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(screenshotOption);
-    if (!parser.parse(arguments)) {
-        print(stderr, parser.errorText() + QLatin1Char('\n'));
-        return exitWith(2);
-    }
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption versionOption(
+        QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption dataDirOption(QStringLiteral("data-dir"), QString(),
+                                           QStringLiteral("DIR"));
+    // Pictures of every page and dialog for the README, then quit; not for the clerk.
+    const QCommandLineOption screenshotOption(QStringLiteral("screenshot-dir"), QString(),
+                                              QStringLiteral("DIR"));
+    parser.addOptions({helpOption, versionOption, dataDirOption, screenshotOption});
+    if (!parser.parse(arguments))
+        return refusal(parser, arguments);
     if (parser.isSet(helpOption)) {
-        // Before the application object exists the parser does not know the program's name.
-        QString help = parser.helpText();
-        help.replace(QStringLiteral("<executable_name>"), QStringLiteral("trimelan"));
-        print(stdout, help);
+        print(stdout, QString::fromUtf8(kHelp));
         return exitWith(0);
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        print(stderr, QStringLiteral("Лишние аргументы: ") +
-                          parser.positionalArguments().join(QLatin1Char(' ')) + QLatin1Char('\n'));
-        return exitWith(2);
+    if (parser.isSet(versionOption)) {
+        print(stdout, QStringLiteral("trimelan " TRIMELAN_VERSION "\n"));
+        return exitWith(0);
     }
+    if (!parser.positionalArguments().isEmpty())
+        return commandLineError(
+            QStringLiteral("лишний аргумент «%1»").arg(parser.positionalArguments().front()));
     CommandLine line;
     if (parser.isSet(dataDirOption))
         line.dataDir = trimelan::pathFromQString(parser.value(dataDirOption));
@@ -104,17 +127,17 @@ void speakRussian(QTranslator& qtTranslator) {
         QApplication::installTranslator(&qtTranslator);
 }
 
-// The directory of the settings and holiday files. The program runs on without a usable one;
+// The directories of the settings and holiday files. The program runs on without usable ones;
 // the clerk learns why nothing is kept.
-std::string programDirectory(trimelan::Prompter& prompter,
-                             const std::optional<std::string>& dataDir) {
+trimelan::ProgramDirResult programDirectories(trimelan::Prompter& prompter,
+                                              const std::optional<std::string>& dataDir) {
     const trimelan::ProgramDirResult programDir =
         trimelan::ResolveProgramDir(trimelan::pathFromQString(QApplication::applicationDirPath()),
                                     dataDir, trimelan::EnvironmentProbe(environ), true);
     if (programDir.error)
         prompter.showError(nullptr,
                            trimelan::fileErrorText(*programDir.error, trimelan::FileAction::Write));
-    return programDir.dir;
+    return programDir;
 }
 
 // Saves the pictures once the window has started up, then quits.
@@ -149,8 +172,9 @@ int main(int argc, char* argv[]) {
     QTranslator qtTranslator;
     speakRussian(qtTranslator);
     trimelan::QtPrompter prompter;
-    trimelan::Environment env{prompter, [] { return QDate::currentDate(); },
-                              programDirectory(prompter, line.dataDir)};
+    const trimelan::ProgramDirResult dirs = programDirectories(prompter, line.dataDir);
+    trimelan::Environment env{prompter, [] { return QDate::currentDate(); }, dirs.dir,
+                              dirs.settingsDir};
     trimelan::TForm1 form(env);
     form.show();
     if (line.screenshotDir)

@@ -44,7 +44,8 @@ TForm1::TForm1(Environment& env, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       m_env(env),
-      m_holidayCalendar(std::make_unique<nvCalendar>(calDateOf(env.today()))) {
+      m_holidayCalendar(
+          std::make_unique<nvCalendar>(calDateOf(env.today()), false, env.programDir)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Тримелан"));
     setWindowIcon(programIcon());
@@ -225,7 +226,7 @@ void TForm1::StartupStep() {
     m_calculations->selectMode(1);
     m_calculations->selectMode(0);
     m_holidaysPage->startup();
-    m_calculations->applySettings(LoadSettings(m_env.programDir));
+    m_calculations->applySettings(LoadSettings(m_env.settingsDir));
     m_notebook->setCurrentIndex(CalculationsPageIndex);
     m_calculations->RunCalculation();
     m_holidaysPage->setSpinSyncOn(true);
@@ -262,9 +263,13 @@ void TForm1::runBatch() {
         return;
     }
     m_batchLines = std::move(read.lines);
-    m_calculations->runBatch(m_batchLines);
+    const bool completed = m_calculations->runBatch(m_batchLines);
     if (m_closing)
         return;
+    if (!completed) {
+        m_batchLines.clear();  // stopped with «Отмена»: no table to show
+        return;
+    }
     m_resultsDialog->setLines(m_batchLines);
     m_batchLines.clear();
     m_resultsDialog->ShowResults(QFileInfo(fileName).absoluteFilePath());
@@ -311,7 +316,7 @@ void TForm1::BitBtn2Click() {
 void TForm1::closeEvent(QCloseEvent* event) {
     m_closing = true;
     m_calculations->abandonBatch();
-    if (const auto error = SaveSettings(m_env.programDir, m_calculations->settings()))
+    if (const auto error = SaveSettings(m_env.settingsDir, m_calculations->settings()))
         m_env.prompter.showError(this, pathToQString(SettingsWriteErrorText(*error)));
     event->accept();
 }

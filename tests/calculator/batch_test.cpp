@@ -193,6 +193,7 @@ TEST_F(BatchTest, EachLineAsTheCalculatorPageWouldCalculateIt) {
     holidays(2000, {"01:> 1 2 3 4 5 6 7", "05:> 1 9", "03:> 8"});
     holidays(2001, {"02:> 23", "12:> 31"});
     holidays(1583, {"01:> 3 4"});
+    std::filesystem::create_directory(m_data.path() / "YE2003.cnv");  // a year that cannot be read
     const std::vector<std::string> dates = {
         "01.01.2000",  "29.02.2000",  "29.02.1900",  "31.04.2001",  "00.01.2000",
         "01.13.2000",  "01.01.1582",  "01.01.1583",  "31.12.9999",  "01.01.00",
@@ -398,8 +399,29 @@ TEST_F(BatchRunTest, EveryThreadNamesTheYearsItMetWithoutHolidays) {
     BatchRunOptions options;
     options.countRule = NoWeekends;
     options.threads = 4;
-    std::vector<std::uint16_t> years = stream(bytes, options).result.yearsWithoutHolidays;
-    EXPECT_EQ(years, std::vector<std::uint16_t>{2005});
+    const std::vector<YearSpan> years = stream(bytes, options).result.yearsWithoutHolidays;
+    EXPECT_EQ(NoHolidaysNotice(years), std::string("Для 2005 года праздники не заданы"_cp));
     options.skipHolidays = false;
     EXPECT_TRUE(stream(bytes, options).result.yearsWithoutHolidays.empty());
+}
+
+// The window follows a long batch through its progress and may stop it there.
+TEST_F(BatchTest, ProgressIsToldBetweenLinesAndMayStopTheBatch) {
+    Lines lines(3 * BatchProgressLines, "1 01.01.2000 10 ?");
+    std::vector<std::size_t> told;
+    Lines all = lines;
+    EXPECT_TRUE(ProcessBatchLines(all, m_fields, calendar(), m_host,
+                                  [&](std::size_t done, std::size_t total) {
+                                      told.push_back(done);
+                                      EXPECT_EQ(total, lines.size() + BatchHeading().size());
+                                      return true;
+                                  }));
+    EXPECT_EQ(told, (std::vector<std::size_t>{BatchProgressLines, 2 * BatchProgressLines,
+                                              3 * BatchProgressLines}));
+    EXPECT_EQ(all, run(lines));
+
+    Lines stopped = lines;
+    EXPECT_FALSE(ProcessBatchLines(stopped, m_fields, calendar(), m_host,
+                                   [](std::size_t done, std::size_t) { return done < 2048; }));
+    EXPECT_EQ(stopped[2048], lines[2048 - BatchHeading().size()]);  // not calculated
 }

@@ -454,14 +454,16 @@ TEST(PageHelpers, SwapAndWeekdayLabels) {
 
 TEST(NoHolidaysNotice, NamesTheYearsInOrderWithRunsJoined) {
     struct Row {
-        std::vector<std::uint16_t> years;
+        std::vector<YearSpan> years;
         const char* want;
     };
     const Row rows[] = {
         {{}, ""},
-        {{2031}, "Для 2031 года праздники не заданы"},
-        {{2031, 2030}, "Для 2030, 2031 годов праздники не заданы"},
-        {{2035, 2028, 2030, 2029, 2028}, "Для 2028-2030, 2035 годов праздники не заданы"},
+        {{{2031, 2031}}, "Для 2031 года праздники не заданы"},
+        {{{2031, 2031}, {2030, 2030}}, "Для 2030, 2031 годов праздники не заданы"},
+        {{{2035, 2035}, {2028, 2029}, {2030, 2030}, {2028, 2028}},
+         "Для 2028-2030, 2035 годов праздники не заданы"},
+        {{{2040, 2100}, {2050, 2060}}, "Для 2040-2100 годов праздники не заданы"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(NoHolidaysNotice(row.years), Cp1251FromUtf8(row.want));

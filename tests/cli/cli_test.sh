@@ -261,6 +261,52 @@ case_year() {
     done
 }
 
+# Year files in the format before the day kinds give the very bytes the program gave then: the
+# expected outputs in regression/expected were recorded with that program on regression/data.
+case_regression() {
+    local r d="$T/data" rule skip y m args
+    r="$(cd "$(dirname "$0")" && pwd)/regression"
+    cp -r "$r/data" "$d"
+    for rule in all no-sundays no-saturdays no-weekends; do
+        for skip in skip no-skip; do
+            run batch "$r/cases.txt" --rule "$rule" "--$skip-holidays" --data-dir "$d" \
+                --output "$T/table.txt"
+            expect_same "$T/table.txt" "$r/expected/batch-$rule-$skip.txt" "batch $rule $skip"
+        done
+    done
+
+    # The month's seven rows; the rows of the production calendar follow them.
+    : >"$T/month.txt"
+    for y in 2000 2001 2002 2003 2004; do
+        for m in 1 2 3 4 5 6 7 8 9 10 11 12; do
+            run month "$y" "$m" --data-dir "$d" --encoding utf-8
+            expect_status 0 "month $y $m"
+            head -n 7 "$T/out" >>"$T/month.txt"
+        done
+    done
+    expect_same "$T/month.txt" "$r/expected/month.txt" "month"
+
+    : >"$T/calc.txt"
+    while read -r args && read -r _; do
+        echo "$args" >>"$T/calc.txt"
+        # shellcheck disable=SC2086
+        run calc $args --data-dir "$d"
+        cat "$T/out" >>"$T/calc.txt"
+    done <"$r/expected/calc.txt"
+    expect_same "$T/calc.txt" "$r/expected/calc.txt" "calc"
+
+    diff -r "$r/data" "$d" >/dev/null || fail "reading changed the year files"
+    for args in "mark 07.01.2001" "unmark 01.01.2001" "mark 31.12.2002" "mark 09.05.2003" \
+        "mark 04.07.2001" "unmark 02.05.2001" "mark 29.02.2004"; do
+        # shellcheck disable=SC2086
+        run holiday $args --data-dir "$d"
+        expect_status 0 "holiday $args"
+    done
+    for y in 2000 2001 2002 2003 2004; do
+        expect_same "$d/YE$y.cnv" "$r/expected/holiday/YE$y.cnv" "holiday: YE$y.cnv"
+    done
+}
+
 case_holiday() {
     local d="$T/data" w="$T/work"
     mkdir "$d" "$w"
@@ -404,6 +450,12 @@ case_import() {
     run holiday import "$calendars/xml/2024.xml" --data-dir "$d"
     expect_status 0 "import"
     expect_same "$d/YE2024.cnv" "$calendars/YE2024.cnv" "import gives the shipped year file"
+    "$cli" holiday import - --data-dir "$T/from-stdin" <"$calendars/xml/2024.xml" >"$T/out" 2>"$T/err"
+    expect_same "$T/from-stdin/YE2024.cnv" "$calendars/YE2024.cnv" "import - reads stdin"
+    "$cli" holiday import - --data-dir "$T/from-stdin" </dev/null >"$T/out" 2>"$T/err"
+    status=$?
+    expect_status 1 "import - of no calendar"
+    grep -q '^Файл «-» не является производственным календарем' "$T/err" || fail "import -: $(cat "$T/err")"
     run holiday default 2025 --data-dir "$d"
     expect_status 0 "default"
     expect_same "$d/YE2025.cnv" "$calendars/YE2025.cnv" "default gives the shipped year file"
@@ -525,13 +577,21 @@ case_help() {
     printf '%s\n' 'Коды выхода:' '  0  выполнено' '  1  не удалось прочитать или записать файл' \
         '  2  ошибка в командной строке или папка данных непригодна' \
         '  3  в пакетном файле или протоколе есть строки с ошибками' >"$T/codes"
-    for command in "" calc batch month year holiday service; do
+    # Every command the tool lists, so that a new one keeps the conventions too.
+    run --help
+    local commands
+    commands=$(sed -n '/^Команды:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' "$T/out")
+    [[ "$commands" == *calc*batch*service* ]] || fail "the general help lists no commands"
+    for command in "" $commands; do
         # shellcheck disable=SC2086
         run $command --help
         expect_status 0 "$command --help"
         grep -q "^Использование: trimelan-cli ${command:-КОМАНДА}" "$T/out" || fail "$command --help"
         tail -n 5 "$T/out" >"$T/got-codes"
         expect_same "$T/got-codes" "$T/codes" "$command --help: the table of exit codes"
+        [[ -z "$command" ]] && continue
+        run "$command" --data-dir "$T" --help
+        expect_status 0 "$command takes --data-dir"
     done
     run
     expect_status 2 "no command"

@@ -77,3 +77,16 @@ TEST(DayMasks, NoWeekdayBeforeTheFirstYearAndRulesByMask) {
     EXPECT_EQ(DayRange(-4, 2), days({1, 2}));
     EXPECT_EQ(DayRange(31, 99), days({31}));
 }
+
+TEST(DayMasks, CountDaysCountsEveryBit) {
+    std::uint32_t mask = 0x9E3779B9u;
+    for (int i = 0; i < 64; ++i) {
+        int bits = 0;
+        for (std::uint32_t m = mask; m != 0; m >>= 1)
+            bits += static_cast<int>(m & 1u);
+        EXPECT_EQ(CountDays(mask), bits) << mask;
+        mask = mask * 1664525u + 1013904223u;
+    }
+    EXPECT_EQ(CountDays(0), 0);
+    EXPECT_EQ(CountDays(0xFFFFFFFFu), 32);
+}

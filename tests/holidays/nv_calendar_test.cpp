@@ -442,6 +442,33 @@ TEST_F(CalendarTest, HandWrittenLinesAreReadAndRewrittenInPlace) {
               "no marker here\r\n06:> 12\r\n");
 }
 
+// Two controls on one folder, as a window and another program: each save gives the file only
+// the days that control touched, with all their kinds, over what the other one saved.
+TEST_F(CalendarTest, TwoControlsKeepEachOthersDaysOfEveryKind) {
+    m_files.put("YE2024.cnv", "; shared\r\n04:> 29 30\r\n04:T> 29 30\r\n");
+    auto window = open(D(1, 4, 2024));
+    auto other = open(D(1, 4, 2024));
+    ASSERT_TRUE(other->MarkWorkedDay(27));  // a Saturday
+    ASSERT_TRUE(other->MarkShortenedDay(27));
+    ASSERT_EQ(other->SaveHolidays(), std::nullopt);
+
+    ASSERT_TRUE(window->MarkTransferredDay(8));
+    ASSERT_TRUE(window->UnmarkHoliday(30));
+    ASSERT_EQ(window->SaveHolidays(), std::nullopt);
+    const MonthDays both{days({8, 29}), days({8, 29}), days({27}), days({27})};
+    EXPECT_EQ(ReadMonthDays(SplitLines(m_files.get("YE2024.cnv")), 2024, 4), both);
+    EXPECT_EQ(window->LoadedMonthDays(), both);  // the window now shows the other's days
+
+    // The other one still holds day 30 as it read it; leaving the month writes nothing.
+    other->setMonth(5);
+    other->setMonth(4);
+    EXPECT_EQ(other->LoadedMonthDays(), both);
+    window.reset();
+    other.reset();
+    EXPECT_EQ(ReadMonthDays(SplitLines(m_files.get("YE2024.cnv")), 2024, 4), both);
+    EXPECT_TRUE(m_files.get("YE2024.cnv").starts_with("; shared\r\n04:> 8 29\r\n"));
+}
+
 TEST_F(CalendarTest, KindLinesLoadAndSaveWithTheMonth) {
     m_files.put("YE2024.cnv",
                 "; kinds\r\n04:W> 27 26\r\n04:> 29 30\r\n05:S> 8\r\n04:T>29,30,1\r\n");
@@ -530,6 +557,25 @@ TEST_F(CalendarTest, ConstructionLoadsFromTheWorkingDirectoryAndDestructionSaves
     ASSERT_EQ(::chdir(home.c_str()), 0);
     EXPECT_EQ(m_files.get("YE2001.cnv"), "03:> 8 9\r\n");
     EXPECT_EQ(m_files.snapshot().size(), 1u);
+}
+
+TEST_F(CalendarTest, ConstructionLoadsFromTheGivenDirectoryAndSavesThere) {
+    // Started elsewhere, the calendar given a folder reads and writes only that folder's file.
+    TempDir elsewhere;
+    elsewhere.put("YE2001.cnv", "03:> 1\r\n");
+    m_files.put("YE2001.cnv", "03:> 8\r\n");
+    const std::string home = std::filesystem::current_path().string();
+    ASSERT_EQ(::chdir(elsewhere.dir().c_str()), 0);
+    {
+        nvCalendar calendar(D(8, 3, 2001), false, m_files.dir());
+        EXPECT_EQ(calendar.HolidayNameDirDays(), m_files.dir());
+        EXPECT_EQ(calendar.UnreadableYearError(), std::nullopt);
+        EXPECT_EQ(calendar.HolidaySet(), days({8}));
+        calendar.MarkHoliday(9);
+    }
+    ASSERT_EQ(::chdir(home.c_str()), 0);
+    EXPECT_EQ(m_files.get("YE2001.cnv"), "03:> 8 9\r\n");
+    EXPECT_EQ(elsewhere.get("YE2001.cnv"), "03:> 1\r\n");
 }
 
 TEST_F(CalendarTest, ANewDirectoryDropsTheLoadedLinesUnsaved) {

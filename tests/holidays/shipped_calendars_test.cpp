@@ -101,7 +101,7 @@ TEST_F(ShippedTest, TheFirstChangeWritesTheDataFileFromTheShippedLines) {
 
 TEST_F(ShippedTest, WalksNameTheYearsThatHaveNeitherFile) {
     EXPECT_EQ(after({1, 12, 2025}, 60), "20.2");
-    EXPECT_EQ(calendar().YearsWithoutHolidays(), std::vector<std::uint16_t>{2026});
+    EXPECT_EQ(calendar().YearsWithoutHolidays(), (std::vector<YearSpan>{{2026, 2026}}));
     // The next walk is a round of its own.
     EXPECT_EQ(after({1, 1, 2025}, 5), "10.1");
     EXPECT_TRUE(calendar().YearsWithoutHolidays().empty());
@@ -111,15 +111,14 @@ TEST_F(ShippedTest, WalksNameTheYearsThatHaveNeitherFile) {
     EXPECT_TRUE(calendar().YearsWithoutHolidays().empty());
     // Years the walk steps over whole are named too, each once.
     EXPECT_EQ(after({1, 1, 2027}, 2000), "31.8");
-    EXPECT_EQ(calendar().YearsWithoutHolidays(),
-              (std::vector<std::uint16_t>{2027, 2028, 2029, 2030, 2031, 2032, 2033, 2034}));
+    EXPECT_EQ(calendar().YearsWithoutHolidays(), (std::vector<YearSpan>{{2027, 2034}}));
 }
 
 TEST_F(ShippedTest, TheShownMonthOfAYearWithNeitherFileIsNamedToo) {
     nvCalendar& shown = calendar({1, 5, 2031});
     EXPECT_TRUE(shown.LoadedYearWithoutFile());
     EXPECT_EQ(after({5, 5, 2031}, 3), "7.5");
-    EXPECT_EQ(shown.YearsWithoutHolidays(), std::vector<std::uint16_t>{2031});
+    EXPECT_EQ(shown.YearsWithoutHolidays(), (std::vector<YearSpan>{{2031, 2031}}));
 }
 
 TEST_F(ShippedTest, AnUnreadableShippedYearFailsTheWalkNamingIt) {
@@ -130,4 +129,17 @@ TEST_F(ShippedTest, AnUnreadableShippedYearFailsTheWalkNamingIt) {
     ASSERT_TRUE(walk.error);
     EXPECT_EQ(walk.error->path, m_first.file("YE2024.cnv"));
     EXPECT_EQ(walk.error->errorNumber, EISDIR);
+}
+
+TEST_F(ShippedTest, ASnapshotStepsOverShippedYearsAndNamesTheOthers) {
+    m_data.put("YE2030.cnv", "");
+    const std::string outside = after({1, 1, 2024}, 3000);
+    const std::vector<YearSpan> outsideYears = calendar().YearsWithoutHolidays();
+    EXPECT_EQ(outsideYears, (std::vector<YearSpan>{{2026, 2029}, {2031, 2035}}));
+    {
+        const HolidayFileSnapshot files(calendar());
+        EXPECT_EQ(after({1, 1, 2024}, 3000), outside);
+        EXPECT_EQ(after({2, 1, 2024}, 5), "15.1") << "the shipped holidays count in the snapshot";
+        EXPECT_EQ(calendar().YearsWithoutHolidays(), outsideYears);
+    }
 }

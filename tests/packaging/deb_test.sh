@@ -51,7 +51,12 @@ dpkg-deb -x "$deb" "$T/root"
 for page in trimelan trimelan-cli; do
     MANWIDTH=80 man -l "$T/root/usr/share/man/man1/$page.1.gz" >"$T/$page.txt" 2>"$T/$page.err"
     grep -q 'КОДЫ ВЫХОДА' "$T/$page.txt" || fail "man $page: no exit codes section"
+    grep -q "Тримелан $version" "$T/$page.txt" || fail "man $page: not the version $version"
     [[ ! -s "$T/$page.err" ]] || fail "man $page: $(cat "$T/$page.err")"
+done
+# The manual names every command the tool has.
+for command in $("$T/root/usr/bin/trimelan-cli" --help | sed -n '/^Команды:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p'); do
+    grep -qE "^ +$command( |$)" "$T/trimelan-cli.txt" || fail "man trimelan-cli lacks the command $command"
 done
 bash -n "$T/root/usr/share/bash-completion/completions/trimelan-cli" || fail "completion syntax"
 appstreamcli validate --no-net "$T/root/usr/share/metainfo/local.trimelan.Trimelan.metainfo.xml" \

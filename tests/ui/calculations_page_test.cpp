@@ -51,7 +51,7 @@ class CalculationsPageTest : public QObject {
 private slots:
     void init() {
         fx = std::make_unique<UiFixture>();
-        calendar = std::make_unique<nvCalendar>(CalDate{15, 5, 2001});
+        calendar = std::make_unique<nvCalendar>(CalDate{15, 5, 2001}, false, fx->env.programDir);
         page = std::make_unique<CalculationsPage>(fx->env, *calendar);
         page->applySettings(Settings{FindDate2, AllDays, false});
     }

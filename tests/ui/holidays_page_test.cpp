@@ -2,6 +2,7 @@
 // calendar, the short cuts bound to the calendar, file errors, transfers and the birthday.
 #include "ui/holidays_page.h"
 
+#include "edge/edge.h"
 #include "tests/ui/ui_fixture.h"
 #include "toolkit/file_io.h"
 #include "ui/birthday.h"
@@ -34,8 +35,8 @@ class HolidaysPageTest : public QObject {
     // The page as the main window starts it: made, shown, started up, spin edits live.
     void startPage() {
         const QDate today = fx->today;
-        calendar = std::make_unique<nvCalendar>(CalDate{
-            std::uint16_t(today.day()), std::uint16_t(today.month()), std::uint16_t(today.year())});
+        calendar =
+            std::make_unique<nvCalendar>(trimelan::calDateOf(today), false, fx->env.programDir);
         page = std::make_unique<HolidaysPage>(fx->env, *calendar);
         page->show();
         QVERIFY(QTest::qWaitForWindowActive(page.get()));

@@ -46,7 +46,7 @@ class NvCalendarWidgetTest : public QObject {
     std::unique_ptr<nvCalendarWidget> widget;
 
     void show(CalDate date) {
-        calendar = std::make_unique<nvCalendar>(date);
+        calendar = std::make_unique<nvCalendar>(date, false, fx->env.programDir);
         widget = std::make_unique<nvCalendarWidget>(*calendar);
         widget->resize(300, 200);
         widget->show();

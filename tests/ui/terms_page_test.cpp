@@ -51,7 +51,7 @@ private slots:
                           "01:> 1 2 3 4 5 6 7 8\r\n02:> 23\r\n03:> 8\r\n05:> 1 2 8 9\r\n"
                           "05:T> 2 8\r\n06:> 12 13\r\n06:T> 13\r\n11:> 3 4\r\n11:T> 3\r\n"
                           "11:W> 1\r\n12:> 31\r\n12:T> 31\r\n");
-        calendar = std::make_unique<nvCalendar>(CalDate{15, 5, 2001});
+        calendar = std::make_unique<nvCalendar>(CalDate{15, 5, 2001}, false, fx->env.programDir);
         page = std::make_unique<TermsPage>(fx->env, *calendar);
         page->show();
         QVERIFY(QTest::qWaitForWindowActive(page.get()));

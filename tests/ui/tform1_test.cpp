@@ -8,6 +8,7 @@
 #include "ui/calculations_page.h"
 #include "ui/count_edit.h"
 #include "ui/dlg_list_calc.h"
+#include "ui/nvcalendar_widget.h"
 #include "ui/radio_group.h"
 #include "ui/service_page.h"
 
@@ -19,13 +20,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 using namespace trimelan;
 using trimelan::testing::Box;
@@ -134,6 +140,43 @@ private slots:
             QVERIFY(form->close());
         QVERIFY(!form->isVisible());
         QCOMPARE(LoadSettings(fx->dataDir()), (Settings{FindCount, AllDays, false}));
+    }
+
+    // The window open beside the real command-line tool and another program: marks the tool
+    // saves and a settings line another program adds are all in the files after the window has
+    // marked a day of its own and closed.
+    void closeKeepsWhatOtherProgramsSaved() {
+        const auto cli = [this](const char* date) {
+            QProcess process;
+            process.start(
+                QStringLiteral(TRIMELAN_CLI),
+                {QStringLiteral("holiday"), QStringLiteral("mark"), QString::fromLatin1(date),
+                 QStringLiteral("--data-dir"), QString::fromStdString(fx->dataDir())});
+            return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+                   process.exitCode() == 0;
+        };
+        start();  // the Holidays page holds May 2001
+        QVERIFY(cli("03.05.2001"));
+        QVERIFY(cli("04.06.2001"));
+        fx->writeDataFile(QStringLiteral("Trimelan.ini"), "[Other]\r\nKept=1\r\n");
+
+        auto* grid = form->findChild<nvCalendarWidget*>();
+        QVERIFY(grid != nullptr);
+        auto* tabs = form->findChild<QTabWidget*>();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->widget(i)->isAncestorOf(grid))
+                tabs->setCurrentIndex(i);
+        }
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F7);  // marks and saves today, the 15th
+        QVERIFY(cli("20.05.2001"));
+
+        QVERIFY(form->close());
+        form.reset();
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")),
+                 QByteArray("05:> 3 15 20\r\n06:> 4\r\n"));
+        QVERIFY(fx->readDataFile(QStringLiteral("Trimelan.ini"))
+                    .startsWith("[Other]\r\nKept=1\r\n[ANY]\r\n"));
     }
 
     void failedSaveIsReportedAndTheWindowStillCloses() {
@@ -334,6 +377,41 @@ private slots:
         QCOMPARE(edit("Edit1")->text(), QStringLiteral("10.01.2000"));
         QCOMPARE(fx->readDataFile(QStringLiteral("batch.txt")).left(2),
                  cp1251(QStringLiteral("; ")));
+    }
+
+    // A batch that runs longer than half a second shows a modal progress box; «Отмена» stops it,
+    // and no table is shown or saved.
+    void longBatchShowsItsProgressAndStopsOnCancel() {
+        start();
+        chooseAllDaysWithoutHolidays();
+        child<QCheckBox>("CheckBox3")->setChecked(true);
+        QByteArray lines = cp1251(QStringLiteral("1 10.01.2000 0 09.01.2000\r\n"));
+        for (int i = 0; i < 3000; ++i)
+            lines += "2 01.01.2000 10 ?\r\n";
+        fx->writeDataFile(QStringLiteral("long.txt"), lines);
+        fx->prompter.openAnswers = {fx->dataPath(QStringLiteral("long.txt"))};
+        // The first line's message holds the batch up past half a second; the events that run
+        // next are those behind the progress box.
+        bool sawProgress = false;
+        fx->prompter.onBox = [&](const Box& box) {
+            if (box.kind != Box::Error)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            QTimer::singleShot(0, form.get(), [&] {
+                auto* box = form->findChild<QProgressDialog*>();
+                sawProgress = box && box->isVisible() && box->isModal();
+                if (box)
+                    box->cancel();
+            });
+        };
+        child<QPushButton>("BitBtn3")->click();
+
+        QVERIFY(sawProgress);
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), size_t(2));  // the open dialog and the message; no save dialog
+        QCOMPARE(boxes[1].kind, Box::Error);
+        QVERIFY(!form->findChild<QProgressDialog*>());
+        QVERIFY(child<QPushButton>("BitBtn3")->isEnabled());
     }
 
     void batchFileThatCannotBeReadEndsTheCommand_data() {

@@ -94,14 +94,11 @@ std::vector<Box> FakePrompter::takeBoxes() {
     return taken;
 }
 
-UiFixture::UiFixture()
-    : env{prompter, [this] { return today; }, {}}, m_previousCurrent(QDir::currentPath()) {
+UiFixture::UiFixture() : env{prompter, [this] { return today; }, {}, {}} {
     if (!m_dir.isValid())
         failHere(QStringLiteral("no temporary directory: ") + m_dir.errorString());
     env.programDir = QDir(m_dir.path()).absolutePath().toStdString() + '/';
-    // The holiday calendar reads and writes relative to the working directory until it is told
-    // where its files live; keep that inside the test's directory too.
-    QDir::setCurrent(m_dir.path());
+    env.settingsDir = env.programDir;
     m_watchdog.setInterval(WatchdogIntervalMs);
     QObject::connect(&m_watchdog, &QTimer::timeout, [this] { checkModal(); });
     m_watchdog.start();
@@ -109,7 +106,6 @@ UiFixture::UiFixture()
 
 UiFixture::~UiFixture() {
     m_watchdog.stop();
-    QDir::setCurrent(m_previousCurrent);
 }
 
 QString UiFixture::dataPath(const QString& name) const {

@@ -1,7 +1,7 @@
 // The fixture every desktop-program test shares: a prompter that records each box and answers
 // questions and file dialogs from queues the test fills, a watchdog that closes any other modal
-// window and fails the test instead of letting it hang, a temporary data directory (also the
-// working directory) per test, and a fixed "today".
+// window and fails the test instead of letting it hang, a temporary data directory per test
+// (every holiday calendar is given it), and a fixed "today".
 //
 // Use: create a UiFixture in init(), call finish() and destroy it in cleanup(). finish() fails
 // the test when a recorded box was not taken by the test or a queued answer was never asked for,
@@ -95,7 +95,6 @@ private:
     void checkModal();
 
     QTemporaryDir m_dir;
-    QString m_previousCurrent;
     QTimer m_watchdog;
     std::deque<std::function<void(QWidget*)>> m_modalHandlers;
     QStringList m_unexpectedModals;

@@ -52,11 +52,13 @@ private slots:
         QVERIFY(fx.takeProblems().isEmpty());
     }
 
-    void dataDirectoryIsPrivateAndCurrent() {
+    void dataDirectoryIsPrivate() {
         UiFixture fx;
         QVERIFY(fx.dataDir().back() == '/');
         fx.writeDataFile(QStringLiteral("a.txt"), "x");
-        QVERIFY(QFile::exists(QStringLiteral("a.txt")));
+        QVERIFY(QFile::exists(fx.dataPath(QStringLiteral("a.txt"))));
+        // The working directory stays where it was: nothing a test writes lands there.
+        QVERIFY(!QFile::exists(QStringLiteral("a.txt")));
         QCOMPARE(fx.readDataFile(QStringLiteral("a.txt")), QByteArray("x"));
         QCOMPARE(fx.env.today(), QDate(2001, 5, 15));
         fx.today = QDate(2024, 2, 29);

@@ -1,0 +1,91 @@
+#include "holidays/holiday_year_cache.h"
+
+#include "holiday_test_support.h"
+#include "holidays/nv_calendar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+using namespace trimelan;
+using holiday_test::TempDir;
+
+namespace {
+
+// A folder of year files with marks of every kind, years between and beyond them without a
+// file, and a year whose file cannot be read.
+class FolderIndexTest : public ::testing::Test {
+protected:
+    FolderIndexTest() : m_calendar(CalDate{1, 1, 1}, true) {
+        for (const int year : {1583, 1584, 1990, 1991, 2000, 2024, 2080, 2500, 65535})
+            m_dir.put("YE" + std::to_string(year) + ".cnv",
+                      "01:> 1 2 3 4 5 6 7 8\r\n01:T> 2 3\r\n03:W> 2\r\n05:> 1 9\r\n"
+                      "05:S> 8\r\n12:> 31\r\n");
+        m_dir.put("YE02001.cnv", "01:> 9\r\n");  // not the name of any year's file
+        std::filesystem::create_directory(m_dir.file("YE3000.cnv"));
+        m_calendar.setHolidayNameDirDays(m_dir.dir());
+    }
+
+    TempDir m_dir;
+    nvCalendar m_calendar;
+};
+
+}  // namespace
+
+// In a snapshot the walks and counts step over the years from prefix sums; they give what the
+// years one by one give outside it, across files, gaps, the cycle and an unreadable year.
+TEST_F(FolderIndexTest, SnapshotStepsGiveTheAnswersOfYearByYear) {
+    const CalDate starts[] = {{1, 1, 1583}, {31, 12, 1583}, {15, 6, 1989},
+                              {1, 1, 2000}, {29, 2, 2024},  {1, 3, 2081},
+                              {1, 1, 2999}, {1, 1, 3001},   {31, 12, 65535}};
+    const std::int32_t counts[] = {1, 250, 5000, 100000, 3000000, 10000000, 2147483647};
+    const DaySkips rules[] = {SkipHolidays, SkipHolidays | SkipSundays,
+                              SkipHolidays | SkipSaturdays,
+                              SkipHolidays | SkipSaturdays | SkipSundays};
+    for (const DaySkips skips : rules) {
+        for (const CalDate& s : starts) {
+            for (const std::int32_t n : counts) {
+                SCOPED_TRACE(::testing::Message() << int{skips} << " " << s.Day << "." << s.Month
+                                                  << "." << s.Year << " n=" << n);
+                const WalkResult forward =
+                    m_calendar.AddCountedDays(skips, s.Year, s.Month, s.Day, n);
+                const WalkResult backward =
+                    m_calendar.SubtractCountedDays(skips, s.Year, s.Month, s.Day, n);
+                const HolidayFileSnapshot snapshot(m_calendar);
+                const WalkResult f = m_calendar.AddCountedDays(skips, s.Year, s.Month, s.Day, n);
+                const WalkResult b =
+                    m_calendar.SubtractCountedDays(skips, s.Year, s.Month, s.Day, n);
+                EXPECT_EQ(f.ok, forward.ok);
+                EXPECT_EQ(f.date, forward.date);
+                EXPECT_EQ(f.error.has_value(), forward.error.has_value());
+                EXPECT_EQ(b.ok, backward.ok);
+                EXPECT_EQ(b.date, backward.date);
+                EXPECT_EQ(b.error.has_value(), backward.error.has_value());
+            }
+        }
+    }
+    for (const CalDate& from : starts) {
+        for (const CalDate& to : starts) {
+            SCOPED_TRACE(::testing::Message() << from.Year << " .. " << to.Year);
+            const RangeCounts plain = m_calendar.CountRangeDays(from.Year, from.Month, from.Day,
+                                                                to.Year, to.Month, to.Day);
+            const HolidayFileSnapshot snapshot(m_calendar);
+            const RangeCounts indexed = m_calendar.CountRangeDays(from.Year, from.Month, from.Day,
+                                                                  to.Year, to.Month, to.Day);
+            EXPECT_EQ(indexed.counts, plain.counts);
+            EXPECT_EQ(indexed.error.has_value(), plain.error.has_value());
+            const RangeCounts none = m_calendar.CountRangeDays(from.Year, from.Month, from.Day,
+                                                               to.Year, to.Month, to.Day, false);
+            DayCounts kinds = plain.counts;
+            kinds.Holidays = kinds.HolidaysOnWeekdays = kinds.HolidaysOnSaturdays =
+                kinds.HolidaysOnSundays = kinds.Worked = kinds.TransferredOnWeekdays =
+                    kinds.TransferredOnSaturdays = kinds.TransferredOnSundays = kinds.Shortened = 0;
+            EXPECT_FALSE(none.error);
+            if (!plain.error) {
+                EXPECT_EQ(none.counts, kinds);
+            }
+        }
+    }
+}

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The desktop program's command line, which it answers before any window: --help in Russian
+# throughout, --version, and Russian refusals with exit code 2.
+#
+# Usage: command_line_test.sh PATH-TO-trimelan VERSION
+set -uo pipefail
+ui="$1"
+version="$2"
+T="$(mktemp -d "${TMPDIR:-/tmp}/trimelan-ui-XXXXXX")"
+trap 'rm -rf "$T"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+run() {
+    "$ui" "$@" >"$T/out" 2>"$T/err"
+    status=$?
+}
+
+for words in --help -h; do
+    run $words
+    [[ $status == 0 ]] || fail "$words: exit $status"
+    grep -q '^Использование: trimelan' "$T/out" || fail "$words: no Russian usage line"
+    grep -q '^Коды выхода:' "$T/out" || fail "$words: no exit codes"
+    # Only option names, placeholders' Latin paths and the program's name may be Latin.
+    latin=$(sed 's/--*[a-z-]*//g; s|~/[./a-z]*||g; s/trimelan//g; s/man //g' "$T/out" |
+        grep -o '[A-Za-z]\{2,\}' | sort -u | tr '\n' ' ')
+    [[ -z "$latin" ]] || fail "$words: English words in the help: $latin"
+done
+
+for words in --version -v; do
+    run $words
+    [[ $status == 0 && "$(cat "$T/out")" == "trimelan $version" ]] ||
+        fail "$words: exit $status, «$(cat "$T/out")»"
+done
+
+while IFS='|' read -r words message; do
+    # shellcheck disable=SC2086
+    run $words
+    [[ $status == 2 ]] || fail "$words: exit $status"
+    [[ "$(head -n 1 "$T/err")" == "trimelan: $message" ]] || fail "$words: «$(cat "$T/err")»"
+done <<'CASES'
+--frob|неизвестный параметр «--frob»
+-x|неизвестный параметр «-x»
+--data-dir|параметру «--data-dir» нужно значение
+extra|лишний аргумент «extra»
+CASES
+
+((failures == 0)) || { echo "$failures check(s) failed" >&2; exit 1; }
+echo "ok"
