@@ -419,6 +419,9 @@ case_special_files() {
         --output /dev/stdout 2>"$T/err" | cat >"$T/piped"
     expect_same "$T/piped" "$T/want.txt" "--output /dev/stdout into a pipe"
     [[ -L /dev/stdout ]] || fail "/dev/stdout is no longer a link"
+    script -qec "$(printf '%q ' "$cli" batch "$T/in.txt" --rule all --no-skip-holidays \
+        --data-dir "$d" --output /dev/stdout)" /dev/null >"$T/terminal"
+    grep -q '01.01.2000   10 10.01.2000' "$T/terminal" || fail "--output /dev/stdout on a terminal"
     run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --output /dev/stdout
     expect_status 0 "--output /dev/stdout into a file"
     expect_same "$T/out" "$T/want.txt" "--output /dev/stdout into a file"
@@ -440,6 +443,15 @@ case_special_files() {
     expect_bytes "$T/err" "read-only output" \
         'Не удалось записать файл «%s»: файл только для чтения.\n' "$T/table-link.txt"
     expect_same "$T/tables/table.txt" "$T/want.txt" "read-only output is kept"
+
+    # A year file linked into a shared folder: the link stays and its target gets the mark.
+    mkdir "$T/shared"
+    printf '; shared\r\n' >"$T/shared/YE2005.cnv"
+    ln -s ../shared/YE2005.cnv "$d/YE2005.cnv"
+    run holiday mark 03.01.2005 --data-dir "$d"
+    expect_status 0 "mark through a link"
+    [[ -L "$d/YE2005.cnv" ]] || fail "mark through a link: the link is gone"
+    expect_bytes "$T/shared/YE2005.cnv" "mark through a link: the target" '; shared\r\n01:> 3\r\n'
 }
 
 case_import() {
