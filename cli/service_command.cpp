@@ -151,6 +151,8 @@ std::optional<int> streamProtocol(const std::string& path, std::optional<TextEnc
     }
     ServiceTotalsStream totals(method);
     OutputSpool spool;
+    std::fflush(stdout);
+    spool.WriteStraightTo(STDOUT_FILENO);  // a file that stdout was sent to
     std::optional<int> spoolError;
     std::size_t outputLines = 0;
     bool started = false;
@@ -202,6 +204,7 @@ std::optional<int> streamProtocol(const std::string& path, std::optional<TextEnc
     if (!fromStdin)
         CloseFile(input.fd);
     if (readError) {
+        spool.Discard();
         if (fromStdin)
             PrintError("не удалось прочитать стандартный ввод");
         else
