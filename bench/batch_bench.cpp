@@ -4,8 +4,8 @@
 // process, and the tool's peak memory against the size of the file.
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
-#include "tests/support/calculator_hosts.h"
 #include "holidays/nv_calendar.h"
+#include "tests/support/calculator_hosts.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
 

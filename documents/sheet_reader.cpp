@@ -6,7 +6,6 @@
 
 #include "documents/workbook_reader.h"
 
-#include <cerrno>
 #include <exception>
 
 namespace trimelan::documents {
@@ -172,11 +171,8 @@ std::variant<Sheet, DocumentError> ReadSheetBytes(std::string_view bytes, const 
 
 std::variant<Sheet, DocumentError> ReadSheetFile(const std::string& path, SheetFormat format) {
     BytesResult file = ReadFileBytes(path, kMaxFileSize);
-    if (file.status != ReadStatus::Ok) {
-        const FileError error =
-            file.status == ReadStatus::Missing ? FileError{path, ENOENT} : file.error;
-        return fileError(path, Utf8FromCp1251(FileErrorReason(error)));
-    }
+    if (const std::optional<FileError> error = RequiredFileError(path, file.status, file.error))
+        return fileError(path, Utf8FromCp1251(FileErrorReason(*error)));
     return ReadSheetBytes(file.bytes, path, format);
 }
 

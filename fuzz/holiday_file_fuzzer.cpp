@@ -153,8 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     : head->kind == DayKind::Transferred ? &MonthDays::transferred
                     : head->kind == DayKind::Worked      ? &MonthDays::worked
                                                          : &MonthDays::shortened;
-                Check(written[i] == (head ? KindLine(month, head->kind, expected.*field)
-                                          : MonthLine(month, expected.*field)),
+                // A byte order mark in front of the line stays there.
+                std::string_view line = written[i];
+                if (line.starts_with("\xEF\xBB\xBF"))
+                    line.remove_prefix(3);
+                Check(line == (head ? KindLine(month, head->kind, expected.*field)
+                                    : MonthLine(month, expected.*field)),
                       "the month's lines as written");
             }
             Check(ReadMonthDays(written, year, month) == expected, "the saved month reads back");

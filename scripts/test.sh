@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build and the sanitizer build.
+# Checks the formatting, then sets up, builds and runs every test: the normal build and the
+# sanitizer build.
 # With CI=true warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# The format check comes first: it fails in seconds where the builds take minutes, and needs
+# nothing but clang-format.
+command -v clang-format >/dev/null || scripts/setup-debian.sh test
+echo "=== format ==="
+scripts/format.sh --check
 
 scripts/setup-debian.sh test
 

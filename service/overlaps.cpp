@@ -1,20 +1,23 @@
 #include "service/overlaps.h"
 
 #include <algorithm>
-#include <numeric>
 #include <queue>
 #include <tuple>
+#include <utility>
 
 namespace trimelan {
 
 namespace {
 
+// The periods' places in the input, by their first days (ties in the input's order).
 std::vector<std::size_t> byFirstDay(std::span<const DayRun> periods) {
+    std::vector<std::pair<std::int32_t, std::size_t>> keyed(periods.size());
+    for (std::size_t i = 0; i < periods.size(); ++i)
+        keyed[i] = {periods[i].first, i};
+    std::sort(keyed.begin(), keyed.end());
     std::vector<std::size_t> order(periods.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return periods[a].first < periods[b].first;
-    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        order[i] = keyed[i].second;
     return order;
 }
 
@@ -22,19 +25,33 @@ std::vector<std::size_t> byFirstDay(std::span<const DayRun> periods) {
 
 OverlapList FindOverlaps(std::span<const DayRun> periods, std::size_t limit) {
     OverlapList list;
-    // A heap of the periods begun so far that have not ended before the current one's first
-    // day, the one ending first on top; a plain vector, so that every open period can be visited.
+    const std::vector<std::size_t> order = byFirstDay(periods);
+    // Every period that began before the current one overlaps it unless it ended before the
+    // current one's first day; those that did have their last days below it, so they are
+    // counted among all the last days.
+    std::vector<std::int32_t> lastDays(periods.size());
+    for (std::size_t i = 0; i < periods.size(); ++i)
+        lastDays[i] = periods[i].last;
+    std::sort(lastDays.begin(), lastDays.end());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::int32_t first = periods[order[i]].first;
+        const auto ended = std::lower_bound(lastDays.begin(), lastDays.end(), first);
+        list.total += static_cast<std::int64_t>(i) - (ended - lastDays.begin());
+    }
+
+    // The pairs to list: a heap of the periods begun so far that have not ended before the
+    // current one's first day, the one ending first on top, kept only until the list is full.
     const auto endsLater = [&](std::size_t a, std::size_t b) {
         return periods[a].last > periods[b].last;
     };
     std::vector<std::size_t> open;
-    for (const std::size_t current : byFirstDay(periods)) {
+    for (std::size_t i = 0; i < order.size() && list.pairs.size() < limit; ++i) {
+        const std::size_t current = order[i];
         const DayRun run = periods[current];
         while (!open.empty() && periods[open.front()].last < run.first) {
             std::pop_heap(open.begin(), open.end(), endsLater);
             open.pop_back();
         }
-        list.total += static_cast<std::int64_t>(open.size());
         for (const std::size_t other : open) {
             if (list.pairs.size() == limit)
                 break;

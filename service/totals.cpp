@@ -340,11 +340,10 @@ struct RunningTotals {
 constexpr CalDate kFirstCountedDay{1, 1, MinYear};
 
 std::optional<DayRun> dayRunOf(const PeriodInput& p) {
-    const std::optional<std::int32_t> first = DaysBetween(kFirstCountedDay, p.start);
-    const std::optional<std::int32_t> last = DaysBetween(kFirstCountedDay, p.end);
-    if (!first || !last)
+    if (p.start.Year < MinYear)  // the dates are valid and in order: only the year can fail
         return std::nullopt;
-    return DayRun{*first, *last};
+    const std::int32_t origin = DayNumber(kFirstCountedDay);
+    return DayRun{DayNumber(p.start) - origin, DayNumber(p.end) - origin};
 }
 
 CalDate dateOfDayNumber(std::int32_t dayNumber) {
@@ -361,13 +360,6 @@ struct AddingPeriod {
     std::size_t line = 0;  // its index in the protocol
     std::int32_t number = 0;
     DayRun days;
-    Coefficient coefficient;
-};
-
-// What a note of overlaps tells of a period.
-struct NotedPeriod {
-    std::int32_t number = 0;
-    DayRun days;
 };
 
 std::optional<AddingPeriod> addingPeriod(const PeriodInput& p, std::size_t line) {
@@ -376,7 +368,7 @@ std::optional<AddingPeriod> addingPeriod(const PeriodInput& p, std::size_t line)
     const std::optional<DayRun> days = dayRunOf(p);
     if (!days)
         return std::nullopt;
-    return AddingPeriod{line, p.number, *days, p.coefficient};
+    return AddingPeriod{line, p.number, *days};
 }
 
 // The fields of a line; none for a line the totals leave alone.
@@ -454,13 +446,16 @@ int compareCoefficients(const Coefficient& a, const Coefficient& b) {
 std::vector<std::vector<DayRun>> ownDaysOfLines(const Lines& protocol,
                                                 std::vector<std::size_t>& lineOfPeriod) {
     std::vector<AddingPeriod> periods;
+    std::vector<Coefficient> coefficients;
     for (std::size_t i = 0; i < protocol.size(); ++i) {
         const std::vector<std::string_view> fields = lineFields(protocol[i]);
         if (fields.empty())
             continue;
         if (const std::optional<PeriodInput> input = readPeriodInput(fields)) {
-            if (std::optional<AddingPeriod> period = addingPeriod(*input, i))
-                periods.push_back(std::move(*period));
+            if (const std::optional<AddingPeriod> period = addingPeriod(*input, i)) {
+                periods.push_back(*period);
+                coefficients.push_back(input->coefficient);
+            }
         }
     }
     // Ranks: the place of each coefficient among the distinct coefficients, smallest first.
@@ -468,13 +463,13 @@ std::vector<std::vector<DayRun>> ownDaysOfLines(const Lines& protocol,
     for (std::size_t i = 0; i < periods.size(); ++i)
         byCoefficient[i] = i;
     std::stable_sort(byCoefficient.begin(), byCoefficient.end(), [&](std::size_t a, std::size_t b) {
-        return compareCoefficients(periods[a].coefficient, periods[b].coefficient) < 0;
+        return compareCoefficients(coefficients[a], coefficients[b]) < 0;
     });
     std::vector<int> ranks(periods.size());
     int rank = 0;
     for (std::size_t i = 0; i < byCoefficient.size(); ++i) {
-        if (i > 0 && compareCoefficients(periods[byCoefficient[i - 1]].coefficient,
-                                         periods[byCoefficient[i]].coefficient) < 0)
+        if (i > 0 && compareCoefficients(coefficients[byCoefficient[i - 1]],
+                                         coefficients[byCoefficient[i]]) < 0)
             ++rank;
         ranks[byCoefficient[i]] = rank;
     }
@@ -488,11 +483,17 @@ std::vector<std::vector<DayRun>> ownDaysOfLines(const Lines& protocol,
     return CountDaysOnce(runs, ranks);
 }
 
-std::string overlapNote(const NotedPeriod& earlier, const NotedPeriod& later, DayRun days) {
+// The valid adding periods from 1583 on in the order of their lines: what the notes compare.
+struct NotedPeriods {
+    std::vector<DayRun> days;
+    std::vector<std::int32_t> numbers;
+};
+
+std::string overlapNote(std::int32_t earlier, std::int32_t later, DayRun days) {
     std::string note(std::string_view("<---- Пересечение периодов "_cp));
-    note += std::to_string(earlier.number);
+    note += std::to_string(earlier);
     note += " и "_cp;
-    note += std::to_string(later.number);
+    note += std::to_string(later);
     note += ": ";
     note += FormatDate(dateOfDayNumber(days.first)).text;
     note += "–"_cp;
@@ -503,14 +504,12 @@ std::string overlapNote(const NotedPeriod& earlier, const NotedPeriod& later, Da
     return note;
 }
 
-void appendOverlapNotes(const std::vector<NotedPeriod>& periods, Lines& protocol) {
-    std::vector<DayRun> runs;
-    runs.reserve(periods.size());
-    for (const NotedPeriod& period : periods)
-        runs.push_back(period.days);
-    const OverlapList overlaps = FindOverlaps(runs, MaxOverlapNotes);
-    for (const PeriodOverlap& pair : overlaps.pairs)
-        protocol.push_back(overlapNote(periods[pair.earlier], periods[pair.later], pair.days));
+void appendOverlapNotes(const NotedPeriods& periods, Lines& protocol) {
+    const OverlapList overlaps = FindOverlaps(periods.days, MaxOverlapNotes);
+    for (const PeriodOverlap& pair : overlaps.pairs) {
+        protocol.push_back(
+            overlapNote(periods.numbers[pair.earlier], periods.numbers[pair.later], pair.days));
+    }
     if (overlaps.total > static_cast<std::int64_t>(overlaps.pairs.size())) {
         std::string line(std::string_view("<---- Показаны "_cp));
         line += std::to_string(overlaps.pairs.size());
@@ -633,13 +632,16 @@ ServiceTotals CalculateServiceTotals(Lines& protocol, const ServiceOptions& opti
         std::vector<std::size_t> lineOfPeriod;
         const std::vector<std::vector<DayRun>> ownDays = ownDaysOfLines(protocol, lineOfPeriod);
         std::size_t nextOwn = 0;  // in lineOfPeriod: the next line with own days
-        std::vector<NotedPeriod> periods;
+        NotedPeriods periods;
         for (std::size_t i = 0; i < protocol.size(); ++i) {
             LineWork work{options.method, nullptr};
             if (nextOwn < lineOfPeriod.size() && lineOfPeriod[nextOwn] == i)
                 work.ownDays = &ownDays[nextOwn++];
-            if (std::optional<AddingPeriod> period = treatLine(protocol[i], i, work, totals))
-                periods.push_back({period->number, period->days});
+            if (const std::optional<AddingPeriod> period =
+                    treatLine(protocol[i], i, work, totals)) {
+                periods.days.push_back(period->days);
+                periods.numbers.push_back(period->number);
+            }
         }
         protocol.emplace_back(SeparatorLine);
         protocol.push_back(resultLine(totals));
@@ -653,7 +655,7 @@ struct ServiceTotalsStream::State {
     bool any = false;
     std::size_t kept = 0;
     RunningTotals totals;
-    std::vector<NotedPeriod> periods;
+    NotedPeriods periods;
 };
 
 ServiceTotalsStream::ServiceTotalsStream(SpanMethod method)
@@ -667,8 +669,10 @@ ServiceTotalsStream::LineFate ServiceTotalsStream::Line(std::string& line) {
         return LineFate::Dropped;
     const std::int64_t wrongBefore = m_state->totals.wrongLines;
     if (std::optional<AddingPeriod> period =
-            treatLine(line, m_state->kept, LineWork{m_state->method, nullptr}, m_state->totals))
-        m_state->periods.push_back({period->number, period->days});
+            treatLine(line, m_state->kept, LineWork{m_state->method, nullptr}, m_state->totals)) {
+        m_state->periods.days.push_back(period->days);
+        m_state->periods.numbers.push_back(period->number);
+    }
     ++m_state->kept;
     return m_state->totals.wrongLines != wrongBefore ? LineFate::Wrong : LineFate::Kept;
 }

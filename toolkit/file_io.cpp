@@ -745,6 +745,13 @@ std::optional<int> OutputSpool::CopyTo(int fd) {
     }
 }
 
+std::string SavedFilePath(const std::string& path) {
+    OutputTarget target;
+    if (resolveOutput(path, target) != 0)
+        return path;
+    return target.file;
+}
+
 FileStamp StatFile(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)

@@ -166,6 +166,11 @@ inline constexpr std::chrono::minutes StaleTempAge{10};
 std::optional<FileError> WriteTextLinesAtomic(const std::string& path, const Lines& lines);
 std::optional<FileError> WriteBytesAtomic(const std::string& path, std::string_view bytes);
 
+// The file a save of `path` changes: the path itself, or the last target of the symbolic links
+// it names (the link's own folder joined to a relative target); the path as it is when the links
+// cannot be followed.
+std::string SavedFilePath(const std::string& path);
+
 // Size and modification time, to notice a file changed by someone else.
 struct FileStamp {
     bool exists = false;

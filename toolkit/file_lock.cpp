@@ -72,7 +72,10 @@ void FolderLock::release() {
     m_fd = -1;
 }
 
-std::string LockFilePathFor(const std::string& file) {
+std::string LockFilePathFor(const std::string& path) {
+    // The folder of the file a save replaces: a year file linked into a shared folder is locked
+    // there, where the programs that use that folder directly lock it too.
+    const std::string file = SavedFilePath(path);
     const std::size_t slash = file.find_last_of('/');
     const std::string folder =
         slash == std::string::npos ? std::string() : file.substr(0, slash + 1);

@@ -6,7 +6,8 @@
 // no save undoes what another program saved meanwhile. Readers take no lock: the atomic rename
 // keeps every read whole.
 //
-// The lock is a write lock over the whole of the empty file ".trimelan.lock" in the folder: an
+// The lock is a write lock over the whole of the empty file ".trimelan.lock" in the folder of
+// the file itself (a symbolic link's target, where links lead into a shared folder): an
 // open file description lock where the system has them (so two saves of one process exclude
 // each other too), a classic POSIX record lock otherwise. Such locks work on local disks and on
 // NFSv4 and SMB mounts, and the lock of a killed process goes with it. Waiting is bounded
@@ -48,8 +49,9 @@ private:
 // A write lock over the whole open file, without waiting (see above); false when it is taken.
 bool TryLockWholeFile(int fd);
 
-// The lock file of the folder that holds `file` (the folder as the path names it).
-std::string LockFilePathFor(const std::string& file);
+// The lock file of the folder that holds the file a save of `path` replaces (SavedFilePath: a
+// symbolic link's target), in that folder as the path or the link names it.
+std::string LockFilePathFor(const std::string& path);
 // Takes the lock of the folder that holds `file`, waiting at most `wait`; the lock file is made
 // when missing, writable for all so that every user of a shared folder can take it. An error
 // names `file`.

@@ -39,6 +39,14 @@ CalendarPage::CalendarPage(Environment& env, std::function<QString()> date1Text,
       m_env(env),
       m_date1Text(std::move(date1Text)),
       m_date2Text(std::move(date2Text)) {
+    createCalendar();
+    createButtons();
+    layOut();
+    connectControls();
+}
+
+// The month calendar: Russian names, Monday first, the dates the page can show.
+void CalendarPage::createCalendar() {
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("MonCal1"));
     m_calendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
@@ -54,7 +62,10 @@ CalendarPage::CalendarPage(Environment& env, std::function<QString()> date1Text,
     QTextCharFormat header = m_calendar->headerTextFormat();
     header.setFontWeight(QFont::Normal);
     m_calendar->setHeaderTextFormat(header);
+}
 
+// The buttons that set the calendar and those that copy its date into Date1 and Date2.
+void CalendarPage::createButtons() {
     m_setCaption = new QLabel(QStringLiteral("Установить Клендарь : "), this);
     m_setCaption->setObjectName(QStringLiteral("Label8"));
     QFont bold = m_setCaption->font();
@@ -73,6 +84,9 @@ CalendarPage::CalendarPage(Environment& env, std::function<QString()> date1Text,
                           QStringLiteral("Перенести дату из Календаря в поле \"Дата1\""), this);
     m_toDate2 = newButton("Button2", QStringLiteral("в поле \"Дата2\""),
                           QStringLiteral("Перенести дату из Календаря в поле \"Дата2\""), this);
+}
+
+void CalendarPage::layOut() {
     auto* transfer = new QHBoxLayout(m_transferGroup);
     transfer->addWidget(m_toDate1);
     transfer->addWidget(m_toDate2);
@@ -92,7 +106,9 @@ CalendarPage::CalendarPage(Environment& env, std::function<QString()> date1Text,
     auto* page = new QVBoxLayout(this);
     page->addLayout(top, 1);
     page->addWidget(m_transferGroup);
+}
 
+void CalendarPage::connectControls() {
     connect(m_showToday, &QPushButton::clicked, this, &CalendarPage::setToday);
     connect(m_showDate1, &QPushButton::clicked, this, &CalendarPage::BitBtn5Click);
     connect(m_showDate2, &QPushButton::clicked, this, &CalendarPage::BitBtn6Click);

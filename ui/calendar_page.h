@@ -42,6 +42,10 @@ signals:
     void transferToDate2(const QString& dateText);
 
 private:
+    void createCalendar();
+    void createButtons();
+    void layOut();
+    void connectControls();
     void BitBtn5Click();
     void BitBtn6Click();
     void Button1Click();

@@ -34,6 +34,19 @@ TDlgListCalc::TDlgListCalc(Environment& env, QWidget* parent) : QDialog(parent),
     setWindowTitle(QStringLiteral("Результаты расчетов"));
     setSizeGripEnabled(true);
 
+    createList();
+    createButtons();
+    layOut();
+    connectControls();
+
+    // Wide enough for a full table line of the batch with its error mark.
+    const int lineWidth =
+        QFontMetrics(m_list->font()).horizontalAdvance(QString(46, QLatin1Char('0')));
+    resize(std::max(442, lineWidth + 80), 357);
+}
+
+// The batch's table: fixed-pitch, black on grey, never wrapped.
+void TDlgListCalc::createList() {
     m_listGroup = new QGroupBox(QStringLiteral("Расчеты : "), this);
     m_listGroup->setObjectName(QStringLiteral("GroupBox1"));
     m_list = new QPlainTextEdit(m_listGroup);
@@ -46,9 +59,10 @@ TDlgListCalc::TDlgListCalc(Environment& env, QWidget* parent) : QDialog(parent),
     palette.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
     palette.setColor(QPalette::Text, Qt::black);
     m_list->setPalette(palette);
-    auto* groupLayout = new QVBoxLayout(m_listGroup);
-    groupLayout->addWidget(m_list);
+}
 
+// Save, OK, and the Cancel button the dialog keeps hidden.
+void TDlgListCalc::createButtons() {
     m_buttonPanel = new QWidget(this);
     m_buttonPanel->setObjectName(QStringLiteral("Panel1"));
     m_save = new QToolButton(m_buttonPanel);
@@ -63,6 +77,12 @@ TDlgListCalc::TDlgListCalc(Environment& env, QWidget* parent) : QDialog(parent),
     m_cancel = new QPushButton(QStringLiteral("Cancel"), m_buttonPanel);
     m_cancel->setObjectName(QStringLiteral("CancelBtn"));
     m_cancel->setVisible(false);
+}
+
+void TDlgListCalc::layOut() {
+    auto* groupLayout = new QVBoxLayout(m_listGroup);
+    groupLayout->addWidget(m_list);
+
     auto* panelLayout = new QHBoxLayout(m_buttonPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(m_save);
@@ -73,15 +93,12 @@ TDlgListCalc::TDlgListCalc(Environment& env, QWidget* parent) : QDialog(parent),
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_listGroup, 1);
     layout->addWidget(m_buttonPanel);
+}
 
+void TDlgListCalc::connectControls() {
     connect(m_save, &QToolButton::clicked, this, &TDlgListCalc::SpeedButton1Click);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    // Wide enough for a full table line of the batch with its error mark.
-    const int lineWidth =
-        QFontMetrics(m_list->font()).horizontalAdvance(QString(46, QLatin1Char('0')));
-    resize(std::max(442, lineWidth + 80), 357);
 }
 
 void TDlgListCalc::setLines(const Lines& lines) {

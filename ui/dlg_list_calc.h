@@ -45,6 +45,11 @@ public slots:
     void SpeedButton1Click();
 
 private:
+    void createList();
+    void createButtons();
+    void layOut();
+    void connectControls();
+
     Environment& m_env;
     QString m_sourceFileName;
     QGroupBox* m_listGroup;

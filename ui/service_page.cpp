@@ -6,8 +6,6 @@
 #include "toolkit/file_io.h"
 #include "ui/dlg_list_calc.h"
 
-#include <cerrno>
-
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
@@ -339,10 +337,8 @@ void ServicePage::openProtocol() {
         return;
     const std::string path = pathFromQString(fileName);
     const ReadResult read = ReadTextLines(path);
-    if (read.status != ReadStatus::Ok) {
-        const FileError error =
-            read.status == ReadStatus::Missing ? FileError{path, ENOENT} : read.error;
-        m_env.prompter.showError(this, fileErrorText(error, FileAction::Read));
+    if (const std::optional<FileError> error = RequiredFileError(path, read.status, read.error)) {
+        m_env.prompter.showError(this, fileErrorText(*error, FileAction::Read));
         return;
     }
     setProtocolLines(read.lines);

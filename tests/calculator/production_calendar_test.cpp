@@ -16,8 +16,8 @@
 #include <vector>
 
 using namespace trimelan;
-using trimelan::testing::RecordingHost;
 using test_support::TempDir;
+using trimelan::testing::RecordingHost;
 
 namespace {
 

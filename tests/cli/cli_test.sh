@@ -417,6 +417,9 @@ case_special_files() {
         --output /dev/stdout 2>"$T/err" | cat >"$T/piped"
     expect_same "$T/piped" "$T/want.txt" "--output /dev/stdout into a pipe"
     [[ -L /dev/stdout ]] || fail "/dev/stdout is no longer a link"
+    script -qec "$(printf '%q ' "$cli" batch "$T/in.txt" --rule all --no-skip-holidays \
+        --data-dir "$d" --output /dev/stdout)" /dev/null >"$T/terminal"
+    grep -q '01.01.2000   10 10.01.2000' "$T/terminal" || fail "--output /dev/stdout on a terminal"
     run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --output /dev/stdout
     expect_status 0 "--output /dev/stdout into a file"
     expect_same "$T/out" "$T/want.txt" "--output /dev/stdout into a file"

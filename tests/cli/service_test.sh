@@ -132,6 +132,24 @@ case_options() {
     expect_status 0 "calendar method"
     expect_same "$T/out" "$T/want" "calendar method"
 
+    # Only the notes, for the shapes of overlap: nested, touching (none), three-way.
+    notes() {
+        run "$@" --encoding utf-8
+        expect_status 0 "notes $*"
+        grep '^<---- ' "$T/out" | tr -d '\r' >"$T/notes"
+    }
+    notes --period 01.01.2000,31.12.2001 --period 01.03.2001,30.06.2001
+    printf '%s\n' '<---- Пересечение периодов 1 и 2: 01.03.2001–30.06.2001, 122 дн.' >"$T/want"
+    expect_same "$T/notes" "$T/want" "nested: March to June 2001, 31+30+31+30 days"
+    notes --period 01.01.2000,31.12.2000 --period 01.01.2001,31.12.2001
+    expect_bytes "$T/notes" "touching periods do not overlap" ''
+    notes --period 01.01.2000,31.12.2000 --period 01.07.2000,30.06.2001 \
+        --period 01.12.2000,31.01.2001,+1.5 --period 01.06.2000,31.01.2001,-1.0
+    printf '%s\n' '<---- Пересечение периодов 1 и 2: 01.07.2000–31.12.2000, 184 дн.' \
+        '<---- Пересечение периодов 1 и 3: 01.12.2000–31.12.2000, 31 дн.' \
+        '<---- Пересечение периодов 2 и 3: 01.12.2000–31.01.2001, 62 дн.' >"$T/want"
+    expect_same "$T/notes" "$T/want" "three-way: each pair once; the subtracted period is not compared"
+
     run "${periods[@]}" --method months
     expect_status 2 "unknown method"
     expect_bytes "$T/out" "unknown method: nothing on stdout" ''

@@ -51,6 +51,7 @@ dpkg-deb -x "$deb" "$T/root"
 for page in trimelan trimelan-cli; do
     MANWIDTH=80 man -l "$T/root/usr/share/man/man1/$page.1.gz" >"$T/$page.txt" 2>"$T/$page.err"
     grep -q 'КОДЫ ВЫХОДА' "$T/$page.txt" || fail "man $page: no exit codes section"
+    grep -q "Тримелан $version" "$T/$page.txt" || fail "man $page: not the version $version"
     [[ ! -s "$T/$page.err" ]] || fail "man $page: $(cat "$T/$page.err")"
 done
 # The manual names every command the tool has.

@@ -3,10 +3,10 @@
 // and the counted path of all three modes, the counting walks and the length-of-service spans.
 // Run in the sanitizer build, these also show that no arithmetic overflows.
 #include "calculator/calculator.h"
-#include "tests/support/calculator_hosts.h"
 #include "holidays/nv_calendar.h"
 #include "robustness_support.h"
 #include "service/totals.h"
+#include "tests/support/calculator_hosts.h"
 #include "toolkit/date.h"
 
 #include <gtest/gtest.h>

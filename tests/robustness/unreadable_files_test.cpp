@@ -2,10 +2,10 @@
 // needs the holidays of an unreadable year fails with its file error, the shown month included,
 // and the settings of an unreadable settings file are the defaults, never written over.
 #include "calculator/calculator.h"
-#include "tests/support/calculator_hosts.h"
 #include "calculator/settings.h"
 #include "holidays/nv_calendar.h"
 #include "robustness_support.h"
+#include "tests/support/calculator_hosts.h"
 
 #include <gtest/gtest.h>
 

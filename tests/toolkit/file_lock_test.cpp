@@ -70,6 +70,23 @@ TEST_F(FileLockTest, ExcludesOtherTakersAndWaitsBoundedly) {
     EXPECT_TRUE(second.held());
 }
 
+// A year file linked into a shared folder is locked in that folder, where the programs that
+// use the shared folder itself take their lock.
+TEST_F(FileLockTest, ALinkedFileIsLockedInItsTargetsFolder) {
+    fs::create_directory(m_dir / "shared");
+    fs::create_directory(m_dir / "own");
+    std::ofstream(path("shared/YE2001.cnv")) << "01:> 1\r\n";
+    fs::create_symlink("../shared/YE2001.cnv", path("own/YE2001.cnv"));
+    EXPECT_EQ(LockFilePathFor(path("own/YE2001.cnv")), path("own/../shared/.trimelan.lock"));
+    FolderLock shared;
+    ASSERT_EQ(LockFolderOf(path("shared/YE2001.cnv"), shared), std::nullopt);
+    FolderLock own;
+    const std::optional<FileError> busy = LockFolderOf(path("own/YE2001.cnv"), own, 20ms);
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->errorNumber, ErrorLockTimeout);
+    EXPECT_EQ(busy->path, path("own/YE2001.cnv"));
+}
+
 // The lock of a process that is killed while it holds it goes with the process.
 TEST_F(FileLockTest, AKilledHolderReleasesTheLock) {
     const std::string year = path("YE2001.cnv");

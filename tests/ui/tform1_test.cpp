@@ -8,6 +8,7 @@
 #include "ui/calculations_page.h"
 #include "ui/count_edit.h"
 #include "ui/dlg_list_calc.h"
+#include "ui/nvcalendar_widget.h"
 #include "ui/radio_group.h"
 #include "ui/service_page.h"
 
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -138,6 +140,43 @@ private slots:
             QVERIFY(form->close());
         QVERIFY(!form->isVisible());
         QCOMPARE(LoadSettings(fx->dataDir()), (Settings{FindCount, AllDays, false}));
+    }
+
+    // The window open beside the real command-line tool and another program: marks the tool
+    // saves and a settings line another program adds are all in the files after the window has
+    // marked a day of its own and closed.
+    void closeKeepsWhatOtherProgramsSaved() {
+        const auto cli = [this](const char* date) {
+            QProcess process;
+            process.start(
+                QStringLiteral(TRIMELAN_CLI),
+                {QStringLiteral("holiday"), QStringLiteral("mark"), QString::fromLatin1(date),
+                 QStringLiteral("--data-dir"), QString::fromStdString(fx->dataDir())});
+            return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+                   process.exitCode() == 0;
+        };
+        start();  // the Holidays page holds May 2001
+        QVERIFY(cli("03.05.2001"));
+        QVERIFY(cli("04.06.2001"));
+        fx->writeDataFile(QStringLiteral("Trimelan.ini"), "[Other]\r\nKept=1\r\n");
+
+        auto* grid = form->findChild<nvCalendarWidget*>();
+        QVERIFY(grid != nullptr);
+        auto* tabs = form->findChild<QTabWidget*>();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->widget(i)->isAncestorOf(grid))
+                tabs->setCurrentIndex(i);
+        }
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F7);  // marks and saves today, the 15th
+        QVERIFY(cli("20.05.2001"));
+
+        QVERIFY(form->close());
+        form.reset();
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")),
+                 QByteArray("05:> 3 15 20\r\n06:> 4\r\n"));
+        QVERIFY(fx->readDataFile(QStringLiteral("Trimelan.ini"))
+                    .startsWith("[Other]\r\nKept=1\r\n[ANY]\r\n"));
     }
 
     void failedSaveIsReportedAndTheWindowStillCloses() {
