@@ -441,6 +441,15 @@ case_special_files() {
     expect_bytes "$T/err" "read-only output" \
         'Не удалось записать файл «%s»: файл только для чтения.\n' "$T/table-link.txt"
     expect_same "$T/tables/table.txt" "$T/want.txt" "read-only output is kept"
+
+    # A year file linked into a shared folder: the link stays and its target gets the mark.
+    mkdir "$T/shared"
+    printf '; shared\r\n' >"$T/shared/YE2005.cnv"
+    ln -s ../shared/YE2005.cnv "$d/YE2005.cnv"
+    run holiday mark 03.01.2005 --data-dir "$d"
+    expect_status 0 "mark through a link"
+    [[ -L "$d/YE2005.cnv" ]] || fail "mark through a link: the link is gone"
+    expect_bytes "$T/shared/YE2005.cnv" "mark through a link: the target" '; shared\r\n01:> 3\r\n'
 }
 
 case_import() {
