@@ -88,6 +88,13 @@ private:
     void N2Click();
     void N3Click();
     void N5Click();
+    // N8: the shown year's marks from the shipped production calendar, after a question when
+    // they would replace marks the year has.
+    void N8Click();
+    // A production calendar's XML file into its year; the page then shows that year.
+    void importCalendarClick();
+    // After the year's file was replaced behind the calendar's back: load and show it again.
+    void reloadYear();
     void Button3Click();
     void Button4Click();
 

@@ -10,7 +10,8 @@
 // Members and the names their widgets carry as objectName:
 //   m_menu                          PopupMenu3
 //   m_markHoliday, m_unmarkHoliday  N2, N3
-//   m_goToToday, m_hiddenItem       N5, N8
+//   m_goToToday, m_defaultHolidays  N5, N8
+//   m_importCalendar                ImportCalendar
 #pragma once
 
 #include "holidays/nv_calendar.h"
@@ -36,7 +37,10 @@ public:
     QAction* N2() const { return m_markHoliday; }    // "Праздник", F7
     QAction* N3() const { return m_unmarkHoliday; }  // "Не праздник", F8
     QAction* N5() const { return m_goToToday; }      // "Перейти на \"Сегодня\"", F2
-    QAction* N8() const { return m_hiddenItem; }     // hidden; does nothing
+    // The shown year from the shipped production calendar.
+    QAction* N8() const { return m_defaultHolidays; }
+    // "Импорт производственного календаря…": a calendar's XML file into its year.
+    QAction* importCalendarAction() const { return m_importCalendar; }
 
     // The rectangle of a grid cell (column 0..6, row 0..6; row 0 holds the weekday names).
     QRect cellRect(int column, int row) const;
@@ -64,7 +68,8 @@ private:
     QAction* m_markHoliday = nullptr;
     QAction* m_unmarkHoliday = nullptr;
     QAction* m_goToToday = nullptr;
-    QAction* m_hiddenItem = nullptr;
+    QAction* m_defaultHolidays = nullptr;
+    QAction* m_importCalendar = nullptr;
 };
 
 }  // namespace trimelan
