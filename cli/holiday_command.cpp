@@ -1,6 +1,5 @@
 #include "cli/holiday_command.h"
 
-#include "calculator/program_dir.h"
 #include "cli/calendar_import_command.h"
 #include "cli/cli_support.h"
 #include "toolkit/cp1251.h"
@@ -71,10 +70,7 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
             return ExitUsage;
         if (operands[0] == "import")
             return ImportCalendar(*dataDir, operands[1]);
-        return FillYearFromShipped(
-            *dataDir,
-            ShippedCalendarDirs(context.executableDir, EnvironmentProbe(context.environment)),
-            operands[1]);
+        return FillYearFromShipped(*dataDir, ShippedDirsOf(context), operands[1]);
     }
     const Action* action = nullptr;
     for (const Action& known : kActions) {
@@ -101,6 +97,7 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
     // very file this command changes, so no other file is ever read or written.
     nvCalendar calendar(*date, false, *dataDir);
     calendar.setHolidayYesAutoSaveToFile(false);
+    calendar.setShippedCalendarDirs(ShippedDirsOf(context));
     if (const std::optional<FileError>& unreadable = calendar.UnreadableYearError()) {
         PrintFileError(*unreadable, FileAction::Read);
         return ExitFileError;

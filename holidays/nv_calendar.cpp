@@ -228,6 +228,17 @@ void nvCalendar::setHolidayNameDirDays(std::string dir) {
     repaint();
 }
 
+void nvCalendar::setShippedCalendarDirs(ShippedDirs dirs) {
+    if (dirs == m_shippedDirs)
+        return;
+    m_shippedDirs = std::move(dirs);
+    const bool ownFile = !m_withoutFile && !m_shippedLines && !m_unreadableYear;
+    if (m_designMode || ownFile)
+        return;
+    reportFileError(LoadHolidays(), false);
+    repaint();
+}
+
 std::string nvCalendar::DayOfWeekText() const {
     const std::int32_t weekday = WeekdayIso(m_date.Day, m_date.Month, m_date.Year);
     if (weekday < 1 || weekday > 7)
@@ -332,12 +343,17 @@ std::optional<FileError> nvCalendar::LoadHolidays() {
     m_monthDays = {};
     m_touchedDays = 0;
     m_holidayLines.clear();
+    m_shippedLines.reset();
+    m_withoutFile = false;
     m_loadedYear = m_date.Year;
     m_loadedMonth = m_date.Month;
     const std::string path = holidayPath(m_date.Year);
     m_linesDir = m_holidayNameDirDays;
     const FileStamp stamp = StatFile(path);  // before the read; see HolidayYearCache::year
     ReadResult read = ReadTextLines(path, SizeLimit::SmallFile);
+    const bool shipped = read.status == ReadStatus::Missing;
+    if (shipped)
+        read = ReadShippedYear(m_shippedDirs, m_date.Year);
     if (read.status == ReadStatus::Failed) {
         m_unreadableYear = read.error;
         yearCache().forget(m_date.Year);
@@ -345,12 +361,16 @@ std::optional<FileError> nvCalendar::LoadHolidays() {
     }
     m_unreadableYear.reset();
     if (read.status == ReadStatus::Missing) {
-        yearCache().remember(m_date.Year, FileStamp{}, YearDays{});
+        m_withoutFile = true;
+        yearCache().remember(m_date.Year, FileStamp{}, YearDays{}, true);
         return std::nullopt;
     }
     m_holidayLines = std::move(read.lines);
+    if (shipped)
+        m_shippedLines = m_holidayLines;
     ParseHolidayMonth(m_date.Month);
-    yearCache().remember(m_date.Year, stamp, ReadYearDays(m_holidayLines, m_date.Year));
+    yearCache().remember(m_date.Year, shipped ? FileStamp{} : stamp,
+                         ReadYearDays(m_holidayLines, m_date.Year));
     return std::nullopt;
 }
 
@@ -366,11 +386,15 @@ std::optional<FileError> nvCalendar::SaveHolidays() {
         return std::nullopt;
     // Other programs may have changed the file since it was read: under the folder's lock the
     // file is read again and only the touched days of the loaded month take this control's
-    // state, so nothing another program saved is undone.
+    // state, so nothing another program saved is undone. A year still without its file starts
+    // it from the shipped lines it was read from.
     const std::uint16_t year = m_loadedYear;
     const std::uint16_t month = m_loadedMonth;
+    const std::string path = holidayPath(year);
     MonthDays merged;
-    const EditResult edit = EditFileLocked(holidayPath(year), [&](Lines& lines) {
+    const EditResult edit = EditFileLocked(path, [&](Lines& lines) {
+        if (m_shippedLines && lines.empty() && !StatFile(path).exists)
+            lines = *m_shippedLines;
         const MonthDays fresh = ReadMonthDays(lines, year, month);
         merged = NormalizeMonthDays(WithDaysOf(fresh, m_monthDays, m_touchedDays), year, month);
         if (merged == fresh)
@@ -382,7 +406,11 @@ std::optional<FileError> nvCalendar::SaveHolidays() {
         return edit.error;
     m_holidayLines = edit.lines;
     m_touchedDays = 0;
-    yearCache().remember(year, edit.stamp, ReadYearDays(m_holidayLines, year));
+    if (edit.written) {
+        m_shippedLines.reset();
+        m_withoutFile = false;
+    }
+    yearCache().remember(year, edit.stamp, ReadYearDays(m_holidayLines, year), m_withoutFile);
     if (merged != m_monthDays) {
         m_monthDays = merged;
         repaint();
@@ -402,6 +430,7 @@ HolidayYearCache& nvCalendar::yearCache() {
     NormalizePosixDir(m_holidayNameDirDays);
     NormalizeHolidayExt(m_holidayFileExtDays);
     m_yearCache.setLocation(m_holidayNameDirDays, m_holidayFileExtDays);
+    m_yearCache.setShippedDirs(m_shippedDirs);
     return m_yearCache;
 }
 
@@ -413,7 +442,7 @@ HolidayYearCache& nvCalendar::walkFiles() {
 
 LoadedMonthHolidays nvCalendar::loadedMonth() const {
     return {m_loadedYear, m_loadedMonth, m_monthDays,
-            m_unreadableYear ? &*m_unreadableYear : nullptr};
+            m_unreadableYear ? &*m_unreadableYear : nullptr, m_withoutFile};
 }
 
 WalkResult nvCalendar::AddCountedDays(DaySkips skips, std::uint16_t year, std::uint16_t month,

@@ -21,6 +21,7 @@
 #include "holidays/day_masks.h"
 #include "holidays/holiday_file.h"
 #include "holidays/holiday_year_cache.h"
+#include "holidays/shipped_calendars.h"
 #include "toolkit/date.h"
 #include "toolkit/file_lines.h"
 
@@ -29,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace trimelan {
 
@@ -125,6 +127,12 @@ public:
     void setHolidayFileExtDays(std::string ext) { m_holidayFileExtDays = std::move(ext); }
     bool HolidayYesAutoSaveToFile() const { return m_autoSave; }
     void setHolidayYesAutoSaveToFile(bool on) { m_autoSave = on; }
+    // The folders of the shipped calendars (see shipped_calendars.h). A year without a file in
+    // HolidayNameDirDays reads the shipped year; its first change writes the directory's file
+    // starting from the shipped lines, and a save without a change writes nothing. New folders
+    // load the shown month again when it has no file of its own.
+    const ShippedDirs& ShippedCalendarDirs() const { return m_shippedDirs; }
+    void setShippedCalendarDirs(ShippedDirs dirs);
 
     // State. HolidaySet: bit d for day d of the loaded month, its marked days. LoadedMonthDays:
     // the loaded month's days by kind (the marked days are its `off`). HolidayLines: the loaded
@@ -139,6 +147,13 @@ public:
     // Set while the loaded year's file exists but could not be read: HolidayLines are then not
     // the file's, and SaveHolidays refuses with this error until a load succeeds.
     const std::optional<FileError>& UnreadableYearError() const { return m_unreadableYear; }
+    // The loaded year has neither a file nor a shipped calendar.
+    bool LoadedYearWithoutFile() const { return m_withoutFile; }
+    // The years that the walks of the current round (the last walk, or the open snapshot) found
+    // with neither a file nor a shipped calendar, when they needed their holidays.
+    const std::vector<YearSpan>& YearsWithoutHolidays() const {
+        return m_yearCache.yearsWithoutFile();
+    }
 
     // The lower-case weekday name of the date, code page 1251; empty before 1583.
     std::string DayOfWeekText() const;
@@ -244,6 +259,10 @@ private:
     bool m_walkInProgress = false;
     std::string m_linesDir;  // the normalised directory HolidayLines were loaded from
     std::optional<FileError> m_unreadableYear;
+    ShippedDirs m_shippedDirs;
+    bool m_withoutFile = false;
+    // The shipped lines the loaded year was read from, while the directory has no file of it.
+    std::optional<Lines> m_shippedLines;
 
     HolidayYearCache m_yearCache;
 };
