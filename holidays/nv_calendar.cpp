@@ -178,10 +178,13 @@ CellStyle nvCalendar::DrawCellStyle(int column, int row, CellState state) const 
         style = {false, m_saturdayBkColor, m_saturdayColor};
     if (weekday == 7)
         style = {false, m_sundayBkColor, m_sundayColor};
-    if (((m_monthDays.worked >> d) & 1u) != 0)
-        style = {};
+    const auto has = [d](std::uint32_t days) { return ((days >> d) & 1u) != 0; };
+    if (has(m_monthDays.worked))
+        style = {false, ColorWorkedBk, ColorBlack};
     if (IsHoliday(d))
         style = {false, m_holidayBkColor, m_holidayColor};
+    if (has(m_monthDays.off & m_monthDays.transferred))
+        style = {false, ColorTransferredBk, ColorBlack};
     return style;
 }
 
@@ -259,6 +262,34 @@ bool nvCalendar::changeMonthDays(const MonthDays& days, std::uint32_t dayBit) {
     StoreHolidayMonth(m_date.Month);
     UpdateCalendar();
     return true;
+}
+
+std::string nvCalendar::MarkRefusal(DayKind kind, std::uint16_t day) const {
+    const MonthMasks masks = MonthMasksOf(m_date.Year, m_date.Month);
+    const std::uint32_t bit = day >= 1 && day <= 31 ? std::uint32_t{1} << day : 0;
+    const bool weekend = (bit & (masks.saturdays | masks.sundays)) != 0;
+    if (bit == 0 || (bit & masks.days) == 0)
+        return std::string("нет в этом месяце"_cp);
+    if (kind == DayKind::Worked && !weekend)
+        return std::string("не суббота и не воскресенье: рабочим выходным он быть не может"_cp);
+    if (kind == DayKind::Shortened && (m_monthDays.off & bit) != 0)
+        return std::string("отмечен нерабочим: сократить его нельзя"_cp);
+    if (kind == DayKind::Shortened && weekend && (m_monthDays.worked & bit) == 0)
+        return std::string("выходной: сократить можно только рабочий день"_cp);
+    return {};
+}
+
+std::string nvCalendar::DayKindText(std::uint16_t day) const {
+    const auto has = [day](std::uint32_t days) { return day <= 31 && ((days >> day) & 1u) != 0; };
+    if (has(m_monthDays.off))
+        return std::string(has(m_monthDays.transferred) ? "Перенесенный выходной"_cp
+                                                        : "Праздник"_cp);
+    if (has(m_monthDays.worked))
+        return std::string(has(m_monthDays.shortened) ? "Рабочий день, сокращенный"_cp
+                                                      : "Рабочий день"_cp);
+    if (has(m_monthDays.shortened))
+        return std::string("Сокращенный день"_cp);
+    return {};
 }
 
 bool nvCalendar::MarkHoliday(std::uint16_t day) {

@@ -39,6 +39,10 @@ using ColorNumber = std::uint32_t;
 inline constexpr ColorNumber ColorWhite = 16777215;
 inline constexpr ColorNumber ColorRed = 255;
 inline constexpr ColorNumber ColorBlack = 0;
+// The days of the production calendar's kinds: a transferred day off pale red, a worked Saturday
+// or Sunday pale green, both with black text.
+inline constexpr ColorNumber ColorTransferredBk = 0xB4B4FF;
+inline constexpr ColorNumber ColorWorkedBk = 0xC8F0C8;
 
 // How a cell is painted: asBase means as the grid paints it normally (its selection colours or
 // its plain colours); otherwise with this background and text colour.
@@ -93,9 +97,10 @@ public:
     std::optional<std::uint16_t> DayAtCell(int column, int row) const;
     // Column and row of a day of the shown month; -1, -1 for any other day.
     std::pair<int, int> CellOfDay(std::uint16_t day) const;
-    // The drawing rule: selection as the base; marked days in the holiday colours, which win
-    // over the Saturday and Sunday colours; worked Saturdays and Sundays and everything else as
-    // the base.
+    // The drawing rule: selection as the base; marked days in the holiday colours, transferred
+    // days off pale red, which win over the Saturday and Sunday colours; worked Saturdays and
+    // Sundays pale green; everything else as the base. A shortened day keeps its colours: the
+    // widget adds its mark (DayKindText says what a day is).
     CellStyle DrawCellStyle(int column, int row, CellState state) const;
 
     // The re-layout: raises BeforeUpDate; on entering another month saves the old one (when
@@ -169,6 +174,14 @@ public:
     // or Sunday that is not worked.
     // Marking a day holiday or transferred takes away its worked and shortened kinds, marking it
     // worked takes away its mark; a worked day keeps its shortened kind.
+    // Why a day of the shown month cannot take a kind, in code page 1251 after the date ("не
+    // суббота и не воскресенье: ..."), or empty when it can or already has it. A holiday and a
+    // transferred day off can be marked on any day of the month.
+    std::string MarkRefusal(DayKind kind, std::uint16_t day) const;
+    // What a day of the shown month is beyond its weekday, code page 1251, for a tool tip:
+    // "Праздник", "Перенесенный выходной", "Рабочий день", "Сокращенный день" (a worked
+    // shortened day "Рабочий день, сокращенный"); empty for any other day.
+    std::string DayKindText(std::uint16_t day) const;
     bool MarkHoliday(std::uint16_t day);
     bool MarkTransferredDay(std::uint16_t day);
     bool MarkWorkedDay(std::uint16_t day);
