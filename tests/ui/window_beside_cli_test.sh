@@ -48,12 +48,22 @@ inside() {
     fi
     wait "$window" || fail "the window exited with status $?"
 }
-if ! command -v xvfb-run >/dev/null || ! "$python" -c 'import Xlib' 2>/dev/null; then
-    echo "xvfb-run or python3-xlib is missing: scripts/setup-debian.sh test" >&2
+if ! command -v Xvfb >/dev/null || ! "$python" -c 'import Xlib' 2>/dev/null; then
+    echo "Xvfb or python3-xlib is missing: scripts/setup-debian.sh test" >&2
     exit 1
 fi
-xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c "$(declare -p ui cli here python T d year month other shown failures); $(declare -f inside fail); inside || failures=\$((failures + 1)); exit \$failures"
-failures=$?
+# A display of its own: Xvfb picks a free number itself (-displayfd), so test runs side by side
+# never share one.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$T/display" 2>"$T/xvfb.err" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$T"' EXIT
+for _ in $(seq 1 100); do
+    [[ -s "$T/display" ]] && break
+    sleep 0.1
+done
+[[ -s "$T/display" ]] || { cat "$T/xvfb.err" >&2; echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(tr -d '\n' <"$T/display")"
+inside || fail "the window never appeared"
 
 months=("$shown:> 3 4" "$(printf '%02d' "$other"):> 5")
 for line in "${months[@]}"; do
