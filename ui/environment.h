@@ -15,6 +15,8 @@
 
 #include <QWidget>
 
+class QFileDialog;
+
 namespace trimelan {
 
 // Modal questions and notices. Captions and buttons are the program's own.
@@ -51,6 +53,10 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_focus;
 };
+
+// Makes a file dialog Qt's own (in Russian, with the program's names for folders and drives),
+// in the detail view with columns fitted to their contents.
+void prepareFileDialog(QFileDialog& dialog);
 
 // The real boxes and dialogs of Qt. The file dialogs are Qt's own, in Russian throughout.
 class QtPrompter final : public Prompter {
