@@ -3,6 +3,8 @@
 // tests pass their own, so no test ever blocks on a modal box or depends on the day it runs.
 #pragma once
 
+#include "holidays/shipped_calendars.h"
+
 #include <QDate>
 #include <QPointer>
 #include <QString>
@@ -76,6 +78,8 @@ struct Environment {
     std::string programDir;
     // The directory of the settings file, spelled alike; often the same one.
     std::string settingsDir;
+    // The folders of the shipped production calendars, first to last.
+    ShippedDirs shippedDirs = {};
 };
 
 // dd.mm.yyyy, the form the calculator reads.
