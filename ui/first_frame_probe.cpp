@@ -1,0 +1,91 @@
+#include "ui/first_frame_probe.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+
+#include <time.h>
+
+namespace trimelan {
+
+namespace {
+
+constexpr int DefaultSettleMs = 500;
+
+qint64 monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// "VmRSS VmHWM" in kB from /proc/self/status.
+QByteArray residentMemory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    QByteArray rss = "0";
+    QByteArray hwm = "0";
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const QByteArray value = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0);
+            if (line.startsWith("VmRSS:"))
+                rss = value;
+            else if (line.startsWith("VmHWM:"))
+                hwm = value;
+        }
+    }
+    return rss + ' ' + hwm;
+}
+
+void append(const QString& path, const QByteArray& line) {
+    QFile report(path);
+    if (report.open(QIODevice::WriteOnly | QIODevice::Append))
+        report.write(line + '\n');
+}
+
+// The window's first paint is flushed to the screen in the same pass, so a zero timer started
+// from it fires once the frame is out.
+class FirstFrameProbe final : public QObject {
+public:
+    FirstFrameProbe(QWidget& window, const QString& reportPath, int settleMs)
+        : QObject(&window), m_reportPath(reportPath), m_settleMs(settleMs) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            QTimer::singleShot(0, this, &FirstFrameProbe::frameShown);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void frameShown() {
+        append(m_reportPath, "frame " + QByteArray::number(monotonicNs()) + ' ' + residentMemory());
+        QTimer::singleShot(m_settleMs, this, [this] {
+            append(m_reportPath, "settled " + residentMemory());
+            QCoreApplication::exit(0);
+        });
+    }
+
+    QString m_reportPath;
+    int m_settleMs;
+    bool m_painted = false;
+};
+
+}  // namespace
+
+bool watchFirstFrame(QWidget& window) {
+    const QString reportPath = qEnvironmentVariable("TRIMELAN_FIRST_FRAME_REPORT");
+    if (reportPath.isEmpty())
+        return false;
+    watchFirstFrame(window, reportPath, DefaultSettleMs);
+    return true;
+}
+
+void watchFirstFrame(QWidget& window, const QString& reportPath, int settleMs) {
+    window.installEventFilter(new FirstFrameProbe(window, reportPath, settleMs));
+}
+
+}  // namespace trimelan
