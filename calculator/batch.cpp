@@ -421,6 +421,8 @@ bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calen
         calculator.leaveFields(a, message, fields);
         line.swap(table);
     }
+    // Once for the whole batch: the snapshot's round spans every line.
+    ReportYearsWithoutHolidays(fields, calendar, host);
     if (!IsBatchFrameLine(lines.back()))
         lines.emplace_back(BatchClosingLine());
     return true;
@@ -520,6 +522,18 @@ public:
     }
 
     BatchRunResult& result() { return m_result; }
+
+    // The years some line met with no holidays set, from every thread's round.
+    std::vector<YearSpan> yearsWithoutHolidays() const {
+        std::vector<YearSpan> years;
+        if (!m_options.skipHolidays)
+            return years;
+        for (const std::unique_ptr<nvCalendar>& calendar : m_calendars) {
+            const std::vector<YearSpan>& met = calendar->YearsWithoutHolidays();
+            years.insert(years.end(), met.begin(), met.end());
+        }
+        return years;
+    }
 
 private:
     // The first bytes of the file: a UTF-8 byte order mark decides the encoding and is written
@@ -646,6 +660,7 @@ BatchRunResult RunBatch(int fd, const BatchRunOptions& options, const BatchRunSi
     if (!readError && written)
         written = run.finish();
     result.writeFailed = !written;
+    result.yearsWithoutHolidays = run.yearsWithoutHolidays();
     return std::move(result);
 }
 

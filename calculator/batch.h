@@ -15,6 +15,7 @@
 // the same whatever the number of threads.
 #pragma once
 
+#include "holidays/counting_walks.h"
 #include "toolkit/file_lines.h"
 
 #include <array>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trimelan {
 
@@ -105,7 +107,8 @@ private:
 // host.ShowError / ShowFileError in the lines' order, and nothing else is asked of the host.
 // Afterwards the fields hold the last data line's case and the last calculated mode, as if the
 // page had calculated each line in turn. The whole batch is one HolidayFileSnapshot. False when
-// `progress` stopped it: the lines are then a table only in part.
+// `progress` stopped it: the lines are then a table only in part. Years met without any
+// holidays set give one notice at the end (see ReportYearsWithoutHolidays).
 bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
                        CalculatorHost& host, const BatchProgress& progress = {});
 
@@ -143,6 +146,9 @@ struct BatchRunResult {
     BatchText input = BatchText::Cp1251;  // how the file was read
     std::uint64_t lines = 0;
     std::uint64_t failedLines = 0;
+    // With holidays skipped, the years that lines met with no holidays set (neither a year file
+    // nor a shipped calendar), in no order and maybe more than once (see NoHolidaysNotice).
+    std::vector<YearSpan> yearsWithoutHolidays;
 };
 
 // Calculates the batch file that `fd` reads, to its end. Each thread's calendar is one

@@ -6,6 +6,7 @@
 #include "toolkit/numbers.h"
 #include "toolkit/str.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -149,6 +150,41 @@ void RunCalculation(CalculatorFields& fields, nvCalendar& calendar, CalculatorHo
         CalculateCounted(fields, calendar, host);
     }
     host.SetBusy(false);
+    if (fields.Result != kUnknown)
+        ReportYearsWithoutHolidays(fields, calendar, host);
+}
+
+std::string NoHolidaysNotice(std::vector<YearSpan> years) {
+    if (years.empty())
+        return {};
+    std::sort(years.begin(), years.end(),
+              [](const YearSpan& a, const YearSpan& b) { return a.first < b.first; });
+    std::vector<YearSpan> joined;
+    for (const YearSpan& span : years) {
+        if (!joined.empty() && span.first <= joined.back().last + 1)
+            joined.back().last = std::max(joined.back().last, span.last);
+        else
+            joined.push_back(span);
+    }
+    std::string list;
+    for (const YearSpan& span : joined) {
+        if (!list.empty())
+            list += ", ";
+        list += std::to_string(span.first);
+        if (span.last > span.first)
+            list += (span.last == span.first + 1 ? ", " : "-") + std::to_string(span.last);
+    }
+    const bool one = joined.size() == 1 && joined[0].first == joined[0].last;
+    const std::string_view noun = one ? " года"_cp : " годов"_cp;
+    return std::string("Для "_cp) + list + std::string(noun) +
+           std::string(" праздники не заданы"_cp);
+}
+
+void ReportYearsWithoutHolidays(const CalculatorFields& fields, const nvCalendar& calendar,
+                                CalculatorHost& host) {
+    if (!fields.SkipHolidays || calendar.YearsWithoutHolidays().empty())
+        return;
+    host.ShowNotice(NoHolidaysNotice(calendar.YearsWithoutHolidays()));
 }
 
 void CalculatePlain(CalculatorFields& fields, CalculatorHost& host) {

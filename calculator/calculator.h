@@ -11,12 +11,14 @@
 // field (0 for a count) and one message; texts are code page 1251.
 #pragma once
 
+#include "holidays/counting_walks.h"
 #include "holidays/day_masks.h"
 #include "toolkit/file_lines.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trimelan {
 
@@ -54,10 +56,15 @@ public:
     virtual void SetBusy(bool busy) = 0;
     // Lets the window handle the events already queued, once.
     virtual void ProcessPendingEvents() = 0;
+    // A remark on a result that stands: the status line of the window, a warning on stderr.
+    // A host with nowhere to show it may leave it.
+    virtual void ShowNotice(std::string_view /*message*/) {}
 };
 
 // The Calculate command's work on the page's fields: the busy cursor, then the plain path for
 // "all days" without skipped holidays and the counted path otherwise. No rule selected: nothing.
+// A counted answer with holidays skipped whose walk met years with no holidays set at all
+// (neither a year file nor a shipped calendar) comes with one notice naming them.
 void RunCalculation(CalculatorFields& fields, nvCalendar& calendar, CalculatorHost& host);
 // Every calendar day counts.
 void CalculatePlain(CalculatorFields& fields, CalculatorHost& host);
@@ -85,6 +92,14 @@ DaySkips CountRuleSkips(int countRule, bool skipHolidays);
 // rules a statutory holiday takes a day off the total only when it falls on a day the rule
 // counts.
 std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips);
+
+// "Для 2031 года праздники не заданы", for several years "Для 2028-2030, 2035 годов ..." with
+// the spans sorted and joined where they meet; empty for none.
+std::string NoHolidaysNotice(std::vector<YearSpan> years);
+// The notice for the years the calendar's last walks met without holidays, when holidays are
+// skipped and there are such years.
+void ReportYearsWithoutHolidays(const CalculatorFields& fields, const nvCalendar& calendar,
+                                CalculatorHost& host);
 
 // The calculator's messages, code page 1251.
 std::string Date1ErrorMessage(std::string_view date1Text);

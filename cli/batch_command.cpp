@@ -122,7 +122,8 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
         SheetBatchRequest request{path, *sheet, *rule, SkipHolidaysOption(*arguments)};
         request.utf8Files = codes->input() == TextEncoding::Utf8;
         request.utf8Stdout = codes->stdoutEncoding() == TextEncoding::Utf8;
-        return RunSheetBatch(context, *arguments, request, [&] { return WalkCalendar(*dataDir); });
+        return RunSheetBatch(context, *arguments, request,
+                             [&] { return WalkCalendar(context, *dataDir); });
     }
     if (arguments->value(FormatOption.name)) {
         PrintError("«--format» - только для таблиц .xlsx, .ods, .csv");
@@ -162,7 +163,7 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
         return !writeError;
     };
     sinks.message = printLineFailure;
-    sinks.calendar = [&] { return WalkCalendar(*dataDir); };
+    sinks.calendar = [&] { return WalkCalendar(context, *dataDir); };
 
     // Messages of failing lines can be many: they leave in blocks, not one write each.
     static char messageBuffer[1 << 16];
@@ -184,6 +185,8 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
             PrintFileError(FileError{path, *result.readError}, FileAction::Read);
         return ExitFileError;
     }
+    if (!result.yearsWithoutHolidays.empty())
+        StderrHost().ShowNotice(NoHolidaysNotice(result.yearsWithoutHolidays));
     if (file && !writeError)
         writeError = file->Commit();
     if (writeError) {

@@ -112,6 +112,10 @@ void StderrHost::ShowError(std::string_view message) {
     PrintMessage(Utf8FromCp1251(message));
 }
 
+void StderrHost::ShowNotice(std::string_view message) {
+    PrintError("предупреждение: " + Utf8FromCp1251(message));
+}
+
 void StderrHost::ShowFileError(const FileError& error) {
     m_fileFailed = true;
     PrintFileError(error, FileAction::Read);
@@ -209,9 +213,15 @@ std::optional<std::string> DataDirectory(const CommandContext& context,
     return std::nullopt;
 }
 
-std::unique_ptr<nvCalendar> WalkCalendar(const std::string& programDir) {
+ShippedDirs ShippedDirsOf(const CommandContext& context) {
+    return ShippedCalendarDirs(context.executableDir, EnvironmentProbe(context.environment));
+}
+
+std::unique_ptr<nvCalendar> WalkCalendar(const CommandContext& context,
+                                         const std::string& programDir) {
     auto calendar = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
     calendar->setHolidayNameDirDays(programDir);
+    calendar->setShippedCalendarDirs(ShippedDirsOf(context));
     return calendar;
 }
 

@@ -52,6 +52,8 @@ public:
     void ShowFileError(const FileError& error) override;
     void SetBusy(bool) override {}
     void ProcessPendingEvents() override {}
+    // "trimelan-cli: предупреждение: ..."; the exit status stays as it is.
+    void ShowNotice(std::string_view message) override;
 
     bool failed() const { return m_failed || m_fileFailed; }
     bool fileFailed() const { return m_fileFailed; }
@@ -103,10 +105,15 @@ bool WriteOutputBytes(const std::string& path, std::string_view bytes);
 std::optional<std::string> DataDirectory(const CommandContext& context,
                                          const ParsedArguments& arguments);
 
-// A calendar for the calculator's walks over the files in programDir. It shows a month of the
-// year 1, which no walk visits, and is in design mode, so it reads and writes no file of its own:
-// every month a walk needs comes from its year's file.
-std::unique_ptr<nvCalendar> WalkCalendar(const std::string& programDir);
+// The folders of the shipped calendars for the program file and environment of the command.
+ShippedDirs ShippedDirsOf(const CommandContext& context);
+
+// A calendar for the calculator's walks over the files in programDir, and the shipped calendars
+// for years without one. It shows a month of the year 1, which no walk visits, and is in design
+// mode, so it reads and writes no file of its own: every month a walk needs comes from its
+// year's file.
+std::unique_ptr<nvCalendar> WalkCalendar(const CommandContext& context,
+                                         const std::string& programDir);
 
 // The counting rule of --rule, or nullopt after a message.
 std::optional<int> RuleOption(const ParsedArguments& arguments);

@@ -1,6 +1,5 @@
 #include "cli/holiday_command.h"
 
-#include "calculator/program_dir.h"
 #include "cli/calendar_import_command.h"
 #include "cli/cli_support.h"
 #include "toolkit/cp1251.h"
@@ -29,33 +28,21 @@ constexpr std::string_view kUsage =
     "строки файла года сохраняются; при любой ошибке ничего не записывается.\n"
     "\n";
 
-// The actions by their operand, each a mark of the calendar.
+// The actions by their operand, each a mark of the calendar; a worked and a shortened day are
+// checked first, since not every day can take them.
 struct Action {
     std::string_view name;
     bool (nvCalendar::*mark)(std::uint16_t);
+    bool checked = false;
+    DayKind kind = DayKind::Transferred;
 };
 constexpr Action kActions[] = {
-    {"mark", &nvCalendar::MarkHoliday},     {"transfer", &nvCalendar::MarkTransferredDay},
-    {"work", &nvCalendar::MarkWorkedDay},   {"short", &nvCalendar::MarkShortenedDay},
+    {"mark", &nvCalendar::MarkHoliday},
+    {"transfer", &nvCalendar::MarkTransferredDay},
+    {"work", &nvCalendar::MarkWorkedDay, true, DayKind::Worked},
+    {"short", &nvCalendar::MarkShortenedDay, true, DayKind::Shortened},
     {"unmark", &nvCalendar::UnmarkHoliday},
 };
-
-// Why the day cannot take the mark, or empty when it can (or already has it).
-std::string refusal(const nvCalendar& calendar, std::string_view action, const CalDate& date,
-                    const std::string& dateText) {
-    const std::int32_t weekday = WeekdayIso(date.Day, date.Month, date.Year);
-    const bool weekend = weekday == 6 || weekday == 7;
-    const MonthDays& days = calendar.LoadedMonthDays();
-    const std::uint32_t bit = std::uint32_t{1} << date.Day;
-    if (action == "work" && !weekend)
-        return "день " + dateText +
-               " не суббота и не воскресенье: рабочим выходным он быть не может";
-    if (action == "short" && (days.off & bit) != 0)
-        return "день " + dateText + " отмечен нерабочим: сократить его нельзя";
-    if (action == "short" && weekend && (days.worked & bit) == 0)
-        return "день " + dateText + " выходной: сократить можно только рабочий день";
-    return {};
-}
 
 int runHoliday(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<ParsedArguments> arguments =
@@ -71,10 +58,7 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
             return ExitUsage;
         if (operands[0] == "import")
             return ImportCalendar(*dataDir, operands[1]);
-        return FillYearFromShipped(
-            *dataDir,
-            ShippedCalendarDirs(context.executableDir, EnvironmentProbe(context.environment)),
-            operands[1]);
+        return FillYearFromShipped(*dataDir, ShippedDirsOf(context), operands[1]);
     }
     const Action* action = nullptr;
     for (const Action& known : kActions) {
@@ -101,13 +85,16 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
     // very file this command changes, so no other file is ever read or written.
     nvCalendar calendar(*date, false, *dataDir);
     calendar.setHolidayYesAutoSaveToFile(false);
+    calendar.setShippedCalendarDirs(ShippedDirsOf(context));
     if (const std::optional<FileError>& unreadable = calendar.UnreadableYearError()) {
         PrintFileError(*unreadable, FileAction::Read);
         return ExitFileError;
     }
     // A mark the day cannot take is a value its calculation cannot take: nothing is written.
-    if (const std::string why = refusal(calendar, action->name, *date, operands[1]); !why.empty()) {
-        PrintError(why);
+    if (const std::string why =
+            action->checked ? calendar.MarkRefusal(action->kind, date->Day) : std::string();
+        !why.empty()) {
+        PrintError("день " + operands[1] + " " + Utf8FromCp1251(why));
         return ExitUsage;
     }
     (calendar.*action->mark)(date->Day);

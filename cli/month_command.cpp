@@ -50,6 +50,7 @@ int runMonth(const CommandContext& context, std::span<const std::string> args) {
     nvCalendar calendar(
         CalDate{1, static_cast<std::uint16_t>(*month), static_cast<std::uint16_t>(*year)}, true);
     calendar.setHolidayNameDirDays(*dataDir);
+    calendar.setShippedCalendarDirs(ShippedDirsOf(context));
     if (const std::optional<FileError> error = calendar.LoadHolidays()) {
         PrintFileError(*error, FileAction::Read);
         return ExitFileError;

@@ -86,6 +86,7 @@ int runYear(const CommandContext& context, std::span<const std::string> args) {
     // Design mode: each month is read as the month command reads it, and nothing is written.
     nvCalendar calendar(CalDate{1, 1, year}, true);
     calendar.setHolidayNameDirDays(*dataDir);
+    calendar.setShippedCalendarDirs(ShippedDirsOf(context));
     std::string text = std::string("Производственный календарь на "_cp) + std::to_string(year) +
                        std::string(" год, пятидневная неделя\n"_cp);
     text += tableLine("Месяц"_cp, {std::string("Рабочих"_cp), std::string("Выходных"_cp),

@@ -6,9 +6,11 @@
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <map>
 #include <optional>
 #include <vector>
@@ -24,6 +26,9 @@ constexpr std::size_t kMaxColumns = 1'024;
 constexpr std::size_t kMaxCells = 4'000'000;
 
 constexpr std::string_view kDamaged = "файл повреждён";
+// A part of a workbook unpacked: the sheet of a 64 MB file may be that large, a lie in a damaged
+// file's directory (4 GB) is refused.
+constexpr std::uint64_t kMaxPartBytes = 256u << 20;
 
 // Reading failed; what() is the reason for the clerk.
 struct WorkbookError : std::exception {
@@ -32,10 +37,56 @@ struct WorkbookError : std::exception {
     std::string reason;
 };
 
+// The sizes the package declares for each entry, by name. liborcus allocates what an entry
+// declares before it reads it, so a damaged or hostile size must be refused first. Empty when the
+// directory cannot be found (liborcus then fails on its own).
+std::map<std::string, std::uint64_t, std::less<>> declaredSizes(std::string_view zip) {
+    const auto u16 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(zip[at])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(zip[at + 1])) << 8;
+    };
+    const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    std::map<std::string, std::uint64_t, std::less<>> sizes;
+    constexpr std::size_t kEndRecord = 22;
+    if (zip.size() < kEndRecord)
+        return sizes;
+    // The end record sits in the last 22 bytes plus a comment of at most 65535.
+    std::size_t end = zip.size() - kEndRecord;
+    const std::size_t lowest = zip.size() > kEndRecord + 65535 ? end - 65535 : 0;
+    while (u32(end) != 0x06054b50) {
+        if (end == lowest)
+            return sizes;
+        --end;
+    }
+    const std::size_t entries = u16(end + 10);
+    std::size_t at = u32(end + 16);
+    for (std::size_t i = 0; i < entries; ++i) {
+        constexpr std::size_t kHeader = 46;
+        if (at > zip.size() || zip.size() - at < kHeader || u32(at) != 0x02014b50)
+            break;
+        const std::size_t nameSize = u16(at + 28);
+        const std::size_t skip = kHeader + nameSize + u16(at + 30) + u16(at + 32);
+        if (zip.size() - at < skip)
+            break;
+        // liborcus allocates by the entry's local header as well as by the directory, for the
+        // packed bytes as for the unpacked: the largest of the four sizes counts.
+        std::uint64_t size = std::max(u32(at + 20), u32(at + 24));
+        const std::size_t local = u32(at + 42);
+        if (local <= zip.size() && zip.size() - local >= 30 && u32(local) == 0x04034b50)
+            size = std::max<std::uint64_t>({size, u32(local + 18), u32(local + 22)});
+        else
+            size = std::numeric_limits<std::uint64_t>::max();
+        sizes[std::string(zip.substr(at + kHeader, nameSize))] = size;
+        at += skip;
+    }
+    return sizes;
+}
+
 class Package {
 public:
     explicit Package(std::string_view bytes)
-        : m_stream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+        : m_sizes(declaredSizes(bytes)),
+          m_stream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
           m_archive(&m_stream) {
         m_archive.load();
     }
@@ -43,16 +94,22 @@ public:
     std::optional<std::string> part(std::string_view name) const {
         std::vector<unsigned char> buffer;
         for (std::size_t i = 0; i < m_archive.get_file_entry_count(); ++i) {
-            if (m_archive.get_file_entry_name(i) == name) {
-                if (!m_archive.read_file_entry(name, buffer))
-                    throw WorkbookError(std::string(kDamaged));
-                return std::string(buffer.begin(), buffer.end());
-            }
+            if (m_archive.get_file_entry_name(i) != name)
+                continue;
+            const auto size = m_sizes.find(name);
+            if (size == m_sizes.end())
+                throw WorkbookError(std::string(kDamaged));
+            if (size->second > kMaxPartBytes)
+                throw WorkbookError("часть книги «" + std::string(name) + "» больше 256 МБ");
+            if (!m_archive.read_file_entry(name, buffer))
+                throw WorkbookError(std::string(kDamaged));
+            return std::string(buffer.begin(), buffer.end());
         }
         return std::nullopt;
     }
 
 private:
+    std::map<std::string, std::uint64_t, std::less<>> m_sizes;
     orcus::zip_archive_stream_blob m_stream;
     orcus::zip_archive m_archive;
 };
@@ -105,8 +162,40 @@ private:
     Attributes m_attributes;
 };
 
+// liborcus's parser stops the program on a character reference it cannot decode (an assertion in
+// Debian's build), so a damaged part is refused before it is parsed: every "&#" must be a
+// decimal or hexadecimal number of a Unicode character, closed by ";".
+void checkCharacterReferences(std::string_view xml) {
+    for (std::size_t at = xml.find("&#"); at != std::string_view::npos;
+         at = xml.find("&#", at + 2)) {
+        std::size_t i = at + 2;
+        const bool hex = i < xml.size() && (xml[i] == 'x' || xml[i] == 'X');
+        if (hex)
+            ++i;
+        std::uint32_t value = 0;
+        std::size_t digits = 0;
+        for (; i < xml.size() && xml[i] != ';' && digits < 8; ++i, ++digits) {
+            const char c = xml[i];
+            std::uint32_t digit = 0;
+            if (c >= '0' && c <= '9')
+                digit = static_cast<std::uint32_t>(c - '0');
+            else if (hex && c >= 'a' && c <= 'f')
+                digit = static_cast<std::uint32_t>(c - 'a' + 10);
+            else if (hex && c >= 'A' && c <= 'F')
+                digit = static_cast<std::uint32_t>(c - 'A' + 10);
+            else
+                throw WorkbookError(std::string(kDamaged));
+            value = value * (hex ? 16 : 10) + digit;
+        }
+        if (i >= xml.size() || xml[i] != ';' || digits == 0 || value == 0 || value > 0x10FFFF ||
+            (value >= 0xD800 && value <= 0xDFFF))
+            throw WorkbookError(std::string(kDamaged));
+    }
+}
+
 template <typename Reader>
 void parseXml(const std::string& xml, Reader& reader) {
+    checkCharacterReferences(xml);
     SaxAdapter<Reader> adapter(reader);
     orcus::sax_parser<SaxAdapter<Reader>> parser(xml.data(), xml.size(), adapter);
     parser.parse();

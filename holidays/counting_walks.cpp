@@ -57,6 +57,8 @@ public:
                 error = *m_loaded.unreadable;
                 return false;
             }
+            if (m_loaded.withoutFile)
+                m_source.noteYearWithoutFile(m_year);
             days = m_loaded.days;
             kinds = CountMarks(masks, days);
             return true;

@@ -45,6 +45,13 @@ struct YearSum {
     DayCounts counts;
 };
 
+// The years first..last, both included.
+struct YearSpan {
+    std::uint16_t first = 0;
+    std::uint16_t last = 0;
+    friend bool operator==(const YearSpan&, const YearSpan&) = default;
+};
+
 // Where a walk takes the holidays of the years it visits (1583..65535), as their files give
 // them.
 class HolidaySource {
@@ -63,6 +70,9 @@ public:
         return {from, 0};
     }
     virtual YearSum sumYears(std::int32_t from, std::int32_t /*last*/) { return {from, {}}; }
+    // A walk counted the loaded month of a year that has no holidays set anywhere (see
+    // LoadedMonthHolidays::withoutFile), without asking for the year.
+    virtual void noteYearWithoutFile(std::uint16_t /*year*/) {}
 };
 
 // The month the control has loaded: its own days count instead of the file's. When its year's
@@ -73,6 +83,7 @@ struct LoadedMonthHolidays {
     std::uint16_t month = 0;  // 0: none
     MonthDays days;
     const FileError* unreadable = nullptr;
+    bool withoutFile = false;  // the year has neither a file nor a shipped calendar
 };
 
 WalkResult WalkForward(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySkips skips,

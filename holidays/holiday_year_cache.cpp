@@ -31,14 +31,55 @@ void HolidayYearCache::setLocation(std::string_view dir, std::string_view ext) {
         chunk.reset();
 }
 
+void HolidayYearCache::setShippedDirs(const ShippedDirs& dirs) {
+    if (dirs == m_shipped)
+        return;
+    m_shipped = dirs;
+    for (std::unique_ptr<Chunk>& chunk : m_chunks)
+        chunk.reset();
+}
+
+void HolidayYearCache::startRound() {
+    ++m_round;
+    m_yearsWithoutFile.clear();
+}
+
 void HolidayYearCache::beginWalk() {
     if (m_snapshots == 0)
-        ++m_round;
+        startRound();
 }
 
 void HolidayYearCache::beginSnapshot() {
     if (m_snapshots++ == 0)
-        ++m_round;
+        startRound();
+}
+
+void HolidayYearCache::noteYearsWithoutFile(std::int32_t first, std::int32_t last) {
+    // A walk meets years in order: the span it extends is the last one, forward or backward.
+    if (!m_yearsWithoutFile.empty()) {
+        YearSpan& span = m_yearsWithoutFile.back();
+        if (first <= span.last + 1 && last + 1 >= span.first) {
+            span = {static_cast<std::uint16_t>(std::min<std::int32_t>(first, span.first)),
+                    static_cast<std::uint16_t>(std::max<std::int32_t>(last, span.last))};
+            return;
+        }
+    }
+    m_yearsWithoutFile.push_back(
+        {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last)});
+}
+
+void HolidayYearCache::noteUnlisted(const FolderIndex& index, std::int32_t first,
+                                    std::int32_t last) {
+    const std::vector<std::int32_t>& listed = index.listed;
+    std::int32_t from = first;
+    for (auto it = std::lower_bound(listed.begin(), listed.end(), first);
+         it != listed.end() && *it <= last; ++it) {
+        if (*it > from)
+            noteYearsWithoutFile(from, *it - 1);
+        from = *it + 1;
+    }
+    if (from <= last)
+        noteYearsWithoutFile(from, last);
 }
 
 void HolidayYearCache::endSnapshot() {
@@ -58,6 +99,7 @@ void HolidayYearCache::store(Entry& entry, const FileStamp& stamp, std::uint16_t
     entry.checkedInRound = m_round;
     entry.stamp = stamp;
     entry.error.reset();
+    entry.withoutFile = false;
     if (noneMarked(holidays)) {
         entry.own.reset();
         entry.holidays = &kNoHolidays;
@@ -112,7 +154,15 @@ const HolidayYearCache::FolderIndex* HolidayYearCache::folderIndex() {
     index.round = m_round;
     std::int32_t first = MaxYear + 1;
     std::int32_t last = MinYear - 1;
-    for (const std::int32_t y : yearsWithFiles(m_dir, m_ext)) {
+    // The years with a file of their own or a shipped one.
+    std::vector<std::int32_t> listed = yearsWithFiles(m_dir, m_ext);
+    for (const std::string& dir : m_shipped) {
+        const std::vector<std::int32_t> shipped = yearsWithFiles(dir, "");
+        listed.insert(listed.end(), shipped.begin(), shipped.end());
+    }
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    for (const std::int32_t y : listed) {
         std::optional<FileError> error;
         if (!year(static_cast<std::uint16_t>(y), error)) {
             index.unreadable.push_back(y);
@@ -143,6 +193,7 @@ const HolidayYearCache::FolderIndex* HolidayYearCache::folderIndex() {
         marks.Weekdays = marks.Saturdays = marks.Sundays = 0;
         index.days[i + 1] += marks;
     }
+    index.listed = std::move(listed);
     m_index = std::move(index);
     return &m_index;
 }
@@ -201,6 +252,12 @@ YearRun HolidayYearCache::stepOverYears(std::int32_t from, std::int32_t last, bo
                 high = mid;
         }
         const auto years = static_cast<std::int32_t>(low);
+        if (years > 0) {
+            if (forward)
+                noteUnlisted(*index, from, from + years - 1);
+            else
+                noteUnlisted(*index, from - years + 1, from);
+        }
         return {forward ? from + years : from - years, taken(low)};
     }
     const std::int32_t step = forward ? 1 : -1;
@@ -224,6 +281,7 @@ YearSum HolidayYearCache::sumYears(std::int32_t from, std::int32_t last) {
             return {from, {}};
         DayCounts counts = daysBefore(*index, limit + 1);
         counts -= daysBefore(*index, from);
+        noteUnlisted(*index, from, limit);
         return {limit + 1, counts};
     }
     YearSum sum{from, {}};
@@ -250,9 +308,13 @@ const HolidayYear* HolidayYearCache::check(std::uint16_t year, std::optional<Fil
     const FileStamp stamp = StatFile(path);
     if (known && found.holidays && found.stamp == stamp) {
         found.checkedInRound = m_round;
+        if (found.withoutFile)
+            noteYearWithoutFile(year);
         return found.holidays;
     }
     ReadResult read = ReadTextLines(path, SizeLimit::SmallFile);
+    if (read.status == ReadStatus::Missing)
+        read = ReadShippedYear(m_shipped, year);
     if (read.status == ReadStatus::Failed) {
         // Kept for the round only: a file made readable again keeps its stamp, so the next
         // round reads it again whatever the stamp says.
@@ -262,15 +324,21 @@ const HolidayYear* HolidayYearCache::check(std::uint16_t year, std::optional<Fil
         error = std::move(read.error);
         return nullptr;
     }
-    if (read.status == ReadStatus::Ok)
+    if (read.status == ReadStatus::Ok) {
         store(found, stamp, year, ReadYearDays(read.lines, year));
-    else
+    } else {
         store(found, FileStamp{}, year, YearDays{});
+        found.withoutFile = true;
+        noteYearWithoutFile(year);
+    }
     return found.holidays;
 }
 
-void HolidayYearCache::remember(std::uint16_t year, const FileStamp& stamp, const YearDays& days) {
-    store(entry(year), stamp, year, days);
+void HolidayYearCache::remember(std::uint16_t year, const FileStamp& stamp, const YearDays& days,
+                                bool withoutFile) {
+    Entry& remembered = entry(year);
+    store(remembered, stamp, year, days);
+    remembered.withoutFile = withoutFile;
     m_index.round = 0;
 }
 

@@ -8,13 +8,19 @@
 // run, so the walks of one command see one consistent view of the files. The control's own
 // loads and saves update the entries, in a snapshot too.
 //
-// The entries stand for the files of one directory and extension; another location forgets
-// them all. Years are looked up by number, without building a path: there is at most one entry
-// per year, in blocks of 256 years allocated at their first use (about 35 KB each).
+// A year without a file in the directory takes the file of the shipped calendar folders, when
+// one of them has it; a year with neither is a year without holidays, and the years met so
+// in a round are noted, so that a calculation can say its holidays were not set.
+//
+// The entries stand for the files of one directory and extension and one list of shipped
+// folders; another location forgets them all. Years are looked up by number, without building a
+// path: there is at most one entry per year, in blocks of 256 years allocated at their first use
+// (about 35 KB each).
 #pragma once
 
 #include "holidays/counting_walks.h"
 #include "holidays/holiday_file.h"
+#include "holidays/shipped_calendars.h"
 #include "holidays/year_counts.h"
 #include "toolkit/file_io.h"
 
@@ -32,6 +38,7 @@ class HolidayYearCache final : public HolidaySource {
 public:
     // The files are dir + HolidayFileNameFor(year, ext), both already normalised.
     void setLocation(std::string_view dir, std::string_view ext);
+    void setShippedDirs(const ShippedDirs& dirs);
 
     // A walk starts: outside a snapshot, every entry is checked again at its next use.
     void beginWalk();
@@ -40,8 +47,9 @@ public:
     void endSnapshot();
 
     // The holidays of a year 1583..65535; reads its file unless the entry has been checked in
-    // this round. A missing file is a year without holidays. A file that exists but cannot be
-    // read gives its error, and in a snapshot keeps giving it until the snapshot ends.
+    // this round. A missing file is the shipped year, or a year without holidays when no
+    // shipped folder has it. A file that exists but cannot be read gives its error, and in a
+    // snapshot keeps giving it until the snapshot ends.
     const HolidayYear* year(std::uint16_t year, std::optional<FileError>& error) override {
         if (const Entry* found = current(year))
             return found->holidays;
@@ -55,8 +63,14 @@ public:
     YearRun stepOverYears(std::int32_t from, std::int32_t last, bool forward, DaySkips skips,
                           std::int64_t left) override;
     YearSum sumYears(std::int32_t from, std::int32_t last) override;
-    // Records what the control itself has just read from or written to a year's file.
-    void remember(std::uint16_t year, const FileStamp& stamp, const YearDays& days);
+    // The years of this round's walks that have neither a file nor a shipped year, as spans
+    // in the order they were met (a span may come again).
+    const std::vector<YearSpan>& yearsWithoutFile() const { return m_yearsWithoutFile; }
+    void noteYearWithoutFile(std::uint16_t year) override { noteYearsWithoutFile(year, year); }
+    // Records what the control itself has just read from or written to a year's file (or, for
+    // a missing file, from the shipped folders, or from none of them: withoutFile).
+    void remember(std::uint16_t year, const FileStamp& stamp, const YearDays& days,
+                  bool withoutFile = false);
     // The control could not read the file: the year is read again at its next use.
     void forget(std::uint16_t year);
 
@@ -72,6 +86,7 @@ private:
         std::unique_ptr<const HolidayYear> own;
         std::optional<FileError> error;
         FileStamp stamp;
+        bool withoutFile = false;  // neither the file nor a shipped year exists
     };
     static constexpr std::size_t kChunkYears = 256;
     using Chunk = std::array<Entry, kChunkYears>;
@@ -86,6 +101,9 @@ private:
         return found.checkedInRound == m_round && found.holidays ? &found : nullptr;
     }
     Entry& entry(std::uint16_t year);
+    void startRound();
+    void noteYearsWithoutFile(std::int32_t first, std::int32_t last);
+
     void store(Entry& entry, const FileStamp& stamp, std::uint16_t year, const YearDays& days);
 
     // The snapshot's view of the folder for the whole-year steps: for each year from `first` to
@@ -97,14 +115,20 @@ private:
         std::vector<std::array<std::int64_t, 4>> counted;  // by weekend bits, as Entry::counted
         std::vector<DayCounts> days;
         std::vector<std::int32_t> unreadable;  // years whose file cannot be read, ascending
+        std::vector<std::int32_t> listed;      // years with a file or a shipped year, ascending
     };
     const FolderIndex* folderIndex();
     std::int64_t countedBefore(const FolderIndex& index, std::size_t weekends,
                                std::int32_t year) const;
     DayCounts daysBefore(const FolderIndex& index, std::int32_t year) const;
+    // The years first..last that a step over the index took: those with no file anywhere are
+    // noted.
+    void noteUnlisted(const FolderIndex& index, std::int32_t first, std::int32_t last);
 
     std::string m_dir;
     std::string m_ext;
+    ShippedDirs m_shipped;
+    std::vector<YearSpan> m_yearsWithoutFile;
     FolderIndex m_index;
     std::array<std::unique_ptr<Chunk>, 65536 / kChunkYears> m_chunks;
     std::uint64_t m_round = 1;

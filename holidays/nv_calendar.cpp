@@ -178,10 +178,13 @@ CellStyle nvCalendar::DrawCellStyle(int column, int row, CellState state) const 
         style = {false, m_saturdayBkColor, m_saturdayColor};
     if (weekday == 7)
         style = {false, m_sundayBkColor, m_sundayColor};
-    if (((m_monthDays.worked >> d) & 1u) != 0)
-        style = {};
+    const auto has = [d](std::uint32_t days) { return ((days >> d) & 1u) != 0; };
+    if (has(m_monthDays.worked))
+        style = {false, ColorWorkedBk, ColorBlack};
     if (IsHoliday(d))
         style = {false, m_holidayBkColor, m_holidayColor};
+    if (has(m_monthDays.off & m_monthDays.transferred))
+        style = {false, ColorTransferredBk, ColorBlack};
     return style;
 }
 
@@ -228,6 +231,17 @@ void nvCalendar::setHolidayNameDirDays(std::string dir) {
     repaint();
 }
 
+void nvCalendar::setShippedCalendarDirs(ShippedDirs dirs) {
+    if (dirs == m_shippedDirs)
+        return;
+    m_shippedDirs = std::move(dirs);
+    const bool ownFile = !m_withoutFile && !m_shippedLines && !m_unreadableYear;
+    if (m_designMode || ownFile)
+        return;
+    reportFileError(LoadHolidays(), false);
+    repaint();
+}
+
 std::string nvCalendar::DayOfWeekText() const {
     const std::int32_t weekday = WeekdayIso(m_date.Day, m_date.Month, m_date.Year);
     if (weekday < 1 || weekday > 7)
@@ -248,6 +262,34 @@ bool nvCalendar::changeMonthDays(const MonthDays& days, std::uint32_t dayBit) {
     StoreHolidayMonth(m_date.Month);
     UpdateCalendar();
     return true;
+}
+
+std::string nvCalendar::MarkRefusal(DayKind kind, std::uint16_t day) const {
+    const MonthMasks masks = MonthMasksOf(m_date.Year, m_date.Month);
+    const std::uint32_t bit = day >= 1 && day <= 31 ? std::uint32_t{1} << day : 0;
+    const bool weekend = (bit & (masks.saturdays | masks.sundays)) != 0;
+    if (bit == 0 || (bit & masks.days) == 0)
+        return std::string("нет в этом месяце"_cp);
+    if (kind == DayKind::Worked && !weekend)
+        return std::string("не суббота и не воскресенье: рабочим выходным он быть не может"_cp);
+    if (kind == DayKind::Shortened && (m_monthDays.off & bit) != 0)
+        return std::string("отмечен нерабочим: сократить его нельзя"_cp);
+    if (kind == DayKind::Shortened && weekend && (m_monthDays.worked & bit) == 0)
+        return std::string("выходной: сократить можно только рабочий день"_cp);
+    return {};
+}
+
+std::string nvCalendar::DayKindText(std::uint16_t day) const {
+    const auto has = [day](std::uint32_t days) { return day <= 31 && ((days >> day) & 1u) != 0; };
+    if (has(m_monthDays.off))
+        return std::string(has(m_monthDays.transferred) ? "Перенесенный выходной"_cp
+                                                        : "Праздник"_cp);
+    if (has(m_monthDays.worked))
+        return std::string(has(m_monthDays.shortened) ? "Рабочий день, сокращенный"_cp
+                                                      : "Рабочий день"_cp);
+    if (has(m_monthDays.shortened))
+        return std::string("Сокращенный день"_cp);
+    return {};
 }
 
 bool nvCalendar::MarkHoliday(std::uint16_t day) {
@@ -332,12 +374,17 @@ std::optional<FileError> nvCalendar::LoadHolidays() {
     m_monthDays = {};
     m_touchedDays = 0;
     m_holidayLines.clear();
+    m_shippedLines.reset();
+    m_withoutFile = false;
     m_loadedYear = m_date.Year;
     m_loadedMonth = m_date.Month;
     const std::string path = holidayPath(m_date.Year);
     m_linesDir = m_holidayNameDirDays;
     const FileStamp stamp = StatFile(path);  // before the read; see HolidayYearCache::year
     ReadResult read = ReadTextLines(path, SizeLimit::SmallFile);
+    const bool shipped = read.status == ReadStatus::Missing;
+    if (shipped)
+        read = ReadShippedYear(m_shippedDirs, m_date.Year);
     if (read.status == ReadStatus::Failed) {
         m_unreadableYear = read.error;
         yearCache().forget(m_date.Year);
@@ -345,12 +392,16 @@ std::optional<FileError> nvCalendar::LoadHolidays() {
     }
     m_unreadableYear.reset();
     if (read.status == ReadStatus::Missing) {
-        yearCache().remember(m_date.Year, FileStamp{}, YearDays{});
+        m_withoutFile = true;
+        yearCache().remember(m_date.Year, FileStamp{}, YearDays{}, true);
         return std::nullopt;
     }
     m_holidayLines = std::move(read.lines);
+    if (shipped)
+        m_shippedLines = m_holidayLines;
     ParseHolidayMonth(m_date.Month);
-    yearCache().remember(m_date.Year, stamp, ReadYearDays(m_holidayLines, m_date.Year));
+    yearCache().remember(m_date.Year, shipped ? FileStamp{} : stamp,
+                         ReadYearDays(m_holidayLines, m_date.Year));
     return std::nullopt;
 }
 
@@ -366,11 +417,15 @@ std::optional<FileError> nvCalendar::SaveHolidays() {
         return std::nullopt;
     // Other programs may have changed the file since it was read: under the folder's lock the
     // file is read again and only the touched days of the loaded month take this control's
-    // state, so nothing another program saved is undone.
+    // state, so nothing another program saved is undone. A year still without its file starts
+    // it from the shipped lines it was read from.
     const std::uint16_t year = m_loadedYear;
     const std::uint16_t month = m_loadedMonth;
+    const std::string path = holidayPath(year);
     MonthDays merged;
-    const EditResult edit = EditFileLocked(holidayPath(year), [&](Lines& lines) {
+    const EditResult edit = EditFileLocked(path, [&](Lines& lines) {
+        if (m_shippedLines && lines.empty() && !StatFile(path).exists)
+            lines = *m_shippedLines;
         const MonthDays fresh = ReadMonthDays(lines, year, month);
         merged = NormalizeMonthDays(WithDaysOf(fresh, m_monthDays, m_touchedDays), year, month);
         if (merged == fresh)
@@ -382,7 +437,11 @@ std::optional<FileError> nvCalendar::SaveHolidays() {
         return edit.error;
     m_holidayLines = edit.lines;
     m_touchedDays = 0;
-    yearCache().remember(year, edit.stamp, ReadYearDays(m_holidayLines, year));
+    if (edit.written) {
+        m_shippedLines.reset();
+        m_withoutFile = false;
+    }
+    yearCache().remember(year, edit.stamp, ReadYearDays(m_holidayLines, year), m_withoutFile);
     if (merged != m_monthDays) {
         m_monthDays = merged;
         repaint();
@@ -402,6 +461,7 @@ HolidayYearCache& nvCalendar::yearCache() {
     NormalizePosixDir(m_holidayNameDirDays);
     NormalizeHolidayExt(m_holidayFileExtDays);
     m_yearCache.setLocation(m_holidayNameDirDays, m_holidayFileExtDays);
+    m_yearCache.setShippedDirs(m_shippedDirs);
     return m_yearCache;
 }
 
@@ -413,7 +473,7 @@ HolidayYearCache& nvCalendar::walkFiles() {
 
 LoadedMonthHolidays nvCalendar::loadedMonth() const {
     return {m_loadedYear, m_loadedMonth, m_monthDays,
-            m_unreadableYear ? &*m_unreadableYear : nullptr};
+            m_unreadableYear ? &*m_unreadableYear : nullptr, m_withoutFile};
 }
 
 WalkResult nvCalendar::AddCountedDays(DaySkips skips, std::uint16_t year, std::uint16_t month,

@@ -21,6 +21,7 @@
 #include "holidays/day_masks.h"
 #include "holidays/holiday_file.h"
 #include "holidays/holiday_year_cache.h"
+#include "holidays/shipped_calendars.h"
 #include "toolkit/date.h"
 #include "toolkit/file_lines.h"
 
@@ -29,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace trimelan {
 
@@ -37,6 +39,10 @@ using ColorNumber = std::uint32_t;
 inline constexpr ColorNumber ColorWhite = 16777215;
 inline constexpr ColorNumber ColorRed = 255;
 inline constexpr ColorNumber ColorBlack = 0;
+// The days of the production calendar's kinds: a transferred day off pale red, a worked Saturday
+// or Sunday pale green, both with black text.
+inline constexpr ColorNumber ColorTransferredBk = 0xB4B4FF;
+inline constexpr ColorNumber ColorWorkedBk = 0xC8F0C8;
 
 // How a cell is painted: asBase means as the grid paints it normally (its selection colours or
 // its plain colours); otherwise with this background and text colour.
@@ -91,9 +97,10 @@ public:
     std::optional<std::uint16_t> DayAtCell(int column, int row) const;
     // Column and row of a day of the shown month; -1, -1 for any other day.
     std::pair<int, int> CellOfDay(std::uint16_t day) const;
-    // The drawing rule: selection as the base; marked days in the holiday colours, which win
-    // over the Saturday and Sunday colours; worked Saturdays and Sundays and everything else as
-    // the base.
+    // The drawing rule: selection as the base; marked days in the holiday colours, transferred
+    // days off pale red, which win over the Saturday and Sunday colours; worked Saturdays and
+    // Sundays pale green; everything else as the base. A shortened day keeps its colours: the
+    // widget adds its mark (DayKindText says what a day is).
     CellStyle DrawCellStyle(int column, int row, CellState state) const;
 
     // The re-layout: raises BeforeUpDate; on entering another month saves the old one (when
@@ -125,6 +132,12 @@ public:
     void setHolidayFileExtDays(std::string ext) { m_holidayFileExtDays = std::move(ext); }
     bool HolidayYesAutoSaveToFile() const { return m_autoSave; }
     void setHolidayYesAutoSaveToFile(bool on) { m_autoSave = on; }
+    // The folders of the shipped calendars (see shipped_calendars.h). A year without a file in
+    // HolidayNameDirDays reads the shipped year; its first change writes the directory's file
+    // starting from the shipped lines, and a save without a change writes nothing. New folders
+    // load the shown month again when it has no file of its own.
+    const ShippedDirs& ShippedCalendarDirs() const { return m_shippedDirs; }
+    void setShippedCalendarDirs(ShippedDirs dirs);
 
     // State. HolidaySet: bit d for day d of the loaded month, its marked days. LoadedMonthDays:
     // the loaded month's days by kind (the marked days are its `off`). HolidayLines: the loaded
@@ -139,6 +152,13 @@ public:
     // Set while the loaded year's file exists but could not be read: HolidayLines are then not
     // the file's, and SaveHolidays refuses with this error until a load succeeds.
     const std::optional<FileError>& UnreadableYearError() const { return m_unreadableYear; }
+    // The loaded year has neither a file nor a shipped calendar.
+    bool LoadedYearWithoutFile() const { return m_withoutFile; }
+    // The years that the walks of the current round (the last walk, or the open snapshot) found
+    // with neither a file nor a shipped calendar, when they needed their holidays.
+    const std::vector<YearSpan>& YearsWithoutHolidays() const {
+        return m_yearCache.yearsWithoutFile();
+    }
 
     // The lower-case weekday name of the date, code page 1251; empty before 1583.
     std::string DayOfWeekText() const;
@@ -154,6 +174,14 @@ public:
     // or Sunday that is not worked.
     // Marking a day holiday or transferred takes away its worked and shortened kinds, marking it
     // worked takes away its mark; a worked day keeps its shortened kind.
+    // Why a day of the shown month cannot take a kind, in code page 1251 after the date ("не
+    // суббота и не воскресенье: ..."), or empty when it can or already has it. A holiday and a
+    // transferred day off can be marked on any day of the month.
+    std::string MarkRefusal(DayKind kind, std::uint16_t day) const;
+    // What a day of the shown month is beyond its weekday, code page 1251, for a tool tip:
+    // "Праздник", "Перенесенный выходной", "Рабочий день", "Сокращенный день" (a worked
+    // shortened day "Рабочий день, сокращенный"); empty for any other day.
+    std::string DayKindText(std::uint16_t day) const;
     bool MarkHoliday(std::uint16_t day);
     bool MarkTransferredDay(std::uint16_t day);
     bool MarkWorkedDay(std::uint16_t day);
@@ -244,6 +272,10 @@ private:
     bool m_walkInProgress = false;
     std::string m_linesDir;  // the normalised directory HolidayLines were loaded from
     std::optional<FileError> m_unreadableYear;
+    ShippedDirs m_shippedDirs;
+    bool m_withoutFile = false;
+    // The shipped lines the loaded year was read from, while the directory has no file of it.
+    std::optional<Lines> m_shippedLines;
 
     HolidayYearCache m_yearCache;
 };

@@ -11,7 +11,7 @@ std::string ShippedYearFileName(std::uint16_t year) {
 ReadResult ReadShippedYear(const ShippedDirs& dirs, std::uint16_t year) {
     const std::string name = ShippedYearFileName(year);
     for (const std::string& dir : dirs) {
-        ReadResult read = ReadTextLines(dir + name);
+        ReadResult read = ReadTextLines(dir + name, SizeLimit::SmallFile);
         if (read.status != ReadStatus::Missing)
             return read;
     }

@@ -8,9 +8,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,7 +117,8 @@ void CalculationsPage::createActions() {
     m_batchSwitch->setObjectName(QStringLiteral("CheckBox3"));
     m_spreadsheetSwitch = new QCheckBox(QStringLiteral("Данные из Excel"), this);
     m_spreadsheetSwitch->setObjectName(QStringLiteral("CheckBox4"));
-    m_spreadsheetSwitch->setEnabled(false);
+    m_spreadsheetSwitch->setToolTip(
+        QStringLiteral("Расчет по таблице .xlsx, .ods или .csv: номер, Дата1, Кол-во Дней, Дата2"));
     m_todayCaption = newLabel(QStringLiteral("Установить : "), "Label9", this);
     m_today = new QPushButton(QStringLiteral("Сегодня"), this);
     m_today->setObjectName(QStringLiteral("BitBtn7"));
@@ -123,15 +126,34 @@ void CalculationsPage::createActions() {
         QStringLiteral("Установить сегодняшнюю дату в поле \"Дата1\" или \"Дата2\""));
 }
 
-// The pop-up menu of the two date fields; F5 works only while one of them has the focus.
+// The pop-up menu of the two date fields: the clipboard items and the swap; F5 works only while
+// one of them has the focus.
 void CalculationsPage::createDateMenu() {
     m_dateMenu = new QMenu(this);
     m_dateMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    m_cutItem = m_dateMenu->addAction(QStringLiteral("Вырезать"));
+    m_cutItem->setObjectName(QStringLiteral("DateCut"));
+    m_copyItem = m_dateMenu->addAction(QStringLiteral("Копировать"));
+    m_copyItem->setObjectName(QStringLiteral("DateCopy"));
+    m_pasteItem = m_dateMenu->addAction(QStringLiteral("Вставить"));
+    m_pasteItem->setObjectName(QStringLiteral("DatePaste"));
+    m_dateMenu->addSeparator();
     m_swapDates = new QAction(QStringLiteral("\"Дата1\" <=> \"Дата2\""), this);
     m_swapDates->setObjectName(QStringLiteral("N121"));
     m_swapDates->setShortcut(Qt::Key_F5);
     m_swapDates->setShortcutContext(Qt::WidgetShortcut);
     m_dateMenu->addAction(m_swapDates);
+}
+
+// The menu over the field that was right-clicked: its clipboard items act on that field and are
+// offered only where they can act (an answer field is read-only).
+void CalculationsPage::showDateMenu(QLineEdit* field, const QPoint& at) {
+    m_menuField = field;
+    const bool editable = !field->isReadOnly() && field->isEnabled();
+    m_cutItem->setEnabled(editable && field->hasSelectedText());
+    m_copyItem->setEnabled(field->hasSelectedText());
+    m_pasteItem->setEnabled(editable && !QGuiApplication::clipboard()->text().isEmpty());
+    m_dateMenu->popup(field->mapToGlobal(at));
 }
 
 void CalculationsPage::layOut() {
@@ -177,8 +199,20 @@ void CalculationsPage::connectControls() {
         edit->addAction(m_swapDates);
         edit->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(edit, &QWidget::customContextMenuRequested, this,
-                [this, edit](const QPoint& at) { m_dateMenu->popup(edit->mapToGlobal(at)); });
+                [this, edit](const QPoint& at) { showDateMenu(edit, at); });
     }
+    connect(m_cutItem, &QAction::triggered, this, [this] { m_menuField->cut(); });
+    connect(m_copyItem, &QAction::triggered, this, [this] { m_menuField->copy(); });
+    connect(m_pasteItem, &QAction::triggered, this, [this] { m_menuField->paste(); });
+    // The two batch switches exclude each other: F3 asks for one kind of file.
+    connect(m_batchSwitch, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_spreadsheetSwitch->setChecked(false);
+    });
+    connect(m_spreadsheetSwitch, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_batchSwitch->setChecked(false);
+    });
     connect(m_mode, &RadioGroup::itemIndexChanged, this, &CalculationsPage::RadioGroup1Click);
     connect(m_date1, &QLineEdit::textChanged, this, &CalculationsPage::Edit1Change);
     connect(m_date2, &QLineEdit::textChanged, this, &CalculationsPage::Edit2Change);
@@ -269,10 +303,32 @@ bool CalculationsPage::runBatch(Lines& lines) {
     return completed && !m_abandoned;
 }
 
+std::optional<documents::SheetBatchOutcome> CalculationsPage::runSheetBatch(
+    documents::Sheet& sheet, const std::string& fileName) {
+    if (busy())
+        return std::nullopt;
+    setBatchRunning(true);
+    readFields();
+    // Each failing row shows the box the text batch shows for its line.
+    documents::SheetBatchOutcome outcome =
+        documents::CalculateSheet(sheet, fileName, m_fields.CountRule, m_fields.SkipHolidays,
+                                  m_calendar, [this](std::size_t, const BatchMessage& message) {
+                                      if (m_abandoned)
+                                          return;
+                                      if (message.fileError)
+                                          ShowFileError(*message.fileError);
+                                      else if (!message.text.empty())
+                                          ShowError(message.text);
+                                  });
+    setBatchRunning(false);
+    return outcome;
+}
+
 void CalculationsPage::setBatchRunning(bool running) {
     m_batchRunning = running;
-    for (QWidget* control : std::initializer_list<QWidget*>{m_mode, m_countRule, m_skipHolidays,
-                                                            m_calculate, m_batchSwitch, m_today})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_mode, m_countRule, m_skipHolidays, m_calculate,
+                                         m_batchSwitch, m_spreadsheetSwitch, m_today})
         control->setEnabled(!running);
     m_swapDates->setEnabled(!running);
     applyFieldLooks();
@@ -280,6 +336,10 @@ void CalculationsPage::setBatchRunning(bool running) {
 
 bool CalculationsPage::batchSwitchOn() const {
     return m_batchSwitch->isChecked();
+}
+
+bool CalculationsPage::spreadsheetSwitchOn() const {
+    return m_spreadsheetSwitch->isChecked();
 }
 
 Settings CalculationsPage::settings() const {

@@ -22,16 +22,21 @@
 //   m_batchSwitch, m_spreadsheetSwitch              CheckBox3, CheckBox4
 //   m_todayCaption, m_today                         Label9, BitBtn7
 //   m_dateMenu, m_swapDates                         PopupMenu2, N121
+// and the page's own additions, named for their role:
+//   m_cutItem, m_copyItem, m_pasteItem              DateCut, DateCopy, DatePaste
 #pragma once
 
 #include "calculator/calculator.h"
 #include "calculator/settings.h"
+#include "documents/sheet_batch.h"
 #include "holidays/nv_calendar.h"
 #include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
 #include <QWidget>
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 class QAction;
@@ -64,12 +69,16 @@ public:
     // half a second shows its progress in a modal box with «Отмена». False when the batch was
     // stopped there (or by a close request): the lines are then no table.
     bool runBatch(Lines& lines);
+    // The batch over a spreadsheet's sheet, completed in place; nullopt while the page is busy.
+    std::optional<documents::SheetBatchOutcome> runSheetBatch(documents::Sheet& sheet,
+                                                              const std::string& fileName);
     bool busy() const { return m_calculating || m_batchRunning; }
     // After a close request the rest of a running batch lets no more events run and shows no
     // more boxes: the window is gone and its table is not shown.
     void abandonBatch() { m_abandoned = true; }
 
     bool batchSwitchOn() const;
+    bool spreadsheetSwitchOn() const;
     Settings settings() const;
     void applySettings(const Settings& settings);
     // Selects a mode by the radio group's rule; the mode layout follows.
@@ -105,6 +114,7 @@ private:
     void layOut();
     void connectControls();
     void setBatchRunning(bool running);
+    void showDateMenu(QLineEdit* field, const QPoint& at);
     void showBox(const QString& text);
     void applyFieldLooks();
 
@@ -138,6 +148,11 @@ private:
     QPushButton* m_today;
     QMenu* m_dateMenu;
     QAction* m_swapDates;
+    QAction* m_cutItem;
+    QAction* m_copyItem;
+    QAction* m_pasteItem;
+    // The date field whose menu is open.
+    QLineEdit* m_menuField = nullptr;
 };
 
 }  // namespace trimelan

@@ -1,10 +1,17 @@
 #include "ui/dlg_list_calc.h"
 
+#include "calculator/batch.h"
+#include "documents/sheet_writer.h"
 #include "edge/edge.h"
 #include "toolkit/file_io.h"
+#include "ui/print_actions.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPlainTextEdit>
@@ -29,6 +36,46 @@ QString TDlgListCalc::textFileFilter() {
     return QStringLiteral("Текстовые файлы (*.TXT *.txt);;Все файлы (*)");
 }
 
+QString TDlgListCalc::sheetFileFilter() {
+    return QStringLiteral(
+        "Таблицы (*.xlsx *.ods *.csv *.XLSX *.ODS *.CSV);;Книги Excel (*.xlsx *.XLSX);;"
+        "Таблицы OpenDocument (*.ods *.ODS);;CSV (*.csv *.CSV);;Все файлы (*)");
+}
+
+namespace {
+
+// The save dialog's filter for a sheet: its own format first.
+QString sheetSaveFilter(documents::SheetFormat format) {
+    const QString xlsx = QStringLiteral("Книга Excel (*.xlsx)");
+    const QString csv = QStringLiteral("CSV, разделитель «;» (*.csv)");
+    const QString text = QStringLiteral("Текстовая таблица (*.txt)");
+    const QStringList filters = format == documents::SheetFormat::Csv
+                                    ? QStringList{csv, xlsx, text}
+                                    : QStringList{xlsx, csv, text};
+    return filters.join(QStringLiteral(";;"));
+}
+
+// The source's name with the extension of the format it is saved in.
+QString proposedSheetName(const QString& source, documents::SheetFormat format) {
+    const QFileInfo info(source);
+    const QString suffix =
+        format == documents::SheetFormat::Csv ? QStringLiteral("csv") : QStringLiteral("xlsx");
+    return info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + suffix);
+}
+
+QToolButton* newToolButton(const char* name, const QString& text, QStyle::StandardPixmap icon,
+                           QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    return button;
+}
+
+}  // namespace
+
 TDlgListCalc::TDlgListCalc(Environment& env, QWidget* parent) : QDialog(parent), m_env(env) {
     setObjectName(QStringLiteral("DlgListCalc"));
     setWindowTitle(QStringLiteral("Результаты расчетов"));
@@ -42,7 +89,7 @@ TDlgListCalc::TDlgListCalc(Environment& env, QWidget* parent) : QDialog(parent),
     // Wide enough for a full table line of the batch with its error mark.
     const int lineWidth =
         QFontMetrics(m_list->font()).horizontalAdvance(QString(46, QLatin1Char('0')));
-    resize(std::max(442, lineWidth + 80), 357);
+    resize(std::max({442, lineWidth + 80, m_buttonPanel->sizeHint().width() + 24}), 357);
 }
 
 // The batch's table: fixed-pitch, black on grey, never wrapped.
@@ -71,6 +118,12 @@ void TDlgListCalc::createButtons() {
     m_save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     m_save->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_save->setAutoRaise(true);
+    m_print =
+        newToolButton("PrintButton", QStringLiteral("Печать…"), QStyle::SP_FileIcon, m_buttonPanel);
+    m_savePdf = newToolButton("SavePdfButton", QStringLiteral("Сохранить в PDF…"),
+                              QStyle::SP_DriveFDIcon, m_buttonPanel);
+    m_copyAll = newToolButton("CopyAllButton", QStringLiteral("Копировать всё"),
+                              QStyle::SP_FileDialogContentsView, m_buttonPanel);
     m_ok = new QPushButton(QStringLiteral("OK"), m_buttonPanel);
     m_ok->setObjectName(QStringLiteral("OKBtn"));
     m_ok->setDefault(true);
@@ -86,6 +139,9 @@ void TDlgListCalc::layOut() {
     auto* panelLayout = new QHBoxLayout(m_buttonPanel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->addWidget(m_save);
+    panelLayout->addWidget(m_print);
+    panelLayout->addWidget(m_savePdf);
+    panelLayout->addWidget(m_copyAll);
     panelLayout->addStretch();
     panelLayout->addWidget(m_ok);
     panelLayout->addWidget(m_cancel);
@@ -97,6 +153,9 @@ void TDlgListCalc::layOut() {
 
 void TDlgListCalc::connectControls() {
     connect(m_save, &QToolButton::clicked, this, &TDlgListCalc::SpeedButton1Click);
+    connect(m_print, &QToolButton::clicked, this, &TDlgListCalc::printTable);
+    connect(m_savePdf, &QToolButton::clicked, this, &TDlgListCalc::saveTableAsPdf);
+    connect(m_copyAll, &QToolButton::clicked, this, &TDlgListCalc::copyAll);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -109,6 +168,7 @@ void TDlgListCalc::setLines(const Lines& lines) {
         text += QLatin1Char('\n');
     }
     m_list->setPlainText(text);
+    m_calculatedAt = calculationStamp();
 }
 
 Lines TDlgListCalc::lines() const {
@@ -129,16 +189,63 @@ Lines TDlgListCalc::lines() const {
 
 bool TDlgListCalc::ShowResults(const QString& sourceFileName) {
     m_sourceFileName = sourceFileName;
+    const FocusReturn focus;
     return exec() == QDialog::Accepted;
 }
 
 void TDlgListCalc::SpeedButton1Click() {
+    if (m_sheet) {
+        saveSheet();
+        return;
+    }
     const QString path = m_env.prompter.saveFileName(this, QStringLiteral("Сохранить как"),
                                                      m_sourceFileName, textFileFilter());
     if (path.isEmpty())
         return;
     if (const auto error = WriteBytesAtomic(pathFromQString(path), JoinLines(lines())))
         m_env.prompter.showError(this, fileErrorText(*error, FileAction::Write));
+}
+
+// The completed sheet in the format of the chosen name's extension; another name gets the text
+// table, as after a batch over a text file.
+void TDlgListCalc::saveSheet() {
+    const QString path = m_env.prompter.saveFileName(
+        this, QStringLiteral("Сохранить как"), proposedSheetName(m_sourceFileName, m_sheet->format),
+        sheetSaveFilter(m_sheet->format));
+    if (path.isEmpty())
+        return;
+    const std::string file = pathFromQString(path);
+    const std::optional<documents::SheetFormat> format = documents::SheetFormatOfPath(file);
+    if (!format || *format == documents::SheetFormat::Ods) {
+        if (const auto error = WriteBytesAtomic(file, JoinLines(lines())))
+            m_env.prompter.showError(this, fileErrorText(*error, FileAction::Write));
+        return;
+    }
+    if (const auto error = documents::WriteSheetFile(file, *format, m_sheet->sheet))
+        m_env.prompter.showError(this, QString::fromStdString(error->Text()));
+}
+
+QString TDlgListCalc::printTitle() const {
+    return QStringLiteral("Расчёт по файлу «") + QFileInfo(m_sourceFileName).fileName() +
+           QStringLiteral("»");
+}
+
+void TDlgListCalc::printTable() {
+    printWithPreview(
+        this, printJob(printTitle(), m_calculatedAt, m_list->toPlainText().split(QLatin1Char('\n')),
+                       BatchHeading().size()));
+}
+
+void TDlgListCalc::saveTableAsPdf() {
+    const QFileInfo source(m_sourceFileName);
+    saveAsPdf(m_env, this,
+              printJob(printTitle(), m_calculatedAt, m_list->toPlainText().split(QLatin1Char('\n')),
+                       BatchHeading().size()),
+              source.dir().filePath(source.completeBaseName() + QStringLiteral(".pdf")));
+}
+
+void TDlgListCalc::copyAll() {
+    QGuiApplication::clipboard()->setText(m_list->toPlainText());
 }
 
 }  // namespace trimelan

@@ -2,17 +2,26 @@
 // clerk edit it, and saves it as a text file in code page 1251 with CR LF line ends. Created once
 // with the main window and reused by every batch; it keeps the lines until the next batch.
 //
+// After a batch over a spreadsheet it also holds the completed sheet: «Сохранить» then offers the
+// sheet's own format (.xlsx for an .ods sheet), .xlsx, .csv or the text table. «Печать…» and
+// «Сохранить в PDF…» put the table on pages, «Копировать всё» copies it as text.
+//
 // Members and the names their widgets carry as objectName:
 //   m_listGroup, m_list     GroupBox1, List1
 //   m_buttonPanel           Panel1
 //   m_save, m_ok, m_cancel  SpeedButton1, OKBtn, CancelBtn
+// and the dialog's own additions, named for their role:
+//   m_print, m_savePdf, m_copyAll  PrintButton, SavePdfButton, CopyAllButton
 #pragma once
 
+#include "documents/sheet.h"
 #include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
 #include <QDialog>
 #include <QString>
+
+#include <optional>
 
 class QGroupBox;
 class QPlainTextEdit;
@@ -28,8 +37,15 @@ class TDlgListCalc final : public QDialog {
 public:
     TDlgListCalc(Environment& env, QWidget* parent = nullptr);
 
-    // Replaces the lines of the list (code page 1251 texts).
+    // Replaces the lines of the list (code page 1251 texts); the calculation is dated now.
     void setLines(const Lines& lines);
+    // The completed sheet of a spreadsheet batch and the format it was read in; nullopt after a
+    // batch over a text file.
+    struct CompletedSheet {
+        documents::Sheet sheet;
+        documents::SheetFormat format;
+    };
+    void setSheet(std::optional<CompletedSheet> sheet) { m_sheet = std::move(sheet); }
     // The list's lines as they stand, in code page 1251.
     Lines lines() const;
 
@@ -40,22 +56,34 @@ public:
 
     // The file filter of the save dialog (also the batch's open dialog).
     static QString textFileFilter();
+    // The filter of the spreadsheet batch's open dialog.
+    static QString sheetFileFilter();
 
 public slots:
     void SpeedButton1Click();
+    void printTable();
+    void saveTableAsPdf();
+    void copyAll();
 
 private:
     void createList();
     void createButtons();
     void layOut();
     void connectControls();
+    void saveSheet();
+    QString printTitle() const;
 
     Environment& m_env;
     QString m_sourceFileName;
+    QString m_calculatedAt;
+    std::optional<CompletedSheet> m_sheet;
     QGroupBox* m_listGroup;
     QPlainTextEdit* m_list;
     QWidget* m_buttonPanel;
     QToolButton* m_save;
+    QToolButton* m_print;
+    QToolButton* m_savePdf;
+    QToolButton* m_copyAll;
     QPushButton* m_ok;
     QPushButton* m_cancel;
 };

@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 
 namespace trimelan {
 
@@ -18,7 +21,34 @@ void nameButtons(QMessageBox& box) {
     }
 }
 
+// Qt's own names the file dialog shows: folders and drives have no name from the file type data.
+class RussianIconProvider final : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isRoot())
+            return QStringLiteral("Диск");
+        if (info.isDir())
+            return QStringLiteral("Папка");
+        return QFileIconProvider::type(info);
+    }
+};
+
+// Qt's own file dialog rather than the desktop's, which may speak another language; wide enough
+// for its columns, which are sized to their contents.
+void prepareFileDialog(QFileDialog& dialog) {
+    static RussianIconProvider icons;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setIconProvider(&icons);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(860, 480)));
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+}
+
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    const FocusReturn focus;
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
     nameButtons(box);
     box.exec();
@@ -34,7 +64,19 @@ void QtPrompter::showInformation(QWidget* parent, const QString& text) {
     showBox(parent, QMessageBox::Information, QStringLiteral("Information"), text);
 }
 
+FocusReturn::FocusReturn()
+    : m_window(QApplication::activeWindow()), m_focus(QApplication::focusWidget()) {}
+
+FocusReturn::~FocusReturn() {
+    if (!m_window || !m_window->isVisible())
+        return;
+    m_window->activateWindow();
+    if (m_focus && m_focus->isEnabled() && m_focus->isVisible())
+        m_focus->setFocus(Qt::OtherFocusReason);
+}
+
 bool QtPrompter::confirm(QWidget* parent, const QString& text) {
+    const FocusReturn focus;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
     box.setDefaultButton(QMessageBox::Cancel);
@@ -43,7 +85,9 @@ bool QtPrompter::confirm(QWidget* parent, const QString& text) {
 }
 
 QString QtPrompter::openFileName(QWidget* parent, const QString& caption, const QString& filter) {
+    const FocusReturn focus;
     QFileDialog dialog(parent, caption, QString(), filter);
+    prepareFileDialog(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(QStringLiteral("TXT"));
@@ -55,7 +99,9 @@ QString QtPrompter::openFileName(QWidget* parent, const QString& caption, const 
 
 QString QtPrompter::saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
                                  const QString& filter) {
+    const FocusReturn focus;
     QFileDialog dialog(parent, caption, proposed, filter);
+    prepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("TXT"));

@@ -4,13 +4,14 @@
 #pragma once
 
 #include <QDate>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <string>
 
-class QWidget;
+#include <QWidget>
 
 namespace trimelan {
 
@@ -33,7 +34,23 @@ public:
     virtual void beep() = 0;
 };
 
-// The real boxes and dialogs of Qt.
+// Gives the keyboard focus back after a modal window: the window it was in becomes the active
+// one again and the widget that had it gets it back. A window manager does this on its own;
+// without one (a bare X server, a kiosk session) the focus would stay nowhere until the clerk
+// clicks. Create it before the modal window is shown.
+class FocusReturn {
+public:
+    FocusReturn();
+    ~FocusReturn();
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+};
+
+// The real boxes and dialogs of Qt. The file dialogs are Qt's own, in Russian throughout.
 class QtPrompter final : public Prompter {
 public:
     void showError(QWidget* parent, const QString& text) override;

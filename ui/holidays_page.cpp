@@ -7,6 +7,7 @@
 #include "ui/nvcalendar_widget.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -91,7 +92,8 @@ void HolidaysPage::createStatistics() {
                                                  "Edit8", "Edit9", "Edit10"};
     const auto rows = MonthStatistics(DayCounts{});
     static_assert(std::tuple_size_v<decltype(rows)> == StatisticsRowCount);
-    const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12;
+    // Wide enough for an hours norm such as "165,6".
+    const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000,0")) + 12;
     int gridRow = 0;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         if (index == HolidaysOnWeekdaysRow) {
@@ -114,6 +116,30 @@ void HolidaysPage::createStatistics() {
         statistics->addWidget(edit, gridRow, 1);
         ++gridRow;
         m_statistics[index] = {label, edit};
+    }
+    // The production calendar after a rule of its own.
+    auto* rule = new QFrame(m_statisticsGroup);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    statistics->addWidget(rule, gridRow++, 0, 1, 2);
+    static constexpr const char* CalendarRowNames[6] = {
+        "WorkedWeekendDays", "TransferredDays", "ShortenedDays", "Norm40", "Norm36", "Norm24"};
+    const auto calendarRows = ProductionCalendarStatistics(DayCounts{});
+    static_assert(std::tuple_size_v<decltype(calendarRows)> ==
+                  std::tuple_size_v<decltype(m_calendarRows)>);
+    for (std::size_t index = 0; index < calendarRows.size(); ++index) {
+        auto* label = new QLabel(fromCp1251(calendarRows[index].caption), m_statisticsGroup);
+        label->setObjectName(QStringLiteral("Label") + QLatin1String(CalendarRowNames[index]));
+        auto* edit = new QLineEdit(m_statisticsGroup);
+        edit->setObjectName(QStringLiteral("Edit") + QLatin1String(CalendarRowNames[index]));
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::ClickFocus);
+        edit->setFixedWidth(valueWidth);
+        label->setBuddy(edit);
+        statistics->addWidget(label, gridRow, 0);
+        statistics->addWidget(edit, gridRow, 1);
+        ++gridRow;
+        m_calendarRows[index] = {label, edit};
     }
     // Sundays in red, holidays white on red, the holidays on Sundays in plain black.
     setTextColors(m_statistics[SundaysRow].caption, QColor(), Qt::red);
@@ -171,6 +197,12 @@ void HolidaysPage::connectControls() {
     connect(m_calendarWidget->N2(), &QAction::triggered, this, &HolidaysPage::N2Click);
     connect(m_calendarWidget->N3(), &QAction::triggered, this, &HolidaysPage::N3Click);
     connect(m_calendarWidget->N5(), &QAction::triggered, this, &HolidaysPage::N5Click);
+    connect(m_calendarWidget->markTransferredAction(), &QAction::triggered, this,
+            [this] { markKind(DayKind::Transferred, &nvCalendar::MarkTransferredDay); });
+    connect(m_calendarWidget->markWorkedAction(), &QAction::triggered, this,
+            [this] { markKind(DayKind::Worked, &nvCalendar::MarkWorkedDay); });
+    connect(m_calendarWidget->markShortenedAction(), &QAction::triggered, this,
+            [this] { markKind(DayKind::Shortened, &nvCalendar::MarkShortenedDay); });
     connect(m_toDate1, &QPushButton::clicked, this, &HolidaysPage::Button3Click);
     connect(m_toDate2, &QPushButton::clicked, this, &HolidaysPage::Button4Click);
 
@@ -221,9 +253,13 @@ void HolidaysPage::setSpinEdits() {
 }
 
 void HolidaysPage::ShowMonthStatistics() {
-    const auto rows = MonthStatistics(m_calendar.CountMonthDays());
+    const DayCounts counts = m_calendar.CountMonthDays();
+    const auto rows = MonthStatistics(counts);
     for (std::size_t index = 0; index < rows.size(); ++index)
         m_statistics[index].value->setText(QString::number(rows[index].value));
+    const auto calendarRows = ProductionCalendarStatistics(counts);
+    for (std::size_t index = 0; index < calendarRows.size(); ++index)
+        m_calendarRows[index].value->setText(fromCp1251(calendarRows[index].value));
 }
 
 void HolidaysPage::SEDayChange(const QString& text) {
@@ -276,6 +312,17 @@ void HolidaysPage::N2Click() {
 
 void HolidaysPage::N3Click() {
     m_calendar.UnmarkSelectedDay();
+    saveAfterMarking();
+}
+
+void HolidaysPage::markKind(DayKind kind, bool (nvCalendar::*mark)(std::uint16_t)) {
+    const std::string refusal = m_calendar.MarkRefusal(kind, m_calendar.Day());
+    if (!refusal.empty()) {
+        m_env.prompter.showError(this, QStringLiteral("День ") + shortDateText() +
+                                           QLatin1Char(' ') + fromCp1251(refusal));
+        return;
+    }
+    (m_calendar.*mark)(m_calendar.Day());
     saveAfterMarking();
 }
 

@@ -1,10 +1,13 @@
 // HolidaysPage: the page "Праздники", where the clerk keeps the public holidays. It shows the
 // holiday calendar nvCalendar1 for one month, the spin edits SEDay, SEMonth and SEYear that move
 // it, the date in words (Edit3) and its weekday (Label11), the statistics of the shown month
-// (Edit4..Edit10) and the two buttons that copy the date into the calculator's Date1 and Date2.
-// F7 and F8 on the calendar mark and unmark the selected day and save the year's file at once;
-// F2 shows today. A holiday file that cannot be read or written is reported in an error box
-// naming the file and the reason, and the page goes on working with what it has.
+// (Edit4..Edit10, then the production calendar's rows and hours norms) and the two buttons that
+// copy the date into the calculator's Date1 and Date2. F7 and F8 on the calendar mark and unmark
+// the selected day, Shift+F7, F9 and F6 mark it a transferred day off, a worked Saturday or
+// Sunday and a shortened day, each saving the year's file at once; F2 shows today. A day that
+// cannot take a kind is refused with a box saying why. A holiday file that cannot be read or
+// written is reported in an error box naming the file and the reason, and the page goes on working
+// with what it has.
 //
 // The calendar belongs to the main window and must outlive the page.
 //
@@ -16,6 +19,9 @@
 //   m_statisticsGroup                      GroupBox3
 //   m_statistics[row].caption              Label12..Label16, Label18, Label19 (Label17: "Из них :")
 //   m_statistics[row].value                Edit4..Edit10
+//   m_calendarRows[row].caption, .value    LabelWorkedWeekendDays, LabelTransferredDays,
+//                                          LabelShortenedDays, LabelNorm40, LabelNorm36,
+//                                          LabelNorm24; EditWorkedWeekendDays ... EditNorm24
 //   m_transferGroup, m_toDate1, m_toDate2  GroupBox4, Button3, Button4
 #pragma once
 
@@ -88,6 +94,9 @@ private:
     void N2Click();
     void N3Click();
     void N5Click();
+    // The production calendar's kinds on the selected day: refused with a box when the day
+    // cannot take it, else marked and saved.
+    void markKind(DayKind kind, bool (nvCalendar::*mark)(std::uint16_t));
     void Button3Click();
     void Button4Click();
 
@@ -115,6 +124,8 @@ private:
     QGroupBox* m_statisticsGroup = nullptr;
     QGroupBox* m_transferGroup = nullptr;
     std::array<StatisticsRowWidgets, StatisticsRowCount> m_statistics{};
+    // The rows of ProductionCalendarStatistics, in its order.
+    std::array<StatisticsRowWidgets, 6> m_calendarRows{};
     QPushButton* m_toDate1 = nullptr;
     QPushButton* m_toDate2 = nullptr;
 };

@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -118,6 +119,17 @@ CommandLine readCommandLine(int argc, char* argv[]) {
     return line;
 }
 
+// Qt's file dialog writes sizes, dates and units in the system locale, which Qt reads from the
+// environment when the application starts: under an English or C locale it said «bytes» and
+// «Dec». The program speaks Russian whatever the session's language.
+void russianSystemLocale() {
+    const QByteArray all = qgetenv("LC_ALL");
+    if (!all.isEmpty() && !all.startsWith("ru"))
+        qunsetenv("LC_ALL");
+    for (const char* category : {"LC_TIME", "LC_NUMERIC", "LC_MESSAGES"})
+        qputenv(category, "ru_RU.UTF-8");
+}
+
 // Russian everywhere, Qt's own dialogs included.
 void speakRussian(QTranslator& qtTranslator) {
     QApplication::setApplicationName(QStringLiteral("Тримелан"));
@@ -169,7 +181,10 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    russianSystemLocale();
     QApplication app(argc, argv);
+    // The C library formats numbers as the core expects them, whatever the locale.
+    std::setlocale(LC_NUMERIC, "C");
     QTranslator qtTranslator;
     speakRussian(qtTranslator);
     trimelan::QtPrompter prompter;

@@ -4,12 +4,14 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -44,6 +46,14 @@ nvCalendarWidget::nvCalendarWidget(nvCalendar& calendar, QWidget* parent)
     m_menu->setObjectName(QStringLiteral("PopupMenu3"));
     m_markHoliday = addMenuAction(this, m_menu, "N2", QStringLiteral("Праздник"), Qt::Key_F7);
     m_unmarkHoliday = addMenuAction(this, m_menu, "N3", QStringLiteral("Не праздник"), Qt::Key_F8);
+    // The days of the production calendar beside the holidays; "Не праздник" clears them too.
+    m_markTransferred =
+        addMenuAction(this, m_menu, "MarkTransferredDay", QStringLiteral("Перенесенный выходной"),
+                      QKeySequence(Qt::SHIFT | Qt::Key_F7));
+    m_markWorked = addMenuAction(this, m_menu, "MarkWorkedDay",
+                                 QStringLiteral("Рабочий день (суббота, воскресенье)"), Qt::Key_F9);
+    m_markShortened = addMenuAction(this, m_menu, "MarkShortenedDay",
+                                    QStringLiteral("Сокращенный день (на час короче)"), Qt::Key_F6);
     m_menu->addSeparator()->setObjectName(QStringLiteral("N4"));
     m_goToToday =
         addMenuAction(this, m_menu, "N5", QStringLiteral("Перейти на \"Сегодня\""), Qt::Key_F2);
@@ -128,6 +138,15 @@ void nvCalendarWidget::paintEvent(QPaintEvent*) {
             painter.fillRect(cell, background);
             painter.setPen(text);
             painter.drawText(cell, Qt::AlignCenter, fromCp1251(m_calendar.CellText(column, row)));
+            if (day && ((m_calendar.LoadedMonthDays().shortened >> *day) & 1u) != 0) {
+                // The hour less, small in the top right corner.
+                QFont small = font();
+                small.setPointSizeF(small.pointSizeF() * 0.7);
+                painter.setFont(small);
+                painter.drawText(cell.adjusted(0, 1, -3, 0), Qt::AlignRight | Qt::AlignTop,
+                                 QStringLiteral("-1"));
+                painter.setFont(font());
+            }
 
             if (state.focused) {
                 QStyleOptionFocusRect option;
@@ -149,6 +168,28 @@ void nvCalendarWidget::paintEvent(QPaintEvent*) {
                          row.top() - 1);
     }
     drawFrame(&painter);
+}
+
+bool nvCalendarWidget::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QFrame::event(event);
+    const QPoint point = static_cast<QHelpEvent*>(event)->pos();
+    for (int row = 1; row < GridSize; ++row) {
+        for (int column = 0; column < GridSize; ++column) {
+            const std::optional<std::uint16_t> day = m_calendar.DayAtCell(column, row);
+            if (!day || !cellRect(column, row).contains(point))
+                continue;
+            const QString kind = fromCp1251(m_calendar.DayKindText(*day));
+            if (kind.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), kind, this,
+                                   cellRect(column, row));
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    return true;
 }
 
 void nvCalendarWidget::mousePressEvent(QMouseEvent* event) {

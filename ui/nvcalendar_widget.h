@@ -2,14 +2,17 @@
 // the date, the grid and the holidays and decides every cell's colours; the widget paints the
 // 7 x 7 grid from that rule and forwards the clerk's input: a click on a day selects it, the
 // arrow keys move the day within the month, PageUp and PageDown step the month. It carries the
-// pop-up menu PopupMenu3, whose short cuts (F7, F8, F2) work only while the widget has the focus;
-// the page connects the menu's actions to what they do.
+// pop-up menu PopupMenu3, whose short cuts (F7, F8, Shift+F7, F9, F6, F2) work only while the
+// widget has the focus; the page connects the menu's actions to what they do. A shortened day
+// carries a small "-1" in its cell's corner, and the tool tip of a day says what kind it is.
 //
 // The calendar must outlive the widget.
 //
 // Members and the names their widgets carry as objectName:
 //   m_menu                          PopupMenu3
 //   m_markHoliday, m_unmarkHoliday  N2, N3
+//   m_markTransferred               MarkTransferredDay
+//   m_markWorked, m_markShortened   MarkWorkedDay, MarkShortenedDay
 //   m_goToToday, m_hiddenItem       N5, N8
 #pragma once
 
@@ -35,8 +38,11 @@ public:
     QMenu* PopupMenu3() const { return m_menu; }
     QAction* N2() const { return m_markHoliday; }    // "Праздник", F7
     QAction* N3() const { return m_unmarkHoliday; }  // "Не праздник", F8
-    QAction* N5() const { return m_goToToday; }      // "Перейти на \"Сегодня\"", F2
-    QAction* N8() const { return m_hiddenItem; }     // hidden; does nothing
+    QAction* markTransferredAction() const { return m_markTransferred; }  // Shift+F7
+    QAction* markWorkedAction() const { return m_markWorked; }            // F9
+    QAction* markShortenedAction() const { return m_markShortened; }      // F6
+    QAction* N5() const { return m_goToToday; }   // "Перейти на \"Сегодня\"", F2
+    QAction* N8() const { return m_hiddenItem; }  // hidden; does nothing
 
     // The rectangle of a grid cell (column 0..6, row 0..6; row 0 holds the weekday names).
     QRect cellRect(int column, int row) const;
@@ -54,6 +60,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QSize cellSize(int padding) const;
@@ -63,6 +70,9 @@ private:
     QMenu* m_menu = nullptr;
     QAction* m_markHoliday = nullptr;
     QAction* m_unmarkHoliday = nullptr;
+    QAction* m_markTransferred = nullptr;
+    QAction* m_markWorked = nullptr;
+    QAction* m_markShortened = nullptr;
     QAction* m_goToToday = nullptr;
     QAction* m_hiddenItem = nullptr;
 };

@@ -5,18 +5,23 @@
 #include "service/totals.h"
 #include "toolkit/file_io.h"
 #include "ui/dlg_list_calc.h"
+#include "ui/print_actions.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace trimelan {
@@ -90,6 +95,13 @@ ServicePage::ServicePage(Environment& env, QWidget* parent) : QWidget(parent), m
                   QStringLiteral("Прочитать протокол из текстового файла (кодировка 1251)"), this);
     m_saveProtocol->setFocusPolicy(Qt::ClickFocus);
     m_openProtocol->setFocusPolicy(Qt::ClickFocus);
+    m_printProtocol =
+        newButton("PrintProtocol", QStringLiteral("Печать…"),
+                  QStringLiteral("Напечатать протокол, с предварительным просмотром"), this);
+    m_pdfProtocol = newButton("SavePdfProtocol", QStringLiteral("Сохранить в PDF…"),
+                              QStringLiteral("Записать протокол в файл PDF"), this);
+    m_printProtocol->setFocusPolicy(Qt::ClickFocus);
+    m_pdfProtocol->setFocusPolicy(Qt::ClickFocus);
     layOut(input, protocol, result);
     connectControls();
     setProtocolLines(ProtocolHeader());
@@ -155,9 +167,18 @@ QGroupBox* ServicePage::createProtocolGroup(const QFont& fixedFont) {
     m_protocol->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_protocol->setFocusPolicy(Qt::ClickFocus);
     m_protocol->installEventFilter(this);
+    // The protocol's whole line, up to 80 characters, is in view at the window's first size.
+    const int frame = 2 * m_protocol->frameWidth() +
+                      static_cast<int>(2 * m_protocol->document()->documentMargin());
+    m_protocol->setMinimumWidth(
+        QFontMetrics(fixedFont).horizontalAdvance(QString(ProtocolLineWidth, QLatin1Char('0'))) +
+        frame + m_protocol->verticalScrollBar()->sizeHint().width() + 2);
+    m_protocol->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* protocolBox = new QVBoxLayout(protocol);
     protocolBox->setContentsMargins(6, 2, 6, 6);
     protocolBox->addWidget(m_protocol);
+    m_printRow = new QHBoxLayout;
+    protocolBox->addLayout(m_printRow);
     return protocol;
 }
 
@@ -202,6 +223,10 @@ QGroupBox* ServicePage::createResultGroup(const QFont& fixedFont) {
 }
 
 void ServicePage::layOut(QGroupBox* input, QGroupBox* protocol, QGroupBox* result) {
+    m_printRow->addWidget(m_printProtocol);
+    m_printRow->addWidget(m_pdfProtocol);
+    m_printRow->addStretch(1);
+
     auto* side = new QVBoxLayout;
     side->addWidget(result);
     side->addStretch(1);
@@ -230,6 +255,11 @@ void ServicePage::connectControls() {
     connect(m_calculate, &QPushButton::clicked, this, &ServicePage::BitBtn9Click);
     connect(m_saveProtocol, &QPushButton::clicked, this, &ServicePage::saveProtocol);
     connect(m_openProtocol, &QPushButton::clicked, this, &ServicePage::openProtocol);
+    connect(m_printProtocol, &QPushButton::clicked, this,
+            [this] { printWithPreview(this, protocolPrintJob()); });
+    connect(m_pdfProtocol, &QPushButton::clicked, this,
+            [this] { saveAsPdf(m_env, this, protocolPrintJob(), QStringLiteral("протокол.pdf")); });
+    connect(m_protocol, &QWidget::customContextMenuRequested, this, &ServicePage::showProtocolMenu);
 }
 
 bool ServicePage::eventFilter(QObject* watched, QEvent* event) {
@@ -267,6 +297,10 @@ void ServicePage::setProtocolLines(const Lines& lines) {
         texts << fromCp1251(line);
     m_protocol->setPlainText(texts.join(QLatin1Char('\n')));
     showProtocolEnd();
+    // A whole new protocol (the totals, an opened file) is shown from its left edge: the end of
+    // its last, long line would scroll the dates out of view.
+    m_protocol->moveCursor(QTextCursor::StartOfLine);
+    m_protocol->horizontalScrollBar()->setValue(0);
 }
 
 void ServicePage::showProtocolEnd() {
@@ -275,6 +309,25 @@ void ServicePage::showProtocolEnd() {
         return;
     m_protocol->moveCursor(QTextCursor::End);
     m_protocol->ensureCursorVisible();
+}
+
+// The memo's own menu with «Копировать всё» added.
+void ServicePage::showProtocolMenu(const QPoint& at) {
+    QMenu* menu = m_protocol->createStandardContextMenu(at);
+    menu->setObjectName(QStringLiteral("ProtocolMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    QAction* copyAll = menu->addAction(QStringLiteral("Копировать всё"));
+    copyAll->setObjectName(QStringLiteral("ProtocolCopyAll"));
+    connect(copyAll, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(m_protocol->toPlainText()); });
+    menu->popup(m_protocol->viewport()->mapToGlobal(at));
+}
+
+documents::PrintJob ServicePage::protocolPrintJob() const {
+    return printJob(QStringLiteral("Расчёт стажа"),
+                    m_calculatedAt.isEmpty() ? calculationStamp() : m_calculatedAt,
+                    m_protocol->toPlainText().split(QLatin1Char('\n')), ProtocolHeader().size());
 }
 
 void ServicePage::focusField(QLineEdit* field) {
@@ -316,6 +369,7 @@ void ServicePage::BitBtn9Click() {
     options.method = m_calendarMethod->isChecked() ? SpanMethod::Calendar : SpanMethod::ThirtyDays;
     const ServiceTotals totals = CalculateServiceTotals(lines, options);
     setProtocolLines(lines);
+    m_calculatedAt = calculationStamp();
     m_totalDays->setText(fromCp1251(totals.daysText));
     m_totalYmd->setText(fromCp1251(totals.ymdText));
 }

@@ -19,12 +19,15 @@
 // and the page's own additions, named for their role:
 //   m_mergeOverlaps, m_calendarMethod  CheckBoxMergeOverlaps, CheckBoxCalendarMethod
 //   m_saveProtocol, m_openProtocol     SaveProtocol, OpenProtocol
+//   m_printProtocol, m_pdfProtocol     PrintProtocol, SavePdfProtocol
+// The memo's context menu adds «Копировать всё» (ProtocolCopyAll) to the standard items.
 //
 // The protocol can be saved to and opened from a code page 1251 text file, the format that
 // `trimelan-cli service FILE` reads. An opened protocol continues its numbering after its
 // highest period number.
 #pragma once
 
+#include "documents/print_layout.h"
 #include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
@@ -35,11 +38,15 @@
 class QButtonGroup;
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace trimelan {
+
+// The widest line of a protocol: a period line with its year-and-a-half breakdown.
+inline constexpr int ProtocolLineWidth = 80;
 
 class ServicePage : public QWidget {
     Q_OBJECT
@@ -72,6 +79,8 @@ private:
     Lines protocolLines() const;
     void setProtocolLines(const Lines& lines);
     void showProtocolEnd();
+    void showProtocolMenu(const QPoint& at);
+    documents::PrintJob protocolPrintJob() const;
     void focusField(QLineEdit* field);
 
     Environment& m_env;
@@ -87,6 +96,11 @@ private:
     QPushButton* m_clearProtocol = nullptr;
     QPushButton* m_saveProtocol = nullptr;
     QPushButton* m_openProtocol = nullptr;
+    QPushButton* m_printProtocol = nullptr;
+    QPushButton* m_pdfProtocol = nullptr;
+    QHBoxLayout* m_printRow = nullptr;
+    // When «Расчет» last totalled the protocol, for the printed page.
+    QString m_calculatedAt;
     QCheckBox* m_mergeOverlaps = nullptr;
     QCheckBox* m_calendarMethod = nullptr;
     QPushButton* m_calculate = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/tform1.h"
 
 #include "calculator/settings.h"
+#include "documents/sheet_reader.h"
 #include "edge/edge.h"
 #include "ui/about_box.h"
 #include "ui/calculations_page.h"
@@ -25,6 +26,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
+#include <variant>
 
 namespace trimelan {
 
@@ -244,11 +247,49 @@ void TForm1::BitBtn3Click() {
     if (m_calculations->busy() || m_closing)
         return;
     writeStatusLine();
+    if (m_calculations->spreadsheetSwitchOn()) {
+        runSheetBatch();
+        return;
+    }
     if (!m_calculations->batchSwitchOn()) {
         m_calculations->RunCalculation();
         return;
     }
     runBatch();
+}
+
+// «Данные из Excel»: the first sheet of a spreadsheet through the batch, then the results dialog
+// with the completed sheet to save.
+void TForm1::runSheetBatch() {
+    const QString fileName = m_env.prompter.openFileName(this, QStringLiteral("Открыть таблицу"),
+                                                         TDlgListCalc::sheetFileFilter());
+    if (fileName.isEmpty())
+        return;
+    const std::string path = pathFromQString(fileName);
+    const std::optional<documents::SheetFormat> format = documents::SheetFormatOfPath(path);
+    if (!format) {
+        m_env.prompter.showError(this, QStringLiteral("Файл «") + fileName +
+                                           QStringLiteral("»: нужна таблица .xlsx, .ods или .csv"));
+        return;
+    }
+    std::variant<documents::Sheet, documents::DocumentError> read =
+        documents::ReadSheetFile(path, *format);
+    if (const auto* error = std::get_if<documents::DocumentError>(&read)) {
+        m_env.prompter.showError(this, QString::fromStdString(error->Text()));
+        return;
+    }
+    documents::Sheet& sheet = std::get<documents::Sheet>(read);
+    const std::optional<documents::SheetBatchOutcome> outcome =
+        m_calculations->runSheetBatch(sheet, path);
+    if (!outcome || m_closing)
+        return;
+    if (outcome->error) {
+        m_env.prompter.showError(this, QString::fromStdString(outcome->error->Text()));
+        return;
+    }
+    m_resultsDialog->setLines(outcome->table);
+    m_resultsDialog->setSheet(TDlgListCalc::CompletedSheet{std::move(sheet), *format});
+    m_resultsDialog->ShowResults(QFileInfo(fileName).absoluteFilePath());
 }
 
 void TForm1::runBatch() {
@@ -271,6 +312,7 @@ void TForm1::runBatch() {
         return;
     }
     m_resultsDialog->setLines(m_batchLines);
+    m_resultsDialog->setSheet(std::nullopt);
     m_batchLines.clear();
     m_resultsDialog->ShowResults(QFileInfo(fileName).absoluteFilePath());
 }
@@ -306,6 +348,7 @@ void TForm1::N6Click() {
 }
 
 void TForm1::BitBtn1Click() {
+    const FocusReturn focus;
     m_aboutBox->exec();
 }
 

@@ -84,6 +84,7 @@ private:
     void firstActivation();
     void writeStatusLine();
     void runBatch();
+    void runSheetBatch();
     void N6Click();
     void showMenu(const QPoint& at);
 

@@ -377,6 +377,34 @@ TEST_F(BatchTest, RowOfFieldsIsCompleted) {
     EXPECT_EQ(unclassified.date1, "15.01.2000");
 }
 
+TEST_F(BatchTest, YearsWithoutHolidaysAreNamedOnceForTheWholeBatch) {
+    holidays(2001, {"01:> 1"});
+    m_fields.CountRule = NoWeekends;
+    m_fields.SkipHolidays = true;
+    run({"1 01.01.2001 5 ?", "2 20.12.2001 10 ?", "3 01.03.2002 5 ?", "4 01.01.2003 0 03.01.2003"});
+    EXPECT_EQ(m_host.notices,
+              std::vector<std::string>{std::string("Для 2002, 2003 годов праздники не заданы"_cp)});
+
+    m_host.notices.clear();
+    m_fields.SkipHolidays = false;
+    run({"1 01.03.2002 5 ?"});
+    EXPECT_TRUE(m_host.notices.empty()) << "holidays do not count";
+}
+
+TEST_F(BatchRunTest, EveryThreadNamesTheYearsItMetWithoutHolidays) {
+    holidays(2001, {"01:> 1"});
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes += std::to_string(i) + (i == 19999 ? " 01.03.2005 5 ?\n" : " 01.01.2001 5 ?\n");
+    BatchRunOptions options;
+    options.countRule = NoWeekends;
+    options.threads = 4;
+    const std::vector<YearSpan> years = stream(bytes, options).result.yearsWithoutHolidays;
+    EXPECT_EQ(NoHolidaysNotice(years), std::string("Для 2005 года праздники не заданы"_cp));
+    options.skipHolidays = false;
+    EXPECT_TRUE(stream(bytes, options).result.yearsWithoutHolidays.empty());
+}
+
 // The window follows a long batch through its progress and may stop it there.
 TEST_F(BatchTest, ProgressIsToldBetweenLinesAndMayStopTheBatch) {
     Lines lines(3 * BatchProgressLines, "1 01.01.2000 10 ?");

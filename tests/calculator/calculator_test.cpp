@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 using namespace trimelan;
 using namespace trimelan::testing;
@@ -449,4 +450,56 @@ TEST(PageHelpers, SwapAndWeekdayLabels) {
     EXPECT_EQ(WeekdayLabel(" 07.01.01 "), "Воскресенье"_cp);
     EXPECT_EQ(WeekdayLabel("01.01.1500"), "???");
     EXPECT_EQ(WeekdayLabel("?"), "");
+}
+
+TEST(NoHolidaysNotice, NamesTheYearsInOrderWithRunsJoined) {
+    struct Row {
+        std::vector<YearSpan> years;
+        const char* want;
+    };
+    const Row rows[] = {
+        {{}, ""},
+        {{{2031, 2031}}, "Для 2031 года праздники не заданы"},
+        {{{2031, 2031}, {2030, 2030}}, "Для 2030, 2031 годов праздники не заданы"},
+        {{{2035, 2035}, {2028, 2029}, {2030, 2030}, {2028, 2028}},
+         "Для 2028-2030, 2035 годов праздники не заданы"},
+        {{{2040, 2100}, {2050, 2060}}, "Для 2040-2100 годов праздники не заданы"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(NoHolidaysNotice(row.years), Cp1251FromUtf8(row.want));
+}
+
+TEST_F(CalendarTest, ACountedAnswerNamesTheYearsWithoutHolidaysOnce) {
+    holidays(2030, {"01:> 1"});
+    struct Row {
+        const char* name;
+        int mode;
+        bool skip;
+        const char* count;
+        const char* date2;
+        std::vector<std::string> notices;
+    };
+    const std::vector<std::string> year2031{std::string("Для 2031 года праздники не заданы"_cp)};
+    const Row rows[] = {
+        {"IntoAYearWithoutFile", FindDate2, true, "300", "", year2031},
+        {"CountAcrossIt", FindCount, true, "0", "10.01.2031", year2031},
+        {"WithinAYearWithAFile", FindDate2, true, "10", "", {}},
+        {"HolidaysDoNotCount", FindDate2, false, "300", "", {}},
+        {"NoAnswer", FindCount, true, "0", "01.01.2029", {}},
+    };
+    for (const Row& row : rows) {
+        CalculatorFields f;
+        f.CalcMode = row.mode;
+        f.CountRule = NoWeekends;
+        f.SkipHolidays = row.skip;
+        f.Date1 = "01.01.2030";
+        f.Count = row.count;
+        f.Date2 = row.date2;
+        RecordingHost host;
+        RunCalculation(f, calendar(), host);
+        EXPECT_EQ(host.notices, row.notices) << row.name;
+        if (!row.notices.empty()) {
+            EXPECT_EQ(host.events.back(), "notice") << row.name;
+        }
+    }
 }

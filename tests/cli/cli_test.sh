@@ -165,7 +165,9 @@ case_batch_errors() {
     "$cli" batch "$T/in.txt" --data-dir "$d" >/dev/full 2>"$T/err"
     status=$?
     expect_status 1 "full stdout"
-    expect_bytes "$T/err" "full stdout" 'trimelan-cli: не удалось записать в стандартный вывод\n'
+    expect_bytes "$T/err" "full stdout" '%s\n' \
+        'trimelan-cli: предупреждение: Для 2000 года праздники не заданы' \
+        'trimelan-cli: не удалось записать в стандартный вывод'
 
     run batch "$T/in.txt" --data-dir "$d" --encoding koi8-r
     expect_status 2 "unknown encoding"
@@ -417,6 +419,9 @@ case_special_files() {
         --output /dev/stdout 2>"$T/err" | cat >"$T/piped"
     expect_same "$T/piped" "$T/want.txt" "--output /dev/stdout into a pipe"
     [[ -L /dev/stdout ]] || fail "/dev/stdout is no longer a link"
+    script -qec "$(printf '%q ' "$cli" batch "$T/in.txt" --rule all --no-skip-holidays \
+        --data-dir "$d" --output /dev/stdout)" /dev/null >"$T/terminal"
+    grep -q '01.01.2000   10 10.01.2000' "$T/terminal" || fail "--output /dev/stdout on a terminal"
     run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --output /dev/stdout
     expect_status 0 "--output /dev/stdout into a file"
     expect_same "$T/out" "$T/want.txt" "--output /dev/stdout into a file"
@@ -438,6 +443,15 @@ case_special_files() {
     expect_bytes "$T/err" "read-only output" \
         'Не удалось записать файл «%s»: файл только для чтения.\n' "$T/table-link.txt"
     expect_same "$T/tables/table.txt" "$T/want.txt" "read-only output is kept"
+
+    # A year file linked into a shared folder: the link stays and its target gets the mark.
+    mkdir "$T/shared"
+    printf '; shared\r\n' >"$T/shared/YE2005.cnv"
+    ln -s ../shared/YE2005.cnv "$d/YE2005.cnv"
+    run holiday mark 03.01.2005 --data-dir "$d"
+    expect_status 0 "mark through a link"
+    [[ -L "$d/YE2005.cnv" ]] || fail "mark through a link: the link is gone"
+    expect_bytes "$T/shared/YE2005.cnv" "mark through a link: the target" '; shared\r\n01:> 3\r\n'
 }
 
 case_import() {
@@ -486,6 +500,33 @@ case_import() {
     done
     [[ "$(ls "$d" | tr '\n' ' ')" == "YE2024.cnv YE2025.cnv YE2027.cnv " ]] ||
         fail "refused imports wrote files: $(ls "$d")"
+
+    # Every shipped year counts as its fresh import, and gives the official norms.
+    local shipped="$T/shipped" imported="$T/imported"
+    mkdir "$shipped" "$imported"
+    for year in $(seq 2013 2027); do
+        run year "$year" --data-dir "$shipped"
+        cp "$T/out" "$T/shipped.txt"
+        run holiday import "$calendars/xml/$year.xml" --data-dir "$imported"
+        run year "$year" --data-dir "$imported"
+        expect_same "$T/out" "$T/shipped.txt" "year $year: shipped and imported"
+    done
+    [[ -z "$(ls "$shipped")" ]] || fail "reading the shipped years wrote files: $(ls "$shipped")"
+    run year 2024 --data-dir "$shipped" --encoding utf-8
+    grep -Eq '^Апрель +21 +9 +168 ' "$T/out" || fail "April 2024: 21 days, 168 hours"
+    grep -Eq '^Итого +248 +118 +1979 ' "$T/out" || fail "2024: 248 days, 1979 hours"
+    run year 2025 --data-dir "$shipped" --encoding utf-8
+    grep -Eq '^Итого +247 +118 +1972 ' "$T/out" || fail "2025: 247 days, 1972 hours"
+
+    # A counted answer across a year with no holidays set says so, and still succeeds.
+    run calc --data-dir "$shipped" --rule no-weekends --date1 01.12.2027 --count 40
+    expect_status 0 "calc into 2028"
+    expect_bytes "$T/out" "calc into 2028" '26.01.2028\n'
+    expect_bytes "$T/err" "calc into 2028: the warning" \
+        'trimelan-cli: предупреждение: Для 2028 года праздники не заданы\n'
+    run calc --data-dir "$shipped" --rule no-weekends --no-skip-holidays --date1 01.12.2027 \
+        --count 40
+    expect_bytes "$T/err" "calc without holidays: no warning" ''
 }
 
 # Many holiday commands at once on one folder: every command's change is in the file, and exit

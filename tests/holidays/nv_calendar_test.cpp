@@ -374,16 +374,36 @@ TEST(CalendarMarks, EachKindClearsTheKindsItCannotGoWith) {
     EXPECT_EQ(calendar.HolidayLines(), (Lines{"04:> 26 29", "04:T>", "04:W>", "04:S>"}));
 }
 
-TEST(CalendarDrawing, AWorkedSaturdayDrawsAsAWorkingDay) {
+TEST(CalendarDrawing, KindsOfDaysDrawDistinctlyAndSayWhatTheyAre) {
     nvCalendar calendar(D(1, 4, 2024), true);
     const auto [column, row] = calendar.CellOfDay(27);
     const CellStyle saturday = calendar.DrawCellStyle(column, row, {});
     EXPECT_FALSE(saturday.asBase);
+    EXPECT_EQ(calendar.DayKindText(27), "");
     calendar.MarkWorkedDay(27);
-    EXPECT_EQ(calendar.DrawCellStyle(column, row, {}), CellStyle{});
+    EXPECT_EQ(calendar.DrawCellStyle(column, row, {}),
+              (CellStyle{false, ColorWorkedBk, ColorBlack}));
+    EXPECT_EQ(calendar.DayKindText(27), "Рабочий день"_cp);
+    calendar.MarkShortenedDay(27);
+    EXPECT_EQ(calendar.DayKindText(27), "Рабочий день, сокращенный"_cp);
     calendar.MarkTransferredDay(27);
     EXPECT_EQ(calendar.DrawCellStyle(column, row, {}),
+              (CellStyle{false, ColorTransferredBk, ColorBlack}));
+    EXPECT_EQ(calendar.DayKindText(27), "Перенесенный выходной"_cp);
+    calendar.MarkHoliday(27);
+    EXPECT_EQ(calendar.DrawCellStyle(column, row, {}),
               (CellStyle{false, calendar.HolidayBkColor(), calendar.HolidayColor()}));
+    EXPECT_EQ(calendar.DayKindText(27), "Праздник"_cp);
+    // What a day cannot take is said, and what it can is not.
+    EXPECT_EQ(calendar.MarkRefusal(DayKind::Worked, 26),
+              "не суббота и не воскресенье: рабочим выходным он быть не может"_cp);
+    EXPECT_EQ(calendar.MarkRefusal(DayKind::Shortened, 27),
+              "отмечен нерабочим: сократить его нельзя"_cp);
+    EXPECT_EQ(calendar.MarkRefusal(DayKind::Shortened, 28),
+              "выходной: сократить можно только рабочий день"_cp);
+    EXPECT_EQ(calendar.MarkRefusal(DayKind::Shortened, 26), "");
+    EXPECT_EQ(calendar.MarkRefusal(DayKind::Worked, 28), "");
+    EXPECT_EQ(calendar.MarkRefusal(DayKind::Transferred, 31), "нет в этом месяце"_cp);
 }
 
 TEST(CalendarCounts, KindsOfDaysInTheShownMonth) {

@@ -39,8 +39,13 @@ public:
         ++pendingRuns;
         events.push_back("pending");
     }
+    void ShowNotice(std::string_view message) override {
+        notices.emplace_back(message);
+        events.push_back("notice");
+    }
 
     std::vector<std::string> messages;
+    std::vector<std::string> notices;
     std::vector<FileError> fileErrors;
     std::vector<std::string> events;
     int pendingRuns = 0;

@@ -10,8 +10,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -175,6 +178,56 @@ private slots:
         page->selectMode(FindCount);
         QTest::keyClick(count(), Qt::Key_Up);
         QCOMPARE(count()->text(), after);
+    }
+    // The date fields' menu: the clipboard items beside the swap, acting on the field clicked,
+    // cutting and pasting only where the field may change.
+    void dateMenuCutsCopiesAndPastes() {
+        auto* menu = page->findChild<QMenu*>(QStringLiteral("PopupMenu2"));
+        QStringList items;
+        for (const QAction* item : menu->actions())
+            items << item->text();
+        QCOMPARE(items, (QStringList{QStringLiteral("Вырезать"), QStringLiteral("Копировать"),
+                                     QStringLiteral("Вставить"), QString(),
+                                     QStringLiteral("\"Дата1\" <=> \"Дата2\"")}));
+        const auto item = [&](const char* name) {
+            return menu->findChild<QAction*>(QLatin1String(name));
+        };
+        const auto openMenuOn = [&](QLineEdit* field) {
+            emit field->customContextMenuRequested(QPoint(2, 2));
+            QTRY_VERIFY(menu->isVisible());
+        };
+
+        QLineEdit* date1 = edit("Edit1");
+        QLineEdit* date2 = edit("Edit2");  // the answer of Date2 = Date1 + N: read-only
+        QVERIFY(date2->isReadOnly());
+        date1->setText(QStringLiteral("01.02.2001"));
+        date1->selectAll();
+        openMenuOn(date1);
+        QVERIFY(item("DateCut")->isEnabled());
+        item("DateCopy")->trigger();
+        menu->hide();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("01.02.2001"));
+
+        date2->setText(QStringLiteral("10.02.2001"));
+        date2->selectAll();
+        openMenuOn(date2);
+        QVERIFY(!item("DateCut")->isEnabled());
+        QVERIFY(!item("DatePaste")->isEnabled());
+        QVERIFY(item("DateCopy")->isEnabled());
+        menu->hide();
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("15.05.2001"));
+        date1->selectAll();
+        openMenuOn(date1);
+        item("DatePaste")->trigger();
+        menu->hide();
+        QCOMPARE(date1->text(), QStringLiteral("15.05.2001"));
+        date1->selectAll();
+        openMenuOn(date1);
+        item("DateCut")->trigger();
+        menu->hide();
+        QCOMPARE(date1->text(), QString());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("15.05.2001"));
     }
 };
 

@@ -6,8 +6,10 @@
 #include "tests/ui/ui_fixture.h"
 #include "toolkit/file_io.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -131,6 +133,33 @@ private slots:
         fx->onNextModal([](QWidget* window) { window->close(); });
         QVERIFY(!dialog.ShowResults(QStringLiteral("x.txt")));
         QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("CancelBtn"))->isVisible());
+    }
+    // «Копировать всё», «Сохранить в PDF…» and «Печать…» take the table as it stands.
+    void copiesPrintsAndSavesTheTableAsPdf() {
+        TDlgListCalc dialog(fx->env);
+        dialog.setLines(
+            cp1251Lines({QStringLiteral("Nп/п|  Дата1   |"), QStringLiteral("   1 x")}));
+        fx->prompter.saveAnswers = {fx->dataPath(QStringLiteral("Отпуска.pdf"))};
+        fx->onNextModal([](QWidget* window) {
+            window->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        });
+        QVERIFY(dialog.ShowResults(fx->dataPath(QStringLiteral("Отпуска.txt"))));
+
+        dialog.findChild<QToolButton*>(QStringLiteral("CopyAllButton"))->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Nп/п|  Дата1   |\n   1 x\n"));
+        dialog.findChild<QToolButton*>(QStringLiteral("SavePdfButton"))->click();
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].proposed, fx->dataPath(QStringLiteral("Отпуска.pdf")));
+        QVERIFY(fx->readDataFile(QStringLiteral("Отпуска.pdf")).startsWith("%PDF"));
+        QString previewClass;
+        fx->onNextModal([&](QWidget* preview) {
+            previewClass = QString::fromLatin1(preview->metaObject()->className());
+            preview->close();
+        });
+        dialog.findChild<QToolButton*>(QStringLiteral("PrintButton"))->click();
+        QCOMPARE(previewClass, QStringLiteral("QPrintPreviewDialog"));
     }
 };
 

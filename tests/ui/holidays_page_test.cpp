@@ -115,6 +115,72 @@ private slots:
         QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")), QByteArray("05:> 26\r\n"));
     }
 
+    // The production calendar's rows: worked weekend days, transferred, shortened, the norms.
+    QString calendarRows() const {
+        QStringList values;
+        for (const char* name : {"EditWorkedWeekendDays", "EditTransferredDays",
+                                 "EditShortenedDays", "EditNorm40", "EditNorm36", "EditNorm24"})
+            values << text(name);
+        return values.join(QLatin1Char(' '));
+    }
+
+    void kindsOfDaysMarkFromTheirKeysAndSaveAtOnce() {
+        startPage();
+        QCOMPARE(calendarRows(), QStringLiteral("0 0 0 184 165,6 110,4"));
+        // May 2001: Saturday the 5th worked and one hour shorter, Monday the 7th a transferred
+        // day off.
+        clickDay(5);
+        QTest::keyClick(grid(), Qt::Key_F9);
+        QCOMPARE(statistics(), QStringLiteral("24 4 4 0 0 0 0"));
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")), QByteArray("05:>\r\n05:W> 5\r\n"));
+        QTest::keyClick(grid(), Qt::Key_F6);
+        QCOMPARE(calendarRows(), QStringLiteral("1 0 1 191 171,8 114,2"));
+        QCOMPARE(trimelan::fromCp1251(calendar->DayKindText(5)),
+                 QStringLiteral("Рабочий день, сокращенный"));
+        clickDay(7);
+        QTest::keyClick(grid(), Qt::Key_F7, Qt::ShiftModifier);
+        QCOMPARE(statistics(), QStringLiteral("23 4 4 1 1 0 0"));
+        QCOMPARE(calendarRows(), QStringLiteral("1 1 1 183 164,6 109,4"));
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")),
+                 QByteArray("05:> 7\r\n05:T> 7\r\n05:W> 5\r\n05:S> 5\r\n"));
+
+        // A weekday cannot be a worked weekend day, nor a day off shortened: a box says why and
+        // nothing changes.
+        const QByteArray before = fx->readDataFile(QStringLiteral("YE2001.cnv"));
+        clickDay(8);
+        QTest::keyClick(grid(), Qt::Key_F9);
+        clickDay(6);
+        QTest::keyClick(grid(), Qt::Key_F6);
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), std::size_t(2));
+        QCOMPARE(boxes[0].text, QStringLiteral("День 08.05.2001 не суббота и не воскресенье: "
+                                               "рабочим выходным он быть не может"));
+        QCOMPARE(boxes[1].text,
+                 QStringLiteral("День 06.05.2001 выходной: сократить можно только рабочий день"));
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")), before);
+
+        // F8 clears every kind of the day.
+        clickDay(5);
+        QTest::keyClick(grid(), Qt::Key_F8);
+        QCOMPARE(calendarRows(), QStringLiteral("0 1 0 176 158,4 105,6"));
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")),
+                 QByteArray("05:> 7\r\n05:T> 7\r\n05:W>\r\n05:S>\r\n"));
+    }
+
+    void everyStatisticsCaptionShowsWhole() {
+        startPage();
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty())
+                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+        }
+        const auto* group = page->findChild<QWidget*>(QStringLiteral("GroupBox3"));
+        for (QLineEdit* edit : group->findChildren<QLineEdit*>()) {
+            QVERIFY2(
+                edit->width() >= edit->fontMetrics().horizontalAdvance(QStringLiteral("165,6")),
+                qPrintable(edit->objectName()));
+        }
+    }
+
     void shortCutsWorkOnlyOnTheCalendar() {
         startPage();
         focusSpin(spin("SEDay"));

@@ -6,8 +6,12 @@
 #include "tests/ui/ui_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -268,6 +272,24 @@ private slots:
         QCOMPARE(fx->prompter.takeBoxes().size(), std::size_t(2));
         fx->prompter.unanswered = 0;
         QCOMPARE(memo()->toPlainText(), before);
+    }
+    // The memo's menu keeps its own items and adds «Копировать всё»; «Сохранить в PDF…» writes
+    // the protocol's pages.
+    void protocolIsCopiedWholeAndSavedAsPdf() {
+        makePage();
+        emit memo()->customContextMenuRequested(QPoint(4, 4));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QCOMPARE(menu->objectName(), QStringLiteral("ProtocolMenu"));
+        QVERIFY(menu->actions().size() > 2);
+        menu->findChild<QAction*>(QStringLiteral("ProtocolCopyAll"))->trigger();
+        menu->close();
+        QCOMPARE(QGuiApplication::clipboard()->text(), memo()->toPlainText());
+
+        fx->prompter.saveAnswers = {fx->dataPath(QStringLiteral("стаж.pdf"))};
+        page->findChild<QPushButton*>(QStringLiteral("SavePdfProtocol"))->click();
+        QCOMPARE(fx->prompter.takeBoxes().size(), size_t(1));
+        QVERIFY(fx->readDataFile(QStringLiteral("стаж.pdf")).startsWith("%PDF"));
     }
 };
 

@@ -3,6 +3,7 @@
 // dialog to the saved table.
 #include "ui/tform1.h"
 #include "calculator/settings.h"
+#include "documents/sheet_reader.h"
 #include "edge/edge.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/calculations_page.h"
@@ -24,14 +25,17 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 using namespace trimelan;
 using trimelan::testing::Box;
@@ -483,6 +487,113 @@ private slots:
             QTest::qWait(20);
             QCOMPARE(QApplication::activePopupWidget(), nullptr);
         }
+    }
+    void protocolLineIsWhollyInViewAtTheDefaultSize() {
+        start();
+        child<QTabWidget>("TN1")->setCurrentIndex(3);
+        // The widest lines: a year-and-a-half period with its breakdown, and the totals.
+        for (const auto& [start, end, yearAndHalf] :
+             {std::tuple{"01.01.2000", "31.12.2000", false},
+              std::tuple{"01.01.2001", "30.06.2001", true}}) {
+            edit("EditDate1")->setText(QString::fromLatin1(start));
+            edit("EditDate2")->setText(QString::fromLatin1(end));
+            child<QCheckBox>("CheckBox2")->setChecked(yearAndHalf);
+            child<QPushButton>("BitBtn8")->click();
+        }
+        child<QPushButton>("BitBtn9")->click();
+        auto* memo = child<QPlainTextEdit>("Memo1");
+        const QFontMetrics metrics(memo->font());
+        int widest = 0;
+        for (const QString& line : memo->toPlainText().split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        QVERIFY2(widest >= metrics.horizontalAdvance(QString(57, QLatin1Char('0'))),
+                 "the protocol has its long lines");
+        const int inView =
+            memo->viewport()->width() - 2 * static_cast<int>(memo->document()->documentMargin());
+        QVERIFY2(
+            inView >= widest,
+            qPrintable(QStringLiteral("%1 px of a %2 px line in view").arg(inView).arg(widest)));
+        QCOMPARE(memo->horizontalScrollBar()->value(), 0);
+    }
+    // «Данные из Excel»: F3 asks for a spreadsheet, the results dialog saves the completed sheet
+    // in the format the name asks for; a cell of garbage stops it with the cell's name.
+    void spreadsheetBatchRunsFromF3ToTheSavedSheet() {
+        start();
+        chooseAllDaysWithoutHolidays();
+        child<QCheckBox>("CheckBox3")->setChecked(true);
+        child<QCheckBox>("CheckBox4")->setChecked(true);
+        QVERIFY(!child<QCheckBox>("CheckBox3")->isChecked());
+        fx->writeDataFile(QStringLiteral("cases.csv"),
+                          cp1251(QStringLiteral("№;Дата1;Дней;Дата2;Кто\r\n"
+                                                "1;01.01.2000;10;;Иванов\r\n"
+                                                "2;10.01.2000;;09.01.2000;\r\n")));
+        const QString input = fx->dataPath(QStringLiteral("cases.csv"));
+        fx->prompter.openAnswers = {input};
+        fx->prompter.saveAnswers = {fx->dataPath(QStringLiteral("итог.xlsx"))};
+        QString shown;
+        fx->onNextModal([&](QWidget* dialog) {
+            shown = dialog->findChild<QPlainTextEdit*>(QStringLiteral("List1"))->toPlainText();
+            dialog->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        });
+        QTest::keyClick(form.get(), Qt::Key_F3);
+
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), size_t(3));
+        QCOMPARE(boxes[0].kind, Box::OpenFile);
+        QVERIFY(boxes[0].filter.contains(QStringLiteral("*.xlsx")));
+        QCOMPARE(boxes[1].text, QStringLiteral("Бестолочь. \"Дата2\" меньше, чем \"Дата1\"  !!!"));
+        QCOMPARE(boxes[2].kind, Box::SaveFile);
+        QCOMPARE(boxes[2].proposed, fx->dataPath(QStringLiteral("cases.csv")));
+        QVERIFY(boxes[2].filter.startsWith(QStringLiteral("CSV")));
+        QVERIFY(shown.contains(QStringLiteral("   1 01.01.2000   10 10.01.2000")));
+        const auto saved =
+            documents::ReadSheetFile(fx->dataDir() + "итог.xlsx", documents::SheetFormat::Xlsx);
+        QVERIFY(std::holds_alternative<documents::Sheet>(saved));
+        const documents::Sheet& sheet = std::get<documents::Sheet>(saved);
+        QCOMPARE(sheet.cell(1, 3).kind, documents::CellKind::Date);
+        QVERIFY(documents::DateOfDayNumber(sheet.cell(1, 3).number) == (CalDate{10, 1, 2000}));
+        QCOMPARE(sheet.cell(1, 4), documents::SheetCell::Text("Иванов"));
+        QCOMPARE(sheet.cell(0, 5), documents::SheetCell::Text("Ошибка"));
+
+        // Without a window manager the window gets the keyboard back after the dialog.
+        QTRY_VERIFY(form->isActiveWindow());
+        fx->writeDataFile(QStringLiteral("bad.csv"), "1;01.01.2000;ten;\r\n");
+        fx->prompter.openAnswers = {fx->dataPath(QStringLiteral("bad.csv"))};
+        QTest::keyClick(form.get(), Qt::Key_F3);
+        const auto bad = fx->prompter.takeBoxes();
+        QCOMPARE(bad.size(), size_t(2));
+        QCOMPARE(bad[1].kind, Box::Error);
+        QVERIFY2(bad[1].text.contains(QStringLiteral("ячейка C1")), qPrintable(bad[1].text));
+    }
+    // The real message boxes, on a platform without a window manager: after the box the window
+    // is active again and the focus is on the field the period entry names, or back where it was.
+    void focusComesBackAfterAModalBox() {
+        QtPrompter boxes;
+        Environment env{boxes, fx->env.today, fx->env.programDir, fx->env.settingsDir};
+        form = std::make_unique<TForm1>(env);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTRY_VERIFY(form->startedUp());
+        const auto closeBox = [](QWidget* box) { static_cast<QDialog*>(box)->accept(); };
+
+        child<QTabWidget>("TN1")->setCurrentIndex(3);
+        edit("EditDate1")->setText(QStringLiteral("01.01.2000"));
+        edit("EditDate2")->setText(QStringLiteral("31.13.2000"));
+        edit("EditDate1")->setFocus();
+        fx->onNextModal(closeBox);
+        child<QPushButton>("BitBtn8")->click();
+        QTRY_VERIFY(form->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), edit("EditDate2"));
+
+        child<QTabWidget>("TN1")->setCurrentIndex(0);
+        edit("Edit1")->setText(QStringLiteral("32.01.2000"));
+        edit("Edit1")->setFocus();
+        fx->onNextModal(closeBox);
+        QTest::keyClick(edit("Edit1"), Qt::Key_F3);
+        QTRY_VERIFY(form->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), edit("Edit1"));
+        QVERIFY(fx->takeProblems().isEmpty());
     }
 };
 
