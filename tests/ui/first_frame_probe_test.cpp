@@ -1,7 +1,7 @@
 // The start-up benchmark's probe: it reports the first frame of the watched window once, with
 // the time and the memory, then the settled memory, and ends the event loop.
-#include "tests/ui/ui_fixture.h"
 #include "ui/first_frame_probe.h"
+#include "tests/ui/ui_fixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
