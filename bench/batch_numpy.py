@@ -135,20 +135,22 @@ def numpy_with_text(mode, in_path, out_path, calendar):
         f.write(HEADING + b"\r\n".join(out) + b"\r\n" + CLOSING)
 
 
-def run_timed(command):
-    """Wall time and peak resident memory (MB) of a child process."""
+def run_timed(command, output=None):
+    """Wall time and peak resident memory (MB) of a child process; stdout to `output`."""
     started = time.perf_counter()
-    child = subprocess.Popen(command, stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(child.pid, 0)
+    with open(output or os.devnull, "wb") as out:
+        child = subprocess.Popen(command, stdout=out)
+        _, status, usage = os.wait4(child.pid, 0)
     seconds = time.perf_counter() - started
     if os.waitstatus_to_exitcode(status) not in (0, 3):
         sys.exit(f"failed: {' '.join(command)}")
     return seconds, usage.ru_maxrss / 1024
 
 
-def batch_command(cli, cases_path, data, table, threads=None):
+def batch_command(cli, cases_path, data, table=None, threads=None):
+    """The batch writing its table to stdout, or with --output (flushed to disk, renamed)."""
     command = [cli, "batch", cases_path, "--rule", "no-weekends", "--skip-holidays",
-               "--data-dir", data, "--output", table]
+               "--data-dir", data] + (["--output", table] if table else [])
     return command + (["--threads", str(threads)] if threads else [])
 
 
@@ -160,8 +162,10 @@ def read(path):
 def compare_modes(args, root, data, calendar):
     rng = np.random.default_rng(20240520)
     print(f"Per mode, {args.lines:,} lines, medians of {args.rounds} rounds side by side (s):")
-    header = ("mode", "ours all", "ours 1", "baseline", "floor", "np funcs", "np+text",
-              "all/funcs", "all/text", "1/floor")
+    print("(ours and the baseline to stdout, like the floor and numpy; 'ours --output' also")
+    print(" flushes its file to disk and renames it, as every save of the program does)")
+    header = ("mode", "ours all", "ours 1", "ours --output", "baseline", "floor", "np funcs",
+              "np+text", "all/funcs", "all/text", "1/floor")
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
     for mode in ("date2", "date1", "count"):
@@ -170,15 +174,18 @@ def compare_modes(args, root, data, calendar):
         with open(path, "wb") as f:
             f.write(cases.bytes)
         tables = {k: os.path.join(root, f"{mode}-{k}.txt")
-                  for k in ("all", "one", "base", "floor", "numpy")}
-        times = {k: [] for k in ("all", "one", "base", "floor", "funcs", "text")}
+                  for k in ("all", "one", "file", "base", "floor", "numpy")}
+        times = {k: [] for k in ("all", "one", "file", "base", "floor", "funcs", "text")}
         for _ in range(args.rounds):
-            times["all"].append(run_timed(batch_command(args.cli, path, data, tables["all"]))[0])
+            times["all"].append(
+                run_timed(batch_command(args.cli, path, data), tables["all"])[0])
             times["one"].append(
-                run_timed(batch_command(args.cli, path, data, tables["one"], 1))[0])
+                run_timed(batch_command(args.cli, path, data, threads=1), tables["one"])[0])
+            times["file"].append(
+                run_timed(batch_command(args.cli, path, data, tables["file"]))[0])
             if args.baseline:
                 times["base"].append(
-                    run_timed(batch_command(args.baseline, path, data, tables["base"]))[0])
+                    run_timed(batch_command(args.baseline, path, data), tables["base"])[0])
             times["floor"].append(run_timed([args.floor, path, data, tables["floor"]])[0])
             started = time.perf_counter()
             numpy_functions(cases, calendar)
@@ -187,11 +194,12 @@ def compare_modes(args, root, data, calendar):
             numpy_with_text(mode, path, tables["numpy"], calendar)
             times["text"].append(time.perf_counter() - started)
         ours = read(tables["all"])
-        for k in ("one", "floor", "numpy") + (("base",) if args.baseline else ()):
+        for k in ("one", "file", "floor", "numpy") + (("base",) if args.baseline else ()):
             if read(tables[k]) != ours:
                 sys.exit(f"{mode}: the table of {k} differs from ours")
         m = {k: statistics.median(v) if v else float("nan") for k, v in times.items()}
-        print(f"| {mode} | {m['all']:.3f} | {m['one']:.3f} | {m['base']:.3f} | {m['floor']:.3f} | "
+        print(f"| {mode} | {m['all']:.3f} | {m['one']:.3f} | {m['file']:.3f} | {m['base']:.3f} | "
+              f"{m['floor']:.3f} | "
               f"{m['funcs']:.3f} | {m['text']:.3f} | {m['all'] / m['funcs']:.2f} | "
               f"{m['all'] / m['text']:.2f} | {m['one'] / m['floor']:.2f} |")
 
@@ -212,10 +220,9 @@ def scaling(args, root, data):
             f.write(c.bytes)
         ours, base = [], []
         for _ in range(args.rounds):
-            table = os.path.join(root, "scaling-out.txt")
-            ours.append(run_timed(batch_command(args.cli, path, data, table, 1))[0])
+            ours.append(run_timed(batch_command(args.cli, path, data, threads=1))[0])
             if args.baseline:
-                base.append(run_timed(batch_command(args.baseline, path, data, table))[0])
+                base.append(run_timed(batch_command(args.baseline, path, data))[0])
         per_line = statistics.median(ours) / lines * 1e6
         base_line = statistics.median(base) / lines * 1e6 if base else float("nan")
         print(f"| {name} | {per_line:.2f} | {base_line:.2f} |")

@@ -24,9 +24,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kUnknown = "?";
 constexpr std::size_t kNumberWidth = 4;
-// Blocks with fewer lines than this are calculated on one thread: below it, starting the
-// threads costs more than they save.
-constexpr std::size_t kParallelLines = 32768;
+// Blocks smaller than this (some 30,000 lines) are calculated on one thread: below it, starting
+// the threads costs more than they save.
+constexpr std::size_t kParallelBytes = std::size_t{1} << 20;
 
 constexpr bool isFieldDelimiter(char c) {
     return c == ' ' || c == '\t';
@@ -433,6 +433,7 @@ namespace {
 // One thread's share of a block: its lines' table bytes and the messages of its failing lines.
 struct BatchPart {
     std::string table;
+    std::uint64_t lines = 0;
     struct Failure {
         std::uint64_t lineNumber;
         BatchMessage message;
@@ -454,40 +455,33 @@ public:
     bool block(std::string_view bytes) {
         if (!m_started)
             bytes = start(bytes);
-        m_lines.clear();
-        std::size_t begin = 0;
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const char c = bytes[i];
-            if (c != '\r' && c != '\n')
-                continue;
-            m_lines.push_back(bytes.substr(begin, i - begin));
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-            begin = i + 1;
-        }
-        if (begin < bytes.size())
-            m_lines.push_back(bytes.substr(begin));
-        if (m_lines.empty())
+        if (bytes.empty())
             return true;
-        if (m_result.lines == 0 && !IsBatchFrameLine(m_lines.front())) {
+        if (m_result.lines == 0 && !IsBatchFrameLine(bytes.substr(0, lineEnd(bytes, 0)))) {
             std::string heading;
             for (const std::string_view line : BatchHeading())
                 appendLine(heading, line);
             if (!m_sinks.write(heading))
                 return false;
         }
-        m_lastIsFrame = IsBatchFrameLine(m_lines.back());
+        m_lastIsFrame = IsBatchFrameLine(lastLine(bytes));
 
+        // Each thread takes a share of the bytes, cut at line ends, and splits it itself.
         const std::size_t parts =
-            m_lines.size() >= kParallelLines ? std::min<std::size_t>(m_threads, m_lines.size()) : 1;
+            bytes.size() >= kParallelBytes ? std::max(1u, m_threads) : std::size_t{1};
         if (m_parts.size() < parts)
             m_parts.resize(parts);
-        const std::size_t share = (m_lines.size() + parts - 1) / parts;
-        const auto run = [&](std::size_t part) {
-            const std::size_t first = part * share;
-            const std::size_t last = std::min(m_lines.size(), first + share);
-            calculate(part, first, last);
-        };
+        std::vector<std::string_view> shares(parts);
+        std::size_t begin = 0;
+        for (std::size_t part = 0; part < parts; ++part) {
+            std::size_t end = part + 1 == parts ? bytes.size() : bytes.size() / parts * (part + 1);
+            end = std::max(end, begin);
+            if (end < bytes.size())
+                end = nextLineStart(bytes, end);
+            shares[part] = bytes.substr(begin, end - begin);
+            begin = end;
+        }
+        const auto run = [&](std::size_t part) { calculate(part, shares[part]); };
         if (parts == 1) {
             run(0);
         } else {
@@ -503,12 +497,12 @@ public:
         for (std::size_t part = 0; part < parts; ++part) {
             BatchPart& p = m_parts[part];
             for (const BatchPart::Failure& failure : p.failures)
-                m_sinks.message(failure.lineNumber, failure.message);
+                m_sinks.message(m_result.lines + failure.lineNumber, failure.message);
             m_result.failedLines += p.failures.size();
+            m_result.lines += p.lines;
             if (!m_sinks.write(p.table))
                 return false;
         }
-        m_result.lines += m_lines.size();
         return true;
     }
 
@@ -591,23 +585,26 @@ private:
         }
     }
 
-    void calculate(std::size_t part, std::size_t first, std::size_t last) {
+    // One share of a block; its failures are numbered from 1 within the share.
+    void calculate(std::size_t part, std::string_view bytes) {
         if (part == 0)
             prepareCalculators(1);
         BatchPart& p = m_parts[part];
         p.table.clear();
         p.failures.clear();
+        p.lines = 0;
         BatchCalculator& calculator = *m_calculators[part];
         std::string converted;
         std::string line;
-        for (std::size_t i = first; i < last; ++i) {
-            const std::string_view bytes = m_lines[i];
-            if (i == 0 && m_pendingMark) {  // the file's first line, on the calling thread
+        for (std::size_t at = 0; at < bytes.size(); at = nextLineStart(bytes, at)) {
+            const std::string_view text = bytes.substr(at, lineEnd(bytes, at) - at);
+            ++p.lines;
+            if (part == 0 && at == 0 && m_pendingMark) {  // the file's first line
                 p.table += kByteOrderMark;
                 m_pendingMark = false;
             }
-            if (!IsBatchDataLine(bytes)) {
-                appendOther(p.table, bytes);
+            if (!IsBatchDataLine(text)) {
+                appendOther(p.table, text);
                 p.table += kLineEnd;
                 continue;
             }
@@ -615,18 +612,42 @@ private:
             bool ok = false;
             if (m_utf8In || m_utf8Out) {
                 if (m_utf8In)
-                    converted = Cp1251FromUtf8(bytes);
+                    converted = Cp1251FromUtf8(text);
                 line.clear();
-                ok = calculator.AppendDataLine(m_utf8In ? std::string_view(converted) : bytes, line,
+                ok = calculator.AppendDataLine(m_utf8In ? std::string_view(converted) : text, line,
                                                message);
                 appendWritten(p.table, line);
             } else {
-                ok = calculator.AppendDataLine(bytes, p.table, message);
+                ok = calculator.AppendDataLine(text, p.table, message);
             }
             p.table += kLineEnd;
             if (!ok)
-                p.failures.push_back({m_result.lines + i + 1, std::move(message)});
+                p.failures.push_back({p.lines, std::move(message)});
         }
+    }
+
+    // Where the line that starts at `at` ends (at its CR or LF, or the end of the bytes), and
+    // where the next one starts.
+    static std::size_t lineEnd(std::string_view bytes, std::size_t at) {
+        while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n')
+            ++at;
+        return at;
+    }
+    static std::size_t nextLineStart(std::string_view bytes, std::size_t at) {
+        at = lineEnd(bytes, at);
+        if (at < bytes.size() && bytes[at] == '\r' && at + 1 < bytes.size() &&
+            bytes[at + 1] == '\n')
+            ++at;
+        return std::min(at + 1, bytes.size());
+    }
+    // The last line of bytes that are not empty: a final line end ends it.
+    static std::string_view lastLine(std::string_view bytes) {
+        if (bytes.ends_with("\r\n"))
+            bytes.remove_suffix(2);
+        else if (bytes.back() == '\r' || bytes.back() == '\n')
+            bytes.remove_suffix(1);
+        const std::size_t end = bytes.find_last_of("\r\n");
+        return end == std::string_view::npos ? bytes : bytes.substr(end + 1);
     }
 
     const BatchRunOptions& m_options;
@@ -637,7 +658,6 @@ private:
     bool m_utf8Out = false;
     bool m_pendingMark = false;
     bool m_lastIsFrame = false;
-    std::vector<std::string_view> m_lines;
     std::vector<BatchPart> m_parts;
     std::vector<std::unique_ptr<nvCalendar>> m_calendars;
     std::vector<std::unique_ptr<HolidayFileSnapshot>> m_snapshots;

@@ -148,6 +148,9 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
     if (!toStdout) {
         file.emplace(output);
         writeError = file->Open();
+    } else {
+        std::fflush(stdout);
+        spool.WriteStraightTo(STDOUT_FILENO);  // a file that stdout was sent to
     }
     BatchRunSinks sinks;
     // The table for the PDF is kept as it is written.
@@ -179,6 +182,7 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
     if (result.readError) {
         if (file)
             file->Discard();
+        spool.Discard();
         if (fromStdin)
             PrintError("не удалось прочитать стандартный ввод");
         else

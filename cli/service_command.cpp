@@ -7,6 +7,9 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
+#include <unistd.h>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace trimelan::cli {
@@ -118,6 +121,115 @@ Lines protocolToOutput(const Lines& protocol, const Lines& fileLines, const Line
     return out;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A period line that the totals marked as wrong ends so.
+bool markedWrong(std::string_view line) {
+    return line.ends_with(":>  Error");
+}
+
+void printWrongLine(std::size_t lineNumber) {
+    PrintMessage("строка " + std::to_string(lineNumber) +
+                 ": период не рассчитан (Error): даты или коэффициент не читаются");
+}
+
+// The protocol of a file streamed through the totals line by line, so that memory does not
+// grow with the file; the output is held back until the file has been read to its end. The
+// periods entered on the command line follow the file's lines. nullopt on success (with the
+// count of wrong lines in `wrong`), else the exit status.
+std::optional<int> streamProtocol(const std::string& path, std::optional<TextEncoding> given,
+                                  TextEncoding stdoutEncoding, bool terminal, const Lines& entered,
+                                  SpanMethod method, std::size_t& wrong) {
+    const bool fromStdin = path == "-";
+    OpenedFile input{STDIN_FILENO, std::nullopt};
+    if (!fromStdin) {
+        input = OpenForReading(path);
+        if (input.error) {
+            PrintFileError(*input.error, FileAction::Read);
+            return ExitFileError;
+        }
+    }
+    ServiceTotalsStream totals(method);
+    OutputSpool spool;
+    std::fflush(stdout);
+    spool.WriteStraightTo(STDOUT_FILENO);  // a file that stdout was sent to
+    std::optional<int> spoolError;
+    std::size_t outputLines = 0;
+    bool started = false;
+    bool utf8In = given == TextEncoding::Utf8;
+    bool utf8Out = stdoutEncoding == TextEncoding::Utf8;
+    std::string core;
+    std::string out;
+    const auto emit = [&](std::string_view bytes) {
+        if (!spoolError)
+            spoolError = spool.Write(bytes);
+    };
+    const auto treat = [&](std::string_view raw, bool fromFile) {
+        core = utf8In && fromFile ? Cp1251FromUtf8(raw) : std::string(raw);
+        const std::string before = core;
+        const ServiceTotalsStream::LineFate fate = totals.Line(core);
+        if (fate == ServiceTotalsStream::LineFate::Dropped)
+            return;
+        ++outputLines;
+        if (fate == ServiceTotalsStream::LineFate::Wrong) {
+            ++wrong;
+            printWrongLine(outputLines);
+        }
+        out.clear();
+        if (fromFile && core == before && utf8In == utf8Out)
+            out += raw;
+        else
+            out += utf8Out ? Utf8FromCp1251(core) : core;
+        out += "\r\n";
+        emit(out);
+    };
+    const std::optional<int> readError =
+        ReadLineBlocks(input.fd, std::size_t{1} << 20, [&](std::string_view block) {
+            if (!started) {
+                started = true;
+                // Without --encoding a byte order mark makes the protocol UTF-8, and the
+                // protocol printed follows it unless a terminal has its own encoding.
+                if (!given && block.starts_with(kByteOrderMark)) {
+                    block.remove_prefix(kByteOrderMark.size());
+                    utf8In = true;
+                    utf8Out = terminal ? utf8Out : true;
+                    if (utf8Out)
+                        emit(kByteOrderMark);
+                }
+            }
+            for (const std::string_view line : SplitLines(block))
+                treat(line, true);
+            return !spoolError;
+        });
+    if (!fromStdin)
+        CloseFile(input.fd);
+    if (readError) {
+        spool.Discard();
+        if (fromStdin)
+            PrintError("не удалось прочитать стандартный ввод");
+        else
+            PrintFileError(FileError{path, *readError}, FileAction::Read);
+        return ExitFileError;
+    }
+    for (const std::string& line : entered)
+        treat(line, false);
+    for (const std::string& line : totals.Finish()) {
+        out = utf8Out ? Utf8FromCp1251(line) : line;
+        out += "\r\n";
+        emit(out);
+    }
+    if (spoolError) {
+        PrintError("не удалось придержать протокол во временном файле: " +
+                   Utf8FromCp1251(FileErrorReason(FileError{"", *spoolError})));
+        return ExitFileError;
+    }
+    if (spool.CopyTo(STDOUT_FILENO)) {
+        PrintError("не удалось записать в стандартный вывод");
+        return ExitFileError;
+    }
+    return std::nullopt;
+}
+
 int runService(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<ParsedArguments> arguments =
         ParseCommandArguments("service", args, kOptions);
@@ -137,8 +249,8 @@ int runService(const CommandContext& context, std::span<const std::string> args)
     // every command.
     if (arguments->value(DataDirOption.name) && !DataDirectory(context, *arguments))
         return ExitUsage;
-    const TextEncoding inputEncoding = codes->input();
-    const TextEncoding outputEncoding = codes->stdoutEncoding();
+    TextEncoding inputEncoding = codes->input();
+    TextEncoding outputEncoding = codes->stdoutEncoding();
     ServiceOptions options;
     options.mergeOverlaps = arguments->has("merge-overlaps");
     const std::string method = arguments->value("method").value_or("30-days");
@@ -156,8 +268,33 @@ int runService(const CommandContext& context, std::span<const std::string> args)
         periods.push_back(std::move(*period));
     }
 
+    // The periods are checked before any line of the file goes out.
+    Lines entered;
+    std::int32_t enteredCounter = 0;
+    for (const PeriodOption& period : periods) {
+        const EnterPeriodResult result = EnterPeriod(period.start, period.end, period.subtract,
+                                                     period.yearAndHalf, entered, enteredCounter);
+        if (!result.ok) {
+            PrintMessage(Utf8FromCp1251(result.message));
+            return ExitUsage;
+        }
+    }
+    const bool pdf = arguments->value(PdfOption.name).has_value();
+    if (!arguments->operands.empty() && !options.mergeOverlaps && !pdf) {
+        std::optional<TextEncoding> given;
+        if (arguments->value(EncodingOption.name))
+            given = inputEncoding;
+        std::size_t wrong = 0;
+        if (const std::optional<int> status =
+                streamProtocol(arguments->operands.front(), given, outputEncoding,
+                               context.stdoutTerminal.has_value(), entered, options.method, wrong))
+            return *status;
+        return wrong > 0 ? ExitFailedLines : ExitOk;
+    }
+
     Lines fileLines;
     Lines protocol;
+    bool marked = false;  // the byte order mark goes back in front of a UTF-8 protocol
     if (arguments->operands.empty()) {
         protocol = ProtocolHeader();
     } else {
@@ -165,6 +302,15 @@ int runService(const CommandContext& context, std::span<const std::string> args)
         if (!lines)
             return ExitFileError;
         fileLines = std::move(*lines);
+        // Without --encoding a byte order mark makes the protocol UTF-8, as in the stream.
+        if (!arguments->value(EncodingOption.name) && !fileLines.empty() &&
+            fileLines.front().starts_with(kByteOrderMark)) {
+            fileLines.front().erase(0, kByteOrderMark.size());
+            inputEncoding = TextEncoding::Utf8;
+            if (!context.stdoutTerminal)
+                outputEncoding = TextEncoding::Utf8;
+            marked = outputEncoding == TextEncoding::Utf8;
+        }
         protocol = fileLines;
         if (inputEncoding != TextEncoding::Cp1251) {
             for (std::string& line : protocol)
@@ -173,16 +319,15 @@ int runService(const CommandContext& context, std::span<const std::string> args)
     }
     const Lines fileLinesCp1251 = protocol;
 
-    std::int32_t periodCounter = 0;
-    for (const PeriodOption& period : periods) {
-        const EnterPeriodResult entered = EnterPeriod(period.start, period.end, period.subtract,
-                                                      period.yearAndHalf, protocol, periodCounter);
-        if (!entered.ok) {
-            PrintMessage(Utf8FromCp1251(entered.message));
-            return ExitUsage;
+    protocol.insert(protocol.end(), entered.begin(), entered.end());
+    CalculateServiceTotals(protocol, options);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < protocol.size(); ++i) {
+        if (markedWrong(protocol[i])) {
+            ++wrong;
+            printWrongLine(i + 1);
         }
     }
-    CalculateServiceTotals(protocol, options);
 
     if (outputEncoding != TextEncoding::Cp1251 || inputEncoding != TextEncoding::Cp1251)
         protocol =
@@ -190,10 +335,12 @@ int runService(const CommandContext& context, std::span<const std::string> args)
     if (const std::optional<std::string> pdf = arguments->value(PdfOption.name)) {
         return WriteTablePdf(context, *pdf, "Расчёт стажа", protocol, ProtocolHeader().size(),
                              outputEncoding == TextEncoding::Utf8)
-                   ? ExitOk
+                   ? (wrong > 0 ? ExitFailedLines : ExitOk)
                    : ExitFileError;
     }
-    return WriteOut(JoinLines(protocol)) ? ExitOk : ExitFileError;
+    if (!WriteOut((marked ? std::string(kByteOrderMark) : std::string()) + JoinLines(protocol)))
+        return ExitFileError;
+    return wrong > 0 ? ExitFailedLines : ExitOk;
 }
 
 }  // namespace

@@ -320,17 +320,20 @@ std::string calculatedLine(const PeriodInput& p, std::int32_t dayCount, YmdSpan 
 }
 
 // The mend of a wrong line: the whole tail after the first marker goes, however long.
-void markWrong(std::string& line) {
+// False for a line without the input's end marker, which stays as it is.
+bool markWrong(std::string& line) {
     const std::size_t marker = line.find(InputEndMarker);
     if (marker == std::string::npos)
-        return;
+        return false;
     line.erase(marker + InputEndMarker.size());
     line += "  Error";
+    return true;
 }
 
 struct RunningTotals {
     std::int32_t days = 0;
     YmdSpan span;
+    std::int64_t wrongLines = 0;  // period lines marked "Error"
 };
 
 // Day numbers from 01.01.1583, the first day that has one.
@@ -391,7 +394,7 @@ std::optional<AddingPeriod> treatLine(std::string& line, std::size_t index, cons
 
     const std::optional<PeriodInput> input = readPeriodInput(fields);
     if (!input) {
-        markWrong(line);
+        totals.wrongLines += markWrong(line) ? 1 : 0;
         return std::nullopt;
     }
 
@@ -423,7 +426,7 @@ std::optional<AddingPeriod> treatLine(std::string& line, std::size_t index, cons
                                             ? CheckedSubtractSpan(totals.span, period)
                                             : CheckedAddSpans(totals.span, period);
     if (!fitsInt32(days) || !span) {
-        markWrong(line);
+        totals.wrongLines += markWrong(line) ? 1 : 0;
         return std::nullopt;
     }
     totals.days = static_cast<std::int32_t>(days);
@@ -516,6 +519,15 @@ void appendOverlapNotes(const NotedPeriods& periods, Lines& protocol) {
     }
 }
 
+ServiceTotals totalsOf(const RunningTotals& totals) {
+    ServiceTotals result;
+    result.totalDays = totals.days;
+    result.totalSpan = totals.span;
+    result.daysText = std::to_string(totals.days);
+    result.ymdText = SpanText(totals.span);
+    return result;
+}
+
 std::string resultLine(const RunningTotals& totals) {
     std::string line(26, ' ');
     line += "РЕЗУЛЬТАТ :> "_cp;
@@ -602,13 +614,23 @@ std::string SpanText(YmdSpan span) {
 }
 
 ServiceTotals CalculateServiceTotals(Lines& protocol, const ServiceOptions& options) {
+    if (!options.mergeOverlaps) {
+        ServiceTotalsStream stream(options.method);
+        std::size_t kept = 0;
+        for (std::string& line : protocol) {
+            if (stream.Line(line) != ServiceTotalsStream::LineFate::Dropped)
+                protocol[kept++].swap(line);
+        }
+        protocol.resize(kept);
+        for (std::string& line : stream.Finish())
+            protocol.push_back(std::move(line));
+        return stream.Totals();
+    }
     RunningTotals totals;
     if (!protocol.empty()) {
         std::erase_if(protocol, IsEarlierResultLine);  // one pass, however many lines go
         std::vector<std::size_t> lineOfPeriod;
-        const std::vector<std::vector<DayRun>> ownDays =
-            options.mergeOverlaps ? ownDaysOfLines(protocol, lineOfPeriod)
-                                  : std::vector<std::vector<DayRun>>{};
+        const std::vector<std::vector<DayRun>> ownDays = ownDaysOfLines(protocol, lineOfPeriod);
         std::size_t nextOwn = 0;  // in lineOfPeriod: the next line with own days
         NotedPeriods periods;
         for (std::size_t i = 0; i < protocol.size(); ++i) {
@@ -625,12 +647,48 @@ ServiceTotals CalculateServiceTotals(Lines& protocol, const ServiceOptions& opti
         protocol.push_back(resultLine(totals));
         appendOverlapNotes(periods, protocol);
     }
-    ServiceTotals result;
-    result.totalDays = totals.days;
-    result.totalSpan = totals.span;
-    result.daysText = std::to_string(totals.days);
-    result.ymdText = SpanText(totals.span);
-    return result;
+    return totalsOf(totals);
+}
+
+struct ServiceTotalsStream::State {
+    SpanMethod method;
+    bool any = false;
+    std::size_t kept = 0;
+    RunningTotals totals;
+    NotedPeriods periods;
+};
+
+ServiceTotalsStream::ServiceTotalsStream(SpanMethod method)
+    : m_state(std::make_unique<State>(State{method, false, 0, {}, {}})) {}
+
+ServiceTotalsStream::~ServiceTotalsStream() = default;
+
+ServiceTotalsStream::LineFate ServiceTotalsStream::Line(std::string& line) {
+    m_state->any = true;
+    if (IsEarlierResultLine(line))
+        return LineFate::Dropped;
+    const std::int64_t wrongBefore = m_state->totals.wrongLines;
+    if (std::optional<AddingPeriod> period =
+            treatLine(line, m_state->kept, LineWork{m_state->method, nullptr}, m_state->totals)) {
+        m_state->periods.days.push_back(period->days);
+        m_state->periods.numbers.push_back(period->number);
+    }
+    ++m_state->kept;
+    return m_state->totals.wrongLines != wrongBefore ? LineFate::Wrong : LineFate::Kept;
+}
+
+Lines ServiceTotalsStream::Finish() {
+    Lines tail;
+    if (!m_state->any)
+        return tail;
+    tail.emplace_back(SeparatorLine);
+    tail.push_back(resultLine(m_state->totals));
+    appendOverlapNotes(m_state->periods, tail);
+    return tail;
+}
+
+ServiceTotals ServiceTotalsStream::Totals() const {
+    return totalsOf(m_state->totals);
 }
 
 }  // namespace trimelan

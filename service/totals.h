@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,5 +96,29 @@ struct ServiceTotals {
 // numbers and the shared days. Periods that only touch do not overlap. Subtracted periods are
 // meant to lie inside added ones and are not compared.
 ServiceTotals CalculateServiceTotals(Lines& protocol, const ServiceOptions& options = {});
+
+// The totals of a protocol given line by line, as trimelan-cli streams a file: the lines and
+// the totals of CalculateServiceTotals without the merge of overlaps (which needs every period
+// before the first line), holding only what the notes of overlaps need of each period.
+class ServiceTotalsStream {
+public:
+    explicit ServiceTotalsStream(SpanMethod method = SpanMethod::ThirtyDays);
+    ~ServiceTotalsStream();
+    ServiceTotalsStream(const ServiceTotalsStream&) = delete;
+    ServiceTotalsStream& operator=(const ServiceTotalsStream&) = delete;
+
+    // Dropped: an earlier result line, which the protocol loses. Wrong: a period line marked
+    // "Error". Kept: any other line, rewritten in place.
+    enum class LineFate { Dropped, Kept, Wrong };
+    LineFate Line(std::string& line);
+    // The lines that end the protocol: the separator, the result line and the notes of
+    // overlaps; none when no line came at all.
+    Lines Finish();
+    ServiceTotals Totals() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
 
 }  // namespace trimelan

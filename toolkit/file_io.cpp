@@ -672,7 +672,36 @@ OutputSpool::~OutputSpool() {
         std::fclose(m_file);
 }
 
+bool OutputSpool::WriteStraightTo(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0 || at != st.st_size)
+        return false;
+    m_straight = fd;
+    m_straightStart = at;
+    return true;
+}
+
+void OutputSpool::Discard() {
+    std::string().swap(m_memory);
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+    }
+    if (m_straight >= 0) {
+        if (::ftruncate(m_straight, static_cast<off_t>(m_straightStart)) == 0)
+            ::lseek(m_straight, static_cast<off_t>(m_straightStart), SEEK_SET);
+    }
+}
+
 std::optional<int> OutputSpool::Write(std::string_view bytes) {
+    if (m_straight >= 0) {
+        if (!writeAll(m_straight, bytes))
+            return errno;
+        return std::nullopt;
+    }
     if (!m_file && m_memory.size() + bytes.size() <= m_memoryLimit) {
         m_memory += bytes;
         return std::nullopt;
@@ -691,6 +720,8 @@ std::optional<int> OutputSpool::Write(std::string_view bytes) {
 }
 
 std::optional<int> OutputSpool::CopyTo(int fd) {
+    if (m_straight >= 0)
+        return std::nullopt;
     if (!m_file) {
         if (!writeAll(fd, m_memory))
             return errno;

@@ -139,15 +139,24 @@ public:
     OutputSpool(const OutputSpool&) = delete;
     OutputSpool& operator=(const OutputSpool&) = delete;
 
+    // When `fd` is a regular file positioned at its end, the bytes go straight into it instead,
+    // and Discard cuts them off again: nothing is held back. False (and nothing changes) for
+    // any other descriptor. Call it before the first Write.
+    bool WriteStraightTo(int fd);
     // errno when the bytes could not be kept.
     std::optional<int> Write(std::string_view bytes);
-    // Everything written so far, to the descriptor; errno on failure.
+    // Everything written so far, to the descriptor (already there when written straight);
+    // errno on failure.
     std::optional<int> CopyTo(int fd);
+    // Forgets the bytes; those written straight into a file are cut off it.
+    void Discard();
 
 private:
     std::size_t m_memoryLimit;
     std::string m_memory;
     std::FILE* m_file = nullptr;
+    int m_straight = -1;
+    std::int64_t m_straightStart = 0;
 };
 
 // A temporary file older than this, and locked by no save, was left by a killed save.

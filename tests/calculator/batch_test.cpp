@@ -286,21 +286,22 @@ TEST_F(BatchRunTest, ThreadsAndBlocksGiveTheTableOfOneThread) {
         "%d 02.01.2000 0 01.01.2000", "; remark %d %d",     "%d ? 0 ?"};
     std::string bytes;
     Lines lines;
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
         char line[64];
         std::snprintf(line, sizeof line, cases[i % 6], i, 1 + i % 28);
         lines.emplace_back(line);
         bytes += line;
         bytes += i % 3 == 0 ? "\r\n" : (i % 3 == 1 ? "\n" : "\r");
     }
+    ASSERT_GT(bytes.size(), std::size_t{1} << 20);  // enough for the threads to share
     BatchRunOptions options;
     options.countRule = NoWeekends;
     options.skipHolidays = true;
     options.threads = 1;
     const StreamedBatch one = stream(bytes, options);
-    EXPECT_EQ(one.result.lines, 40000u);
-    EXPECT_EQ(one.result.failedLines, 40000u / 3);
-    ASSERT_EQ(one.messages.size(), 40000u / 3);
+    EXPECT_EQ(one.result.lines, 60000u);
+    EXPECT_EQ(one.result.failedLines, 60000u / 3);
+    ASSERT_EQ(one.messages.size(), 60000u / 3);
     EXPECT_EQ(one.messages[0], std::string("4: ") + std::string(Date2BeforeDate1Message()));
     EXPECT_EQ(one.messages[1], "6: ");
 

@@ -26,10 +26,12 @@ calculated=('    1  01.09.1990  30.06.1995   +1.0:>   1764     4/ 9/30'
 
 case_file() {
     lines "${header[@]}" "${calculated[@]}" "$separator" "${result}  4977    13/ 7/14" >"$T/want"
+    # The wrong coefficient names its line of the protocol and makes the exit status 3.
     run "$fixture"
-    expect_status 0 "fixture"
+    expect_status 3 "fixture"
     expect_same "$T/out" "$T/want" "fixture"
-    expect_bytes "$T/err" "fixture: no message" ''
+    expect_bytes "$T/err" "fixture: the wrong line" '%s\n' \
+        'строка 7: период не рассчитан (Error): даты или коэффициент не читаются'
 
     # From stdin, and once more over its own output: the same protocol.
     "$cli" service - <"$fixture" >"$T/once" 2>"$T/err"
@@ -42,7 +44,7 @@ case_file() {
         '    1  01.01.2003  31.12.2003   +1.0:>    365     1/ 0/ 1' \
         "$separator" "${result}  5342    14/ 7/15" >"$T/want"
     run "$fixture" --period '01.01.2003,31.12.2003'
-    expect_status 0 "fixture and a period"
+    expect_status 3 "fixture and a period"
     expect_same "$T/out" "$T/want" "fixture and a period"
 
     : >"$T/empty"
@@ -164,8 +166,20 @@ case_utf8() {
         CP=UTF-8 lines "$separator" "${result}  4977    13/ 7/14"
     } >"$T/want"
     run "$T/in.txt" --encoding utf-8
-    expect_status 0 "utf-8"
+    expect_status 3 "utf-8"
     expect_same "$T/out" "$T/want" "utf-8"
+
+    # A byte order mark makes the protocol UTF-8 without --encoding; it leads the output too.
+    { printf '\xef\xbb\xbf'; cat "$T/in.txt"; } >"$T/marked.txt"
+    { printf '\xef\xbb\xbf'; cat "$T/want"; } >"$T/want-marked"
+    run "$T/marked.txt"
+    expect_same "$T/out" "$T/want-marked" "utf-8 with a byte order mark"
+    run "$T/marked.txt" --merge-overlaps
+    expect_same "$T/out" "$T/want-marked" "utf-8 with a byte order mark, merged"
+    # The merge reads the whole protocol first; it reports the same line.
+    run "$T/in.txt" --encoding utf-8 --merge-overlaps
+    expect_status 3 "utf-8, merged"
+    grep -q '^строка 7: ' "$T/err" || fail "merged: the wrong line is not named"
 }
 
 run_case "$case_name" "$@"

@@ -460,3 +460,30 @@ TEST_F(FileIoTest, SpoolKeepsBytesInMemoryAndBeyondItInAFile) {
         EXPECT_EQ(contents(path("out.txt")), "abcdefgh") << limit;
     }
 }
+
+TEST_F(FileIoTest, SpoolWritesStraightIntoAFileAtItsEndAndCutsItOffOnDiscard) {
+    put(path("out.txt"), "kept ");
+    const int fd = ::open(path("out.txt").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    ::lseek(fd, 0, SEEK_END);
+    {
+        OutputSpool spool(0);
+        ASSERT_TRUE(spool.WriteStraightTo(fd));
+        ASSERT_FALSE(spool.Write("table"));
+        EXPECT_EQ(contents(path("out.txt")), "kept table");
+        spool.Discard();
+        EXPECT_EQ(contents(path("out.txt")), "kept ");
+    }
+    OutputSpool spool(0);
+    ASSERT_TRUE(spool.WriteStraightTo(fd));
+    ASSERT_FALSE(spool.Write("table"));
+    EXPECT_FALSE(spool.CopyTo(fd));
+    ::close(fd);
+    EXPECT_EQ(contents(path("out.txt")), "kept table");
+
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    EXPECT_FALSE(OutputSpool().WriteStraightTo(pipeFds[1]));
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+}
