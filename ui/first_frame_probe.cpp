@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <time.h>
 
@@ -44,18 +45,26 @@ void append(const QString& path, const QByteArray& line) {
         report.write(line + '\n');
 }
 
-// The window's first paint is flushed to the screen in the same pass, so a zero timer started
-// from it fires once the frame is out.
+// The first frame is painted and flushed to the screen while the window handles its first
+// expose event, so the probe lets that event through itself and reports when it returns. The
+// native window exists once the widget is shown.
 class FirstFrameProbe final : public QObject {
 public:
     FirstFrameProbe(QWidget& window, const QString& reportPath, int settleMs)
-        : QObject(&window), m_reportPath(reportPath), m_settleMs(settleMs) {}
+        : QObject(&window), m_window(window), m_reportPath(reportPath), m_settleMs(settleMs) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !m_painted) {
-            m_painted = true;
-            QTimer::singleShot(0, this, &FirstFrameProbe::frameShown);
+        if (watched == &m_window && event->type() == QEvent::Show && !m_nativeWindow) {
+            m_nativeWindow = m_window.windowHandle();
+            if (m_nativeWindow)
+                m_nativeWindow->installEventFilter(this);
+        } else if (watched == m_nativeWindow && event->type() == QEvent::Expose && !m_frameShown &&
+                   m_nativeWindow->isExposed()) {
+            m_frameShown = true;
+            watched->event(event);
+            frameShown();
+            return true;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -69,9 +78,11 @@ private:
         });
     }
 
+    QWidget& m_window;
+    QWindow* m_nativeWindow = nullptr;
     QString m_reportPath;
     int m_settleMs;
-    bool m_painted = false;
+    bool m_frameShown = false;
 };
 
 }  // namespace
