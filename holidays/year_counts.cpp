@@ -160,21 +160,6 @@ MarkCounts& operator-=(MarkCounts& totals, const MarkCounts& less) {
     return totals;
 }
 
-DayCounts DayCountsOf(const KindCounts& days, const MarkCounts& marks) {
-    return {.Weekdays = days.weekdays,
-            .Saturdays = days.saturdays,
-            .Sundays = days.sundays,
-            .Holidays = marks.off.weekdays + marks.off.saturdays + marks.off.sundays,
-            .HolidaysOnWeekdays = marks.off.weekdays,
-            .HolidaysOnSaturdays = marks.off.saturdays,
-            .HolidaysOnSundays = marks.off.sundays,
-            .Worked = marks.worked,
-            .TransferredOnWeekdays = marks.transferred.weekdays,
-            .TransferredOnSaturdays = marks.transferred.saturdays,
-            .TransferredOnSundays = marks.transferred.sundays,
-            .Shortened = marks.shortened};
-}
-
 HolidayYear MakeHolidayYear(std::uint16_t year, const YearDays& days) {
     HolidayYear holidays;
     holidays.days = days;

@@ -85,7 +85,20 @@ MarkCounts CountMarks(const MonthMasks& month, const MonthDays& days);
 MarkCounts& operator+=(MarkCounts& totals, const MarkCounts& more);
 MarkCounts& operator-=(MarkCounts& totals, const MarkCounts& less);
 // The counters of days of each kind, whose marks are `marks`.
-DayCounts DayCountsOf(const KindCounts& days, const MarkCounts& marks);
+inline DayCounts DayCountsOf(const KindCounts& days, const MarkCounts& marks) {
+    return {.Weekdays = days.weekdays,
+            .Saturdays = days.saturdays,
+            .Sundays = days.sundays,
+            .Holidays = marks.off.weekdays + marks.off.saturdays + marks.off.sundays,
+            .HolidaysOnWeekdays = marks.off.weekdays,
+            .HolidaysOnSaturdays = marks.off.saturdays,
+            .HolidaysOnSundays = marks.off.sundays,
+            .Worked = marks.worked,
+            .TransferredOnWeekdays = marks.transferred.weekdays,
+            .TransferredOnSaturdays = marks.transferred.saturdays,
+            .TransferredOnSundays = marks.transferred.sundays,
+            .Shortened = marks.shortened};
+}
 
 // A year's days by kind, January first, and their counts per month and in the whole year.
 // Before 1583 no day has a weekday, so every count is 0.

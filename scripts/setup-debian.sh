@@ -18,7 +18,7 @@ test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     python3-numpy
-    xvfb xauth
+    xvfb xauth python3-xlib
     dpkg-dev file man-db appstream
     python3-openpyxl poppler-utils
 )

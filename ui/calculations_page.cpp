@@ -412,6 +412,10 @@ void CalculationsPage::ShowError(std::string_view message) {
     showBox(fromCp1251(message));
 }
 
+void CalculationsPage::ShowNotice(std::string_view message) {
+    emit noticeShown(fromCp1251(message));
+}
+
 void CalculationsPage::ShowFileError(const FileError& error) {
     showBox(fileErrorText(error, FileAction::Read));
 }

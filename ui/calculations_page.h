@@ -92,10 +92,14 @@ public:
     // CalculatorHost.
     void ShowError(std::string_view message) override;
     void ShowFileError(const FileError& error) override;
+    // Goes to the status line (noticeShown), not into a box.
+    void ShowNotice(std::string_view message) override;
     void SetBusy(bool busy) override;
     void ProcessPendingEvents() override;
 
 signals:
+    // A remark on the answer for the status line.
+    void noticeShown(const QString& text);
     // m_calculate "Расчет (F3)": the window's Calculate command.
     void calculateRequested();
 

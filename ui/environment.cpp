@@ -33,6 +33,8 @@ public:
     }
 };
 
+}  // namespace
+
 // Qt's own file dialog rather than the desktop's, which may speak another language; wide enough
 // for its columns, which are sized to their contents.
 void prepareFileDialog(QFileDialog& dialog) {
@@ -46,6 +48,8 @@ void prepareFileDialog(QFileDialog& dialog) {
         view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     }
 }
+
+namespace {
 
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
     const FocusReturn focus;

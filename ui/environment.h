@@ -3,6 +3,8 @@
 // tests pass their own, so no test ever blocks on a modal box or depends on the day it runs.
 #pragma once
 
+#include "holidays/shipped_calendars.h"
+
 #include <QDate>
 #include <QPointer>
 #include <QString>
@@ -12,6 +14,8 @@
 #include <string>
 
 #include <QWidget>
+
+class QFileDialog;
 
 namespace trimelan {
 
@@ -50,6 +54,10 @@ private:
     QPointer<QWidget> m_focus;
 };
 
+// Makes a file dialog Qt's own (in Russian, with the program's names for folders and drives),
+// in the detail view with columns fitted to their contents.
+void prepareFileDialog(QFileDialog& dialog);
+
 // The real boxes and dialogs of Qt. The file dialogs are Qt's own, in Russian throughout.
 class QtPrompter final : public Prompter {
 public:
@@ -70,6 +78,8 @@ struct Environment {
     std::string programDir;
     // The directory of the settings file, spelled alike; often the same one.
     std::string settingsDir;
+    // The folders of the shipped production calendars, first to last.
+    ShippedDirs shippedDirs = {};
 };
 
 // dd.mm.yyyy, the form the calculator reads.

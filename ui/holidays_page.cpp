@@ -1,7 +1,9 @@
 #include "ui/holidays_page.h"
 
 #include "edge/edge.h"
+#include "holidays/calendar_import.h"
 #include "holidays/month_statistics.h"
+#include "holidays/shipped_calendars.h"
 #include "toolkit/date.h"
 #include "ui/birthday.h"
 #include "ui/nvcalendar_widget.h"
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace trimelan {
 
@@ -203,6 +207,9 @@ void HolidaysPage::connectControls() {
             [this] { markKind(DayKind::Worked, &nvCalendar::MarkWorkedDay); });
     connect(m_calendarWidget->markShortenedAction(), &QAction::triggered, this,
             [this] { markKind(DayKind::Shortened, &nvCalendar::MarkShortenedDay); });
+    connect(m_calendarWidget->N8(), &QAction::triggered, this, &HolidaysPage::N8Click);
+    connect(m_calendarWidget->importCalendarAction(), &QAction::triggered, this,
+            &HolidaysPage::importCalendarClick);
     connect(m_toDate1, &QPushButton::clicked, this, &HolidaysPage::Button3Click);
     connect(m_toDate2, &QPushButton::clicked, this, &HolidaysPage::Button4Click);
 
@@ -218,6 +225,7 @@ HolidaysPage::~HolidaysPage() {
 }
 
 void HolidaysPage::startup() {
+    m_calendar.setShippedCalendarDirs(m_env.shippedDirs);
     m_calendar.setHolidayNameDirDays(m_env.programDir);
     m_calendar.setDate(calDateOf(m_env.today()));
     // A calendar made with its folder read the year before anyone listened: the clerk learns of
@@ -328,6 +336,96 @@ void HolidaysPage::markKind(DayKind kind, bool (nvCalendar::*mark)(std::uint16_t
 
 void HolidaysPage::N5Click() {
     m_calendar.setDate(calDateOf(m_env.today()));
+}
+
+namespace {
+
+bool anyMarks(const YearDays& days) {
+    return std::any_of(days.begin(), days.end(),
+                       [](const MonthDays& m) { return m != MonthDays{}; });
+}
+
+QString importErrorText(const YearImportError& error) {
+    using Stage = YearImportError::Stage;
+    switch (error.stage) {
+        case Stage::ReadCalendar:
+        case Stage::ReadYearFile:
+            return fileErrorText(error.file, FileAction::Read) +
+                   QStringLiteral(" Ничего не записано.");
+        case Stage::Calendar:
+            return QStringLiteral(
+                       "Файл «%1» не является производственным календарем: %2. "
+                       "Ничего не записано.")
+                .arg(pathToQString(error.file.path),
+                     fromCp1251(CalendarXmlErrorText(error.calendar)));
+        case Stage::WriteYearFile:
+            break;
+    }
+    return fileErrorText(error.file, FileAction::Write);
+}
+
+}  // namespace
+
+void HolidaysPage::reloadYear() {
+    if (const std::optional<FileError> error = m_calendar.LoadHolidays())
+        m_env.prompter.showError(this, fileErrorText(*error, FileAction::Read));
+    m_calendarWidget->update();
+    ShowMonthStatistics();
+}
+
+void HolidaysPage::N8Click() {
+    const std::uint16_t year = m_calendar.Year();
+    const ReadResult shipped = ReadShippedYear(m_env.shippedDirs, year);
+    if (shipped.status == ReadStatus::Failed) {
+        m_env.prompter.showError(this, fileErrorText(shipped.error, FileAction::Read));
+        return;
+    }
+    if (shipped.status == ReadStatus::Missing) {
+        m_env.prompter.showInformation(
+            this, QStringLiteral("Производственного календаря %1 года в программе нет.").arg(year));
+        return;
+    }
+    // The shown month's own marks go to the file first, so that the question sees them.
+    if (const std::optional<FileError> error = m_calendar.SaveHolidays()) {
+        m_env.prompter.showError(this, fileErrorText(*error, FileAction::Write));
+        return;
+    }
+    const YearDays days = ReadYearDays(shipped.lines, year);
+    const YearDays marks = ReadYearDays(m_calendar.HolidayLines(), year);
+    if (anyMarks(marks) && marks != days &&
+        !m_env.prompter.confirm(
+            this,
+            QStringLiteral("Заменить отметки %1 года производственным календарем?").arg(year)))
+        return;
+    if (const std::optional<YearImportError> error =
+            ReplaceYearDays(m_env.programDir + m_calendar.HolidayFileName(year), days)) {
+        m_env.prompter.showError(this, importErrorText(*error));
+        return;
+    }
+    reloadYear();
+}
+
+void HolidaysPage::importCalendarClick() {
+    const QString path = m_env.prompter.openFileName(
+        this, QStringLiteral("Импорт производственного календаря"),
+        QStringLiteral("Производственный календарь (*.xml);;Все файлы (*)"));
+    if (path.isEmpty())
+        return;
+    if (const std::optional<FileError> error = m_calendar.SaveHolidays()) {
+        m_env.prompter.showError(this, fileErrorText(*error, FileAction::Write));
+        return;
+    }
+    m_calendar.HolidayFileName(m_calendar.Year());  // normalises the extension
+    const YearImport import = ImportCalendarFile(pathFromQString(path), m_env.programDir,
+                                                 m_calendar.HolidayFileExtDays());
+    if (import.error) {
+        m_env.prompter.showError(this, importErrorText(*import.error));
+        return;
+    }
+    if (import.year == m_calendar.Year())
+        reloadYear();
+    else
+        m_calendar.setYear(import.year);
 }
 
 QString HolidaysPage::shortDateText() const {

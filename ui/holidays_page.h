@@ -97,6 +97,13 @@ private:
     // The production calendar's kinds on the selected day: refused with a box when the day
     // cannot take it, else marked and saved.
     void markKind(DayKind kind, bool (nvCalendar::*mark)(std::uint16_t));
+    // N8: the shown year's marks from the shipped production calendar, after a question when
+    // they would replace marks the year has.
+    void N8Click();
+    // A production calendar's XML file into its year; the page then shows that year.
+    void importCalendarClick();
+    // After the year's file was replaced behind the calendar's back: load and show it again.
+    void reloadYear();
     void Button3Click();
     void Button4Click();
 

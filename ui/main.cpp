@@ -188,8 +188,10 @@ int main(int argc, char* argv[]) {
     speakRussian(qtTranslator);
     trimelan::QtPrompter prompter;
     const trimelan::ProgramDirResult dirs = programDirectories(prompter, line.dataDir);
-    trimelan::Environment env{prompter, [] { return QDate::currentDate(); }, dirs.dir,
-                              dirs.settingsDir};
+    trimelan::Environment env{
+        prompter, [] { return QDate::currentDate(); }, dirs.dir, dirs.settingsDir,
+        trimelan::ShippedCalendarDirs(trimelan::pathFromQString(QApplication::applicationDirPath()),
+                                      trimelan::EnvironmentProbe(environ))};
     trimelan::TForm1 form(env);
     form.show();
     if (line.screenshotDir)

@@ -58,11 +58,12 @@ nvCalendarWidget::nvCalendarWidget(nvCalendar& calendar, QWidget* parent)
     m_goToToday =
         addMenuAction(this, m_menu, "N5", QStringLiteral("Перейти на \"Сегодня\""), Qt::Key_F2);
     m_menu->addSeparator()->setObjectName(QStringLiteral("N7"));
-    m_hiddenItem = addMenuAction(
+    m_defaultHolidays = addMenuAction(
         this, m_menu, "N8", QStringLiteral("\"Создать\" Праздники по умолчанию за текущий Год"),
         QKeySequence());
-    // Kept for the menu's shape; creating a year's default holidays is not offered.
-    m_hiddenItem->setVisible(false);
+    m_importCalendar =
+        addMenuAction(this, m_menu, "ImportCalendar",
+                      QStringLiteral("Импорт производственного календаря…"), QKeySequence());
 
     m_calendar.OnRepaint = [this] { update(); };
 }

@@ -13,7 +13,8 @@
 //   m_markHoliday, m_unmarkHoliday  N2, N3
 //   m_markTransferred               MarkTransferredDay
 //   m_markWorked, m_markShortened   MarkWorkedDay, MarkShortenedDay
-//   m_goToToday, m_hiddenItem       N5, N8
+//   m_goToToday, m_defaultHolidays  N5, N8
+//   m_importCalendar                ImportCalendar
 #pragma once
 
 #include "holidays/nv_calendar.h"
@@ -41,8 +42,11 @@ public:
     QAction* markTransferredAction() const { return m_markTransferred; }  // Shift+F7
     QAction* markWorkedAction() const { return m_markWorked; }            // F9
     QAction* markShortenedAction() const { return m_markShortened; }      // F6
-    QAction* N5() const { return m_goToToday; }   // "Перейти на \"Сегодня\"", F2
-    QAction* N8() const { return m_hiddenItem; }  // hidden; does nothing
+    QAction* N5() const { return m_goToToday; }  // "Перейти на \"Сегодня\"", F2
+    // The shown year from the shipped production calendar.
+    QAction* N8() const { return m_defaultHolidays; }
+    // "Импорт производственного календаря…": a calendar's XML file into its year.
+    QAction* importCalendarAction() const { return m_importCalendar; }
 
     // The rectangle of a grid cell (column 0..6, row 0..6; row 0 holds the weekday names).
     QRect cellRect(int column, int row) const;
@@ -74,7 +78,8 @@ private:
     QAction* m_markWorked = nullptr;
     QAction* m_markShortened = nullptr;
     QAction* m_goToToday = nullptr;
-    QAction* m_hiddenItem = nullptr;
+    QAction* m_defaultHolidays = nullptr;
+    QAction* m_importCalendar = nullptr;
 };
 
 }  // namespace trimelan

@@ -1,19 +1,32 @@
 #include "ui/screenshots.h"
 
+#include "calculator/batch.h"
+#include "documents/print_document.h"
 #include "edge/edge.h"
 #include "ui/about_box.h"
 #include "ui/calculations_page.h"
 #include "ui/dlg_list_calc.h"
+#include "ui/environment.h"
+#include "ui/print_actions.h"
 #include "ui/tform1.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -62,6 +75,74 @@ void fillTermsPage(TForm1& form) {
     press("EarnedCalculate");
 }
 
+// A popup menu over a widget, for its picture.
+bool saveMenu(QMenu* menu, QWidget* over, const QDir& dir, const QString& name) {
+    menu->popup(over->mapToGlobal(QPoint(over->width() / 2, over->height() / 2)));
+    const bool saved = save(menu, dir, name);
+    menu->hide();
+    return saved;
+}
+
+// Two periods, one of them a year and a half, totalled: the protocol's widest lines.
+void fillServicePage(TForm1& form) {
+    const auto type = [&](const char* name, const QString& text) {
+        if (auto* field = form.findChild<QLineEdit*>(QLatin1String(name)))
+            field->setText(text);
+    };
+    const auto press = [&](const char* name) {
+        if (auto* button = form.findChild<QPushButton*>(QLatin1String(name)))
+            button->click();
+    };
+    type("EditDate1", QStringLiteral("01.09.1998"));
+    type("EditDate2", QStringLiteral("31.12.2000"));
+    press("BitBtn8");
+    type("EditDate1", QStringLiteral("01.01.2001"));
+    type("EditDate2", QStringLiteral("30.06.2004"));
+    if (auto* yearAndHalf = form.findChild<QCheckBox*>(QStringLiteral("CheckBox2")))
+        yearAndHalf->setChecked(true);
+    press("BitBtn8");
+    press("BitBtn9");
+}
+
+// The print preview of the results table, shown without its own event loop.
+bool savePrintPreview(TForm1& form, const QDir& dir) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, &form);
+    const documents::PrintJob job =
+        printJob(QStringLiteral("Расчёт по файлу «Отпуска.txt»"), calculationStamp(),
+                 form.resultsDialog()
+                     ->findChild<QPlainTextEdit*>(QStringLiteral("List1"))
+                     ->toPlainText()
+                     .split(QLatin1Char('\n')),
+                 BatchHeading().size());
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&job](QPrinter* device) { documents::PaintPrintJob(*device, job); });
+    preview.resize(760, 640);
+    return saveShown(&preview, dir, QStringLiteral("print-preview.png"));
+}
+
+// Qt's file dialog as the program opens it, over a folder with a sheet and a subfolder.
+bool saveFileDialog(TForm1& form, const QDir& dir) {
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("Архив"));
+    QFile sheet(QDir(folder.path()).filePath(QStringLiteral("отпуска.csv")));
+    if (sheet.open(QIODevice::WriteOnly))
+        sheet.write("1;01.03.2001;28;\r\n");
+    sheet.close();
+    QFileDialog dialog(&form, QStringLiteral("Открыть таблицу"), folder.path(),
+                       TDlgListCalc::sheetFileFilter());
+    prepareFileDialog(dialog);
+    dialog.show();
+    // The listing fills in from a thread of its own.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1500)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const bool saved = save(&dialog, dir, QStringLiteral("file-dialog.png"));
+    dialog.hide();
+    return saved;
+}
+
 }  // namespace
 
 bool saveScreenshots(TForm1& form, const QString& dirName) {
@@ -74,12 +155,23 @@ bool saveScreenshots(TForm1& form, const QString& dirName) {
         QStringLiteral("page-3-holidays.png"), QStringLiteral("page-4-service.png"),
         QStringLiteral("page-5-terms.png")};
     fillTermsPage(form);
+    fillServicePage(form);
     for (int i = 0; i < pages.size(); ++i) {
         form.notebook()->setCurrentIndex(i);
         saved = save(&form, dir, pages.at(i)) && saved;
     }
     form.notebook()->setCurrentIndex(0);
-
+    if (auto* spreadsheet = form.findChild<QCheckBox*>(QStringLiteral("CheckBox4")))
+        spreadsheet->setChecked(true);
+    saved = save(&form, dir, QStringLiteral("spreadsheet-switch.png")) && saved;
+    if (auto* spreadsheet = form.findChild<QCheckBox*>(QStringLiteral("CheckBox4")))
+        spreadsheet->setChecked(false);
+    if (auto* date1 = form.findChild<QLineEdit*>(QStringLiteral("Edit1"))) {
+        date1->selectAll();
+        saved = saveMenu(form.findChild<QMenu*>(QStringLiteral("PopupMenu2")), date1, dir,
+                         QStringLiteral("date-menu.png")) &&
+                saved;
+    }
     saved = saveShown(form.aboutBox(), dir, QStringLiteral("about.png")) && saved;
 
     // A batch of the kinds of line a clerk writes: a date plus days, a span, a failure, a remark.
@@ -90,6 +182,8 @@ bool saveScreenshots(TForm1& form, const QString& dirName) {
     form.calculationsPage()->runBatch(table);
     form.resultsDialog()->setLines(table);
     saved = saveShown(form.resultsDialog(), dir, QStringLiteral("results.png")) && saved;
+    saved = savePrintPreview(form, dir) && saved;
+    saved = saveFileDialog(form, dir) && saved;
     return saved;
 }
 

@@ -171,7 +171,7 @@ QGroupBox* ServicePage::createProtocolGroup(const QFont& fixedFont) {
     const int frame = 2 * m_protocol->frameWidth() +
                       static_cast<int>(2 * m_protocol->document()->documentMargin());
     m_protocol->setMinimumWidth(
-        QFontMetrics(fixedFont).horizontalAdvance(QString(ProtocolLineWidth, QLatin1Char('0'))) +
+        m_protocol->fontMetrics().horizontalAdvance(QString(ProtocolLineWidth, QLatin1Char('0'))) +
         frame + m_protocol->verticalScrollBar()->sizeHint().width() + 2);
     m_protocol->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* protocolBox = new QVBoxLayout(protocol);

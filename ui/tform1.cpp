@@ -163,6 +163,7 @@ void TForm1::connectControls() {
     connect(m_enterItem, &QAction::triggered, this, &TForm1::N6Click);
 
     connect(m_calculations, &CalculationsPage::calculateRequested, this, &TForm1::BitBtn3Click);
+    connect(m_calculations, &CalculationsPage::noticeShown, this, &TForm1::showNotice);
     connect(m_exit, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     connect(m_about, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(m_notebook, &QTabWidget::currentChanged, this, &TForm1::TN1Change);
@@ -241,6 +242,11 @@ void TForm1::writeStatusLine() {
     const CalDate date = calDateOf(today);
     m_statusLine->setText(QStringLiteral("Сегодня : ") + dateText(today) + QStringLiteral(" -> ") +
                           fromCp1251(WeekdayName(true, date.Day, date.Month, date.Year)));
+}
+
+void TForm1::showNotice(const QString& text) {
+    writeStatusLine();
+    m_statusLine->setText(m_statusLine->text() + QStringLiteral("   ") + text);
 }
 
 void TForm1::BitBtn3Click() {

@@ -83,6 +83,8 @@ private:
     void StartupStep();
     void firstActivation();
     void writeStatusLine();
+    // A remark on the last answer after the status line's date.
+    void showNotice(const QString& text);
     void runBatch();
     void runSheetBatch();
     void N6Click();

@@ -8,7 +8,9 @@
 #include "ui/birthday.h"
 #include "ui/nvcalendar_widget.h"
 
+#include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -17,6 +19,8 @@
 #include <QSpinBox>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 using trimelan::CalDate;
 using trimelan::HolidaysPage;
@@ -71,6 +75,21 @@ class HolidaysPageTest : public QObject {
     void focusSpin(QSpinBox* spinEdit) {
         spinEdit->setFocus();
         QVERIFY(spinEdit->hasFocus());
+    }
+
+    // A shipped calendar folder inside the temporary folder, with the given year files.
+    void shipCalendars(const std::vector<std::pair<QString, QByteArray>>& files) {
+        const QString dir = fx->dataPath(QStringLiteral("shipped"));
+        QVERIFY(QDir().mkpath(dir));
+        for (const auto& [name, bytes] : files) {
+            QFile file(dir + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        fx->env.shippedDirs = {dir.toStdString() + '/'};
+    }
+    QAction* menuAction(const char* name) const {
+        return grid()->findChild<QAction*>(QLatin1String(name));
     }
 
 private slots:
@@ -353,6 +372,82 @@ private slots:
         boxes = fx->prompter.takeBoxes();
         QCOMPARE(boxes.size(), std::size_t(2));
         QCOMPARE(boxes[0].kind, Box::Beep);
+    }
+
+    void defaultHolidaysFillTheShownYearAfterAQuestion() {
+        fx->today = QDate(2024, 5, 15);
+        shipCalendars({{QStringLiteral("YE2024.cnv"), "01:> 1 2\r\n05:> 1 9\r\n05:S> 8\r\n"}});
+        fx->writeDataFile(QStringLiteral("YE2024.cnv"), "; office\r\n03:> 7\r\n");
+        startPage();
+        QAction* n8 = menuAction("N8");
+        QVERIFY(n8->isVisible());
+        QCOMPARE(n8->text(), QStringLiteral("\"Создать\" Праздники по умолчанию за текущий Год"));
+
+        fx->prompter.confirmAnswers = {false};
+        n8->trigger();
+        std::vector<Box> boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].kind, Box::Confirm);
+        QCOMPARE(boxes[0].text,
+                 QStringLiteral("Заменить отметки 2024 года производственным календарем?"));
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2024.cnv")),
+                 QByteArray("; office\r\n03:> 7\r\n"));
+
+        fx->prompter.confirmAnswers = {true};
+        n8->trigger();
+        QCOMPARE(fx->prompter.takeBoxes().size(), std::size_t{1});
+        QCOMPARE(fx->readDataFile(QStringLiteral("YE2024.cnv")),
+                 QByteArray("; office\r\n03:>\r\n01:> 1 2\r\n02:>\r\n04:>\r\n05:> 1 9\r\n"
+                            "05:S> 8\r\n06:>\r\n07:>\r\n08:>\r\n09:>\r\n10:>\r\n11:>\r\n"
+                            "12:>\r\n"));
+        QCOMPARE(calendar->HolidaySet(), (1u << 1) | (1u << 9));
+
+        // A year that has the shipped marks already, or none at all, is filled without asking.
+        n8->trigger();
+        QVERIFY(fx->prompter.takeBoxes().empty());
+        calendar->setYear(2031);
+        n8->trigger();
+        boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), std::size_t{1});
+        QCOMPARE(boxes[0].kind, Box::Information);
+        QVERIFY(!QFile::exists(fx->dataPath(QStringLiteral("YE2031.cnv"))));
+    }
+
+    void importReadsACalendarIntoItsYear() {
+        fx->today = QDate(2024, 5, 15);
+        startPage();
+        const QString good = fx->dataPath(QStringLiteral("good.xml"));
+        const QString bad = fx->dataPath(QStringLiteral("bad.xml"));
+        fx->writeDataFile(QStringLiteral("good.xml"),
+                          "<calendar year=\"2025\"><days><day d=\"05.02\" t=\"1\"/>"
+                          "<day d=\"05.01\" t=\"1\" h=\"5\"/></days></calendar>");
+        fx->writeDataFile(QStringLiteral("bad.xml"),
+                          "<calendar year=\"2025\"><days><day d=\"02.29\" t=\"1\"/></days>");
+        QAction* import = menuAction("ImportCalendar");
+        QVERIFY(import->isVisible());
+
+        fx->prompter.openAnswers = {bad};
+        import->trigger();
+        std::vector<Box> boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), std::size_t{2});
+        QCOMPARE(boxes[0].kind, Box::OpenFile);
+        QVERIFY(boxes[0].filter.contains(QStringLiteral("*.xml")));
+        QCOMPARE(boxes[1].kind, Box::Error);
+        QVERIFY(boxes[1].text.contains(bad));
+        QVERIFY(boxes[1].text.contains(QStringLiteral("Ничего не записано")));
+        QVERIFY(!QFile::exists(fx->dataPath(QStringLiteral("YE2025.cnv"))));
+        QCOMPARE(shown(), QDate(2024, 5, 15));
+
+        fx->prompter.openAnswers = {good};
+        import->trigger();
+        QCOMPARE(fx->prompter.takeBoxes().size(), std::size_t{1});
+        QCOMPARE(shown(), QDate(2025, 5, 15));
+        QCOMPARE(calendar->HolidaySet(), (1u << 1) | (1u << 2));
+        QCOMPARE(calendar->LoadedMonthDays().transferred, 1u << 2);
+
+        fx->prompter.openAnswers = {QString()};  // cancelled: nothing happens
+        import->trigger();
+        QCOMPARE(fx->prompter.takeBoxes().size(), std::size_t{1});
     }
 };
 

@@ -225,6 +225,25 @@ private slots:
         QCOMPARE(child<QLabel>("Label20")->text(), QStringLiteral("Сегодня : 16.05.2001 -> Среда"));
     }
 
+    void yearsWithoutHolidaysAreNamedOnTheStatusLine() {
+        fx->writeDataFile(QStringLiteral("YE2001.cnv"), "05:> 1 9\r\n");
+        start();
+        child<RadioGroup>("RadioGroup2")->button(NoWeekends)->click();
+        child<QCheckBox>("CheckBox1")->setChecked(true);
+        edit("Edit1")->setText(QStringLiteral("01.12.2001"));
+        child<CountEdit>("SpinEdit1")->setText(QStringLiteral("300"));
+        QTest::keyClick(form.get(), Qt::Key_F3);
+        QCOMPARE(child<QLabel>("Label20")->text(),
+                 QStringLiteral("Сегодня : 15.05.2001 -> Вторник   Для 2002, 2003 годов "
+                                "праздники не заданы"));
+        QVERIFY(fx->prompter.takeBoxes().empty());  // no box
+
+        child<QCheckBox>("CheckBox1")->setChecked(false);
+        QTest::keyClick(form.get(), Qt::Key_F3);
+        QCOMPARE(child<QLabel>("Label20")->text(),
+                 QStringLiteral("Сегодня : 15.05.2001 -> Вторник"));
+    }
+
     void countedCalculationLeavesTheHolidaysPageAsItWas() {
         const QByteArray year2001 = "05:> 1 9\r\n12:> 31\r\n";
         const QByteArray year2002 = "01:> 1 2 3 4 7\r\n";
