@@ -261,6 +261,33 @@ case_year() {
     done
 }
 
+# The official calendars: every year 2013-2027 gives the same production calendar from the shipped
+# year file (nothing in the data folder) and after importing its calendar into an empty folder.
+case_production() {
+    local calendars y
+    calendars="$(cd "$(dirname "$0")/../../data/calendars/ru" && pwd)"
+    for y in $(seq 2013 2027); do
+        mkdir "$T/shipped-$y" "$T/imported-$y"
+        run year "$y" --data-dir "$T/shipped-$y" --encoding utf-8
+        expect_status 0 "year $y, shipped"
+        cp "$T/out" "$T/shipped.txt"
+        [[ -z "$(ls "$T/shipped-$y")" ]] || fail "year $y wrote into the data folder"
+        run holiday import "$calendars/xml/$y.xml" --data-dir "$T/imported-$y"
+        expect_status 0 "import $y"
+        run year "$y" --data-dir "$T/imported-$y" --encoding utf-8
+        expect_same "$T/out" "$T/shipped.txt" "year $y: imported as shipped"
+        case "$y" in
+            2024) grep -qx 'Итого            248       118      1979    1780,6    1185,4' "$T/out" ||
+                fail "2024: 248 days, 1979 hours" ;;
+            2025) grep -q '^Итого            247 .*  1972 ' "$T/out" || fail "2025: 247 days, 1972 hours" ;;
+        esac
+    done
+    mkdir "$T/empty"
+    run month 2024 4 --data-dir "$T/empty" --encoding utf-8
+    grep -qx 'Рабочих дней = 21' "$T/out" || fail "April 2024: 21 days"
+    grep -qx 'Норма часов (40 ч/нед) = 168' "$T/out" || fail "April 2024: 168 hours"
+}
+
 # Year files in the format before the day kinds give the very bytes the program gave then: the
 # expected outputs in regression/expected were recorded with that program on regression/data.
 case_regression() {
