@@ -223,6 +223,7 @@ void TForm1::connectControls() {
 
     connect(m_calculations, &CalculationsPage::calculateRequested, this, &TForm1::BitBtn3Click);
     connect(m_calculations, &CalculationsPage::noticeShown, this, &TForm1::showNotice);
+    connect(m_termsPage, &TermsPage::noticeShown, this, &TForm1::showNotice);
     connect(m_exit, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     connect(m_about, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(m_notebook, &QTabWidget::currentChanged, this, &TForm1::TN1Change);
@@ -309,7 +310,8 @@ void TForm1::writeStatusLine() {
 
 void TForm1::showNotice(const QString& text) {
     writeStatusLine();
-    m_statusLine->setText(m_statusLine->text() + QStringLiteral("   ") + text);
+    if (!text.isEmpty())
+        m_statusLine->setText(m_statusLine->text() + QStringLiteral("   ") + text);
 }
 
 void TForm1::BitBtn3Click() {

@@ -93,7 +93,7 @@ private:
     void StartupStep();
     void firstActivation();
     void writeStatusLine();
-    // A remark on the last answer after the status line's date.
+    // A remark on the last answer after the status line's date; empty: the date alone.
     void showNotice(const QString& text);
     void runBatch();
     void runSheetBatch();

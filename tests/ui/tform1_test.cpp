@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -272,6 +273,36 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_F3);
         QCOMPARE(child<QLabel>("Label20")->text(),
                  QStringLiteral("Сегодня : 15.05.2001 -> Вторник"));
+    }
+
+    // The terms page's answers remark on the status line too, and the next answer without a
+    // remark takes it away.
+    void termsPageNamesYearsWithoutHolidaysOnTheStatusLine() {
+        fx->writeDataFile(QStringLiteral("YE2025.cnv"), "03:> 8\r\n");
+        start();
+        const QString today = QStringLiteral("Сегодня : 15.05.2001 -> Вторник");
+        edit("TermEvent")->setText(QStringLiteral("15.01.2031"));
+        edit("TermCount")->setText(QStringLiteral("1"));
+        child<QComboBox>("TermUnit")->setCurrentIndex(2);  // months
+        child<QPushButton>("TermCalculate")->click();
+        QCOMPARE(edit("TermEnd")->text(), QStringLiteral("17.02.2031"));
+        QCOMPARE(child<QLabel>("Label20")->text(),
+                 today + QStringLiteral("   Для 2031 года праздники не заданы"));
+        QVERIFY(fx->prompter.takeBoxes().empty());  // no box
+
+        edit("TermEvent")->setText(QStringLiteral("08.02.2025"));
+        child<QPushButton>("TermCalculate")->click();
+        QCOMPARE(edit("TermEnd")->text(), QStringLiteral("10.03.2025"));
+        QCOMPARE(child<QLabel>("Label20")->text(), today);
+
+        // 14 days from 25.12.2029: seven in 2029, seven in 2030, back on Tuesday 08.01.2030.
+        edit("LeaveStart")->setText(QStringLiteral("25.12.2029"));
+        edit("LeaveDays")->setText(QStringLiteral("14"));
+        child<QPushButton>("LeaveCalculate")->click();
+        QCOMPARE(edit("LeaveLast")->text(), QStringLiteral("07.01.2030"));
+        QCOMPARE(edit("LeaveBack")->text(), QStringLiteral("08.01.2030"));
+        QCOMPARE(child<QLabel>("Label20")->text(),
+                 today + QStringLiteral("   Для 2029, 2030 годов праздники не заданы"));
     }
 
     void countedCalculationLeavesTheHolidaysPageAsItWas() {
