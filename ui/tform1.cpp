@@ -114,6 +114,7 @@ void TForm1::buildPage(int index) {
         page = m_calendarPage;
     } else if (index == TermsPageIndex && !m_termsPage) {
         page = m_termsPage = new TermsPage(m_env, *m_holidayCalendar, host);
+        connect(m_termsPage, &TermsPage::noticeShown, this, &TForm1::showNotice);
     }
     if (!page)
         return;
@@ -223,7 +224,6 @@ void TForm1::connectControls() {
 
     connect(m_calculations, &CalculationsPage::calculateRequested, this, &TForm1::BitBtn3Click);
     connect(m_calculations, &CalculationsPage::noticeShown, this, &TForm1::showNotice);
-    connect(m_termsPage, &TermsPage::noticeShown, this, &TForm1::showNotice);
     connect(m_exit, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     connect(m_about, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
     connect(m_notebook, &QTabWidget::currentChanged, this, &TForm1::TN1Change);
