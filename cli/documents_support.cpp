@@ -17,18 +17,30 @@ using documents::DocumentError;
 using documents::DocumentsModule;
 using documents::SheetFormat;
 
-// The module, loaded once; nullptr after a message.
-const DocumentsModule* documentsModule(const CommandContext& context) {
-    static std::unique_ptr<DocumentsModule> loaded;
+// A module, loaded once; nullptr after a message.
+const DocumentsModule* loadedModule(const CommandContext& context, std::string_view name,
+                                    std::unique_ptr<DocumentsModule>& loaded) {
     if (loaded)
         return loaded.get();
-    auto module = DocumentsModule::Load(context.executableDir);
+    auto module = DocumentsModule::Load(context.executableDir, name);
     if (std::string* reason = std::get_if<std::string>(&module)) {
         PrintError(*reason);
         return nullptr;
     }
     loaded = std::move(std::get<std::unique_ptr<DocumentsModule>>(module));
     return loaded.get();
+}
+
+// The spreadsheet module: no Qt.
+const DocumentsModule* sheetsModule(const CommandContext& context) {
+    static std::unique_ptr<DocumentsModule> loaded;
+    return loadedModule(context, documents::SheetsModuleName, loaded);
+}
+
+// The print module, for --pdf only.
+const DocumentsModule* printModule(const CommandContext& context) {
+    static std::unique_ptr<DocumentsModule> loaded;
+    return loadedModule(context, documents::PrintModuleName, loaded);
 }
 
 std::string stampNow() {
@@ -64,7 +76,7 @@ std::optional<SheetFormat> outputFormat(const ParsedArguments& arguments, const 
 
 bool WriteTablePdf(const CommandContext& context, const std::string& path, const std::string& title,
                    const Lines& table, std::size_t headingLines, bool utf8Lines) {
-    const DocumentsModule* module = documentsModule(context);
+    const DocumentsModule* module = printModule(context);
     if (!module)
         return false;
     documents::PrintJob job;
@@ -92,7 +104,7 @@ int RunSheetBatch(const CommandContext& context, const ParsedArguments& argument
         if (!writeFormat)
             return ExitUsage;
     }
-    const DocumentsModule* module = documentsModule(context);
+    const DocumentsModule* module = sheetsModule(context);
     if (!module)
         return ExitFileError;
     std::variant<documents::Sheet, DocumentError> read =

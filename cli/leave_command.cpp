@@ -81,6 +81,7 @@ int runLeaveDays(const CommandContext& context, const ParsedArguments& arguments
         FindLeaveDays(*start, static_cast<std::int32_t>(*days), workCalendar);
     if (!outcome.days)
         return ReportLabourError(outcome.error);
+    WarnOfYearsWithoutHolidays(workCalendar);
     return WriteOut(DateLine(outcome.days->lastDay) + DateLine(outcome.days->backToWork))
                ? ExitOk
                : ExitFileError;

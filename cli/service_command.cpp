@@ -121,8 +121,6 @@ Lines protocolToOutput(const Lines& protocol, const Lines& fileLines, const Line
     return out;
 }
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // A period line that the totals marked as wrong ends so.
 bool markedWrong(std::string_view line) {
     return line.ends_with(":>  Error");
@@ -189,12 +187,12 @@ std::optional<int> streamProtocol(const std::string& path, std::optional<TextEnc
                 started = true;
                 // Without --encoding a byte order mark makes the protocol UTF-8, and the
                 // protocol printed follows it unless a terminal has its own encoding.
-                if (!given && block.starts_with(kByteOrderMark)) {
-                    block.remove_prefix(kByteOrderMark.size());
+                if (!given && block.starts_with(Utf8ByteOrderMark)) {
+                    block.remove_prefix(Utf8ByteOrderMark.size());
                     utf8In = true;
                     utf8Out = terminal ? utf8Out : true;
                     if (utf8Out)
-                        emit(kByteOrderMark);
+                        emit(Utf8ByteOrderMark);
                 }
             }
             for (const std::string_view line : SplitLines(block))
@@ -304,8 +302,7 @@ int runService(const CommandContext& context, std::span<const std::string> args)
         fileLines = std::move(*lines);
         // Without --encoding a byte order mark makes the protocol UTF-8, as in the stream.
         if (!arguments->value(EncodingOption.name) && !fileLines.empty() &&
-            fileLines.front().starts_with(kByteOrderMark)) {
-            fileLines.front().erase(0, kByteOrderMark.size());
+            TakeUtf8ByteOrderMark(fileLines.front())) {
             inputEncoding = TextEncoding::Utf8;
             if (!context.stdoutTerminal)
                 outputEncoding = TextEncoding::Utf8;
@@ -338,7 +335,7 @@ int runService(const CommandContext& context, std::span<const std::string> args)
                    ? (wrong > 0 ? ExitFailedLines : ExitOk)
                    : ExitFileError;
     }
-    if (!WriteOut((marked ? std::string(kByteOrderMark) : std::string()) + JoinLines(protocol)))
+    if (!WriteOut((marked ? std::string(Utf8ByteOrderMark) : std::string()) + JoinLines(protocol)))
         return ExitFileError;
     return wrong > 0 ? ExitFailedLines : ExitOk;
 }

@@ -122,6 +122,7 @@ int runTerm(const CommandContext& context, std::span<const std::string> args) {
     const TermOutcome outcome = FindTermEnd(request, workCalendar);
     if (!outcome.end)
         return ReportLabourError(outcome.error);
+    WarnOfYearsWithoutHolidays(workCalendar);
     std::string text = DateLine(outcome.end->last);
     if (outcome.end->movedFrom)
         text += movedLine(*outcome.end, codes->stdoutEncoding());

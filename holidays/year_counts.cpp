@@ -115,8 +115,29 @@ KindCounts PlainYearDays(std::int32_t from, std::int32_t to) {
     return days;
 }
 
-int YearLayoutIndex(std::uint16_t year) {
+namespace {
+
+int layoutByWeekday(std::uint16_t year) {
     return 2 * (WeekdayIso(1, 1, year) - 1) + (IsGregorianLeap(year) ? 1 : 0);
+}
+
+// The layouts repeat every 400 years, which are whole weeks: a table of one cycle (from 2000)
+// spares the walks a weekday calculation at every jump.
+std::array<std::int8_t, YearsPerCycle> buildCycleLayouts() {
+    std::array<std::int8_t, YearsPerCycle> layouts{};
+    for (std::int32_t i = 0; i < YearsPerCycle; ++i)
+        layouts[static_cast<std::size_t>(i)] =
+            static_cast<std::int8_t>(layoutByWeekday(static_cast<std::uint16_t>(2000 + i)));
+    return layouts;
+}
+
+}  // namespace
+
+int YearLayoutIndex(std::uint16_t year) {
+    if (year < MinYear)
+        return layoutByWeekday(year);
+    static const std::array<std::int8_t, YearsPerCycle> layouts = buildCycleLayouts();
+    return layouts[year % YearsPerCycle];
 }
 
 MarkCounts CountMarks(const MonthMasks& month, const MonthDays& days) {

@@ -12,17 +12,6 @@ LeaveOutcome failure(std::string_view message) {
     return outcome;
 }
 
-std::optional<CalDate> walked(const WalkResult& walk, LeaveOutcome& outcome) {
-    if (walk.ok)
-        return walk.date;
-    if (walk.error) {
-        outcome.error.file = walk.error;
-    } else {
-        outcome.error.message = std::string(PastLastDayMessage);
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 LeaveOutcome FindLeaveDays(CalDate firstDay, std::int32_t days, WorkCalendar& calendar) {
@@ -32,14 +21,14 @@ LeaveOutcome FindLeaveDays(CalDate firstDay, std::int32_t days, WorkCalendar& ca
         return failure("Первый день отпуска должен быть не раньше 01.01.1583 !"_cp);
     LeaveOutcome outcome;
     const std::optional<CalDate> last =
-        walked(calendar.CountedDay(LeaveDays, firstDay, days), outcome);
+        WalkedDay(calendar.CountedDay(LeaveDays, firstDay, days), outcome.error);
     if (!last)
         return outcome;
     const std::optional<CalDate> after = AddDays(*last, 1);
     if (!after)
         return failure(PastLastDayMessage);
     const std::optional<CalDate> back =
-        walked(calendar.CountedDay(FiveDayWeek, *after, 1), outcome);
+        WalkedDay(calendar.CountedDay(FiveDayWeek, *after, 1), outcome.error);
     if (!back)
         return outcome;
     outcome.days = LeaveDates{*last, *back};

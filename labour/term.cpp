@@ -14,19 +14,6 @@ TermOutcome failure(std::string_view message) {
     return outcome;
 }
 
-// The walk's answer, or the failure it stands for: a file it could not read, or no day before
-// the end of the range.
-std::optional<CalDate> walked(const WalkResult& walk, TermOutcome& outcome) {
-    if (walk.ok)
-        return walk.date;
-    if (walk.error) {
-        outcome.error.file = walk.error;
-    } else {
-        outcome.error.message = std::string(PastLastDayMessage);
-    }
-    return std::nullopt;
-}
-
 // The last day before any move.
 std::optional<CalDate> unmovedLastDay(const TermRequest& request, WorkCalendar& calendar,
                                       TermOutcome& outcome) {
@@ -39,7 +26,7 @@ std::optional<CalDate> unmovedLastDay(const TermRequest& request, WorkCalendar& 
                 const std::optional<CalDate> next = AddDays(event, 1);
                 if (!next)
                     break;
-                return walked(calendar.CountedDay(request.workingWeek, *next, n), outcome);
+                return WalkedDay(calendar.CountedDay(request.workingWeek, *next, n), outcome.error);
             }
             last = AddDays(event, n);
             break;
@@ -76,7 +63,7 @@ TermOutcome FindTermEnd(const TermRequest& request, WorkCalendar& calendar) {
     TermEnd end{*last, std::nullopt};
     if (request.moveToWorkingDay) {
         const std::optional<CalDate> working =
-            walked(calendar.CountedDay(request.workingWeek, *last, 1), outcome);
+            WalkedDay(calendar.CountedDay(request.workingWeek, *last, 1), outcome.error);
         if (!working)
             return outcome;
         if (*working != *last)

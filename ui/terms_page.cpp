@@ -259,9 +259,15 @@ void TermsPage::showLabourError(QLineEdit* field, const LabourError& error) {
     refuse(field, error.message);
 }
 
+void TermsPage::showYearsWithoutHolidays(const HolidayWorkCalendar& calendar) {
+    if (!calendar.YearsWithoutHolidays().empty())
+        emit noticeShown(fromCp1251(NoHolidaysNotice(calendar.YearsWithoutHolidays())));
+}
+
 void TermsPage::calculateTerm() {
     m_termEnd->clear();
     m_termMoved->clear();
+    emit noticeShown({});
     const auto year = static_cast<std::uint16_t>(m_env.today().year());
     const DateReading event = ReadLabourDate(toCp1251(m_termEvent->text()), year);
     if (!event.date)
@@ -282,6 +288,7 @@ void TermsPage::calculateTerm() {
     const TermOutcome outcome = FindTermEnd(request, calendar);
     if (!outcome.end)
         return showLabourError(m_termCount, outcome.error);
+    showYearsWithoutHolidays(calendar);
     m_termEnd->setText(calDateText(outcome.end->last));
     if (outcome.end->movedFrom) {
         m_termMoved->setText(calDateText(*outcome.end->movedFrom) + QStringLiteral(" → ") +
@@ -293,6 +300,7 @@ void TermsPage::calculateTerm() {
 void TermsPage::calculateLeave() {
     m_leaveLast->clear();
     m_leaveBack->clear();
+    emit noticeShown({});
     const auto year = static_cast<std::uint16_t>(m_env.today().year());
     const DateReading start = ReadLabourDate(toCp1251(m_leaveStart->text()), year);
     if (!start.date)
@@ -304,6 +312,7 @@ void TermsPage::calculateLeave() {
     const LeaveOutcome outcome = FindLeaveDays(*start.date, *days.count, calendar);
     if (!outcome.days)
         return showLabourError(m_leaveDays, outcome.error);
+    showYearsWithoutHolidays(calendar);
     m_leaveLast->setText(calDateText(outcome.days->lastDay));
     m_leaveBack->setText(calDateText(outcome.days->backToWork));
 }
@@ -311,6 +320,7 @@ void TermsPage::calculateLeave() {
 void TermsPage::calculateEarnedLeave() {
     m_earnedMonths->clear();
     m_earned->clear();
+    emit noticeShown({});
     const auto year = static_cast<std::uint16_t>(m_env.today().year());
     const DateReading from = ReadLabourDate(toCp1251(m_earnedFrom->text()), year);
     if (!from.date)

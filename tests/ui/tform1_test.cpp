@@ -15,7 +15,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +95,35 @@ private slots:
         form.reset();
         fx->finish();
         fx.reset();
+    }
+
+    // The Calendar and Сроки pages are built after the first frame; a tab chosen before the
+    // start-up step builds its page at once, wired to the calculator, and the start-up step
+    // builds the rest without changing the window's size.
+    void pagesBuiltLaterWorkFromTheirFirstShow() {
+        form = std::make_unique<TForm1>(fx->env);
+        form->show();
+        const QSize shownSize = form->size();
+        QCOMPARE(form->findChild<QCalendarWidget*>(QStringLiteral("MonCal1")), nullptr);
+        QCOMPARE(form->findChild<QWidget*>(QStringLiteral("TermCount")), nullptr);
+
+        form->notebook()->setCurrentIndex(1);
+        QWidget* calendarTab = form->notebook()->currentWidget();
+        auto* calendar = calendarTab->findChild<QCalendarWidget*>(QStringLiteral("MonCal1"));
+        QVERIFY(calendar != nullptr);
+        QVERIFY(calendar->isVisible());
+        calendar->setSelectedDate(QDate(2003, 3, 3));
+        calendarTab->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        QCOMPARE(edit("Edit1")->text(), QStringLiteral("03.03.2003"));
+        edit("Edit2")->setText(QStringLiteral("04.04.2004"));
+        calendarTab->findChild<QPushButton*>(QStringLiteral("BitBtn6"))->click();
+        QCOMPARE(calendar->selectedDate(), QDate(2004, 4, 4));
+
+        QTRY_VERIFY(form->startedUp());
+        QVERIFY(form->findChild<QWidget*>(QStringLiteral("TermCount")) != nullptr);
+        QCOMPARE(form->findChildren<QCalendarWidget*>().size(), 1);
+        QCOMPARE(form->size(), shownSize);
+        QVERIFY(!form->windowIcon().isNull());
     }
 
     void startsWithoutSettingsFile() {
@@ -242,6 +273,36 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_F3);
         QCOMPARE(child<QLabel>("Label20")->text(),
                  QStringLiteral("Сегодня : 15.05.2001 -> Вторник"));
+    }
+
+    // The terms page's answers remark on the status line too, and the next answer without a
+    // remark takes it away.
+    void termsPageNamesYearsWithoutHolidaysOnTheStatusLine() {
+        fx->writeDataFile(QStringLiteral("YE2025.cnv"), "03:> 8\r\n");
+        start();
+        const QString today = QStringLiteral("Сегодня : 15.05.2001 -> Вторник");
+        edit("TermEvent")->setText(QStringLiteral("15.01.2031"));
+        edit("TermCount")->setText(QStringLiteral("1"));
+        child<QComboBox>("TermUnit")->setCurrentIndex(2);  // months
+        child<QPushButton>("TermCalculate")->click();
+        QCOMPARE(edit("TermEnd")->text(), QStringLiteral("17.02.2031"));
+        QCOMPARE(child<QLabel>("Label20")->text(),
+                 today + QStringLiteral("   Для 2031 года праздники не заданы"));
+        QVERIFY(fx->prompter.takeBoxes().empty());  // no box
+
+        edit("TermEvent")->setText(QStringLiteral("08.02.2025"));
+        child<QPushButton>("TermCalculate")->click();
+        QCOMPARE(edit("TermEnd")->text(), QStringLiteral("10.03.2025"));
+        QCOMPARE(child<QLabel>("Label20")->text(), today);
+
+        // 14 days from 25.12.2029: seven in 2029, seven in 2030, back on Tuesday 08.01.2030.
+        edit("LeaveStart")->setText(QStringLiteral("25.12.2029"));
+        edit("LeaveDays")->setText(QStringLiteral("14"));
+        child<QPushButton>("LeaveCalculate")->click();
+        QCOMPARE(edit("LeaveLast")->text(), QStringLiteral("07.01.2030"));
+        QCOMPARE(edit("LeaveBack")->text(), QStringLiteral("08.01.2030"));
+        QCOMPARE(child<QLabel>("Label20")->text(),
+                 today + QStringLiteral("   Для 2029, 2030 годов праздники не заданы"));
     }
 
     void countedCalculationLeavesTheHolidaysPageAsItWas() {
