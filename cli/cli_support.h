@@ -114,6 +114,10 @@ ShippedDirs ShippedDirsOf(const CommandContext& context);
 // year's file.
 std::unique_ptr<nvCalendar> WalkCalendar(const CommandContext& context,
                                          const std::string& programDir);
+// A calendar in design mode, like WalkCalendar's, that shows the month of `shown`: a reader of
+// that month's file that never writes one.
+std::unique_ptr<nvCalendar> ShowingCalendar(const CommandContext& context,
+                                            const std::string& programDir, CalDate shown);
 
 // The counting rule of --rule, or nullopt after a message.
 std::optional<int> RuleOption(const ParsedArguments& arguments);
@@ -135,5 +139,19 @@ std::optional<std::int64_t> StrictNumberOption(const ParsedArguments& arguments,
 std::optional<ParsedArguments> ParseCommandArguments(std::string_view command,
                                                      std::span<const std::string> args,
                                                      std::span<const OptionSpec> specs);
+
+// Whether a command takes operands besides its options (and checks them itself).
+enum class Operands { None, Some };
+
+// How a command starts: its arguments parsed, --help answered with `help`, and with
+// Operands::None an operand refused. nullopt when the command is done already; `status` is then
+// its exit status (the help's, or ExitUsage after a message).
+std::optional<ParsedArguments> StartCommand(std::string_view command,
+                                            std::span<const std::string> args,
+                                            std::span<const OptionSpec> specs,
+                                            std::string_view help, Operands operands, int& status);
+
+// The operand YEAR, 1..65535; nullopt after a message.
+std::optional<std::uint16_t> YearOperand(const std::string& text);
 
 }  // namespace trimelan::cli
