@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -94,6 +95,35 @@ private slots:
         form.reset();
         fx->finish();
         fx.reset();
+    }
+
+    // The Calendar and Сроки pages are built after the first frame; a tab chosen before the
+    // start-up step builds its page at once, wired to the calculator, and the start-up step
+    // builds the rest without changing the window's size.
+    void pagesBuiltLaterWorkFromTheirFirstShow() {
+        form = std::make_unique<TForm1>(fx->env);
+        form->show();
+        const QSize shownSize = form->size();
+        QCOMPARE(form->findChild<QCalendarWidget*>(QStringLiteral("MonCal1")), nullptr);
+        QCOMPARE(form->findChild<QWidget*>(QStringLiteral("TermCount")), nullptr);
+
+        form->notebook()->setCurrentIndex(1);
+        QWidget* calendarTab = form->notebook()->currentWidget();
+        auto* calendar = calendarTab->findChild<QCalendarWidget*>(QStringLiteral("MonCal1"));
+        QVERIFY(calendar != nullptr);
+        QVERIFY(calendar->isVisible());
+        calendar->setSelectedDate(QDate(2003, 3, 3));
+        calendarTab->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        QCOMPARE(edit("Edit1")->text(), QStringLiteral("03.03.2003"));
+        edit("Edit2")->setText(QStringLiteral("04.04.2004"));
+        calendarTab->findChild<QPushButton*>(QStringLiteral("BitBtn6"))->click();
+        QCOMPARE(calendar->selectedDate(), QDate(2004, 4, 4));
+
+        QTRY_VERIFY(form->startedUp());
+        QVERIFY(form->findChild<QWidget*>(QStringLiteral("TermCount")) != nullptr);
+        QCOMPARE(form->findChildren<QCalendarWidget*>().size(), 1);
+        QCOMPARE(form->size(), shownSize);
+        QVERIFY(!form->windowIcon().isNull());
     }
 
     void startsWithoutSettingsFile() {
