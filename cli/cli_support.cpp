@@ -2,6 +2,7 @@
 
 #include "calculator/program_dir.h"
 #include "toolkit/cp1251.h"
+#include "toolkit/file_io.h"
 
 #include <charconv>
 #include <clocale>
@@ -188,6 +189,29 @@ std::optional<Lines> ReadInputLines(const std::string& path) {
         return std::nullopt;
     }
     return std::move(file.lines);
+}
+
+std::optional<int> OpenInputFile(const std::string& path) {
+    if (path == "-")
+        return STDIN_FILENO;
+    const OpenedFile input = OpenForReading(path);
+    if (input.error) {
+        PrintFileError(*input.error, FileAction::Read);
+        return std::nullopt;
+    }
+    return input.fd;
+}
+
+void CloseInputFile(int fd) {
+    if (fd != STDIN_FILENO)
+        CloseFile(fd);
+}
+
+void PrintInputReadError(const std::string& path, int errorNumber) {
+    if (path == "-")
+        PrintError("не удалось прочитать стандартный ввод");
+    else
+        PrintFileError(FileError{path, errorNumber}, FileAction::Read);
 }
 
 bool WriteOutputBytes(const std::string& path, std::string_view bytes) {

@@ -98,6 +98,13 @@ std::optional<TextCodes> ReadTextCodes(const CommandContext& context,
 std::optional<Lines> ReadInputLines(const std::string& path);
 // All of stdin, at most maxBytes of it; nullopt after a message.
 std::optional<std::string> ReadStandardInput(std::size_t maxBytes);
+// The descriptor of a file named on the command line, to be read in blocks (ReadLineBlocks):
+// stdin for "-", else the file opened; nullopt after a message when it cannot be opened.
+std::optional<int> OpenInputFile(const std::string& path);
+// Closes what OpenInputFile opened; stdin stays open.
+void CloseInputFile(int fd);
+// The message for an input file that failed to read (errno), stdin named as such.
+void PrintInputReadError(const std::string& path, int errorNumber);
 // Writes the bytes to the file (atomically) or, for "-", to stdout; false after a message.
 bool WriteOutputBytes(const std::string& path, std::string_view bytes);
 
