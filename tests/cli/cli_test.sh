@@ -286,6 +286,22 @@ case_production() {
     run month 2024 4 --data-dir "$T/empty" --encoding utf-8
     grep -qx 'Рабочих дней = 21' "$T/out" || fail "April 2024: 21 days"
     grep -qx 'Норма часов (40 ч/нед) = 168' "$T/out" || fail "April 2024: 168 hours"
+
+    # The clerk's cases over the shipped calendar: ten working days of the five-day week from
+    # 1 January 2024, 28 calendar days of leave from 1 May 2024 (only 1 and 9 May are statutory
+    # holidays), and the same as a batch, forward, backward and counted.
+    run calc --mode date2 --rule no-weekends --date1 01.01.2024 --count 10 --data-dir "$T/empty"
+    expect_bytes "$T/out" "ten working days" '22.01.2024\n'
+    run calc --mode date2 --rule all --date1 01.05.2024 --count 28 --data-dir "$T/empty"
+    expect_bytes "$T/out" "leave of 28 days" '30.05.2024\n'
+    printf '1 01.01.2024 10 ?\r\n2 ? 10 22.01.2024\r\n3 01.04.2024 x 30.04.2024\r\n' >"$T/cases.txt"
+    run batch "$T/cases.txt" --rule no-weekends --data-dir "$T/empty" --output "$T/table.txt"
+    expect_status 0 "batch over the shipped calendar"
+    tail -n 4 "$T/table.txt" | head -n 3 >"$T/rows.txt"
+    expect_bytes "$T/rows.txt" "batch over the shipped calendar" '%s\r\n' \
+        '   1 01.01.2024   10 22.01.2024' '   2 09.01.2024   10 22.01.2024' \
+        '   3 01.04.2024   21 30.04.2024'
+    [[ -z "$(ls "$T/empty")" ]] || fail "the calculations wrote into the data folder"
 }
 
 # Year files in the format before the day kinds give the very bytes the program gave then: the

@@ -11,6 +11,12 @@ here="$2"
 case_name="$3"
 data="$here/data"
 python="${PYTHON3:-python3}"
+# GCC 12's LeakSanitizer on glibc 2.36 can crash at exit ("Tracer caught signal 11") while it
+# walks the dynamic TLS of a module loaded with dlopen(), depending only on the memory layout.
+# The modules' code is leak-checked in documents_tests, which links it; here only ASan checks.
+if [[ -n "${ASAN_OPTIONS:-}" ]]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+fi
 command_words=()
 # shellcheck source=../cli/checks.sh
 source "$here/../cli/checks.sh"
