@@ -58,7 +58,7 @@ int runCalc(const CommandContext& context, std::span<const std::string> args) {
         StartCommand("calc", args, kOptions,
                      std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
                          std::string(kUsageTail),
-                     Operands::None, status);
+                     NoOperands, status);
     if (!arguments)
         return status;
     const std::optional<int> mode = modeOption(*arguments);

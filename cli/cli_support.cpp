@@ -324,8 +324,13 @@ std::optional<ParsedArguments> StartCommand(std::string_view command,
         status = WriteHelp(help);
         return std::nullopt;
     }
-    if (operands == Operands::None && !arguments->operands.empty()) {
+    if (operands.count == 0 && !arguments->operands.empty()) {
         PrintError("лишний аргумент «" + arguments->operands.front() + "»");
+        return std::nullopt;
+    }
+    if (arguments->operands.size() != operands.count) {
+        PrintError(std::string(operands.wrongCountMessage) + "\nПодробнее: trimelan-cli " +
+                   std::string(command) + " --help");
         return std::nullopt;
     }
     status = ExitOk;

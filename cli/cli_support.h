@@ -147,12 +147,18 @@ std::optional<ParsedArguments> ParseCommandArguments(std::string_view command,
                                                      std::span<const std::string> args,
                                                      std::span<const OptionSpec> specs);
 
-// Whether a command takes operands besides its options (and checks them itself).
-enum class Operands { None, Some };
+// The operands a command takes besides its options: exactly `count` of them, and the message
+// when there are not ("нужен один аргумент: ГОД"). By default none: an operand is refused by
+// name.
+struct Operands {
+    std::size_t count = 0;
+    std::string_view wrongCountMessage;
+};
+inline constexpr Operands NoOperands{};
 
-// How a command starts: its arguments parsed, --help answered with `help`, and with
-// Operands::None an operand refused. nullopt when the command is done already; `status` is then
-// its exit status (the help's, or ExitUsage after a message).
+// How a command starts: its arguments parsed, --help answered with `help`, and the number of
+// operands checked. nullopt when the command is done already; `status` is then its exit status
+// (the help's, or ExitUsage after a message).
 std::optional<ParsedArguments> StartCommand(std::string_view command,
                                             std::span<const std::string> args,
                                             std::span<const OptionSpec> specs,

@@ -93,7 +93,7 @@ int runLeave(const CommandContext& context, std::span<const std::string> args) {
         StartCommand("leave", args, kOptions,
                      std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
                          std::string(kUsageTail),
-                     Operands::None, status);
+                     NoOperands, status);
     if (!arguments)
         return status;
     if (!ReadTextCodes(context, *arguments))

@@ -23,13 +23,9 @@ int runMonth(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<ParsedArguments> arguments =
         StartCommand("month", args, kOptions,
                      std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp),
-                     Operands::Some, status);
+                     Operands{2, "нужны два аргумента: ГОД МЕСЯЦ"}, status);
     if (!arguments)
         return status;
-    if (arguments->operands.size() != 2) {
-        PrintError("нужны два аргумента: ГОД МЕСЯЦ\nПодробнее: trimelan-cli month --help");
-        return ExitUsage;
-    }
     const std::optional<std::uint16_t> year = YearOperand(arguments->operands[0]);
     if (!year)
         return ExitUsage;

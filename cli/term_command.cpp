@@ -78,7 +78,7 @@ int runTerm(const CommandContext& context, std::span<const std::string> args) {
         StartCommand("term", args, kOptions,
                      std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
                          std::string(kUsageTail),
-                     Operands::None, status);
+                     NoOperands, status);
     if (!arguments)
         return status;
     const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);

@@ -64,13 +64,9 @@ int runYear(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<ParsedArguments> arguments =
         StartCommand("year", args, kOptions,
                      std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp),
-                     Operands::Some, status);
+                     Operands{1, "нужен один аргумент: ГОД"}, status);
     if (!arguments)
         return status;
-    if (arguments->operands.size() != 1) {
-        PrintError("нужен один аргумент: ГОД\nПодробнее: trimelan-cli year --help");
-        return ExitUsage;
-    }
     const std::optional<std::uint16_t> shownYear = YearOperand(arguments->operands[0]);
     if (!shownYear)
         return ExitUsage;
