@@ -9,9 +9,11 @@ folder and TRIMELAN_FIRST_FRAME_REPORT set, and prints the medians of
 and each program's ratio to the first one (the bare window).
 
 Usage: bench/window_start.py [--runs N] BARE-WINDOW TRIMELAN [MORE-PROGRAMS...]
+A program may carry its arguments in one quoted word: "build/bench/bare_window --text".
 """
 import argparse
 import os
+import shlex
 import shutil
 import statistics
 import subprocess
@@ -45,8 +47,8 @@ def run_once(program, display, folder):
                XDG_CONFIG_HOME=data, XDG_DATA_HOME=data, HOME=data)
     env.pop("QT_QPA_PLATFORM", None)
     env.pop("WAYLAND_DISPLAY", None)
-    args = [program]
-    if os.path.basename(program) == "trimelan":
+    args = shlex.split(program)
+    if os.path.basename(args[0]) == "trimelan":
         args += ["--data-dir", data]
     started = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
     process = subprocess.run(args, env=env, cwd=data, stdout=subprocess.DEVNULL,
@@ -71,7 +73,8 @@ def main():
     options = parser.parse_args()
     if len(options.programs) < 2:
         parser.error("нужны голое окно и хотя бы одна программа")
-    programs = [os.path.abspath(p) for p in options.programs]
+    programs = [shlex.join([os.path.abspath(shlex.split(p)[0])] + shlex.split(p)[1:])
+                for p in options.programs]
 
     folder = tempfile.mkdtemp(prefix="trimelan-start-")
     xvfb, display = start_display(folder)

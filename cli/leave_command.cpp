@@ -88,16 +88,14 @@ int runLeaveDays(const CommandContext& context, const ParsedArguments& arguments
 }
 
 int runLeave(const CommandContext& context, std::span<const std::string> args) {
-    const std::optional<ParsedArguments> arguments = ParseCommandArguments("leave", args, kOptions);
+    int status = ExitOk;
+    const std::optional<ParsedArguments> arguments =
+        StartCommand("leave", args, kOptions,
+                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
+                         std::string(kUsageTail),
+                     NoOperands, status);
     if (!arguments)
-        return ExitUsage;
-    if (arguments->help)
-        return WriteHelp(std::string(kUsage) + std::string(EncodingHelp) +
-                         std::string(DataDirHelp) + std::string(kUsageTail));
-    if (!arguments->operands.empty()) {
-        PrintError("лишний аргумент «" + arguments->operands.front() + "»");
-        return ExitUsage;
-    }
+        return status;
     if (!ReadTextCodes(context, *arguments))
         return ExitUsage;
     const bool earned = arguments->has("earned");

@@ -138,15 +138,9 @@ void printWrongLine(std::size_t lineNumber) {
 std::optional<int> streamProtocol(const std::string& path, std::optional<TextEncoding> given,
                                   TextEncoding stdoutEncoding, bool terminal, const Lines& entered,
                                   SpanMethod method, std::size_t& wrong) {
-    const bool fromStdin = path == "-";
-    OpenedFile input{STDIN_FILENO, std::nullopt};
-    if (!fromStdin) {
-        input = OpenForReading(path);
-        if (input.error) {
-            PrintFileError(*input.error, FileAction::Read);
-            return ExitFileError;
-        }
-    }
+    const std::optional<int> input = OpenInputFile(path);
+    if (!input)
+        return ExitFileError;
     ServiceTotalsStream totals(method);
     OutputSpool spool;
     std::fflush(stdout);
@@ -182,7 +176,7 @@ std::optional<int> streamProtocol(const std::string& path, std::optional<TextEnc
         emit(out);
     };
     const std::optional<int> readError =
-        ReadLineBlocks(input.fd, std::size_t{1} << 20, [&](std::string_view block) {
+        ReadLineBlocks(*input, std::size_t{1} << 20, [&](std::string_view block) {
             if (!started) {
                 started = true;
                 // Without --encoding a byte order mark makes the protocol UTF-8, and the
@@ -199,14 +193,10 @@ std::optional<int> streamProtocol(const std::string& path, std::optional<TextEnc
                 treat(line, true);
             return !spoolError;
         });
-    if (!fromStdin)
-        CloseFile(input.fd);
+    CloseInputFile(*input);
     if (readError) {
         spool.Discard();
-        if (fromStdin)
-            PrintError("не удалось прочитать стандартный ввод");
-        else
-            PrintFileError(FileError{path, *readError}, FileAction::Read);
+        PrintInputReadError(path, *readError);
         return ExitFileError;
     }
     for (const std::string& line : entered)

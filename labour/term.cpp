@@ -8,12 +8,6 @@ namespace trimelan {
 
 namespace {
 
-TermOutcome failure(std::string_view message) {
-    TermOutcome outcome;
-    outcome.error.message = std::string(message);
-    return outcome;
-}
-
 // The last day before any move.
 std::optional<CalDate> unmovedLastDay(const TermRequest& request, WorkCalendar& calendar,
                                       TermOutcome& outcome) {
@@ -50,11 +44,12 @@ std::optional<CalDate> unmovedLastDay(const TermRequest& request, WorkCalendar& 
 
 TermOutcome FindTermEnd(const TermRequest& request, WorkCalendar& calendar) {
     if (request.count < 0)
-        return failure("Количество не может быть отрицательным !"_cp);
+        return FailedWith<TermOutcome>("Количество не может быть отрицательным !"_cp);
     if (request.event.Year < MinYear || !DaysBetween(request.event, request.event))
-        return failure("Дата события должна быть не раньше 01.01.1583 !"_cp);
+        return FailedWith<TermOutcome>("Дата события должна быть не раньше 01.01.1583 !"_cp);
     if (request.workingDays && request.unit != TermUnit::Days)
-        return failure("Рабочими могут быть только дни, не недели, месяцы или годы !"_cp);
+        return FailedWith<TermOutcome>(
+            "Рабочими могут быть только дни, не недели, месяцы или годы !"_cp);
 
     TermOutcome outcome;
     const std::optional<CalDate> last = unmovedLastDay(request, calendar, outcome);

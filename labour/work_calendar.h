@@ -60,6 +60,14 @@ struct LabourError {
     std::optional<FileError> file;
 };
 
+// An outcome (TermOutcome, LeaveOutcome) that failed with the message.
+template <typename Outcome>
+Outcome FailedWith(std::string_view message) {
+    Outcome outcome;
+    outcome.error.message = std::string(message);
+    return outcome;
+}
+
 // The message when a term or leave would end after the last day there is.
 inline constexpr std::string_view PastLastDayMessage = "Срок оканчивается после 31.12.65535 !"_cp;
 

@@ -660,6 +660,22 @@ case_help() {
         expect_status 2 "$words"
         grep -q '^trimelan-cli: неизвестный параметр «-' "$T/err" || fail "$words: $(cat "$T/err")"
     done
+    # The operands of each command: a wrong number, or a year that is none, is refused first.
+    local message
+    while IFS='|' read -r words message; do
+        # shellcheck disable=SC2086
+        run $words --data-dir "$T"
+        expect_status 2 "$words"
+        # shellcheck disable=SC2059
+        expect_bytes "$T/err" "$words" "trimelan-cli: $message\n"
+    done <<'CASES'
+calc 5|лишний аргумент «5»
+leave --start 01.02.2025 --days 1 x|лишний аргумент «x»
+month 2024|нужны два аргумента: ГОД МЕСЯЦ\nПодробнее: trimelan-cli month --help
+year 2024 1|нужен один аргумент: ГОД\nПодробнее: trimelan-cli year --help
+year 0|год «0» должен быть числом от 1 до 65535
+month 2024 13|месяц «13» должен быть числом от 1 до 12
+CASES
 }
 
 # Where the files go without --data-dir: a copy of the tool in a writable folder of its own, as an
