@@ -344,7 +344,10 @@ RangeCounts CountRange(HolidaySource& source, const LoadedMonthHolidays& loaded,
     for (;;) {
         const YearLayout& days = layouts[at.layout];
         WalkYear holidays(source, loaded, at.year);
-        if (month == 1 && at.year < to.Year && (!onFirstMonth || from.Day <= 1)) {
+        // A whole year, also the last one when the count ends on 31 December.
+        const bool toEndOfYear =
+            at.year < to.Year || (at.year == to.Year && to.Month == 12 && to.Day >= 31);
+        if (month == 1 && toEndOfYear && (!onFirstMonth || from.Day <= 1)) {
             const bool loadedInside =
                 validMonth(loaded.month) && loaded.year >= at.year && loaded.year < to.Year;
             const YearSum sum =
