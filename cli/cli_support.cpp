@@ -112,6 +112,11 @@ void StderrHost::ShowError(std::string_view message) {
     PrintMessage(Utf8FromCp1251(message));
 }
 
+void WarnOfYearsWithoutHolidays(const nvCalendar& calendar) {
+    if (!calendar.YearsWithoutHolidays().empty())
+        StderrHost().ShowNotice(NoHolidaysNotice(calendar.YearsWithoutHolidays()));
+}
+
 void StderrHost::ShowNotice(std::string_view message) {
     PrintError("предупреждение: " + Utf8FromCp1251(message));
 }

@@ -114,6 +114,9 @@ ShippedDirs ShippedDirsOf(const CommandContext& context);
 // year's file.
 std::unique_ptr<nvCalendar> WalkCalendar(const CommandContext& context,
                                          const std::string& programDir);
+// The warning about the years the calendar's walks of this round (its open snapshot) met with
+// no holidays set, when there are any: "trimelan-cli: предупреждение: Для 2031 года ...".
+void WarnOfYearsWithoutHolidays(const nvCalendar& calendar);
 
 // The counting rule of --rule, or nullopt after a message.
 std::optional<int> RuleOption(const ParsedArguments& arguments);

@@ -76,11 +76,13 @@ int runLeaveDays(const CommandContext& context, const ParsedArguments& arguments
     if (!dataDir)
         return ExitUsage;
     const std::unique_ptr<nvCalendar> calendar = WalkCalendar(context, *dataDir);
+    const HolidayFileSnapshot files(*calendar);  // one round for every walk of the answer
     HolidayWorkCalendar workCalendar(*calendar);
     const LeaveOutcome outcome =
         FindLeaveDays(*start, static_cast<std::int32_t>(*days), workCalendar);
     if (!outcome.days)
         return ReportLabourError(outcome.error);
+    WarnOfYearsWithoutHolidays(*calendar);
     return WriteOut(DateLine(outcome.days->lastDay) + DateLine(outcome.days->backToWork))
                ? ExitOk
                : ExitFileError;

@@ -118,10 +118,12 @@ int runTerm(const CommandContext& context, std::span<const std::string> args) {
     request.workingWeek = CountRuleSkips(*rule, SkipHolidaysOption(*arguments));
 
     const std::unique_ptr<nvCalendar> calendar = WalkCalendar(context, *dataDir);
+    const HolidayFileSnapshot files(*calendar);  // one round for every walk of the answer
     HolidayWorkCalendar workCalendar(*calendar);
     const TermOutcome outcome = FindTermEnd(request, workCalendar);
     if (!outcome.end)
         return ReportLabourError(outcome.error);
+    WarnOfYearsWithoutHolidays(*calendar);
     std::string text = DateLine(outcome.end->last);
     if (outcome.end->movedFrom)
         text += movedLine(*outcome.end, codes->stdoutEncoding());

@@ -42,6 +42,7 @@ void HolidayYearCache::setShippedDirs(const ShippedDirs& dirs) {
 void HolidayYearCache::startRound() {
     ++m_round;
     m_yearsWithoutFile.clear();
+    m_steppedOver.clear();
 }
 
 void HolidayYearCache::beginWalk() {
@@ -54,32 +55,51 @@ void HolidayYearCache::beginSnapshot() {
         startRound();
 }
 
-void HolidayYearCache::noteYearsWithoutFile(std::int32_t first, std::int32_t last) {
-    // A walk meets years in order: the span it extends is the last one, forward or backward.
-    if (!m_yearsWithoutFile.empty()) {
-        YearSpan& span = m_yearsWithoutFile.back();
-        if (first <= span.last + 1 && last + 1 >= span.first) {
-            span = {static_cast<std::uint16_t>(std::min<std::int32_t>(first, span.first)),
-                    static_cast<std::uint16_t>(std::max<std::int32_t>(last, span.last))};
-            return;
-        }
+namespace {
+
+// Adds first..last to spans kept sorted, apart and not touching. The walks of a snapshot meet
+// the same years again and again, and then only the search runs.
+void addYears(std::vector<YearSpan>& spans, std::int32_t first, std::int32_t last) {
+    auto it = std::lower_bound(spans.begin(), spans.end(), first,
+                               [](const YearSpan& s, std::int32_t y) { return s.last + 1 < y; });
+    if (it != spans.end() && it->first <= first && it->last >= last)
+        return;
+    auto end = it;
+    std::int32_t from = first;
+    std::int32_t to = last;
+    for (; end != spans.end() && end->first <= last + 1; ++end) {
+        from = std::min<std::int32_t>(from, end->first);
+        to = std::max<std::int32_t>(to, end->last);
     }
-    m_yearsWithoutFile.push_back(
-        {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last)});
+    it = spans.erase(it, end);
+    spans.insert(it, {static_cast<std::uint16_t>(from), static_cast<std::uint16_t>(to)});
 }
 
-void HolidayYearCache::noteUnlisted(const FolderIndex& index, std::int32_t first,
-                                    std::int32_t last) {
-    const std::vector<std::int32_t>& listed = index.listed;
-    std::int32_t from = first;
-    for (auto it = std::lower_bound(listed.begin(), listed.end(), first);
-         it != listed.end() && *it <= last; ++it) {
-        if (*it > from)
-            noteYearsWithoutFile(from, *it - 1);
-        from = *it + 1;
+}  // namespace
+
+void HolidayYearCache::noteYearsWithoutFile(std::int32_t first, std::int32_t last) {
+    addYears(m_yearsWithoutFile, first, last);
+}
+
+const std::vector<YearSpan>& HolidayYearCache::yearsWithoutFile() const {
+    if (m_steppedOver.empty())
+        return m_yearsWithoutFile;
+    // The years stepped over from the index that have no file anywhere: the gaps between the
+    // listed years.
+    m_reported = m_yearsWithoutFile;
+    const std::vector<std::int32_t>& listed = m_index.listed;
+    for (const YearSpan& span : m_steppedOver) {
+        std::int32_t from = span.first;
+        for (auto it = std::lower_bound(listed.begin(), listed.end(), from);
+             it != listed.end() && *it <= span.last; ++it) {
+            if (*it > from)
+                addYears(m_reported, from, *it - 1);
+            from = *it + 1;
+        }
+        if (from <= span.last)
+            addYears(m_reported, from, span.last);
     }
-    if (from <= last)
-        noteYearsWithoutFile(from, last);
+    return m_reported;
 }
 
 void HolidayYearCache::endSnapshot() {
@@ -254,9 +274,9 @@ YearRun HolidayYearCache::stepOverYears(std::int32_t from, std::int32_t last, bo
         const auto years = static_cast<std::int32_t>(low);
         if (years > 0) {
             if (forward)
-                noteUnlisted(*index, from, from + years - 1);
+                addYears(m_steppedOver, from, from + years - 1);
             else
-                noteUnlisted(*index, from - years + 1, from);
+                addYears(m_steppedOver, from - years + 1, from);
         }
         return {forward ? from + years : from - years, taken(low)};
     }
@@ -281,7 +301,7 @@ YearSum HolidayYearCache::sumYears(std::int32_t from, std::int32_t last) {
             return {from, {}};
         DayCounts counts = daysBefore(*index, limit + 1);
         counts -= daysBefore(*index, from);
-        noteUnlisted(*index, from, limit);
+        addYears(m_steppedOver, from, limit);
         return {limit + 1, counts};
     }
     YearSum sum{from, {}};

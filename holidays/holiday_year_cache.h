@@ -63,9 +63,9 @@ public:
     YearRun stepOverYears(std::int32_t from, std::int32_t last, bool forward, DaySkips skips,
                           std::int64_t left) override;
     YearSum sumYears(std::int32_t from, std::int32_t last) override;
-    // The years of this round's walks that have neither a file nor a shipped year, as spans
-    // in the order they were met (a span may come again).
-    const std::vector<YearSpan>& yearsWithoutFile() const { return m_yearsWithoutFile; }
+    // The years of this round's walks that have neither a file nor a shipped year, as spans in
+    // increasing order, apart from each other.
+    const std::vector<YearSpan>& yearsWithoutFile() const;
     void noteYearWithoutFile(std::uint16_t year) override { noteYearsWithoutFile(year, year); }
     // Records what the control itself has just read from or written to a year's file (or, for
     // a missing file, from the shipped folders, or from none of them: withoutFile).
@@ -121,14 +121,15 @@ private:
     std::int64_t countedBefore(const FolderIndex& index, std::size_t weekends,
                                std::int32_t year) const;
     DayCounts daysBefore(const FolderIndex& index, std::int32_t year) const;
-    // The years first..last that a step over the index took: those with no file anywhere are
-    // noted.
-    void noteUnlisted(const FolderIndex& index, std::int32_t first, std::int32_t last);
 
     std::string m_dir;
     std::string m_ext;
     ShippedDirs m_shipped;
-    std::vector<YearSpan> m_yearsWithoutFile;
+    std::vector<YearSpan> m_yearsWithoutFile;  // met one by one
+    // The years this round's steps took from the index at once; those of them with no file
+    // anywhere are worked out when asked for, into m_reported.
+    std::vector<YearSpan> m_steppedOver;
+    mutable std::vector<YearSpan> m_reported;
     FolderIndex m_index;
     std::array<std::unique_ptr<Chunk>, 65536 / kChunkYears> m_chunks;
     std::uint64_t m_round = 1;
