@@ -136,7 +136,7 @@ def numpy_with_text(mode, in_path, out_path, calendar):
 
 
 def run_timed(command, output=None):
-    """Wall time and peak resident memory (MB) of a child process; stdout to `output`."""
+    """Wall time of a child process, stdout to `output`."""
     started = time.perf_counter()
     with open(output or os.devnull, "wb") as out:
         child = subprocess.Popen(command, stdout=out)
@@ -144,7 +144,15 @@ def run_timed(command, output=None):
     seconds = time.perf_counter() - started
     if os.waitstatus_to_exitcode(status) not in (0, 3):
         sys.exit(f"failed: {' '.join(command)}")
-    return seconds, usage.ru_maxrss / 1024
+    return seconds, usage
+
+
+def peak_rss(command):
+    """Peak resident memory (MB) of a command, measured by /usr/bin/time from a small process:
+    a child forked from this large Python process would count the parent's pages too."""
+    done = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, check=False)
+    return int(done.stderr.decode().strip().splitlines()[-1]) / 1024
 
 
 def batch_command(cli, cases_path, data, table=None, threads=None):
@@ -239,16 +247,16 @@ def memory(args, root, data):
     print("| run | ours | baseline |")
     print("|---|---|---|")
     table = os.path.join(root, "big-out.txt")
-    ours = run_timed(batch_command(args.cli, path, data, table))[1]
-    base = run_timed(batch_command(args.baseline, path, data, table))[1] if args.baseline else 0
+    ours = peak_rss(batch_command(args.cli, path, data, table))
+    base = peak_rss(batch_command(args.baseline, path, data, table)) if args.baseline else 0
     print(f"| batch, 10,000,000 lines ({os.path.getsize(path) >> 20} MB) | {ours:.0f} | {base:.0f} |")
     os.remove(path)
     protocol = os.path.join(root, "protocol.txt")
     with open(protocol, "wb") as f:
         f.write(b"".join(b"   %d  01.01.2000  31.12.2000   +1.0:>\r\n" % i
                          for i in range(1, 1_000_001)))
-    ours = run_timed([args.cli, "service", protocol])[1]
-    base = run_timed([args.baseline, "service", protocol])[1] if args.baseline else 0
+    ours = peak_rss([args.cli, "service", protocol])
+    base = peak_rss([args.baseline, "service", protocol]) if args.baseline else 0
     print(f"| service, 1,000,000 lines ({os.path.getsize(protocol) >> 20} MB) | {ours:.0f} | "
           f"{base:.0f} |")
 

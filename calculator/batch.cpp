@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::string_view kFrame = "================================";
 constexpr std::string_view kErrorMark = " -> Error";
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kUnknown = "?";
 constexpr std::size_t kNumberWidth = 4;
@@ -534,7 +533,7 @@ private:
     // back in front of a UTF-8 table.
     std::string_view start(std::string_view bytes) {
         m_started = true;
-        const bool marked = bytes.starts_with(kByteOrderMark);
+        const bool marked = bytes.starts_with(Utf8ByteOrderMark);
         const BatchText input =
             m_options.input.value_or(marked ? BatchText::Utf8 : BatchText::Cp1251);
         const BatchText output = m_options.output.value_or(input);
@@ -542,7 +541,7 @@ private:
         m_utf8In = input == BatchText::Utf8;
         m_utf8Out = output == BatchText::Utf8;
         if (m_utf8In && marked) {
-            bytes.remove_prefix(kByteOrderMark.size());
+            bytes.remove_prefix(Utf8ByteOrderMark.size());
             m_pendingMark = m_utf8Out;
         }
         return bytes;
@@ -569,7 +568,7 @@ private:
     // A frame line, with its line end.
     void appendLine(std::string& out, std::string_view cp1251) {
         if (m_pendingMark) {
-            out += kByteOrderMark;
+            out += Utf8ByteOrderMark;
             m_pendingMark = false;
         }
         appendWritten(out, cp1251);
@@ -600,7 +599,7 @@ private:
             const std::string_view text = bytes.substr(at, lineEnd(bytes, at) - at);
             ++p.lines;
             if (part == 0 && at == 0 && m_pendingMark) {  // the file's first line
-                p.table += kByteOrderMark;
+                p.table += Utf8ByteOrderMark;
                 m_pendingMark = false;
             }
             if (!IsBatchDataLine(text)) {

@@ -43,8 +43,8 @@ constexpr std::string_view kUsage =
     "  --skip-holidays        не считать праздники (так по умолчанию)\n"
     "  --no-skip-holidays     считать и праздники\n"
     "  --output ФАЙЛ|-        записать таблицу в файл (иначе и при - в stdout); таблицу\n"
-    "                         .xlsx, .ods, .csv - в .xlsx или .csv, по расширению\n"
-    "  --format xlsx|csv      формат --output для таблицы, вопреки расширению\n"
+    "                         .xlsx, .ods, .csv - в .xlsx, .ods или .csv, по расширению\n"
+    "  --format xlsx|ods|csv  формат --output для таблицы, вопреки расширению\n"
     "  --pdf ФАЙЛ             записать таблицу расчёта в PDF для печати\n"
     "  --threads N            сколько потоков считают большой файл (по умолчанию по числу\n"
     "                         ядер, 1 - один поток)\n";
@@ -130,15 +130,9 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
         return ExitUsage;
     }
     const std::optional<std::string> pdf = arguments->value(PdfOption.name);
-    const bool fromStdin = path == "-";
-    OpenedFile input{STDIN_FILENO, std::nullopt};
-    if (!fromStdin) {
-        input = OpenForReading(path);
-        if (input.error) {
-            PrintFileError(*input.error, FileAction::Read);
-            return ExitFileError;
-        }
-    }
+    const std::optional<int> input = OpenInputFile(path);
+    if (!input)
+        return ExitFileError;
 
     // The table goes to the output file's temporary file, or is held back for stdout, so that
     // a file that fails to read halfway leaves no part of a table anywhere.
@@ -173,20 +167,16 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
     std::setvbuf(stderr, messageBuffer, _IOFBF, sizeof messageBuffer);
     BatchRunResult result;
     if (!writeError)
-        result = RunBatch(input.fd, options, sinks);
+        result = RunBatch(*input, options, sinks);
     std::fflush(stderr);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
-    if (!fromStdin)
-        CloseFile(input.fd);
+    CloseInputFile(*input);
 
     if (result.readError) {
         if (file)
             file->Discard();
         spool.Discard();
-        if (fromStdin)
-            PrintError("не удалось прочитать стандартный ввод");
-        else
-            PrintFileError(FileError{path, *result.readError}, FileAction::Read);
+        PrintInputReadError(path, *result.readError);
         return ExitFileError;
     }
     if (!result.yearsWithoutHolidays.empty())

@@ -53,16 +53,14 @@ std::optional<int> modeOption(const ParsedArguments& arguments) {
 }
 
 int runCalc(const CommandContext& context, std::span<const std::string> args) {
-    const std::optional<ParsedArguments> arguments = ParseCommandArguments("calc", args, kOptions);
+    int status = ExitOk;
+    const std::optional<ParsedArguments> arguments =
+        StartCommand("calc", args, kOptions,
+                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
+                         std::string(kUsageTail),
+                     NoOperands, status);
     if (!arguments)
-        return ExitUsage;
-    if (arguments->help)
-        return WriteHelp(std::string(kUsage) + std::string(EncodingHelp) +
-                         std::string(DataDirHelp) + std::string(kUsageTail));
-    if (!arguments->operands.empty()) {
-        PrintError("лишний аргумент «" + arguments->operands.front() + "»");
-        return ExitUsage;
-    }
+        return status;
     const std::optional<int> mode = modeOption(*arguments);
     const std::optional<int> rule = RuleOption(*arguments);
     bool countOk = true;

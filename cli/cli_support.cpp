@@ -2,6 +2,7 @@
 
 #include "calculator/program_dir.h"
 #include "toolkit/cp1251.h"
+#include "toolkit/file_io.h"
 
 #include <charconv>
 #include <clocale>
@@ -112,11 +113,6 @@ void StderrHost::ShowError(std::string_view message) {
     PrintMessage(Utf8FromCp1251(message));
 }
 
-void WarnOfYearsWithoutHolidays(const nvCalendar& calendar) {
-    if (!calendar.YearsWithoutHolidays().empty())
-        StderrHost().ShowNotice(NoHolidaysNotice(calendar.YearsWithoutHolidays()));
-}
-
 void StderrHost::ShowNotice(std::string_view message) {
     PrintError("предупреждение: " + Utf8FromCp1251(message));
 }
@@ -195,6 +191,29 @@ std::optional<Lines> ReadInputLines(const std::string& path) {
     return std::move(file.lines);
 }
 
+std::optional<int> OpenInputFile(const std::string& path) {
+    if (path == "-")
+        return STDIN_FILENO;
+    const OpenedFile input = OpenForReading(path);
+    if (input.error) {
+        PrintFileError(*input.error, FileAction::Read);
+        return std::nullopt;
+    }
+    return input.fd;
+}
+
+void CloseInputFile(int fd) {
+    if (fd != STDIN_FILENO)
+        CloseFile(fd);
+}
+
+void PrintInputReadError(const std::string& path, int errorNumber) {
+    if (path == "-")
+        PrintError("не удалось прочитать стандартный ввод");
+    else
+        PrintFileError(FileError{path, errorNumber}, FileAction::Read);
+}
+
 bool WriteOutputBytes(const std::string& path, std::string_view bytes) {
     if (path == "-")
         return WriteOut(bytes);
@@ -224,7 +243,12 @@ ShippedDirs ShippedDirsOf(const CommandContext& context) {
 
 std::unique_ptr<nvCalendar> WalkCalendar(const CommandContext& context,
                                          const std::string& programDir) {
-    auto calendar = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
+    return ShowingCalendar(context, programDir, CalDate{1, 1, 1});
+}
+
+std::unique_ptr<nvCalendar> ShowingCalendar(const CommandContext& context,
+                                            const std::string& programDir, CalDate shown) {
+    auto calendar = std::make_unique<nvCalendar>(shown, true);
     calendar->setHolidayNameDirDays(programDir);
     calendar->setShippedCalendarDirs(ShippedDirsOf(context));
     return calendar;
@@ -286,6 +310,40 @@ std::optional<ParsedArguments> ParseCommandArguments(std::string_view command,
         return std::nullopt;
     }
     return std::move(outcome.arguments);
+}
+
+std::optional<ParsedArguments> StartCommand(std::string_view command,
+                                            std::span<const std::string> args,
+                                            std::span<const OptionSpec> specs,
+                                            std::string_view help, Operands operands, int& status) {
+    status = ExitUsage;
+    std::optional<ParsedArguments> arguments = ParseCommandArguments(command, args, specs);
+    if (!arguments)
+        return std::nullopt;
+    if (arguments->help) {
+        status = WriteHelp(help);
+        return std::nullopt;
+    }
+    if (operands.count == 0 && !arguments->operands.empty()) {
+        PrintError("лишний аргумент «" + arguments->operands.front() + "»");
+        return std::nullopt;
+    }
+    if (arguments->operands.size() != operands.count) {
+        PrintError(std::string(operands.wrongCountMessage) + "\nПодробнее: trimelan-cli " +
+                   std::string(command) + " --help");
+        return std::nullopt;
+    }
+    status = ExitOk;
+    return arguments;
+}
+
+std::optional<std::uint16_t> YearOperand(const std::string& text) {
+    const std::optional<std::int64_t> year = ReadStrictNumber(text, 1, MaxYear);
+    if (!year) {
+        PrintError("год «" + text + "» должен быть числом от 1 до 65535");
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(*year);
 }
 
 }  // namespace trimelan::cli

@@ -98,6 +98,13 @@ std::optional<TextCodes> ReadTextCodes(const CommandContext& context,
 std::optional<Lines> ReadInputLines(const std::string& path);
 // All of stdin, at most maxBytes of it; nullopt after a message.
 std::optional<std::string> ReadStandardInput(std::size_t maxBytes);
+// The descriptor of a file named on the command line, to be read in blocks (ReadLineBlocks):
+// stdin for "-", else the file opened; nullopt after a message when it cannot be opened.
+std::optional<int> OpenInputFile(const std::string& path);
+// Closes what OpenInputFile opened; stdin stays open.
+void CloseInputFile(int fd);
+// The message for an input file that failed to read (errno), stdin named as such.
+void PrintInputReadError(const std::string& path, int errorNumber);
 // Writes the bytes to the file (atomically) or, for "-", to stdout; false after a message.
 bool WriteOutputBytes(const std::string& path, std::string_view bytes);
 
@@ -114,9 +121,10 @@ ShippedDirs ShippedDirsOf(const CommandContext& context);
 // year's file.
 std::unique_ptr<nvCalendar> WalkCalendar(const CommandContext& context,
                                          const std::string& programDir);
-// The warning about the years the calendar's walks of this round (its open snapshot) met with
-// no holidays set, when there are any: "trimelan-cli: предупреждение: Для 2031 года ...".
-void WarnOfYearsWithoutHolidays(const nvCalendar& calendar);
+// A calendar in design mode, like WalkCalendar's, that shows the month of `shown`: a reader of
+// that month's file that never writes one.
+std::unique_ptr<nvCalendar> ShowingCalendar(const CommandContext& context,
+                                            const std::string& programDir, CalDate shown);
 
 // The counting rule of --rule, or nullopt after a message.
 std::optional<int> RuleOption(const ParsedArguments& arguments);
@@ -138,5 +146,25 @@ std::optional<std::int64_t> StrictNumberOption(const ParsedArguments& arguments,
 std::optional<ParsedArguments> ParseCommandArguments(std::string_view command,
                                                      std::span<const std::string> args,
                                                      std::span<const OptionSpec> specs);
+
+// The operands a command takes besides its options: exactly `count` of them, and the message
+// when there are not ("нужен один аргумент: ГОД"). By default none: an operand is refused by
+// name.
+struct Operands {
+    std::size_t count = 0;
+    std::string_view wrongCountMessage;
+};
+inline constexpr Operands NoOperands{};
+
+// How a command starts: its arguments parsed, --help answered with `help`, and the number of
+// operands checked. nullopt when the command is done already; `status` is then its exit status
+// (the help's, or ExitUsage after a message).
+std::optional<ParsedArguments> StartCommand(std::string_view command,
+                                            std::span<const std::string> args,
+                                            std::span<const OptionSpec> specs,
+                                            std::string_view help, Operands operands, int& status);
+
+// The operand YEAR, 1..65535; nullopt after a message.
+std::optional<std::uint16_t> YearOperand(const std::string& text);
 
 }  // namespace trimelan::cli

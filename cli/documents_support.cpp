@@ -17,18 +17,30 @@ using documents::DocumentError;
 using documents::DocumentsModule;
 using documents::SheetFormat;
 
-// The module, loaded once; nullptr after a message.
-const DocumentsModule* documentsModule(const CommandContext& context) {
-    static std::unique_ptr<DocumentsModule> loaded;
+// A module, loaded once; nullptr after a message.
+const DocumentsModule* loadedModule(const CommandContext& context, std::string_view name,
+                                    std::unique_ptr<DocumentsModule>& loaded) {
     if (loaded)
         return loaded.get();
-    auto module = DocumentsModule::Load(context.executableDir);
+    auto module = DocumentsModule::Load(context.executableDir, name);
     if (std::string* reason = std::get_if<std::string>(&module)) {
         PrintError(*reason);
         return nullptr;
     }
     loaded = std::move(std::get<std::unique_ptr<DocumentsModule>>(module));
     return loaded.get();
+}
+
+// The spreadsheet module: no Qt.
+const DocumentsModule* sheetsModule(const CommandContext& context) {
+    static std::unique_ptr<DocumentsModule> loaded;
+    return loadedModule(context, documents::SheetsModuleName, loaded);
+}
+
+// The print module, for --pdf only.
+const DocumentsModule* printModule(const CommandContext& context) {
+    static std::unique_ptr<DocumentsModule> loaded;
+    return loadedModule(context, documents::PrintModuleName, loaded);
 }
 
 std::string stampNow() {
@@ -44,17 +56,18 @@ std::string stampNow() {
 std::optional<SheetFormat> outputFormat(const ParsedArguments& arguments, const std::string& path) {
     if (const std::optional<std::string> name = arguments.value("format")) {
         const std::optional<SheetFormat> format = documents::SheetFormatOfName(*name);
-        if (!format || *format == SheetFormat::Ods) {
+        if (!format) {
             PrintError("недопустимое значение «" + *name +
-                       "» параметра «--format» (допустимы xlsx, csv)");
+                       "» параметра «--format» (допустимы xlsx, ods, csv)");
             return std::nullopt;
         }
         return format;
     }
     const std::optional<SheetFormat> format = documents::SheetFormatOfPath(path);
-    if (!format || *format == SheetFormat::Ods) {
+    if (!format) {
         PrintError("формат «" + path +
-                   "» не понять по расширению: нужно .xlsx или .csv, либо --format xlsx|csv");
+                   "» не понять по расширению: нужно .xlsx, .ods или .csv, либо --format "
+                   "xlsx|ods|csv");
         return std::nullopt;
     }
     return format;
@@ -64,7 +77,7 @@ std::optional<SheetFormat> outputFormat(const ParsedArguments& arguments, const 
 
 bool WriteTablePdf(const CommandContext& context, const std::string& path, const std::string& title,
                    const Lines& table, std::size_t headingLines, bool utf8Lines) {
-    const DocumentsModule* module = documentsModule(context);
+    const DocumentsModule* module = printModule(context);
     if (!module)
         return false;
     documents::PrintJob job;
@@ -92,7 +105,7 @@ int RunSheetBatch(const CommandContext& context, const ParsedArguments& argument
         if (!writeFormat)
             return ExitUsage;
     }
-    const DocumentsModule* module = documentsModule(context);
+    const DocumentsModule* module = sheetsModule(context);
     if (!module)
         return ExitFileError;
     std::variant<documents::Sheet, DocumentError> read =

@@ -1,5 +1,6 @@
-// Spreadsheets and PDF files for the commands of trimelan-cli, through the documents module. The
-// module (and with it Qt and liborcus) is loaded only by the first command that needs it.
+// Spreadsheets and PDF files for the commands of trimelan-cli, through the documents modules: the
+// spreadsheet module (liborcus, libxlsxwriter) and the print module (Qt), each loaded only by
+// the first command that needs it.
 #pragma once
 
 #include "cli/command_line.h"

@@ -1,5 +1,6 @@
 #include "cli/labour_support.h"
 
+#include "calculator/calculator.h"
 #include "labour/labour_input.h"
 #include "toolkit/cp1251.h"
 
@@ -29,6 +30,11 @@ int ReportLabourError(const LabourError& error) {
     }
     PrintMessage(Utf8FromCp1251(error.message));
     return ExitUsage;
+}
+
+void WarnOfYearsWithoutHolidays(const HolidayWorkCalendar& calendar) {
+    if (!calendar.YearsWithoutHolidays().empty())
+        StderrHost().ShowNotice(NoHolidaysNotice(calendar.YearsWithoutHolidays()));
 }
 
 std::string DateLine(CalDate date) {

@@ -1,9 +1,11 @@
 // What the term and leave commands share: their required options, the clerk's dates read as the
-// window reads them, and the report of a failed calculation.
+// window reads them, the report of a failed calculation and the warning of years without
+// holidays.
 #pragma once
 
 #include "cli/cli_support.h"
 #include "labour/term.h"
+#include "labour/work_calendar.h"
 #include "toolkit/date.h"
 
 #include <optional>
@@ -22,6 +24,10 @@ std::optional<CalDate> DateOption(const ParsedArguments& arguments, std::string_
 // Reports the failure on stderr and gives the exit status: a year file that could not be read
 // is a file error, anything else the input's.
 int ReportLabourError(const LabourError& error);
+
+// After a calculation that succeeded: "trimelan-cli: предупреждение: Для 2031 года праздники не
+// заданы" on stderr when its walks met years with neither a year file nor a shipped calendar.
+void WarnOfYearsWithoutHolidays(const HolidayWorkCalendar& calendar);
 
 // dd.mm.yyyy and a line end: the same bytes in every encoding.
 std::string DateLine(CalDate date);

@@ -76,29 +76,26 @@ int runLeaveDays(const CommandContext& context, const ParsedArguments& arguments
     if (!dataDir)
         return ExitUsage;
     const std::unique_ptr<nvCalendar> calendar = WalkCalendar(context, *dataDir);
-    const HolidayFileSnapshot files(*calendar);  // one round for every walk of the answer
     HolidayWorkCalendar workCalendar(*calendar);
     const LeaveOutcome outcome =
         FindLeaveDays(*start, static_cast<std::int32_t>(*days), workCalendar);
     if (!outcome.days)
         return ReportLabourError(outcome.error);
-    WarnOfYearsWithoutHolidays(*calendar);
+    WarnOfYearsWithoutHolidays(workCalendar);
     return WriteOut(DateLine(outcome.days->lastDay) + DateLine(outcome.days->backToWork))
                ? ExitOk
                : ExitFileError;
 }
 
 int runLeave(const CommandContext& context, std::span<const std::string> args) {
-    const std::optional<ParsedArguments> arguments = ParseCommandArguments("leave", args, kOptions);
+    int status = ExitOk;
+    const std::optional<ParsedArguments> arguments =
+        StartCommand("leave", args, kOptions,
+                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
+                         std::string(kUsageTail),
+                     NoOperands, status);
     if (!arguments)
-        return ExitUsage;
-    if (arguments->help)
-        return WriteHelp(std::string(kUsage) + std::string(EncodingHelp) +
-                         std::string(DataDirHelp) + std::string(kUsageTail));
-    if (!arguments->operands.empty()) {
-        PrintError("лишний аргумент «" + arguments->operands.front() + "»");
-        return ExitUsage;
-    }
+        return status;
     if (!ReadTextCodes(context, *arguments))
         return ExitUsage;
     const bool earned = arguments->has("earned");

@@ -19,21 +19,16 @@ constexpr std::string_view kUsage =
     "\n";
 
 int runMonth(const CommandContext& context, std::span<const std::string> args) {
-    const std::optional<ParsedArguments> arguments = ParseCommandArguments("month", args, kOptions);
+    int status = ExitOk;
+    const std::optional<ParsedArguments> arguments =
+        StartCommand("month", args, kOptions,
+                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp),
+                     Operands{2, "нужны два аргумента: ГОД МЕСЯЦ"}, status);
     if (!arguments)
+        return status;
+    const std::optional<std::uint16_t> year = YearOperand(arguments->operands[0]);
+    if (!year)
         return ExitUsage;
-    if (arguments->help)
-        return WriteHelp(std::string(kUsage) + std::string(EncodingHelp) +
-                         std::string(DataDirHelp));
-    if (arguments->operands.size() != 2) {
-        PrintError("нужны два аргумента: ГОД МЕСЯЦ\nПодробнее: trimelan-cli month --help");
-        return ExitUsage;
-    }
-    const std::optional<std::int64_t> year = ReadStrictNumber(arguments->operands[0], 1, MaxYear);
-    if (!year) {
-        PrintError("год «" + arguments->operands[0] + "» должен быть числом от 1 до 65535");
-        return ExitUsage;
-    }
     const std::optional<std::int64_t> month = ReadStrictNumber(arguments->operands[1], 1, 12);
     if (!month) {
         PrintError("месяц «" + arguments->operands[1] + "» должен быть числом от 1 до 12");
@@ -47,16 +42,14 @@ int runMonth(const CommandContext& context, std::span<const std::string> args) {
         return ExitUsage;
 
     // Design mode: the month's file is read once here and nothing is ever written.
-    nvCalendar calendar(
-        CalDate{1, static_cast<std::uint16_t>(*month), static_cast<std::uint16_t>(*year)}, true);
-    calendar.setHolidayNameDirDays(*dataDir);
-    calendar.setShippedCalendarDirs(ShippedDirsOf(context));
-    if (const std::optional<FileError> error = calendar.LoadHolidays()) {
+    const std::unique_ptr<nvCalendar> calendar =
+        ShowingCalendar(context, *dataDir, CalDate{1, static_cast<std::uint16_t>(*month), *year});
+    if (const std::optional<FileError> error = calendar->LoadHolidays()) {
         PrintFileError(*error, FileAction::Read);
         return ExitFileError;
     }
     std::string text;
-    const DayCounts counts = calendar.CountMonthDays();
+    const DayCounts counts = calendar->CountMonthDays();
     for (const StatisticsRow& row : MonthStatistics(counts)) {
         std::string caption(row.caption);
         TrimRight(caption);

@@ -121,8 +121,6 @@ Lines protocolToOutput(const Lines& protocol, const Lines& fileLines, const Line
     return out;
 }
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 // A period line that the totals marked as wrong ends so.
 bool markedWrong(std::string_view line) {
     return line.ends_with(":>  Error");
@@ -140,15 +138,9 @@ void printWrongLine(std::size_t lineNumber) {
 std::optional<int> streamProtocol(const std::string& path, std::optional<TextEncoding> given,
                                   TextEncoding stdoutEncoding, bool terminal, const Lines& entered,
                                   SpanMethod method, std::size_t& wrong) {
-    const bool fromStdin = path == "-";
-    OpenedFile input{STDIN_FILENO, std::nullopt};
-    if (!fromStdin) {
-        input = OpenForReading(path);
-        if (input.error) {
-            PrintFileError(*input.error, FileAction::Read);
-            return ExitFileError;
-        }
-    }
+    const std::optional<int> input = OpenInputFile(path);
+    if (!input)
+        return ExitFileError;
     ServiceTotalsStream totals(method);
     OutputSpool spool;
     std::fflush(stdout);
@@ -184,31 +176,27 @@ std::optional<int> streamProtocol(const std::string& path, std::optional<TextEnc
         emit(out);
     };
     const std::optional<int> readError =
-        ReadLineBlocks(input.fd, std::size_t{1} << 20, [&](std::string_view block) {
+        ReadLineBlocks(*input, std::size_t{1} << 20, [&](std::string_view block) {
             if (!started) {
                 started = true;
                 // Without --encoding a byte order mark makes the protocol UTF-8, and the
                 // protocol printed follows it unless a terminal has its own encoding.
-                if (!given && block.starts_with(kByteOrderMark)) {
-                    block.remove_prefix(kByteOrderMark.size());
+                if (!given && block.starts_with(Utf8ByteOrderMark)) {
+                    block.remove_prefix(Utf8ByteOrderMark.size());
                     utf8In = true;
                     utf8Out = terminal ? utf8Out : true;
                     if (utf8Out)
-                        emit(kByteOrderMark);
+                        emit(Utf8ByteOrderMark);
                 }
             }
             for (const std::string_view line : SplitLines(block))
                 treat(line, true);
             return !spoolError;
         });
-    if (!fromStdin)
-        CloseFile(input.fd);
+    CloseInputFile(*input);
     if (readError) {
         spool.Discard();
-        if (fromStdin)
-            PrintError("не удалось прочитать стандартный ввод");
-        else
-            PrintFileError(FileError{path, *readError}, FileAction::Read);
+        PrintInputReadError(path, *readError);
         return ExitFileError;
     }
     for (const std::string& line : entered)
@@ -304,8 +292,7 @@ int runService(const CommandContext& context, std::span<const std::string> args)
         fileLines = std::move(*lines);
         // Without --encoding a byte order mark makes the protocol UTF-8, as in the stream.
         if (!arguments->value(EncodingOption.name) && !fileLines.empty() &&
-            fileLines.front().starts_with(kByteOrderMark)) {
-            fileLines.front().erase(0, kByteOrderMark.size());
+            TakeUtf8ByteOrderMark(fileLines.front())) {
             inputEncoding = TextEncoding::Utf8;
             if (!context.stdoutTerminal)
                 outputEncoding = TextEncoding::Utf8;
@@ -338,7 +325,7 @@ int runService(const CommandContext& context, std::span<const std::string> args)
                    ? (wrong > 0 ? ExitFailedLines : ExitOk)
                    : ExitFileError;
     }
-    if (!WriteOut((marked ? std::string(kByteOrderMark) : std::string()) + JoinLines(protocol)))
+    if (!WriteOut((marked ? std::string(Utf8ByteOrderMark) : std::string()) + JoinLines(protocol)))
         return ExitFileError;
     return wrong > 0 ? ExitFailedLines : ExitOk;
 }

@@ -73,16 +73,14 @@ std::string movedLine(const TermEnd& end, TextEncoding encoding) {
 }
 
 int runTerm(const CommandContext& context, std::span<const std::string> args) {
-    const std::optional<ParsedArguments> arguments = ParseCommandArguments("term", args, kOptions);
+    int status = ExitOk;
+    const std::optional<ParsedArguments> arguments =
+        StartCommand("term", args, kOptions,
+                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
+                         std::string(kUsageTail),
+                     NoOperands, status);
     if (!arguments)
-        return ExitUsage;
-    if (arguments->help)
-        return WriteHelp(std::string(kUsage) + std::string(EncodingHelp) +
-                         std::string(DataDirHelp) + std::string(kUsageTail));
-    if (!arguments->operands.empty()) {
-        PrintError("лишний аргумент «" + arguments->operands.front() + "»");
-        return ExitUsage;
-    }
+        return status;
     const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
     if (!codes)
         return ExitUsage;
@@ -118,12 +116,11 @@ int runTerm(const CommandContext& context, std::span<const std::string> args) {
     request.workingWeek = CountRuleSkips(*rule, SkipHolidaysOption(*arguments));
 
     const std::unique_ptr<nvCalendar> calendar = WalkCalendar(context, *dataDir);
-    const HolidayFileSnapshot files(*calendar);  // one round for every walk of the answer
     HolidayWorkCalendar workCalendar(*calendar);
     const TermOutcome outcome = FindTermEnd(request, workCalendar);
     if (!outcome.end)
         return ReportLabourError(outcome.error);
-    WarnOfYearsWithoutHolidays(*calendar);
+    WarnOfYearsWithoutHolidays(workCalendar);
     std::string text = DateLine(outcome.end->last);
     if (outcome.end->movedFrom)
         text += movedLine(*outcome.end, codes->stdoutEncoding());

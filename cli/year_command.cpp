@@ -60,22 +60,17 @@ std::string figuresLine(std::string_view name, const YearRow& row) {
 }
 
 int runYear(const CommandContext& context, std::span<const std::string> args) {
-    const std::optional<ParsedArguments> arguments = ParseCommandArguments("year", args, kOptions);
+    int status = ExitOk;
+    const std::optional<ParsedArguments> arguments =
+        StartCommand("year", args, kOptions,
+                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp),
+                     Operands{1, "нужен один аргумент: ГОД"}, status);
     if (!arguments)
+        return status;
+    const std::optional<std::uint16_t> shownYear = YearOperand(arguments->operands[0]);
+    if (!shownYear)
         return ExitUsage;
-    if (arguments->help)
-        return WriteHelp(std::string(kUsage) + std::string(EncodingHelp) +
-                         std::string(DataDirHelp));
-    if (arguments->operands.size() != 1) {
-        PrintError("нужен один аргумент: ГОД\nПодробнее: trimelan-cli year --help");
-        return ExitUsage;
-    }
-    const std::optional<std::int64_t> number = ReadStrictNumber(arguments->operands[0], 1, MaxYear);
-    if (!number) {
-        PrintError("год «" + arguments->operands[0] + "» должен быть числом от 1 до 65535");
-        return ExitUsage;
-    }
-    const auto year = static_cast<std::uint16_t>(*number);
+    const std::uint16_t year = *shownYear;
     const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
     if (!codes)
         return ExitUsage;
@@ -84,9 +79,8 @@ int runYear(const CommandContext& context, std::span<const std::string> args) {
         return ExitUsage;
 
     // Design mode: each month is read as the month command reads it, and nothing is written.
-    nvCalendar calendar(CalDate{1, 1, year}, true);
-    calendar.setHolidayNameDirDays(*dataDir);
-    calendar.setShippedCalendarDirs(ShippedDirsOf(context));
+    const std::unique_ptr<nvCalendar> calendar =
+        ShowingCalendar(context, *dataDir, CalDate{1, 1, year});
     std::string text = std::string("Производственный календарь на "_cp) + std::to_string(year) +
                        std::string(" год, пятидневная неделя\n"_cp);
     text += tableLine("Месяц"_cp, {std::string("Рабочих"_cp), std::string("Выходных"_cp),
@@ -94,15 +88,15 @@ int runYear(const CommandContext& context, std::span<const std::string> args) {
                                    std::string("Часов 24"_cp)});
     YearRow total;
     for (std::uint16_t month = 1; month <= 12; ++month) {
-        calendar.setMonth(month);
-        if (const std::optional<FileError> error = calendar.LoadHolidays()) {
+        calendar->setMonth(month);
+        if (const std::optional<FileError> error = calendar->LoadHolidays()) {
             PrintFileError(*error, FileAction::Read);
             return ExitFileError;
         }
-        const DayCounts counts = calendar.CountMonthDays();
+        const DayCounts counts = calendar->CountMonthDays();
         YearRow row;
         row.workingDays = WorkingDays(counts);
-        row.daysOff = calendar.DaysInMonth() - row.workingDays;
+        row.daysOff = calendar->DaysInMonth() - row.workingDays;
         row.shortenedDays = counts.Shortened;
         total.workingDays += row.workingDays;
         total.daysOff += row.daysOff;

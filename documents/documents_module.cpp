@@ -47,19 +47,24 @@ private:
     trimelan_result* m_result;
 };
 
+DocumentError notOffered(const std::string& path) {
+    return DocumentError{path, {}, {}, "этого модуль не умеет"};
+}
+
 }  // namespace
 
-std::vector<std::string> DocumentsModulePlaces(const std::string& programDir) {
+std::vector<std::string> DocumentsModulePlaces(const std::string& programDir,
+                                               std::string_view moduleName) {
     if (programDir.empty())
         return {};
     const std::string dir = programDir.ends_with('/') ? programDir : programDir + '/';
-    return {dir + std::string(DocumentsModuleName),
-            dir + TRIMELAN_DOCUMENTS_FROM_PROGRAM + '/' + std::string(DocumentsModuleName)};
+    const std::string name(moduleName);
+    return {dir + name, dir + TRIMELAN_DOCUMENTS_FROM_PROGRAM + '/' + name};
 }
 
 std::variant<std::unique_ptr<DocumentsModule>, std::string> DocumentsModule::Load(
-    const std::string& programDir) {
-    const std::vector<std::string> places = DocumentsModulePlaces(programDir);
+    const std::string& programDir, std::string_view moduleName) {
+    const std::vector<std::string> places = DocumentsModulePlaces(programDir, moduleName);
     std::string reasons;
     for (const std::string& place : places) {
         void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -78,11 +83,13 @@ std::variant<std::unique_ptr<DocumentsModule>, std::string> DocumentsModule::Loa
         ::dlclose(handle);
         reasons += "\n  " + place + ": модуль другой версии";
     }
-    return "модуль таблиц и PDF (" + std::string(DocumentsModuleName) + ") не загружен:" + reasons;
+    return "модуль " + std::string(moduleName) + " не загружен:" + reasons;
 }
 
 std::variant<Sheet, DocumentError> DocumentsModule::ReadSheet(const std::string& path,
                                                               SheetFormat format) const {
+    if (!m_entry->read_sheet)
+        return notOffered(path);
     const Result result(m_entry, m_entry->read_sheet(path.c_str(), formatCode(format)));
     if (std::optional<DocumentError> error = result.error(path))
         return std::move(*error);
@@ -92,6 +99,8 @@ std::variant<Sheet, DocumentError> DocumentsModule::ReadSheet(const std::string&
 std::optional<DocumentError> DocumentsModule::WriteSheet(const std::string& path,
                                                          SheetFormat format, const Sheet& sheet,
                                                          CsvEncoding encoding) const {
+    if (!m_entry->write_sheet)
+        return notOffered(path);
     const SheetView view(sheet);
     const Result result(
         m_entry, m_entry->write_sheet(path.c_str(), formatCode(format),
@@ -103,6 +112,8 @@ std::optional<DocumentError> DocumentsModule::WriteSheet(const std::string& path
 
 std::optional<DocumentError> DocumentsModule::WritePdf(const std::string& path,
                                                        const PrintJob& job) const {
+    if (!m_entry->write_pdf)
+        return notOffered(path);
     const PrintJobView view(job);
     const Result result(m_entry, m_entry->write_pdf(path.c_str(), view.get()));
     return result.error(path);

@@ -1,7 +1,8 @@
-// The documents module loaded at run time, for a program that must not map its libraries (Qt,
-// liborcus, libxlsxwriter) unless a spreadsheet or a PDF is asked for.
+// The documents modules loaded at run time, for a program that must not map their libraries
+// unless asked for: the spreadsheet module (liborcus, libxlsxwriter) for a sheet, the print
+// module (Qt) for a PDF.
 //
-// The module is looked for only at fixed places relative to the running program: beside it (a
+// A module is looked for only at fixed places relative to the running program: beside it (a
 // build tree) and in the library folder of its installation; never at a path from the
 // environment, so no other code can be loaded in its place.
 #pragma once
@@ -20,19 +21,22 @@ struct trimelan_documents;
 
 namespace trimelan::documents {
 
-inline constexpr std::string_view DocumentsModuleName = "libtrimelan-documents.so";
+inline constexpr std::string_view SheetsModuleName = "libtrimelan-documents.so";
+inline constexpr std::string_view PrintModuleName = "libtrimelan-print.so";
 
-// Where the module is looked for, in order, for a program in programDir.
-std::vector<std::string> DocumentsModulePlaces(const std::string& programDir);
+// Where a module is looked for, in order, for a program in programDir.
+std::vector<std::string> DocumentsModulePlaces(const std::string& programDir,
+                                               std::string_view moduleName);
 
 class DocumentsModule {
 public:
     // The module of the first place that has one; the reason (UTF-8) when none can be loaded.
     static std::variant<std::unique_ptr<DocumentsModule>, std::string> Load(
-        const std::string& programDir);
+        const std::string& programDir, std::string_view moduleName);
     DocumentsModule(const DocumentsModule&) = delete;
     DocumentsModule& operator=(const DocumentsModule&) = delete;
 
+    // A call the module does not offer fails with a reason saying so.
     std::variant<Sheet, DocumentError> ReadSheet(const std::string& path, SheetFormat format) const;
     std::optional<DocumentError> WriteSheet(const std::string& path, SheetFormat format,
                                             const Sheet& sheet, CsvEncoding encoding) const;

@@ -1,6 +1,7 @@
-/* The entry table of the documents module, libtrimelan-documents.so: plain C, so that the
- * command-line tool can load the module with dlopen() only when a spreadsheet or a PDF is asked
- * for, and start without mapping Qt, ICU or liborcus otherwise.
+/* The entry table of the documents modules: plain C, so that the command-line tool can load
+ * them with dlopen() only when asked for: libtrimelan-documents.so for spreadsheets (liborcus,
+ * libxlsxwriter) and libtrimelan-print.so for PDF (Qt). A module leaves the calls it does not
+ * offer NULL.
  *
  * Texts are UTF-8 with their sizes. What a call returns lives until release() of its result;
  * what it is given is only read during the call. */

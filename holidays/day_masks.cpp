@@ -65,38 +65,6 @@ std::int32_t CountDays(std::uint32_t mask) {
 #endif
 }
 
-DayCounts& operator+=(DayCounts& totals, const DayCounts& more) {
-    totals.Weekdays += more.Weekdays;
-    totals.Saturdays += more.Saturdays;
-    totals.Sundays += more.Sundays;
-    totals.Holidays += more.Holidays;
-    totals.HolidaysOnWeekdays += more.HolidaysOnWeekdays;
-    totals.HolidaysOnSaturdays += more.HolidaysOnSaturdays;
-    totals.HolidaysOnSundays += more.HolidaysOnSundays;
-    totals.Worked += more.Worked;
-    totals.TransferredOnWeekdays += more.TransferredOnWeekdays;
-    totals.TransferredOnSaturdays += more.TransferredOnSaturdays;
-    totals.TransferredOnSundays += more.TransferredOnSundays;
-    totals.Shortened += more.Shortened;
-    return totals;
-}
-
-DayCounts& operator-=(DayCounts& totals, const DayCounts& less) {
-    totals.Weekdays -= less.Weekdays;
-    totals.Saturdays -= less.Saturdays;
-    totals.Sundays -= less.Sundays;
-    totals.Holidays -= less.Holidays;
-    totals.HolidaysOnWeekdays -= less.HolidaysOnWeekdays;
-    totals.HolidaysOnSaturdays -= less.HolidaysOnSaturdays;
-    totals.HolidaysOnSundays -= less.HolidaysOnSundays;
-    totals.Worked -= less.Worked;
-    totals.TransferredOnWeekdays -= less.TransferredOnWeekdays;
-    totals.TransferredOnSaturdays -= less.TransferredOnSaturdays;
-    totals.TransferredOnSundays -= less.TransferredOnSundays;
-    totals.Shortened -= less.Shortened;
-    return totals;
-}
-
 std::uint32_t DayRange(std::int32_t first, std::int32_t last) {
     if (first < 1)
         first = 1;

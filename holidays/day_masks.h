@@ -29,9 +29,38 @@ struct DayCounts {
 
     friend bool operator==(const DayCounts&, const DayCounts&) = default;
 };
-// Adds or subtracts every counter of the other.
-DayCounts& operator+=(DayCounts& totals, const DayCounts& more);
-DayCounts& operator-=(DayCounts& totals, const DayCounts& less);
+// Adds or subtracts every counter of the other; inline, since counts add up a year at a time.
+inline DayCounts& operator+=(DayCounts& totals, const DayCounts& more) {
+    totals.Weekdays += more.Weekdays;
+    totals.Saturdays += more.Saturdays;
+    totals.Sundays += more.Sundays;
+    totals.Holidays += more.Holidays;
+    totals.HolidaysOnWeekdays += more.HolidaysOnWeekdays;
+    totals.HolidaysOnSaturdays += more.HolidaysOnSaturdays;
+    totals.HolidaysOnSundays += more.HolidaysOnSundays;
+    totals.Worked += more.Worked;
+    totals.TransferredOnWeekdays += more.TransferredOnWeekdays;
+    totals.TransferredOnSaturdays += more.TransferredOnSaturdays;
+    totals.TransferredOnSundays += more.TransferredOnSundays;
+    totals.Shortened += more.Shortened;
+    return totals;
+}
+
+inline DayCounts& operator-=(DayCounts& totals, const DayCounts& less) {
+    totals.Weekdays -= less.Weekdays;
+    totals.Saturdays -= less.Saturdays;
+    totals.Sundays -= less.Sundays;
+    totals.Holidays -= less.Holidays;
+    totals.HolidaysOnWeekdays -= less.HolidaysOnWeekdays;
+    totals.HolidaysOnSaturdays -= less.HolidaysOnSaturdays;
+    totals.HolidaysOnSundays -= less.HolidaysOnSundays;
+    totals.Worked -= less.Worked;
+    totals.TransferredOnWeekdays -= less.TransferredOnWeekdays;
+    totals.TransferredOnSaturdays -= less.TransferredOnSaturdays;
+    totals.TransferredOnSundays -= less.TransferredOnSundays;
+    totals.Shortened -= less.Shortened;
+    return totals;
+}
 
 // The counting rules of the walks, a byte of bits; an empty set counts every day.
 using DaySkips = std::uint8_t;

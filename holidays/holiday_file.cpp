@@ -1,6 +1,7 @@
 #include "holidays/holiday_file.h"
 
 #include "holidays/day_masks.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/date.h"
 #include "toolkit/numbers.h"
 #include "toolkit/str.h"
@@ -28,20 +29,18 @@ constexpr std::array<std::uint32_t MonthDays::*, 3> kKindFields = {
     &MonthDays::transferred, &MonthDays::worked, &MonthDays::shortened};
 constexpr std::size_t kMonthLineIndex = kKinds.size();
 
-// Some editors start a file with the UTF-8 byte order mark; it belongs to no line's text.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// A line as the reader sees it: without a byte order mark and without blanks at either end.
+// A line as the reader sees it: without a byte order mark (some editors start a file with one;
+// it belongs to no line's text) and without blanks at either end.
 std::string_view lineText(std::string_view line) {
-    if (line.starts_with(kByteOrderMark))
-        line.remove_prefix(kByteOrderMark.size());
+    if (line.starts_with(Utf8ByteOrderMark))
+        line.remove_prefix(Utf8ByteOrderMark.size());
     return TrimmedBlanks(line);
 }
 
 // Puts the writer's line in place of an old one, keeping the old one's byte order mark.
 void replaceLine(std::string& old, std::string line) {
-    if (old.starts_with(kByteOrderMark))
-        line.insert(0, kByteOrderMark);
+    if (old.starts_with(Utf8ByteOrderMark))
+        line.insert(0, Utf8ByteOrderMark);
     old = std::move(line);
 }
 
@@ -243,8 +242,15 @@ YearDays ReadYearDays(const Lines& lines, std::uint16_t year) {
     std::uint64_t seen = 0;
     for (const std::string& line : lines)
         readLine(line, year, days, seen, 0);
-    for (std::uint16_t month = 1; month <= 12; ++month)
-        days[month - 1] = NormalizeMonthDays(days[month - 1], year, month);
+    for (std::uint16_t month = 1; month <= 12; ++month) {
+        MonthDays& read = days[month - 1];
+        // A month without kinds keeps only its own days, as NormalizeMonthDays would keep them,
+        // without working out its weekdays.
+        if ((read.transferred | read.worked | read.shortened) == 0)
+            read.off &= DayRange(1, MonthLength(year, month));
+        else
+            read = NormalizeMonthDays(read, year, month);
+    }
     return days;
 }
 

@@ -65,7 +65,7 @@ public:
     YearSum sumYears(std::int32_t from, std::int32_t last) override;
     // The years of this round's walks that have neither a file nor a shipped year, as spans in
     // increasing order, apart from each other.
-    const std::vector<YearSpan>& yearsWithoutFile() const;
+    const std::vector<YearSpan>& yearsWithoutFile() const { return m_yearsWithoutFile; }
     void noteYearWithoutFile(std::uint16_t year) override { noteYearsWithoutFile(year, year); }
     // Records what the control itself has just read from or written to a year's file (or, for
     // a missing file, from the shipped folders, or from none of them: withoutFile).
@@ -118,18 +118,23 @@ private:
         std::vector<std::int32_t> listed;      // years with a file or a shipped year, ascending
     };
     const FolderIndex* folderIndex();
-    std::int64_t countedBefore(const FolderIndex& index, std::size_t weekends,
-                               std::int32_t year) const;
+    std::int64_t countedBefore(const FolderIndex& index, const CyclePrefixSums& plain,
+                               std::size_t weekends, std::int32_t year) const;
+    // In a snapshot the first years of a step are taken one by one, the rest by a search over
+    // the prefix sums, which costs the same for ten years as for sixty thousand.
+    static constexpr std::int32_t YearsOneByOne = 48;
+    YearRun searchIndex(const FolderIndex& index, std::int32_t from, std::int32_t last,
+                        bool forward, std::size_t weekends, std::int64_t left);
     DayCounts daysBefore(const FolderIndex& index, std::int32_t year) const;
+    // The years first..last that a step over the index took, forward or backward: those with no
+    // file anywhere are noted, in walk order.
+    void noteUnlisted(const FolderIndex& index, std::int32_t first, std::int32_t last,
+                      bool forward);
 
     std::string m_dir;
     std::string m_ext;
     ShippedDirs m_shipped;
-    std::vector<YearSpan> m_yearsWithoutFile;  // met one by one
-    // The years this round's steps took from the index at once; those of them with no file
-    // anywhere are worked out when asked for, into m_reported.
-    std::vector<YearSpan> m_steppedOver;
-    mutable std::vector<YearSpan> m_reported;
+    std::vector<YearSpan> m_yearsWithoutFile;
     FolderIndex m_index;
     std::array<std::unique_ptr<Chunk>, 65536 / kChunkYears> m_chunks;
     std::uint64_t m_round = 1;

@@ -65,7 +65,7 @@ namespace {
 // Prefix sums over one 400-year cycle (2000 is its first year): before[k] holds the years
 // 2000..2000+k-1, so every span of years is whole cycles and two table entries.
 struct CyclePrefix {
-    std::array<std::array<std::int64_t, YearsPerCycle + 1>, 4> counted{};
+    std::array<CyclePrefixSums, 4> counted{};
     std::array<KindCounts, YearsPerCycle + 1> days{};
 };
 
@@ -90,17 +90,10 @@ const CyclePrefix& cyclePrefix() {
     return prefix;
 }
 
-// Counted days of the years from 0 to `year`, as if the cycle ran back to year 0.
-std::int64_t countedBefore(std::size_t weekends, std::int32_t year) {
-    const std::array<std::int64_t, YearsPerCycle + 1>& p = cyclePrefix().counted[weekends];
-    return year / YearsPerCycle * p[YearsPerCycle] + p[year % YearsPerCycle];
-}
-
 }  // namespace
 
-std::int64_t PlainCountedDays(DaySkips skips, std::int32_t from, std::int32_t to) {
-    const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
-    return countedBefore(weekends, to) - countedBefore(weekends, from);
+const CyclePrefixSums& CycleCountedBefore(DaySkips skips) {
+    return cyclePrefix().counted[(skips & (SkipSaturdays | SkipSundays)) >> 1];
 }
 
 KindCounts PlainYearDays(std::int32_t from, std::int32_t to) {
@@ -115,15 +108,45 @@ KindCounts PlainYearDays(std::int32_t from, std::int32_t to) {
     return days;
 }
 
-int YearLayoutIndex(std::uint16_t year) {
+namespace {
+
+int layoutByWeekday(std::uint16_t year) {
     return 2 * (WeekdayIso(1, 1, year) - 1) + (IsGregorianLeap(year) ? 1 : 0);
 }
 
+// The layouts repeat every 400 years, which are whole weeks: a table of one cycle (from 2000)
+// spares the walks a weekday calculation at every jump.
+std::array<std::int8_t, YearsPerCycle> buildCycleLayouts() {
+    std::array<std::int8_t, YearsPerCycle> layouts{};
+    for (std::int32_t i = 0; i < YearsPerCycle; ++i)
+        layouts[static_cast<std::size_t>(i)] =
+            static_cast<std::int8_t>(layoutByWeekday(static_cast<std::uint16_t>(2000 + i)));
+    return layouts;
+}
+
+}  // namespace
+
+int YearLayoutIndex(std::uint16_t year) {
+    if (year < MinYear)
+        return layoutByWeekday(year);
+    static const std::array<std::int8_t, YearsPerCycle> layouts = buildCycleLayouts();
+    return layouts[year % YearsPerCycle];
+}
+
 MarkCounts CountMarks(const MonthMasks& month, const MonthDays& days) {
+    // Most months of a year file have a few days off and no other kind: they are counted
+    // without the population counts of the kinds.
+    MarkCounts counts;
+    if (days.off != 0)
+        counts.off = CountKinds(month, days.off);
+    if ((days.transferred | days.worked | days.shortened) == 0)
+        return counts;
     const std::uint32_t worked = days.worked & (month.saturdays | month.sundays) & ~days.off;
     const std::uint32_t fiveDayWeek = (month.weekdays & ~days.off) | worked;
-    return {CountKinds(month, days.off), CountKinds(month, days.off & days.transferred),
-            CountDays(worked & month.days), CountDays(days.shortened & fiveDayWeek)};
+    counts.transferred = CountKinds(month, days.off & days.transferred);
+    counts.worked = CountDays(worked & month.days);
+    counts.shortened = CountDays(days.shortened & fiveDayWeek);
+    return counts;
 }
 
 namespace {
@@ -158,21 +181,6 @@ MarkCounts& operator-=(MarkCounts& totals, const MarkCounts& less) {
     totals.worked -= less.worked;
     totals.shortened -= less.shortened;
     return totals;
-}
-
-DayCounts DayCountsOf(const KindCounts& days, const MarkCounts& marks) {
-    return {.Weekdays = days.weekdays,
-            .Saturdays = days.saturdays,
-            .Sundays = days.sundays,
-            .Holidays = marks.off.weekdays + marks.off.saturdays + marks.off.sundays,
-            .HolidaysOnWeekdays = marks.off.weekdays,
-            .HolidaysOnSaturdays = marks.off.saturdays,
-            .HolidaysOnSundays = marks.off.sundays,
-            .Worked = marks.worked,
-            .TransferredOnWeekdays = marks.transferred.weekdays,
-            .TransferredOnSaturdays = marks.transferred.saturdays,
-            .TransferredOnSundays = marks.transferred.sundays,
-            .Shortened = marks.shortened};
 }
 
 HolidayYear MakeHolidayYear(std::uint16_t year, const YearDays& days) {

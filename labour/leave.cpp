@@ -4,42 +4,22 @@
 
 namespace trimelan {
 
-namespace {
-
-LeaveOutcome failure(std::string_view message) {
-    LeaveOutcome outcome;
-    outcome.error.message = std::string(message);
-    return outcome;
-}
-
-std::optional<CalDate> walked(const WalkResult& walk, LeaveOutcome& outcome) {
-    if (walk.ok)
-        return walk.date;
-    if (walk.error) {
-        outcome.error.file = walk.error;
-    } else {
-        outcome.error.message = std::string(PastLastDayMessage);
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
 LeaveOutcome FindLeaveDays(CalDate firstDay, std::int32_t days, WorkCalendar& calendar) {
     if (days < 1)
-        return failure("Отпуск должен быть не короче одного дня !"_cp);
+        return FailedWith<LeaveOutcome>("Отпуск должен быть не короче одного дня !"_cp);
     if (firstDay.Year < MinYear || !DaysBetween(firstDay, firstDay))
-        return failure("Первый день отпуска должен быть не раньше 01.01.1583 !"_cp);
+        return FailedWith<LeaveOutcome>(
+            "Первый день отпуска должен быть не раньше 01.01.1583 !"_cp);
     LeaveOutcome outcome;
     const std::optional<CalDate> last =
-        walked(calendar.CountedDay(LeaveDays, firstDay, days), outcome);
+        WalkedDay(calendar.CountedDay(LeaveDays, firstDay, days), outcome.error);
     if (!last)
         return outcome;
     const std::optional<CalDate> after = AddDays(*last, 1);
     if (!after)
-        return failure(PastLastDayMessage);
+        return FailedWith<LeaveOutcome>(PastLastDayMessage);
     const std::optional<CalDate> back =
-        walked(calendar.CountedDay(FiveDayWeek, *after, 1), outcome);
+        WalkedDay(calendar.CountedDay(FiveDayWeek, *after, 1), outcome.error);
     if (!back)
         return outcome;
     outcome.days = LeaveDates{*last, *back};

@@ -8,25 +8,6 @@ namespace trimelan {
 
 namespace {
 
-TermOutcome failure(std::string_view message) {
-    TermOutcome outcome;
-    outcome.error.message = std::string(message);
-    return outcome;
-}
-
-// The walk's answer, or the failure it stands for: a file it could not read, or no day before
-// the end of the range.
-std::optional<CalDate> walked(const WalkResult& walk, TermOutcome& outcome) {
-    if (walk.ok)
-        return walk.date;
-    if (walk.error) {
-        outcome.error.file = walk.error;
-    } else {
-        outcome.error.message = std::string(PastLastDayMessage);
-    }
-    return std::nullopt;
-}
-
 // The last day before any move.
 std::optional<CalDate> unmovedLastDay(const TermRequest& request, WorkCalendar& calendar,
                                       TermOutcome& outcome) {
@@ -39,7 +20,7 @@ std::optional<CalDate> unmovedLastDay(const TermRequest& request, WorkCalendar& 
                 const std::optional<CalDate> next = AddDays(event, 1);
                 if (!next)
                     break;
-                return walked(calendar.CountedDay(request.workingWeek, *next, n), outcome);
+                return WalkedDay(calendar.CountedDay(request.workingWeek, *next, n), outcome.error);
             }
             last = AddDays(event, n);
             break;
@@ -63,11 +44,12 @@ std::optional<CalDate> unmovedLastDay(const TermRequest& request, WorkCalendar& 
 
 TermOutcome FindTermEnd(const TermRequest& request, WorkCalendar& calendar) {
     if (request.count < 0)
-        return failure("Количество не может быть отрицательным !"_cp);
+        return FailedWith<TermOutcome>("Количество не может быть отрицательным !"_cp);
     if (request.event.Year < MinYear || !DaysBetween(request.event, request.event))
-        return failure("Дата события должна быть не раньше 01.01.1583 !"_cp);
+        return FailedWith<TermOutcome>("Дата события должна быть не раньше 01.01.1583 !"_cp);
     if (request.workingDays && request.unit != TermUnit::Days)
-        return failure("Рабочими могут быть только дни, не недели, месяцы или годы !"_cp);
+        return FailedWith<TermOutcome>(
+            "Рабочими могут быть только дни, не недели, месяцы или годы !"_cp);
 
     TermOutcome outcome;
     const std::optional<CalDate> last = unmovedLastDay(request, calendar, outcome);
@@ -76,7 +58,7 @@ TermOutcome FindTermEnd(const TermRequest& request, WorkCalendar& calendar) {
     TermEnd end{*last, std::nullopt};
     if (request.moveToWorkingDay) {
         const std::optional<CalDate> working =
-            walked(calendar.CountedDay(request.workingWeek, *last, 1), outcome);
+            WalkedDay(calendar.CountedDay(request.workingWeek, *last, 1), outcome.error);
         if (!working)
             return outcome;
         if (*working != *last)

@@ -16,7 +16,6 @@
 #include "labour/work_calendar.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/date.h"
-#include "toolkit/file_lines.h"
 
 #include <cstdint>
 #include <optional>
@@ -44,12 +43,6 @@ struct TermEnd {
     std::optional<CalDate> movedFrom;  // the day it fell on before the move, when moved
 };
 
-// A failed calculation: the message (code page 1251), or the year file that could not be read.
-struct LabourError {
-    std::string message;
-    std::optional<FileError> file;
-};
-
 struct TermOutcome {
     std::optional<TermEnd> end;  // set on success
     LabourError error;
@@ -58,8 +51,5 @@ struct TermOutcome {
 // Fails for a negative count, an event before 1583, Weeks, Months or Years in working days, a
 // day past 31.12.65535, or a year file the calendar could not read.
 TermOutcome FindTermEnd(const TermRequest& request, WorkCalendar& calendar);
-
-// The message when a term or leave would end after the last day there is.
-inline constexpr std::string_view PastLastDayMessage = "Срок оканчивается после 31.12.65535 !"_cp;
 
 }  // namespace trimelan

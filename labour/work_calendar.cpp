@@ -8,4 +8,15 @@ WalkResult HolidayWorkCalendar::CountedDay(DaySkips skips, CalDate start, std::i
     return m_calendar.AddCountedDays(skips, start.Year, start.Month, start.Day, n);
 }
 
+std::optional<CalDate> WalkedDay(const WalkResult& walk, LabourError& error) {
+    if (walk.ok)
+        return walk.date;
+    if (walk.error) {
+        error.file = walk.error;
+    } else {
+        error.message = std::string(PastLastDayMessage);
+    }
+    return std::nullopt;
+}
+
 }  // namespace trimelan

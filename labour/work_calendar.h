@@ -10,13 +10,18 @@
 
 #include "holidays/counting_walks.h"
 #include "holidays/day_masks.h"
+#include "holidays/nv_calendar.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/date.h"
+#include "toolkit/file_lines.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace trimelan {
-
-class nvCalendar;
 
 // The five-day week over the production calendar: what "a working day" means by default.
 inline constexpr DaySkips FiveDayWeek = SkipSaturdays | SkipSundays | SkipHolidays;
@@ -30,14 +35,44 @@ public:
     virtual WalkResult CountedDay(DaySkips skips, CalDate start, std::int32_t n) = 0;
 };
 
-// The walks of a holiday calendar; the calendar is the caller's and must outlive this.
+// The walks of a holiday calendar for one calculation; the calendar is the caller's and must
+// outlive this. All its walks are one round of the calendar's files (a HolidayFileSnapshot while
+// this lives): each file is looked at once, and the years without holidays are those of every
+// walk, not only of the last one.
 class HolidayWorkCalendar final : public WorkCalendar {
 public:
-    explicit HolidayWorkCalendar(nvCalendar& calendar) : m_calendar(calendar) {}
+    explicit HolidayWorkCalendar(nvCalendar& calendar) : m_calendar(calendar), m_files(calendar) {}
     WalkResult CountedDay(DaySkips skips, CalDate start, std::int32_t n) override;
+    // The years the walks so far needed the holidays of and found neither a year file nor a
+    // shipped calendar for (see NoHolidaysNotice).
+    const std::vector<YearSpan>& YearsWithoutHolidays() const {
+        return m_calendar.YearsWithoutHolidays();
+    }
 
 private:
     nvCalendar& m_calendar;
+    HolidayFileSnapshot m_files;
 };
+
+// A failed calculation: the message (code page 1251), or the year file that could not be read.
+struct LabourError {
+    std::string message;
+    std::optional<FileError> file;
+};
+
+// An outcome (TermOutcome, LeaveOutcome) that failed with the message.
+template <typename Outcome>
+Outcome FailedWith(std::string_view message) {
+    Outcome outcome;
+    outcome.error.message = std::string(message);
+    return outcome;
+}
+
+// The message when a term or leave would end after the last day there is.
+inline constexpr std::string_view PastLastDayMessage = "Срок оканчивается после 31.12.65535 !"_cp;
+
+// The walk's day, or nullopt with the failure it stands for in `error`: a file it could not
+// read, or no day before the end of the range.
+std::optional<CalDate> WalkedDay(const WalkResult& walk, LabourError& error);
 
 }  // namespace trimelan

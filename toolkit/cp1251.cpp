@@ -105,4 +105,11 @@ std::string Cp1251FromUtf8(std::string_view utf8) {
     return out;
 }
 
+bool TakeUtf8ByteOrderMark(std::string& firstLine) {
+    if (!firstLine.starts_with(Utf8ByteOrderMark))
+        return false;
+    firstLine.erase(0, Utf8ByteOrderMark.size());
+    return true;
+}
+
 }  // namespace trimelan

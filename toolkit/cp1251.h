@@ -22,6 +22,12 @@ std::string Utf8FromCp1251(std::string_view cp1251);
 // that does not belong to a well-formed UTF-8 sequence.
 std::string Cp1251FromUtf8(std::string_view utf8);
 
+// The UTF-8 byte order mark that some editors put at the start of a text file: a file that
+// starts with it is UTF-8, whatever code page the program otherwise reads.
+inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
+// Takes a UTF-8 byte order mark from the start of a file's first line: true when it was there.
+bool TakeUtf8ByteOrderMark(std::string& firstLine);
+
 namespace detail {
 
 // The characters of the bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F (А..я) in order.

@@ -3,6 +3,7 @@
 #include "calculator/program_dir.h"
 #include "edge/edge.h"
 #include "ui/environment.h"
+#include "ui/first_frame_probe.h"
 #include "ui/screenshots.h"
 #include "ui/tform1.h"
 
@@ -193,8 +194,11 @@ int main(int argc, char* argv[]) {
         trimelan::ShippedCalendarDirs(trimelan::pathFromQString(QApplication::applicationDirPath()),
                                       trimelan::EnvironmentProbe(environ))};
     trimelan::TForm1 form(env);
-    form.show();
-    if (line.screenshotDir)
+    if (line.screenshotDir) {
+        form.show();
         return saveScreenshotsAndQuit(app, form, *line.screenshotDir);
+    }
+    trimelan::watchFirstFrame(form);
+    form.show();
     return app.exec();
 }

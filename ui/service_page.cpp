@@ -3,6 +3,7 @@
 #include "edge/edge.h"
 #include "service/protocol.h"
 #include "service/totals.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 #include "ui/dlg_list_calc.h"
 #include "ui/print_actions.h"
@@ -23,6 +24,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace trimelan {
 
@@ -390,13 +393,20 @@ void ServicePage::openProtocol() {
     if (fileName.isEmpty())
         return;
     const std::string path = pathFromQString(fileName);
-    const ReadResult read = ReadTextLines(path);
+    ReadResult read = ReadTextLines(path);
     if (const std::optional<FileError> error = RequiredFileError(path, read.status, read.error)) {
         m_env.prompter.showError(this, fileErrorText(*error, FileAction::Read));
         return;
     }
-    setProtocolLines(read.lines);
-    m_periodCounter = HighestPeriodNumber(read.lines);
+    Lines lines = std::move(read.lines);
+    // A protocol that another editor saved as UTF-8 starts with the byte order mark; it is read
+    // as `trimelan-cli service` reads it.
+    if (!lines.empty() && TakeUtf8ByteOrderMark(lines.front())) {
+        for (std::string& line : lines)
+            line = Cp1251FromUtf8(line);
+    }
+    setProtocolLines(lines);
+    m_periodCounter = HighestPeriodNumber(lines);
     // The totals were those of the protocol that is gone.
     m_totalDays->clear();
     m_totalYmd->clear();

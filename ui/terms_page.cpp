@@ -76,6 +76,12 @@ QGridLayout* newGrid(QGroupBox* group) {
     return grid;
 }
 
+// The caption and, in the next column, its field (the caption's buddy, for the Alt key).
+void addCaptioned(QGridLayout* grid, const QString& caption, QWidget* field, int row, int column) {
+    grid->addWidget(newLabel(caption, field, field->parentWidget()), row, column);
+    grid->addWidget(field, row, column + 1);
+}
+
 const QString DateWidth = QStringLiteral("00.00.00000");
 
 QString calDateText(CalDate date) {
@@ -129,10 +135,8 @@ QGroupBox* TermsPage::createTermGroup() {
                             QStringLiteral("00.00.0000 → 00.00.0000: нерабочий день"), group);
 
     QGridLayout* grid = newGrid(group);
-    grid->addWidget(newLabel(QStringLiteral("Дата события = "), m_termEvent, group), 0, 0);
-    grid->addWidget(m_termEvent, 0, 1);
-    grid->addWidget(newLabel(QStringLiteral("Срок = "), m_termCount, group), 0, 2);
-    grid->addWidget(m_termCount, 0, 3);
+    addCaptioned(grid, QStringLiteral("Дата события = "), m_termEvent, 0, 0);
+    addCaptioned(grid, QStringLiteral("Срок = "), m_termCount, 0, 2);
     grid->addWidget(m_termUnit, 0, 4);
     grid->addWidget(m_termWorking, 0, 5);
     grid->addWidget(newLabel(QStringLiteral("Рабочие дни : "), m_termRule, group), 1, 0);
@@ -160,15 +164,11 @@ QGroupBox* TermsPage::createLeaveGroup() {
                             DateWidth, group);
 
     QGridLayout* grid = newGrid(group);
-    grid->addWidget(newLabel(QStringLiteral("Первый день = "), m_leaveStart, group), 0, 0);
-    grid->addWidget(m_leaveStart, 0, 1);
-    grid->addWidget(newLabel(QStringLiteral("Дней = "), m_leaveDays, group), 0, 2);
-    grid->addWidget(m_leaveDays, 0, 3);
+    addCaptioned(grid, QStringLiteral("Первый день = "), m_leaveStart, 0, 0);
+    addCaptioned(grid, QStringLiteral("Дней = "), m_leaveDays, 0, 2);
     grid->addWidget(m_leaveCalculate, 1, 0);
-    grid->addWidget(newLabel(QStringLiteral("Последний день = "), m_leaveLast, group), 1, 1);
-    grid->addWidget(m_leaveLast, 1, 2);
-    grid->addWidget(newLabel(QStringLiteral("На работу = "), m_leaveBack, group), 1, 3);
-    grid->addWidget(m_leaveBack, 1, 4);
+    addCaptioned(grid, QStringLiteral("Последний день = "), m_leaveLast, 1, 1);
+    addCaptioned(grid, QStringLiteral("На работу = "), m_leaveBack, 1, 3);
     grid->setColumnStretch(5, 1);
     return group;
 }
@@ -192,17 +192,12 @@ QGroupBox* TermsPage::createEarnedGroup() {
                          QStringLiteral("0000000,00"), group);
 
     QGridLayout* grid = newGrid(group);
-    grid->addWidget(newLabel(QStringLiteral("С = "), m_earnedFrom, group), 0, 0);
-    grid->addWidget(m_earnedFrom, 0, 1);
-    grid->addWidget(newLabel(QStringLiteral("По = "), m_earnedTo, group), 0, 2);
-    grid->addWidget(m_earnedTo, 0, 3);
-    grid->addWidget(newLabel(QStringLiteral("Дней в году = "), m_earnedAnnual, group), 0, 4);
-    grid->addWidget(m_earnedAnnual, 0, 5);
+    addCaptioned(grid, QStringLiteral("С = "), m_earnedFrom, 0, 0);
+    addCaptioned(grid, QStringLiteral("По = "), m_earnedTo, 0, 2);
+    addCaptioned(grid, QStringLiteral("Дней в году = "), m_earnedAnnual, 0, 4);
     grid->addWidget(m_earnedCalculate, 1, 0);
-    grid->addWidget(newLabel(QStringLiteral("Месяцев = "), m_earnedMonths, group), 1, 1);
-    grid->addWidget(m_earnedMonths, 1, 2);
-    grid->addWidget(newLabel(QStringLiteral("Дней отпуска = "), m_earned, group), 1, 3);
-    grid->addWidget(m_earned, 1, 4);
+    addCaptioned(grid, QStringLiteral("Месяцев = "), m_earnedMonths, 1, 1);
+    addCaptioned(grid, QStringLiteral("Дней отпуска = "), m_earned, 1, 3);
     grid->setColumnStretch(6, 1);
     return group;
 }
@@ -259,9 +254,15 @@ void TermsPage::showLabourError(QLineEdit* field, const LabourError& error) {
     refuse(field, error.message);
 }
 
+void TermsPage::showYearsWithoutHolidays(const HolidayWorkCalendar& calendar) {
+    if (!calendar.YearsWithoutHolidays().empty())
+        emit noticeShown(fromCp1251(NoHolidaysNotice(calendar.YearsWithoutHolidays())));
+}
+
 void TermsPage::calculateTerm() {
     m_termEnd->clear();
     m_termMoved->clear();
+    emit noticeShown({});
     const auto year = static_cast<std::uint16_t>(m_env.today().year());
     const DateReading event = ReadLabourDate(toCp1251(m_termEvent->text()), year);
     if (!event.date)
@@ -282,6 +283,7 @@ void TermsPage::calculateTerm() {
     const TermOutcome outcome = FindTermEnd(request, calendar);
     if (!outcome.end)
         return showLabourError(m_termCount, outcome.error);
+    showYearsWithoutHolidays(calendar);
     m_termEnd->setText(calDateText(outcome.end->last));
     if (outcome.end->movedFrom) {
         m_termMoved->setText(calDateText(*outcome.end->movedFrom) + QStringLiteral(" → ") +
@@ -293,6 +295,7 @@ void TermsPage::calculateTerm() {
 void TermsPage::calculateLeave() {
     m_leaveLast->clear();
     m_leaveBack->clear();
+    emit noticeShown({});
     const auto year = static_cast<std::uint16_t>(m_env.today().year());
     const DateReading start = ReadLabourDate(toCp1251(m_leaveStart->text()), year);
     if (!start.date)
@@ -304,6 +307,7 @@ void TermsPage::calculateLeave() {
     const LeaveOutcome outcome = FindLeaveDays(*start.date, *days.count, calendar);
     if (!outcome.days)
         return showLabourError(m_leaveDays, outcome.error);
+    showYearsWithoutHolidays(calendar);
     m_leaveLast->setText(calDateText(outcome.days->lastDay));
     m_leaveBack->setText(calDateText(outcome.days->backToWork));
 }
@@ -311,6 +315,7 @@ void TermsPage::calculateLeave() {
 void TermsPage::calculateEarnedLeave() {
     m_earnedMonths->clear();
     m_earned->clear();
+    emit noticeShown({});
     const auto year = static_cast<std::uint16_t>(m_env.today().year());
     const DateReading from = ReadLabourDate(toCp1251(m_earnedFrom->text()), year);
     if (!from.date)

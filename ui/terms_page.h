@@ -30,6 +30,7 @@ class QPushButton;
 
 namespace trimelan {
 
+class HolidayWorkCalendar;
 class nvCalendar;
 
 class TermsPage : public QWidget {
@@ -42,6 +43,11 @@ public:
     void calculateLeave();
     void calculateEarnedLeave();
 
+signals:
+    // A remark on the answer for the window's status line, such as «Для 2031 года праздники не
+    // заданы»; empty when the answer has none, so that an earlier remark goes.
+    void noticeShown(const QString& text);
+
 private:
     QGroupBox* createTermGroup();
     QGroupBox* createLeaveGroup();
@@ -52,6 +58,8 @@ private:
     // Shows the message in a box and gives the field the focus; the results stay cleared.
     void refuse(QLineEdit* field, const std::string& cp1251Message);
     void showLabourError(QLineEdit* field, const LabourError& error);
+    // Names the years that the calculation's walks found without holidays, if any.
+    void showYearsWithoutHolidays(const HolidayWorkCalendar& calendar);
 
     Environment& m_env;
     nvCalendar& m_calendar;

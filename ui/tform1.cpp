@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -34,11 +35,14 @@ namespace trimelan {
 namespace {
 
 constexpr int CalculationsPageIndex = 0;
+constexpr int CalendarPageIndex = 1;
 constexpr int HolidaysPageIndex = 2;
 constexpr int ServicePageIndex = 3;
+constexpr int TermsPageIndex = 4;
 constexpr int StartupDelayMs = 55;
 // The client area the window was laid out for; it grows where the fonts need more room.
 constexpr QSize DesignClientSize(575, 337);
+constexpr QSize AboutIconSize(20, 20);
 
 }  // namespace
 
@@ -51,7 +55,6 @@ TForm1::TForm1(Environment& env, QWidget* parent)
           std::make_unique<nvCalendar>(calDateOf(env.today()), false, env.programDir)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Тримелан"));
-    setWindowIcon(programIcon());
 
     createPages();
     createBottomStrip();
@@ -61,10 +64,22 @@ TForm1::TForm1(Environment& env, QWidget* parent)
     connectControls();
     FormCreate();
 
-    setFixedSize(minimumSizeHint().expandedTo(DesignClientSize));
+    fitToPages();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
+
+namespace {
+
+// The tab of a page built after the first frame; the page fills it as it would fill the tab.
+QWidget* pageHost() {
+    auto* host = new QWidget;
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return host;
+}
+
+}  // namespace
 
 // The status line and the notebook with its five pages.
 void TForm1::createPages() {
@@ -74,17 +89,52 @@ void TForm1::createPages() {
     m_notebook = new QTabWidget(this);
     m_notebook->setObjectName(QStringLiteral("TN1"));
     m_calculations = new CalculationsPage(m_env, *m_holidayCalendar, m_notebook);
-    m_calendarPage = new CalendarPage(
-        m_env, [this] { return m_calculations->date1Text(); },
-        [this] { return m_calculations->date2Text(); }, m_notebook);
     m_holidaysPage = new HolidaysPage(m_env, *m_holidayCalendar, m_notebook);
+    // The widest page: the window's size is known before it is shown.
     m_servicePage = new ServicePage(m_env, m_notebook);
-    m_termsPage = new TermsPage(m_env, *m_holidayCalendar, m_notebook);
     m_notebook->addTab(m_calculations, QStringLiteral("Вычисления"));
-    m_notebook->addTab(m_calendarPage, QStringLiteral("Календарь"));
+    m_notebook->addTab(pageHost(), QStringLiteral("Календарь"));
     m_notebook->addTab(m_holidaysPage, QStringLiteral("Праздники"));
     m_notebook->addTab(m_servicePage, QStringLiteral("Стаж"));
-    m_notebook->addTab(m_termsPage, QStringLiteral("Сроки"));
+    m_notebook->addTab(pageHost(), QStringLiteral("Сроки"));
+}
+
+// Builds the page of a tab whose host is still empty.
+void TForm1::buildPage(int index) {
+    QWidget* host = m_notebook->widget(index);
+    QWidget* page = nullptr;
+    if (index == CalendarPageIndex && !m_calendarPage) {
+        m_calendarPage = new CalendarPage(
+            m_env, [this] { return m_calculations->date1Text(); },
+            [this] { return m_calculations->date2Text(); }, host);
+        connect(m_calendarPage, &CalendarPage::transferToDate1, m_calculations,
+                &CalculationsPage::setDate1Text);
+        connect(m_calendarPage, &CalendarPage::transferToDate2, m_calculations,
+                &CalculationsPage::setDate2Text);
+        page = m_calendarPage;
+    } else if (index == TermsPageIndex && !m_termsPage) {
+        page = m_termsPage = new TermsPage(m_env, *m_holidayCalendar, host);
+        connect(m_termsPage, &TermsPage::noticeShown, this, &TForm1::showNotice);
+    }
+    if (!page)
+        return;
+    host->layout()->addWidget(page);
+    page->show();
+    // The notebook's size is cached by the window's layout; it may have grown with the page.
+    m_notebook->updateGeometry();
+    fitToPages();
+}
+
+void TForm1::buildDeferredPages() {
+    for (const int index : {CalendarPageIndex, TermsPageIndex})
+        buildPage(index);
+}
+
+// The window keeps the size the design laid it out for unless a page needs more room.
+void TForm1::fitToPages() {
+    const QSize size = minimumSizeHint().expandedTo(DesignClientSize);
+    if (size != minimumSize() || size != maximumSize())
+        setFixedSize(size);
 }
 
 // The exit button, the hint about the menu and the About button.
@@ -96,8 +146,12 @@ void TForm1::createBottomStrip() {
     m_menuHint->setObjectName(QStringLiteral("Label10"));
     m_about = new QPushButton(this);
     m_about->setObjectName(QStringLiteral("BitBtn1"));
-    m_about->setIcon(programIcon());
-    m_about->setIconSize(QSize(20, 20));
+    m_about->setIconSize(AboutIconSize);
+    // Until the start-up step brings the program icon, a blank one of its size keeps the
+    // button, and so the window, at the size they will have.
+    QPixmap blank(AboutIconSize);
+    blank.fill(Qt::transparent);
+    m_about->setIcon(QIcon(blank));
     m_about->setAccessibleName(QStringLiteral("О программе"));
 }
 
@@ -119,14 +173,24 @@ void TForm1::createMenu() {
     m_enterKey->setEnabled(false);
 }
 
-// The timer of the start-up step, the About box and the results dialog.
+// The timer of the start-up step; the About box and the results dialog come when first asked for.
 void TForm1::createTimerAndDialogs() {
     m_startupTimer = new QTimer(this);
     m_startupTimer->setObjectName(QStringLiteral("Timer1"));
     m_startupTimer->setSingleShot(true);
     m_startupTimer->setInterval(StartupDelayMs);
-    m_aboutBox = new TAboutBox(this);
-    m_resultsDialog = new TDlgListCalc(m_env, this);
+}
+
+TAboutBox* TForm1::aboutBox() {
+    if (!m_aboutBox)
+        m_aboutBox = new TAboutBox(this);
+    return m_aboutBox;
+}
+
+TDlgListCalc* TForm1::resultsDialog() {
+    if (!m_resultsDialog)
+        m_resultsDialog = new TDlgListCalc(m_env, this);
+    return m_resultsDialog;
 }
 
 void TForm1::layOut() {
@@ -146,10 +210,6 @@ void TForm1::layOut() {
 }
 
 void TForm1::connectControls() {
-    connect(m_calendarPage, &CalendarPage::transferToDate1, m_calculations,
-            &CalculationsPage::setDate1Text);
-    connect(m_calendarPage, &CalendarPage::transferToDate2, m_calculations,
-            &CalculationsPage::setDate2Text);
     connect(m_holidaysPage, &HolidaysPage::transferToDate1, m_calculations,
             &CalculationsPage::setDate1Text);
     connect(m_holidaysPage, &HolidaysPage::transferToDate2, m_calculations,
@@ -223,6 +283,10 @@ void TForm1::StartupStep() {
     m_startupTimer->stop();
     // The first activation's calculation comes first, even when the window was shown late.
     firstActivation();
+    // What the first frame did not need: the SVG icon (it maps Qt's SVG renderer) and the pages.
+    setWindowIcon(programIcon());
+    m_about->setIcon(programIcon());
+    buildDeferredPages();
     writeStatusLine();
     m_holidaysPage->setSpinSyncOn(false);
     m_notebook->setCurrentIndex(HolidaysPageIndex);
@@ -246,7 +310,8 @@ void TForm1::writeStatusLine() {
 
 void TForm1::showNotice(const QString& text) {
     writeStatusLine();
-    m_statusLine->setText(m_statusLine->text() + QStringLiteral("   ") + text);
+    if (!text.isEmpty())
+        m_statusLine->setText(m_statusLine->text() + QStringLiteral("   ") + text);
 }
 
 void TForm1::BitBtn3Click() {
@@ -293,9 +358,10 @@ void TForm1::runSheetBatch() {
         m_env.prompter.showError(this, QString::fromStdString(outcome->error->Text()));
         return;
     }
-    m_resultsDialog->setLines(outcome->table);
-    m_resultsDialog->setSheet(TDlgListCalc::CompletedSheet{std::move(sheet), *format});
-    m_resultsDialog->ShowResults(QFileInfo(fileName).absoluteFilePath());
+    TDlgListCalc* results = resultsDialog();
+    results->setLines(outcome->table);
+    results->setSheet(TDlgListCalc::CompletedSheet{std::move(sheet), *format});
+    results->ShowResults(QFileInfo(fileName).absoluteFilePath());
 }
 
 void TForm1::runBatch() {
@@ -317,13 +383,15 @@ void TForm1::runBatch() {
         m_batchLines.clear();  // stopped with «Отмена»: no table to show
         return;
     }
-    m_resultsDialog->setLines(m_batchLines);
-    m_resultsDialog->setSheet(std::nullopt);
+    TDlgListCalc* results = resultsDialog();
+    results->setLines(m_batchLines);
+    results->setSheet(std::nullopt);
     m_batchLines.clear();
-    m_resultsDialog->ShowResults(QFileInfo(fileName).absoluteFilePath());
+    results->ShowResults(QFileInfo(fileName).absoluteFilePath());
 }
 
 void TForm1::TN1Change(int index) {
+    buildPage(index);
     m_calculateItem->setVisible(true);
     m_enterItem->setVisible(false);
     m_enterItem->setEnabled(false);
@@ -355,7 +423,7 @@ void TForm1::N6Click() {
 
 void TForm1::BitBtn1Click() {
     const FocusReturn focus;
-    m_aboutBox->exec();
+    aboutBox()->exec();
 }
 
 void TForm1::BitBtn2Click() {

@@ -17,6 +17,13 @@
 //   m_menu, m_calculateItem, m_enterItem  PopupMenu1, N1, N6
 //   m_startupTimer                        Timer1
 //   m_aboutBox, m_resultsDialog           AboutBox, DlgListCalc
+//
+// The first frame shows only the calculations page, so the window starts with it, the Holidays
+// page (it listens to the holiday calendar from the start), the Стаж page (the widest, it sets
+// the window's size) and the bottom strip. The Calendar and Сроки tabs hold empty hosts whose
+// pages are built after the first frame: by the start-up step, or earlier when their tab is
+// chosen. The dialogs are built when first asked
+// for, the program icon is put on the window and the About button by the start-up step.
 #pragma once
 
 #include "holidays/nv_calendar.h"
@@ -57,8 +64,8 @@ public:
 
     nvCalendar& calendar() { return *m_holidayCalendar; }
     CalculationsPage* calculationsPage() const { return m_calculations; }
-    TDlgListCalc* resultsDialog() const { return m_resultsDialog; }
-    TAboutBox* aboutBox() const { return m_aboutBox; }
+    TDlgListCalc* resultsDialog();
+    TAboutBox* aboutBox();
     QTabWidget* notebook() const { return m_notebook; }
 
 public slots:
@@ -80,10 +87,13 @@ private:
     void layOut();
     void connectControls();
     void FormCreate();
+    void buildPage(int index);
+    void buildDeferredPages();
+    void fitToPages();
     void StartupStep();
     void firstActivation();
     void writeStatusLine();
-    // A remark on the last answer after the status line's date.
+    // A remark on the last answer after the status line's date; empty: the date alone.
     void showNotice(const QString& text);
     void runBatch();
     void runSheetBatch();
@@ -101,10 +111,10 @@ private:
     QLabel* m_statusLine;
     QTabWidget* m_notebook;
     CalculationsPage* m_calculations;
-    CalendarPage* m_calendarPage;
+    CalendarPage* m_calendarPage = nullptr;
     HolidaysPage* m_holidaysPage;
     ServicePage* m_servicePage;
-    TermsPage* m_termsPage;
+    TermsPage* m_termsPage = nullptr;
     QPushButton* m_exit;
     QLabel* m_menuHint;
     QPushButton* m_about;
@@ -115,8 +125,8 @@ private:
     QShortcut* m_returnKey;
     QShortcut* m_enterKey;
     QTimer* m_startupTimer;
-    TAboutBox* m_aboutBox;
-    TDlgListCalc* m_resultsDialog;
+    TAboutBox* m_aboutBox = nullptr;
+    TDlgListCalc* m_resultsDialog = nullptr;
 };
 
 }  // namespace trimelan

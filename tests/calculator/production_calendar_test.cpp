@@ -120,7 +120,7 @@ protected:
             const std::optional<ProductionCalendar> calendar =
                 production_calendars::LoadProductionCalendar(year);
             ASSERT_TRUE(calendar);
-            years[year] = production_calendars::DaysOfCalendar(*calendar);
+            years[year] = CalendarYearDays(*calendar);
             ASSERT_FALSE(WriteTextLinesAtomic(s_files->dir() + "YE" + std::to_string(year) + ".cnv",
                                               production_calendars::LinesOfCalendar(*calendar)));
         }

@@ -261,6 +261,49 @@ case_year() {
     done
 }
 
+# The official calendars: every year 2013-2027 gives the same production calendar from the shipped
+# year file (nothing in the data folder) and after importing its calendar into an empty folder.
+case_production() {
+    local calendars y
+    calendars="$(cd "$(dirname "$0")/../../data/calendars/ru" && pwd)"
+    for y in $(seq 2013 2027); do
+        mkdir "$T/shipped-$y" "$T/imported-$y"
+        run year "$y" --data-dir "$T/shipped-$y" --encoding utf-8
+        expect_status 0 "year $y, shipped"
+        cp "$T/out" "$T/shipped.txt"
+        [[ -z "$(ls "$T/shipped-$y")" ]] || fail "year $y wrote into the data folder"
+        run holiday import "$calendars/xml/$y.xml" --data-dir "$T/imported-$y"
+        expect_status 0 "import $y"
+        run year "$y" --data-dir "$T/imported-$y" --encoding utf-8
+        expect_same "$T/out" "$T/shipped.txt" "year $y: imported as shipped"
+        case "$y" in
+            2024) grep -qx 'Итого            248       118      1979    1780,6    1185,4' "$T/out" ||
+                fail "2024: 248 days, 1979 hours" ;;
+            2025) grep -q '^Итого            247 .*  1972 ' "$T/out" || fail "2025: 247 days, 1972 hours" ;;
+        esac
+    done
+    mkdir "$T/empty"
+    run month 2024 4 --data-dir "$T/empty" --encoding utf-8
+    grep -qx 'Рабочих дней = 21' "$T/out" || fail "April 2024: 21 days"
+    grep -qx 'Норма часов (40 ч/нед) = 168' "$T/out" || fail "April 2024: 168 hours"
+
+    # The clerk's cases over the shipped calendar: ten working days of the five-day week from
+    # 1 January 2024, 28 calendar days of leave from 1 May 2024 (only 1 and 9 May are statutory
+    # holidays), and the same as a batch, forward, backward and counted.
+    run calc --mode date2 --rule no-weekends --date1 01.01.2024 --count 10 --data-dir "$T/empty"
+    expect_bytes "$T/out" "ten working days" '22.01.2024\n'
+    run calc --mode date2 --rule all --date1 01.05.2024 --count 28 --data-dir "$T/empty"
+    expect_bytes "$T/out" "leave of 28 days" '30.05.2024\n'
+    printf '1 01.01.2024 10 ?\r\n2 ? 10 22.01.2024\r\n3 01.04.2024 x 30.04.2024\r\n' >"$T/cases.txt"
+    run batch "$T/cases.txt" --rule no-weekends --data-dir "$T/empty" --output "$T/table.txt"
+    expect_status 0 "batch over the shipped calendar"
+    tail -n 4 "$T/table.txt" | head -n 3 >"$T/rows.txt"
+    expect_bytes "$T/rows.txt" "batch over the shipped calendar" '%s\r\n' \
+        '   1 01.01.2024   10 22.01.2024' '   2 09.01.2024   10 22.01.2024' \
+        '   3 01.04.2024   21 30.04.2024'
+    [[ -z "$(ls "$T/empty")" ]] || fail "the calculations wrote into the data folder"
+}
+
 # Year files in the format before the day kinds give the very bytes the program gave then: the
 # expected outputs in regression/expected were recorded with that program on regression/data.
 case_regression() {
@@ -621,6 +664,22 @@ case_help() {
         expect_status 2 "$words"
         grep -q '^trimelan-cli: неизвестный параметр «-' "$T/err" || fail "$words: $(cat "$T/err")"
     done
+    # The operands of each command: a wrong number, or a year that is none, is refused first.
+    local message
+    while IFS='|' read -r words message; do
+        # shellcheck disable=SC2086
+        run $words --data-dir "$T"
+        expect_status 2 "$words"
+        # shellcheck disable=SC2059
+        expect_bytes "$T/err" "$words" "trimelan-cli: $message\n"
+    done <<'CASES'
+calc 5|лишний аргумент «5»
+leave --start 01.02.2025 --days 1 x|лишний аргумент «x»
+month 2024|нужны два аргумента: ГОД МЕСЯЦ\nПодробнее: trimelan-cli month --help
+year 2024 1|нужен один аргумент: ГОД\nПодробнее: trimelan-cli year --help
+year 0|год «0» должен быть числом от 1 до 65535
+month 2024 13|месяц «13» должен быть числом от 1 до 12
+CASES
 }
 
 # Where the files go without --data-dir: a copy of the tool in a writable folder of its own, as an

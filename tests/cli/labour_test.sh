@@ -114,6 +114,35 @@ case_shipped() {
     case_leave
 }
 
+# An empty data folder: the shipped calendars end with 2027, and a calculation that needed the
+# holidays of a later year says so on stderr once, and still succeeds. Without holidays, or with
+# no day to look at, nothing is said.
+case_no_holidays() {
+    local empty="$T/empty" args out warning
+    mkdir "$empty"
+    while IFS='|' read -r args out warning; do
+        # shellcheck disable=SC2086
+        run $args --data-dir "$empty" --encoding utf-8
+        expect_status 0 "$args"
+        # shellcheck disable=SC2059
+        expect_bytes "$T/out" "$args" "$out"
+        if [[ -n "$warning" ]]; then
+            expect_bytes "$T/err" "$args: the warning" \
+                'trimelan-cli: предупреждение: %s праздники не заданы\n' "$warning"
+        else
+            expect_bytes "$T/err" "$args: no warning" ''
+        fi
+    done <<'CASES'
+term --from 15.01.2031 --count 1 --unit months|17.02.2031\n15.02.2031 → 17.02.2031: нерабочий день\n|Для 2031 года
+term --from 01.12.2029 --count 300 --unit days --working|24.01.2031\n|Для 2029-2031 годов
+leave --start 25.12.2027 --days 14|07.01.2028\n10.01.2028\n|Для 2028 года
+term --from 15.01.2031 --count 1 --unit months --no-skip-holidays|17.02.2031\n15.02.2031 → 17.02.2031: нерабочий день\n|
+term --from 15.01.2031 --count 1 --unit months --no-move|15.02.2031\n|
+term --from 15.01.2027 --count 1 --unit months|15.02.2027\n|
+CASES
+    [[ -z "$(ls "$empty")" ]] || fail "the calculations wrote files: $(ls "$empty")"
+}
+
 case_errors() {
     local bad
     while IFS='|' read -r bad message; do

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace trimelan;
 using namespace trimelan::documents;
 using test_support::TempDir;
@@ -13,33 +15,37 @@ namespace {
 
 const std::string kData = TRIMELAN_DOCUMENTS_DATA;
 
-const DocumentsModule& moduleBesideTheTool() {
-    static auto loaded = DocumentsModule::Load(TRIMELAN_DOCUMENTS_MODULE_DIR);
-    if (const std::string* reason = std::get_if<std::string>(&loaded))
+const DocumentsModule& moduleBesideTheTool(std::string_view name) {
+    static std::map<std::string_view, std::variant<std::unique_ptr<DocumentsModule>, std::string>>
+        loaded;
+    auto it = loaded.find(name);
+    if (it == loaded.end())
+        it = loaded.emplace(name, DocumentsModule::Load(TRIMELAN_DOCUMENTS_MODULE_DIR, name)).first;
+    if (const std::string* reason = std::get_if<std::string>(&it->second))
         throw std::runtime_error(*reason);
-    return *std::get<std::unique_ptr<DocumentsModule>>(loaded);
+    return *std::get<std::unique_ptr<DocumentsModule>>(it->second);
 }
 
 }  // namespace
 
 TEST(DocumentsModule, LooksOnlyBesideTheProgramAndInItsInstalledLibraryFolder) {
-    const std::vector<std::string> places = DocumentsModulePlaces("/usr/bin");
+    const std::vector<std::string> places = DocumentsModulePlaces("/usr/bin", SheetsModuleName);
     ASSERT_EQ(places.size(), 2u);
     EXPECT_EQ(places[0], "/usr/bin/libtrimelan-documents.so");
     EXPECT_TRUE(places[1].starts_with("/usr/bin/../lib"));
     EXPECT_TRUE(places[1].ends_with("/trimelan/libtrimelan-documents.so"));
-    EXPECT_TRUE(DocumentsModulePlaces("").empty());
+    EXPECT_TRUE(DocumentsModulePlaces("", PrintModuleName).empty());
 }
 
 TEST(DocumentsModule, WithoutTheModuleLoadSaysWhereItLooked) {
     const TempDir dir;
-    const auto loaded = DocumentsModule::Load(dir.path().string());
+    const auto loaded = DocumentsModule::Load(dir.path().string(), SheetsModuleName);
     ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
     EXPECT_NE(std::get<std::string>(loaded).find("libtrimelan-documents.so"), std::string::npos);
 }
 
 TEST(DocumentsModule, ReadsAndWritesSheetsAsTheLibraryDoes) {
-    const DocumentsModule& module = moduleBesideTheTool();
+    const DocumentsModule& module = moduleBesideTheTool(SheetsModuleName);
     for (const auto& [file, format] :
          {std::pair{"cases.xlsx", SheetFormat::Xlsx}, std::pair{"cases.ods", SheetFormat::Ods},
           std::pair{"cases.csv", SheetFormat::Csv}}) {
@@ -60,14 +66,19 @@ TEST(DocumentsModule, ReadsAndWritesSheetsAsTheLibraryDoes) {
     EXPECT_EQ(test_support::ReadBytes(out), "\xEF\xBB\xBF;Дата\r\n");
 }
 
-TEST(DocumentsModule, ErrorsComeBackWithTheirParts) {
-    const DocumentsModule& module = moduleBesideTheTool();
-    const auto read = module.ReadSheet(kData + "/cases.csv", SheetFormat::Xlsx);
+TEST(DocumentsModule, ErrorsComeBackWithTheirPartsAndEachModuleOffersItsOwnCalls) {
+    const DocumentsModule& sheets = moduleBesideTheTool(SheetsModuleName);
+    const auto read = sheets.ReadSheet(kData + "/cases.csv", SheetFormat::Xlsx);
     ASSERT_TRUE(std::holds_alternative<DocumentError>(read));
     EXPECT_EQ(std::get<DocumentError>(read).file, kData + "/cases.csv");
     EXPECT_EQ(std::get<DocumentError>(read).reason, "файл повреждён или это не файл .xlsx");
-    const std::optional<DocumentError> pdf = module.WritePdf(
-        "/nonexistent/folder/out.pdf", PrintJob{"Стаж", "01.01.2001 00:00", {"1"}, 0});
+    const PrintJob job{"Стаж", "01.01.2001 00:00", {"1"}, 0};
+    EXPECT_TRUE(sheets.WritePdf("/nonexistent/out.pdf", job));
+
+    const DocumentsModule& print = moduleBesideTheTool(PrintModuleName);
+    const std::optional<DocumentError> pdf = print.WritePdf("/nonexistent/folder/out.pdf", job);
     ASSERT_TRUE(pdf);
     EXPECT_EQ(pdf->file, "/nonexistent/folder/out.pdf");
+    EXPECT_TRUE(std::holds_alternative<DocumentError>(
+        print.ReadSheet(kData + "/cases.csv", SheetFormat::Csv)));
 }

@@ -140,7 +140,7 @@ TEST(MonthStatistics, OfficialWorkingDaysAndHoursOfEveryMonth2013To2027) {
     const std::optional<ProductionCalendar> calendar2024 =
         production_calendars::LoadProductionCalendar(2024);
     ASSERT_TRUE(calendar2024);
-    const YearDays days = production_calendars::DaysOfCalendar(*calendar2024);
+    const YearDays days = CalendarYearDays(*calendar2024);
     DayCounts april;
     AddDayCounts(april, MonthMasksOf(2024, 4), days[3], DayRange(1, 30));
     EXPECT_EQ(WorkingDays(april), 21);

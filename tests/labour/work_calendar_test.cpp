@@ -69,3 +69,22 @@ TEST_F(HolidayWorkCalendarTest, AnUnreadableYearFileIsReported) {
     ASSERT_TRUE(outcome.error.file);
     EXPECT_EQ(outcome.error.file->path, year.string());
 }
+
+// A term or leave walks more than once; the years without holidays are those of all its walks,
+// in the order met, so a later walk inside the known years does not lose an earlier one.
+TEST_F(HolidayWorkCalendarTest, YearsWithoutHolidaysAreThoseOfEveryWalk) {
+    {
+        HolidayWorkCalendar calendar(*m_calendar);
+        EXPECT_TRUE(calendar.YearsWithoutHolidays().empty());
+        ASSERT_TRUE(calendar.CountedDay(FiveDayWeek, CalDate{28, 12, 2026}, 5).ok);  // into 2027
+        ASSERT_TRUE(calendar.CountedDay(FiveDayWeek, CalDate{1, 3, 2025}, 1).ok);
+        EXPECT_EQ(calendar.YearsWithoutHolidays(), (std::vector<YearSpan>{{2027, 2027}}));
+        ASSERT_TRUE(calendar.CountedDay(FiveDayWeek, CalDate{2, 1, 2029}, 300).ok);  // into 2030
+        EXPECT_EQ(calendar.YearsWithoutHolidays(),
+                  (std::vector<YearSpan>{{2027, 2027}, {2029, 2030}}));
+    }
+    // The next calculation starts afresh; calendar days without the holidays need none of them.
+    HolidayWorkCalendar plain(*m_calendar);
+    ASSERT_TRUE(plain.CountedDay(SkipSaturdays | SkipSundays, CalDate{2, 1, 2029}, 300).ok);
+    EXPECT_TRUE(plain.YearsWithoutHolidays().empty());
+}

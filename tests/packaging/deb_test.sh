@@ -32,7 +32,7 @@ for file in usr/bin/trimelan usr/bin/trimelan-cli \
     usr/share/bash-completion/completions/trimelan-cli \
     usr/share/metainfo/local.trimelan.Trimelan.metainfo.xml \
     usr/share/trimelan/calendars/ru/YE2026.cnv \
-    usr/lib/trimelan/libtrimelan-documents.so; do
+    usr/lib/trimelan/libtrimelan-documents.so usr/lib/trimelan/libtrimelan-print.so; do
     grep -qx "$file" "$T/files" || fail "missing $file"
 done
 outside=$(grep -v -e '^usr$' -e '^usr/bin' -e '^usr/share' -e '^usr/lib$' -e '^usr/lib/trimelan' "$T/files")

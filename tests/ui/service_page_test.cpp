@@ -248,6 +248,28 @@ private slots:
             QStringLiteral("    2  01.01.2001  31.01.2001   +1.0:>")));
     }
 
+    // A protocol saved as UTF-8 by another editor, byte order mark first, reads as UTF-8; the
+    // mark is no part of its first line.
+    void protocolInUtf8WithAByteOrderMarkIsOpened() {
+        makePage();
+        enter(QStringLiteral("01.01.2000"), QStringLiteral("31.12.2000"));
+        enter(QStringLiteral("01.02.2001"), QStringLiteral("28.02.2001"));
+        click("BitBtn9");
+        const QString saved = memo()->toPlainText();
+        QByteArray utf8 = "\xEF\xBB\xBF";
+        for (const QString& line : saved.split(QLatin1Char('\n')))
+            utf8 += line.toUtf8() + "\r\n";
+        fx->writeDataFile(QStringLiteral("стаж-utf8.txt"), utf8);
+
+        page.reset();
+        makePage();
+        fx->prompter.openAnswers = {fx->dataPath(QStringLiteral("стаж-utf8.txt"))};
+        click("OpenProtocol");
+        QCOMPARE(fx->prompter.takeBoxes().size(), std::size_t(1));  // the open dialog
+        QCOMPARE(memo()->toPlainText(), saved);
+        QCOMPARE(page->periodCounter(), 2);
+    }
+
     void failedSaveOrOpenSaysWhyAndKeepsTheProtocol() {
         makePage();
         enter(QStringLiteral("01.01.2000"), QStringLiteral("31.12.2000"));

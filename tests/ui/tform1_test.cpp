@@ -4,6 +4,7 @@
 #include "ui/tform1.h"
 #include "calculator/settings.h"
 #include "documents/sheet_reader.h"
+#include "documents/sheet_writer.h"
 #include "edge/edge.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/calculations_page.h"
@@ -15,7 +16,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,6 +96,35 @@ private slots:
         form.reset();
         fx->finish();
         fx.reset();
+    }
+
+    // The Calendar and Сроки pages are built after the first frame; a tab chosen before the
+    // start-up step builds its page at once, wired to the calculator, and the start-up step
+    // builds the rest without changing the window's size.
+    void pagesBuiltLaterWorkFromTheirFirstShow() {
+        form = std::make_unique<TForm1>(fx->env);
+        form->show();
+        const QSize shownSize = form->size();
+        QCOMPARE(form->findChild<QCalendarWidget*>(QStringLiteral("MonCal1")), nullptr);
+        QCOMPARE(form->findChild<QWidget*>(QStringLiteral("TermCount")), nullptr);
+
+        form->notebook()->setCurrentIndex(1);
+        QWidget* calendarTab = form->notebook()->currentWidget();
+        auto* calendar = calendarTab->findChild<QCalendarWidget*>(QStringLiteral("MonCal1"));
+        QVERIFY(calendar != nullptr);
+        QVERIFY(calendar->isVisible());
+        calendar->setSelectedDate(QDate(2003, 3, 3));
+        calendarTab->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        QCOMPARE(edit("Edit1")->text(), QStringLiteral("03.03.2003"));
+        edit("Edit2")->setText(QStringLiteral("04.04.2004"));
+        calendarTab->findChild<QPushButton*>(QStringLiteral("BitBtn6"))->click();
+        QCOMPARE(calendar->selectedDate(), QDate(2004, 4, 4));
+
+        QTRY_VERIFY(form->startedUp());
+        QVERIFY(form->findChild<QWidget*>(QStringLiteral("TermCount")) != nullptr);
+        QCOMPARE(form->findChildren<QCalendarWidget*>().size(), 1);
+        QCOMPARE(form->size(), shownSize);
+        QVERIFY(!form->windowIcon().isNull());
     }
 
     void startsWithoutSettingsFile() {
@@ -242,6 +274,36 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_F3);
         QCOMPARE(child<QLabel>("Label20")->text(),
                  QStringLiteral("Сегодня : 15.05.2001 -> Вторник"));
+    }
+
+    // The terms page's answers remark on the status line too, and the next answer without a
+    // remark takes it away.
+    void termsPageNamesYearsWithoutHolidaysOnTheStatusLine() {
+        fx->writeDataFile(QStringLiteral("YE2025.cnv"), "03:> 8\r\n");
+        start();
+        const QString today = QStringLiteral("Сегодня : 15.05.2001 -> Вторник");
+        edit("TermEvent")->setText(QStringLiteral("15.01.2031"));
+        edit("TermCount")->setText(QStringLiteral("1"));
+        child<QComboBox>("TermUnit")->setCurrentIndex(2);  // months
+        child<QPushButton>("TermCalculate")->click();
+        QCOMPARE(edit("TermEnd")->text(), QStringLiteral("17.02.2031"));
+        QCOMPARE(child<QLabel>("Label20")->text(),
+                 today + QStringLiteral("   Для 2031 года праздники не заданы"));
+        QVERIFY(fx->prompter.takeBoxes().empty());  // no box
+
+        edit("TermEvent")->setText(QStringLiteral("08.02.2025"));
+        child<QPushButton>("TermCalculate")->click();
+        QCOMPARE(edit("TermEnd")->text(), QStringLiteral("10.03.2025"));
+        QCOMPARE(child<QLabel>("Label20")->text(), today);
+
+        // 14 days from 25.12.2029: seven in 2029, seven in 2030, back on Tuesday 08.01.2030.
+        edit("LeaveStart")->setText(QStringLiteral("25.12.2029"));
+        edit("LeaveDays")->setText(QStringLiteral("14"));
+        child<QPushButton>("LeaveCalculate")->click();
+        QCOMPARE(edit("LeaveLast")->text(), QStringLiteral("07.01.2030"));
+        QCOMPARE(edit("LeaveBack")->text(), QStringLiteral("08.01.2030"));
+        QCOMPARE(child<QLabel>("Label20")->text(),
+                 today + QStringLiteral("   Для 2029, 2030 годов праздники не заданы"));
     }
 
     void countedCalculationLeavesTheHolidaysPageAsItWas() {
@@ -584,6 +646,37 @@ private slots:
         QCOMPARE(bad.size(), size_t(2));
         QCOMPARE(bad[1].kind, Box::Error);
         QVERIFY2(bad[1].text.contains(QStringLiteral("ячейка C1")), qPrintable(bad[1].text));
+    }
+    // An .ods sheet is saved as .ods again, its dates still date cells.
+    void odsSheetIsSavedInItsOwnFormat() {
+        start();
+        chooseAllDaysWithoutHolidays();
+        child<QCheckBox>("CheckBox4")->setChecked(true);
+        documents::Sheet cases;
+        cases.setCell(0, 0, documents::SheetCell::Number(1));
+        cases.setCell(0, 1, documents::SheetCell::Date(CalDate{1, 1, 2000}));
+        cases.setCell(0, 2, documents::SheetCell::Number(10));
+        const std::string input = fx->dataDir() + "cases.ods";
+        QVERIFY(!documents::WriteSheetFile(input, documents::SheetFormat::Ods, cases));
+        fx->prompter.openAnswers = {QString::fromStdString(input)};
+        fx->prompter.saveAnswers = {fx->dataPath(QStringLiteral("итог.ods"))};
+        fx->onNextModal([&](QWidget* dialog) {
+            dialog->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        });
+        QTest::keyClick(form.get(), Qt::Key_F3);
+
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), size_t(2));
+        QCOMPARE(boxes[1].kind, Box::SaveFile);
+        QCOMPARE(boxes[1].proposed, QString::fromStdString(input));
+        QVERIFY(boxes[1].filter.startsWith(QStringLiteral("Таблица OpenDocument (*.ods)")));
+        const auto saved =
+            documents::ReadSheetFile(fx->dataDir() + "итог.ods", documents::SheetFormat::Ods);
+        QVERIFY(std::holds_alternative<documents::Sheet>(saved));
+        const documents::Sheet& sheet = std::get<documents::Sheet>(saved);
+        QCOMPARE(sheet.cell(0, 3).kind, documents::CellKind::Date);
+        QVERIFY(documents::DateOfDayNumber(sheet.cell(0, 3).number) == (CalDate{10, 1, 2000}));
     }
     // The real message boxes, on a platform without a window manager: after the box the window
     // is active again and the focus is on the field the period entry names, or back where it was.

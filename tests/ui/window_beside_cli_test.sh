@@ -28,8 +28,10 @@ shown=$(printf '%02d' "$month")
 printf '; shared\r\n' >"$d/YE$year.cnv"
 
 inside() {
-    # A real window on the virtual display, whatever platform the other UI tests use.
-    QT_QPA_PLATFORM=xcb "$ui" --data-dir "$d" >"$T/ui.out" 2>"$T/ui.err" &
+    # A real window on the virtual display, whatever platform the other UI tests use; in the
+    # sanitizer build the system libraries' own leaks are not the program's.
+    QT_QPA_PLATFORM=xcb LSAN_OPTIONS="suppressions=$here/lsan_system_libraries.supp" \
+        "$ui" --data-dir "$d" >"$T/ui.out" 2>"$T/ui.err" &
     local window=$!
     "$python" "$here/close_window.py" wait "Тримелан" || { kill "$window"; return 1; }
     for day in 03 04; do

@@ -1,0 +1,65 @@
+// The start-up benchmark's probe: it reports the first frame of the watched window once, with
+// the time and the memory, then the settled memory, and ends the event loop.
+#include "ui/first_frame_probe.h"
+#include "tests/ui/ui_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <time.h>
+
+namespace {
+
+qint64 monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+}  // namespace
+
+class FirstFrameProbeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reportsTheFirstFrameAndQuits() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report"));
+        QWidget window;
+        trimelan::watchFirstFrame(window, path, 0);
+        const qint64 before = monotonicNs();
+        window.show();
+        QCOMPARE(QApplication::exec(), 0);
+        const qint64 after = monotonicNs();
+        // A repaint after the first frame adds nothing to the report.
+        window.update();
+        QApplication::processEvents();
+
+        QFile report(path);
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = report.readAll().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[2], QByteArray());
+        const QList<QByteArray> frame = lines[0].split(' ');
+        QCOMPARE(frame.size(), 4);
+        QCOMPARE(frame[0], QByteArray("frame"));
+        QVERIFY(frame[1].toLongLong() >= before && frame[1].toLongLong() <= after);
+        QVERIFY(frame[2].toLongLong() > 0);
+        QVERIFY(frame[3].toLongLong() >= frame[2].toLongLong());
+        const QList<QByteArray> settled = lines[1].split(' ');
+        QCOMPARE(settled.size(), 3);
+        QCOMPARE(settled[0], QByteArray("settled"));
+        QVERIFY(settled[1].toLongLong() > 0);
+    }
+
+    void watchesNothingWithoutTheVariable() {
+        qunsetenv("TRIMELAN_FIRST_FRAME_REPORT");
+        QWidget window;
+        QVERIFY(!trimelan::watchFirstFrame(window));
+        QVERIFY(window.children().isEmpty());
+    }
+};
+
+TRIMELAN_UI_TEST_MAIN(FirstFrameProbeTest)
+#include "first_frame_probe_test.moc"
