@@ -242,8 +242,15 @@ YearDays ReadYearDays(const Lines& lines, std::uint16_t year) {
     std::uint64_t seen = 0;
     for (const std::string& line : lines)
         readLine(line, year, days, seen, 0);
-    for (std::uint16_t month = 1; month <= 12; ++month)
-        days[month - 1] = NormalizeMonthDays(days[month - 1], year, month);
+    for (std::uint16_t month = 1; month <= 12; ++month) {
+        MonthDays& read = days[month - 1];
+        // A month without kinds keeps only its own days, as NormalizeMonthDays would keep them,
+        // without working out its weekdays.
+        if ((read.transferred | read.worked | read.shortened) == 0)
+            read.off &= DayRange(1, MonthLength(year, month));
+        else
+            read = NormalizeMonthDays(read, year, month);
+    }
     return days;
 }
 

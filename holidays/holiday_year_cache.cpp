@@ -68,18 +68,34 @@ void HolidayYearCache::noteYearsWithoutFile(std::int32_t first, std::int32_t las
         {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last)});
 }
 
-void HolidayYearCache::noteUnlisted(const FolderIndex& index, std::int32_t first,
-                                    std::int32_t last) {
+void HolidayYearCache::noteUnlisted(const FolderIndex& index, std::int32_t first, std::int32_t last,
+                                    bool forward) {
     const std::vector<std::int32_t>& listed = index.listed;
-    std::int32_t from = first;
-    for (auto it = std::lower_bound(listed.begin(), listed.end(), first);
-         it != listed.end() && *it <= last; ++it) {
-        if (*it > from)
-            noteYearsWithoutFile(from, *it - 1);
-        from = *it + 1;
+    const auto begin = std::lower_bound(listed.begin(), listed.end(), first);
+    const auto end = std::upper_bound(begin, listed.end(), last);
+    if (end - begin == last - first + 1)
+        return;  // every year has a file: the usual case, found without visiting them
+    // The gaps between the listed years, in the order the walk met them.
+    if (forward) {
+        std::int32_t from = first;
+        for (auto it = begin; it != end; ++it) {
+            if (*it > from)
+                noteYearsWithoutFile(from, *it - 1);
+            from = *it + 1;
+        }
+        if (from <= last)
+            noteYearsWithoutFile(from, last);
+        return;
     }
-    if (from <= last)
-        noteYearsWithoutFile(from, last);
+    std::int32_t to = last;
+    for (auto it = end; it != begin; --it) {
+        const std::int32_t listedYear = *std::prev(it);
+        if (listedYear < to)
+            noteYearsWithoutFile(listedYear + 1, to);
+        to = listedYear - 1;
+    }
+    if (first <= to)
+        noteYearsWithoutFile(first, to);
 }
 
 void HolidayYearCache::endSnapshot() {
@@ -198,10 +214,10 @@ const HolidayYearCache::FolderIndex* HolidayYearCache::folderIndex() {
     return &m_index;
 }
 
-std::int64_t HolidayYearCache::countedBefore(const FolderIndex& index, std::size_t weekends,
-                                             std::int32_t year) const {
+std::int64_t HolidayYearCache::countedBefore(const FolderIndex& index, const CyclePrefixSums& plain,
+                                             std::size_t weekends, std::int32_t year) const {
     const std::int32_t at = std::clamp(year, index.first, index.end);
-    return PlainCountedDays(static_cast<DaySkips>(weekends << 1), MinYear, year) +
+    return PlainCountedBefore(plain, year) +
            index.counted[static_cast<std::size_t>(at - index.first)][weekends];
 }
 
@@ -219,57 +235,73 @@ DayCounts HolidayYearCache::daysBefore(const FolderIndex& index, std::int32_t ye
 YearRun HolidayYearCache::stepOverYears(std::int32_t from, std::int32_t last, bool forward,
                                         DaySkips skips, std::int64_t left) {
     const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
-    if (const FolderIndex* index = folderIndex()) {
-        // The years that may be taken: up to `last`, and short of a file that cannot be read.
-        const std::vector<std::int32_t>& stops = index->unreadable;
-        std::int64_t available = 0;
-        if (forward) {
-            const auto stop = std::lower_bound(stops.begin(), stops.end(), from);
-            const std::int32_t limit = stop == stops.end() ? last : std::min(last, *stop - 1);
-            available = std::max<std::int64_t>(0, limit - from + 1);
-        } else {
-            const auto stop = std::upper_bound(stops.begin(), stops.end(), from);
-            const std::int32_t limit =
-                stop == stops.begin() ? last : std::max(last, *std::prev(stop) + 1);
-            available = std::max<std::int64_t>(0, from - limit + 1);
-        }
-        // The days of the first k years in walk order; the most years whose days stay below
-        // `left`, found by halving.
-        const auto taken = [&](std::int64_t k) {
-            const auto y = static_cast<std::int32_t>(k);
-            return forward ? countedBefore(*index, weekends, from + y) -
-                                 countedBefore(*index, weekends, from)
-                           : countedBefore(*index, weekends, from + 1) -
-                                 countedBefore(*index, weekends, from + 1 - y);
-        };
-        std::int64_t low = 0;  // taken(low) < left
-        std::int64_t high = available + 1;
-        while (high - low > 1) {
-            const std::int64_t mid = low + (high - low) / 2;
-            if (taken(mid) < left)
-                low = mid;
-            else
-                high = mid;
-        }
-        const auto years = static_cast<std::int32_t>(low);
-        if (years > 0) {
-            if (forward)
-                noteUnlisted(*index, from, from + years - 1);
-            else
-                noteUnlisted(*index, from - years + 1, from);
-        }
-        return {forward ? from + years : from - years, taken(low)};
-    }
+    const FolderIndex* index = folderIndex();
+    // Year by year over the entries at hand: most walks cross a few dozen years, for which this
+    // is cheaper than a search over the prefix sums. Outside a snapshot it is the only way.
     const std::int32_t step = forward ? 1 : -1;
+    const std::int32_t oneByOne = index ? YearsOneByOne : MaxYear;
     std::int64_t counted = 0;
     std::int32_t year = from;
-    for (; forward ? year <= last : year >= last; year += step) {
+    for (std::int32_t i = 0; i < oneByOne && (forward ? year <= last : year >= last);
+         ++i, year += step) {
         const Entry* found = current(year);
-        if (!found || counted + found->counted[weekends] >= left)
+        if (!found)
             break;
+        if (counted + found->counted[weekends] >= left)
+            return {year, counted};
         counted += found->counted[weekends];
+        if (index && found->withoutFile)
+            noteYearWithoutFile(static_cast<std::uint16_t>(year));
     }
-    return {year, counted};
+    if (!index || (forward ? year > last : year < last))
+        return {year, counted};
+    const YearRun rest = searchIndex(*index, year, last, forward, weekends, left - counted);
+    return {rest.next, counted + rest.counted};
+}
+
+YearRun HolidayYearCache::searchIndex(const FolderIndex& index, std::int32_t from,
+                                      std::int32_t last, bool forward, std::size_t weekends,
+                                      std::int64_t left) {
+    // The years that may be taken: up to `last`, and short of a file that cannot be read.
+    const std::vector<std::int32_t>& stops = index.unreadable;
+    std::int64_t available = 0;
+    if (forward) {
+        const auto stop = std::lower_bound(stops.begin(), stops.end(), from);
+        const std::int32_t limit = stop == stops.end() ? last : std::min(last, *stop - 1);
+        available = std::max<std::int64_t>(0, limit - from + 1);
+    } else {
+        const auto stop = std::upper_bound(stops.begin(), stops.end(), from);
+        const std::int32_t limit =
+            stop == stops.begin() ? last : std::max(last, *std::prev(stop) + 1);
+        available = std::max<std::int64_t>(0, from - limit + 1);
+    }
+    // The days of the first k years in walk order; the most years whose days stay below `left`,
+    // found by halving.
+    const CyclePrefixSums& plain = CycleCountedBefore(static_cast<DaySkips>(weekends << 1));
+    const std::int32_t edge = forward ? from : from + 1;
+    const std::int64_t atEdge = countedBefore(index, plain, weekends, edge);
+    const auto taken = [&](std::int64_t k) {
+        const auto y = static_cast<std::int32_t>(k);
+        return forward ? countedBefore(index, plain, weekends, edge + y) - atEdge
+                       : atEdge - countedBefore(index, plain, weekends, edge - y);
+    };
+    std::int64_t low = 0;  // taken(low) < left
+    std::int64_t high = available + 1;
+    while (high - low > 1) {
+        const std::int64_t mid = low + (high - low) / 2;
+        if (taken(mid) < left)
+            low = mid;
+        else
+            high = mid;
+    }
+    const auto years = static_cast<std::int32_t>(low);
+    if (years > 0) {
+        if (forward)
+            noteUnlisted(index, from, from + years - 1, true);
+        else
+            noteUnlisted(index, from - years + 1, from, false);
+    }
+    return {forward ? from + years : from - years, taken(low)};
 }
 
 YearSum HolidayYearCache::sumYears(std::int32_t from, std::int32_t last) {
@@ -281,7 +313,7 @@ YearSum HolidayYearCache::sumYears(std::int32_t from, std::int32_t last) {
             return {from, {}};
         DayCounts counts = daysBefore(*index, limit + 1);
         counts -= daysBefore(*index, from);
-        noteUnlisted(*index, from, limit);
+        noteUnlisted(*index, from, limit, true);
         return {limit + 1, counts};
     }
     YearSum sum{from, {}};

@@ -118,12 +118,18 @@ private:
         std::vector<std::int32_t> listed;      // years with a file or a shipped year, ascending
     };
     const FolderIndex* folderIndex();
-    std::int64_t countedBefore(const FolderIndex& index, std::size_t weekends,
-                               std::int32_t year) const;
+    std::int64_t countedBefore(const FolderIndex& index, const CyclePrefixSums& plain,
+                               std::size_t weekends, std::int32_t year) const;
+    // In a snapshot the first years of a step are taken one by one, the rest by a search over
+    // the prefix sums, which costs the same for ten years as for sixty thousand.
+    static constexpr std::int32_t YearsOneByOne = 48;
+    YearRun searchIndex(const FolderIndex& index, std::int32_t from, std::int32_t last,
+                        bool forward, std::size_t weekends, std::int64_t left);
     DayCounts daysBefore(const FolderIndex& index, std::int32_t year) const;
-    // The years first..last that a step over the index took: those with no file anywhere are
-    // noted.
-    void noteUnlisted(const FolderIndex& index, std::int32_t first, std::int32_t last);
+    // The years first..last that a step over the index took, forward or backward: those with no
+    // file anywhere are noted, in walk order.
+    void noteUnlisted(const FolderIndex& index, std::int32_t first, std::int32_t last,
+                      bool forward);
 
     std::string m_dir;
     std::string m_ext;

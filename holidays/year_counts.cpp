@@ -65,7 +65,7 @@ namespace {
 // Prefix sums over one 400-year cycle (2000 is its first year): before[k] holds the years
 // 2000..2000+k-1, so every span of years is whole cycles and two table entries.
 struct CyclePrefix {
-    std::array<std::array<std::int64_t, YearsPerCycle + 1>, 4> counted{};
+    std::array<CyclePrefixSums, 4> counted{};
     std::array<KindCounts, YearsPerCycle + 1> days{};
 };
 
@@ -90,17 +90,10 @@ const CyclePrefix& cyclePrefix() {
     return prefix;
 }
 
-// Counted days of the years from 0 to `year`, as if the cycle ran back to year 0.
-std::int64_t countedBefore(std::size_t weekends, std::int32_t year) {
-    const std::array<std::int64_t, YearsPerCycle + 1>& p = cyclePrefix().counted[weekends];
-    return year / YearsPerCycle * p[YearsPerCycle] + p[year % YearsPerCycle];
-}
-
 }  // namespace
 
-std::int64_t PlainCountedDays(DaySkips skips, std::int32_t from, std::int32_t to) {
-    const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
-    return countedBefore(weekends, to) - countedBefore(weekends, from);
+const CyclePrefixSums& CycleCountedBefore(DaySkips skips) {
+    return cyclePrefix().counted[(skips & (SkipSaturdays | SkipSundays)) >> 1];
 }
 
 KindCounts PlainYearDays(std::int32_t from, std::int32_t to) {
@@ -141,10 +134,19 @@ int YearLayoutIndex(std::uint16_t year) {
 }
 
 MarkCounts CountMarks(const MonthMasks& month, const MonthDays& days) {
+    // Most months of a year file have a few days off and no other kind: they are counted
+    // without the population counts of the kinds.
+    MarkCounts counts;
+    if (days.off != 0)
+        counts.off = CountKinds(month, days.off);
+    if ((days.transferred | days.worked | days.shortened) == 0)
+        return counts;
     const std::uint32_t worked = days.worked & (month.saturdays | month.sundays) & ~days.off;
     const std::uint32_t fiveDayWeek = (month.weekdays & ~days.off) | worked;
-    return {CountKinds(month, days.off), CountKinds(month, days.off & days.transferred),
-            CountDays(worked & month.days), CountDays(days.shortened & fiveDayWeek)};
+    counts.transferred = CountKinds(month, days.off & days.transferred);
+    counts.worked = CountDays(worked & month.days);
+    counts.shortened = CountDays(days.shortened & fiveDayWeek);
+    return counts;
 }
 
 namespace {

@@ -65,10 +65,23 @@ inline constexpr std::int32_t WeeksPerCycle = 20871;
 // only the weekend bits of `skips` matter.
 const std::array<std::int16_t, YearsPerCycle>& CycleYearDays(DaySkips skips);
 
+// The prefix sums of CycleYearDays: entry k holds the first k years of the cycle. A search that
+// asks for many spans takes the table of its rule once and counts with PlainCountedBefore.
+using CyclePrefixSums = std::array<std::int64_t, YearsPerCycle + 1>;
+const CyclePrefixSums& CycleCountedBefore(DaySkips skips);
+// The days a rule counts when nothing is marked in the years before `year`, as if the cycle ran
+// back to year 0: the difference of two is the days of the years between them.
+inline std::int64_t PlainCountedBefore(const CyclePrefixSums& prefix, std::int32_t year) {
+    return year / YearsPerCycle * prefix[YearsPerCycle] + prefix[year % YearsPerCycle];
+}
+
 // The days a rule counts in the years [from, to) (from 1583 on) when nothing is marked, and the
 // days of each kind in them: from the 400-year cycle's prefix sums, at the same cost for a year
 // or for sixty thousand. Only the weekend bits of `skips` matter.
-std::int64_t PlainCountedDays(DaySkips skips, std::int32_t from, std::int32_t to);
+inline std::int64_t PlainCountedDays(DaySkips skips, std::int32_t from, std::int32_t to) {
+    const CyclePrefixSums& prefix = CycleCountedBefore(skips);
+    return PlainCountedBefore(prefix, to) - PlainCountedBefore(prefix, from);
+}
 KindCounts PlainYearDays(std::int32_t from, std::int32_t to);
 
 // The marked days of a month or a year by the kind of day they fall on, those of them that are

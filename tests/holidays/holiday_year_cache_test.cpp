@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace trimelan;
 using holiday_test::TempDir;
@@ -85,6 +86,50 @@ TEST_F(FolderIndexTest, SnapshotStepsGiveTheAnswersOfYearByYear) {
             EXPECT_FALSE(none.error);
             if (!plain.error) {
                 EXPECT_EQ(none.counts, kinds);
+            }
+        }
+    }
+}
+
+// In a snapshot a step takes its first few dozen years one by one and the rest from the prefix
+// sums: walks of every length around that change give what they give outside a snapshot, over
+// runs of files, a gap without files (named as such) and an unreadable year.
+TEST(FolderIndexSteps, WalksAcrossTheChangeToPrefixSumsGiveTheAnswersOfYearByYear) {
+    TempDir dir;
+    for (int year = 1990; year < 2100; ++year) {
+        if (year < 2060 || year >= 2070)
+            dir.put("YE" + std::to_string(year) + ".cnv",
+                    "01:> 1 2 3 4 5 6 7 8\r\n01:T> 2 3\r\n03:W> 2\r\n05:> 1 9\r\n05:S> 8\r\n");
+    }
+    std::filesystem::create_directory(dir.file("YE2110.cnv"));
+    nvCalendar calendar(CalDate{1, 1, 1}, true);
+    calendar.setHolidayNameDirDays(dir.dir());
+    const CalDate starts[] = {{1, 1, 1995}, {1, 1, 2030}, {31, 12, 2099}};
+    for (const DaySkips skips :
+         {DaySkips(SkipHolidays | SkipSaturdays | SkipSundays), DaySkips(SkipHolidays)}) {
+        for (const CalDate& s : starts) {
+            for (std::int32_t n = 1; n < 40000; n += 97) {
+                SCOPED_TRACE(::testing::Message() << int{skips} << " " << s.Year << " n=" << n);
+                const WalkResult forward =
+                    calendar.AddCountedDays(skips, s.Year, s.Month, s.Day, n);
+                const std::vector<YearSpan> forwardGaps = calendar.YearsWithoutHolidays();
+                const WalkResult backward =
+                    calendar.SubtractCountedDays(skips, s.Year, s.Month, s.Day, n);
+                const std::vector<YearSpan> backwardGaps = calendar.YearsWithoutHolidays();
+                {
+                    const HolidayFileSnapshot snapshot(calendar);
+                    const WalkResult f = calendar.AddCountedDays(skips, s.Year, s.Month, s.Day, n);
+                    EXPECT_EQ(f.ok, forward.ok);
+                    EXPECT_EQ(f.date, forward.date);
+                    EXPECT_EQ(f.error.has_value(), forward.error.has_value());
+                    EXPECT_EQ(calendar.YearsWithoutHolidays(), forwardGaps);
+                }
+                const HolidayFileSnapshot snapshot(calendar);
+                const WalkResult b = calendar.SubtractCountedDays(skips, s.Year, s.Month, s.Day, n);
+                EXPECT_EQ(b.ok, backward.ok);
+                EXPECT_EQ(b.date, backward.date);
+                EXPECT_EQ(b.error.has_value(), backward.error.has_value());
+                EXPECT_EQ(calendar.YearsWithoutHolidays(), backwardGaps);
             }
         }
     }
