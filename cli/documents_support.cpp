@@ -50,17 +50,18 @@ std::string stampNow() {
 std::optional<SheetFormat> outputFormat(const ParsedArguments& arguments, const std::string& path) {
     if (const std::optional<std::string> name = arguments.value("format")) {
         const std::optional<SheetFormat> format = documents::SheetFormatOfName(*name);
-        if (!format || *format == SheetFormat::Ods) {
+        if (!format) {
             PrintError("недопустимое значение «" + *name +
-                       "» параметра «--format» (допустимы xlsx, csv)");
+                       "» параметра «--format» (допустимы xlsx, ods, csv)");
             return std::nullopt;
         }
         return format;
     }
     const std::optional<SheetFormat> format = documents::SheetFormatOfPath(path);
-    if (!format || *format == SheetFormat::Ods) {
+    if (!format) {
         PrintError("формат «" + path +
-                   "» не понять по расширению: нужно .xlsx или .csv, либо --format xlsx|csv");
+                   "» не понять по расширению: нужно .xlsx, .ods или .csv, либо --format "
+                   "xlsx|ods|csv");
         return std::nullopt;
     }
     return format;
