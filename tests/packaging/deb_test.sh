@@ -71,6 +71,9 @@ if command -v lintian >/dev/null; then
     lintian --fail-on error "$deb" >"$T/lintian.log" 2>&1 || { cat "$T/lintian.log" >&2; fail "lintian"; }
 fi
 ldd "$T/root/usr/bin/trimelan-cli" | grep -qi -e qt -e icu && fail "trimelan-cli maps Qt or ICU"
+# The window loads the spreadsheet module from the same library folder on its first sheet.
+ldd "$T/root/usr/bin/trimelan" | grep -qi -e orcus -e xlsxwriter &&
+    fail "trimelan maps the spreadsheet libraries at start"
 # The installed tool finds its spreadsheet module in its own library folder.
 printf '1;01.01.2001;10;\r\n' >"$T/cases.csv"
 "$T/root/usr/bin/trimelan-cli" batch "$T/cases.csv" --data-dir "$T/data" --rule all \
