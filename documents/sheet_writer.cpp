@@ -345,9 +345,11 @@ struct SourceFree {
 };
 using SourceHandle = std::unique_ptr<zip_source_t, SourceFree>;
 
-// The package's bytes, built in memory: "mimetype" first and stored, so that a reader can tell
-// the format from the file's first bytes; nullopt when libzip fails (out of memory).
-std::optional<std::string> odsPackage(const Sheet& sheet) {
+}  // namespace
+
+// The package is built in memory: "mimetype" first and stored, so that a reader can tell the
+// format from the file's first bytes.
+std::optional<std::string> OdsFromSheet(const Sheet& sheet) {
     const std::pair<const char*, std::string> parts[] = {
         {"mimetype", std::string(kOdsMediaType)},
         {"META-INF/manifest.xml", odsManifest()},
@@ -401,8 +403,10 @@ std::optional<std::string> odsPackage(const Sheet& sheet) {
     return bytes;
 }
 
+namespace {
+
 std::optional<DocumentError> writeOds(const std::string& path, const Sheet& sheet) {
-    const std::optional<std::string> bytes = odsPackage(sheet);
+    const std::optional<std::string> bytes = OdsFromSheet(sheet);
     if (!bytes)
         return DocumentError{path, {}, {}, "книгу не записать: не хватило памяти"};
     if (const std::optional<FileError> written = WriteBytesAtomic(path, *bytes))

@@ -12,6 +12,10 @@
 
 namespace trimelan::documents {
 
+// The bytes of an .ods file of the sheet; nullopt when memory runs out. Control characters other
+// than tab and line feed cannot be written in XML and are left out of texts.
+std::optional<std::string> OdsFromSheet(const Sheet& sheet);
+
 std::optional<DocumentError> WriteSheetFile(const std::string& path, SheetFormat format,
                                             const Sheet& sheet,
                                             CsvEncoding encoding = CsvEncoding::Cp1251);

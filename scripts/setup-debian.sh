@@ -19,7 +19,7 @@ test_packages=(
     clang libclang-rt-14-dev clang-format
     python3-numpy
     xvfb xauth python3-xlib
-    dpkg-dev file man-db appstream
+    dpkg-dev file man-db appstream lintian
     python3-openpyxl poppler-utils
 )
 

@@ -1,7 +1,7 @@
 #include "ui/dlg_list_calc.h"
 
 #include "calculator/batch.h"
-#include "documents/sheet_writer.h"
+#include "documents/documents_module.h"
 #include "edge/edge.h"
 #include "toolkit/file_io.h"
 #include "ui/print_actions.h"
@@ -225,7 +225,11 @@ void TDlgListCalc::saveSheet() {
             m_env.prompter.showError(this, fileErrorText(*error, FileAction::Write));
         return;
     }
-    if (const auto error = documents::WriteSheetFile(file, *format, m_sheet->sheet))
+    const documents::DocumentsModule* module = sheetsModule(m_env, this);
+    if (!module)
+        return;
+    if (const auto error =
+            module->WriteSheet(file, *format, m_sheet->sheet, documents::CsvEncoding::Cp1251))
         m_env.prompter.showError(this, QString::fromStdString(error->Text()));
 }
 
