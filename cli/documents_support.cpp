@@ -18,29 +18,23 @@ using documents::DocumentsModule;
 using documents::SheetFormat;
 
 // A module, loaded once; nullptr after a message.
-const DocumentsModule* loadedModule(const CommandContext& context, std::string_view name,
-                                    std::unique_ptr<DocumentsModule>& loaded) {
-    if (loaded)
-        return loaded.get();
-    auto module = DocumentsModule::Load(context.executableDir, name);
+const DocumentsModule* loadedModule(const CommandContext& context, std::string_view name) {
+    auto module = documents::LoadedModule(context.executableDir, name);
     if (std::string* reason = std::get_if<std::string>(&module)) {
         PrintError(*reason);
         return nullptr;
     }
-    loaded = std::move(std::get<std::unique_ptr<DocumentsModule>>(module));
-    return loaded.get();
+    return std::get<const DocumentsModule*>(module);
 }
 
 // The spreadsheet module: no Qt.
 const DocumentsModule* sheetsModule(const CommandContext& context) {
-    static std::unique_ptr<DocumentsModule> loaded;
-    return loadedModule(context, documents::SheetsModuleName, loaded);
+    return loadedModule(context, documents::SheetsModuleName);
 }
 
 // The print module, for --pdf only.
 const DocumentsModule* printModule(const CommandContext& context) {
-    static std::unique_ptr<DocumentsModule> loaded;
-    return loadedModule(context, documents::PrintModuleName, loaded);
+    return loadedModule(context, documents::PrintModuleName);
 }
 
 std::string stampNow() {
@@ -56,17 +50,18 @@ std::string stampNow() {
 std::optional<SheetFormat> outputFormat(const ParsedArguments& arguments, const std::string& path) {
     if (const std::optional<std::string> name = arguments.value("format")) {
         const std::optional<SheetFormat> format = documents::SheetFormatOfName(*name);
-        if (!format || *format == SheetFormat::Ods) {
+        if (!format) {
             PrintError("недопустимое значение «" + *name +
-                       "» параметра «--format» (допустимы xlsx, csv)");
+                       "» параметра «--format» (допустимы xlsx, ods, csv)");
             return std::nullopt;
         }
         return format;
     }
     const std::optional<SheetFormat> format = documents::SheetFormatOfPath(path);
-    if (!format || *format == SheetFormat::Ods) {
+    if (!format) {
         PrintError("формат «" + path +
-                   "» не понять по расширению: нужно .xlsx или .csv, либо --format xlsx|csv");
+                   "» не понять по расширению: нужно .xlsx, .ods или .csv, либо --format "
+                   "xlsx|ods|csv");
         return std::nullopt;
     }
     return format;

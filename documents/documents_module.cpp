@@ -5,6 +5,9 @@
 
 #include <dlfcn.h>
 
+#include <map>
+#include <mutex>
+
 namespace trimelan::documents {
 
 namespace {
@@ -84,6 +87,21 @@ std::variant<std::unique_ptr<DocumentsModule>, std::string> DocumentsModule::Loa
         reasons += "\n  " + place + ": модуль другой версии";
     }
     return "модуль " + std::string(moduleName) + " не загружен:" + reasons;
+}
+
+std::variant<const DocumentsModule*, std::string> LoadedModule(const std::string& programDir,
+                                                               std::string_view moduleName) {
+    static std::mutex guard;
+    static std::map<std::string, std::unique_ptr<DocumentsModule>, std::less<>> loaded;
+    const std::lock_guard lock(guard);
+    if (const auto found = loaded.find(moduleName); found != loaded.end())
+        return found->second.get();
+    auto module = DocumentsModule::Load(programDir, moduleName);
+    if (std::string* reason = std::get_if<std::string>(&module))
+        return std::move(*reason);
+    auto& kept = loaded[std::string(moduleName)];
+    kept = std::move(std::get<std::unique_ptr<DocumentsModule>>(module));
+    return kept.get();
 }
 
 std::variant<Sheet, DocumentError> DocumentsModule::ReadSheet(const std::string& path,

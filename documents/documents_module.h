@@ -48,4 +48,9 @@ private:
     const trimelan_documents* m_entry;
 };
 
+// The module of that name, loaded by the first call that needs it and kept for the rest of the
+// program; the reason (UTF-8) when none can be loaded, and the next call tries again.
+std::variant<const DocumentsModule*, std::string> LoadedModule(const std::string& programDir,
+                                                               std::string_view moduleName);
+
 }  // namespace trimelan::documents

@@ -55,17 +55,22 @@ void HolidayYearCache::beginSnapshot() {
 }
 
 void HolidayYearCache::noteYearsWithoutFile(std::int32_t first, std::int32_t last) {
-    // A walk meets years in order: the span it extends is the last one, forward or backward.
-    if (!m_yearsWithoutFile.empty()) {
-        YearSpan& span = m_yearsWithoutFile.back();
-        if (first <= span.last + 1 && last + 1 >= span.first) {
-            span = {static_cast<std::uint16_t>(std::min<std::int32_t>(first, span.first)),
-                    static_cast<std::uint16_t>(std::max<std::int32_t>(last, span.last))};
-            return;
-        }
+    // Kept sorted, apart and not touching: the walks of a snapshot meet the same years again
+    // and again, and then only the search runs and nothing grows.
+    std::vector<YearSpan>& spans = m_yearsWithoutFile;
+    auto it = std::lower_bound(spans.begin(), spans.end(), first,
+                               [](const YearSpan& s, std::int32_t y) { return s.last + 1 < y; });
+    if (it != spans.end() && it->first <= first && it->last >= last)
+        return;
+    auto end = it;
+    std::int32_t from = first;
+    std::int32_t to = last;
+    for (; end != spans.end() && end->first <= last + 1; ++end) {
+        from = std::min<std::int32_t>(from, end->first);
+        to = std::max<std::int32_t>(to, end->last);
     }
-    m_yearsWithoutFile.push_back(
-        {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last)});
+    it = spans.erase(it, end);
+    spans.insert(it, {static_cast<std::uint16_t>(from), static_cast<std::uint16_t>(to)});
 }
 
 void HolidayYearCache::noteUnlisted(const FolderIndex& index, std::int32_t first, std::int32_t last,

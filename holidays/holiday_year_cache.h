@@ -63,8 +63,8 @@ public:
     YearRun stepOverYears(std::int32_t from, std::int32_t last, bool forward, DaySkips skips,
                           std::int64_t left) override;
     YearSum sumYears(std::int32_t from, std::int32_t last) override;
-    // The years of this round's walks that have neither a file nor a shipped year, as spans
-    // in the order they were met (a span may come again).
+    // The years of this round's walks that have neither a file nor a shipped year, as spans in
+    // increasing order, apart from each other.
     const std::vector<YearSpan>& yearsWithoutFile() const { return m_yearsWithoutFile; }
     void noteYearWithoutFile(std::uint16_t year) override { noteYearsWithoutFile(year, year); }
     // Records what the control itself has just read from or written to a year's file (or, for

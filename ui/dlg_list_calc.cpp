@@ -1,7 +1,7 @@
 #include "ui/dlg_list_calc.h"
 
 #include "calculator/batch.h"
-#include "documents/sheet_writer.h"
+#include "documents/documents_module.h"
 #include "edge/edge.h"
 #include "toolkit/file_io.h"
 #include "ui/print_actions.h"
@@ -47,19 +47,23 @@ namespace {
 // The save dialog's filter for a sheet: its own format first.
 QString sheetSaveFilter(documents::SheetFormat format) {
     const QString xlsx = QStringLiteral("Книга Excel (*.xlsx)");
+    const QString ods = QStringLiteral("Таблица OpenDocument (*.ods)");
     const QString csv = QStringLiteral("CSV, разделитель «;» (*.csv)");
     const QString text = QStringLiteral("Текстовая таблица (*.txt)");
-    const QStringList filters = format == documents::SheetFormat::Csv
-                                    ? QStringList{csv, xlsx, text}
-                                    : QStringList{xlsx, csv, text};
+    QStringList filters{xlsx, csv, text};
+    if (format == documents::SheetFormat::Ods)
+        filters.prepend(ods);
+    else if (format == documents::SheetFormat::Csv)
+        filters.swapItemsAt(0, 1);
     return filters.join(QStringLiteral(";;"));
 }
 
-// The source's name with the extension of the format it is saved in.
+// The source's name with the extension of the format it is saved in: its own.
 QString proposedSheetName(const QString& source, documents::SheetFormat format) {
     const QFileInfo info(source);
-    const QString suffix =
-        format == documents::SheetFormat::Csv ? QStringLiteral("csv") : QStringLiteral("xlsx");
+    const QString suffix = format == documents::SheetFormat::Csv   ? QStringLiteral("csv")
+                           : format == documents::SheetFormat::Ods ? QStringLiteral("ods")
+                                                                   : QStringLiteral("xlsx");
     return info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + suffix);
 }
 
@@ -216,12 +220,16 @@ void TDlgListCalc::saveSheet() {
         return;
     const std::string file = pathFromQString(path);
     const std::optional<documents::SheetFormat> format = documents::SheetFormatOfPath(file);
-    if (!format || *format == documents::SheetFormat::Ods) {
+    if (!format) {
         if (const auto error = WriteBytesAtomic(file, JoinLines(lines())))
             m_env.prompter.showError(this, fileErrorText(*error, FileAction::Write));
         return;
     }
-    if (const auto error = documents::WriteSheetFile(file, *format, m_sheet->sheet))
+    const documents::DocumentsModule* module = sheetsModule(m_env, this);
+    if (!module)
+        return;
+    if (const auto error =
+            module->WriteSheet(file, *format, m_sheet->sheet, documents::CsvEncoding::Cp1251))
         m_env.prompter.showError(this, QString::fromStdString(error->Text()));
 }
 

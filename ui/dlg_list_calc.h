@@ -3,7 +3,7 @@
 // with the main window and reused by every batch; it keeps the lines until the next batch.
 //
 // After a batch over a spreadsheet it also holds the completed sheet: «Сохранить» then offers the
-// sheet's own format (.xlsx for an .ods sheet), .xlsx, .csv or the text table. «Печать…» and
+// sheet's own format, .xlsx, .csv or the text table. «Печать…» and
 // «Сохранить в PDF…» put the table on pages, «Копировать всё» copies it as text.
 //
 // Members and the names their widgets carry as objectName:

@@ -1,5 +1,7 @@
 #include "ui/environment.h"
 
+#include "documents/documents_module.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -122,6 +124,15 @@ void QtPrompter::beep() {
 
 QString dateText(const QDate& date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+const documents::DocumentsModule* sheetsModule(Environment& env, QWidget* parent) {
+    auto module = documents::LoadedModule(env.executableDir, documents::SheetsModuleName);
+    if (const std::string* reason = std::get_if<std::string>(&module)) {
+        env.prompter.showError(parent, QString::fromStdString(*reason));
+        return nullptr;
+    }
+    return std::get<const documents::DocumentsModule*>(module);
 }
 
 }  // namespace trimelan

@@ -19,6 +19,10 @@ class QFileDialog;
 
 namespace trimelan {
 
+namespace documents {
+class DocumentsModule;
+}
+
 // Modal questions and notices. Captions and buttons are the program's own.
 class Prompter {
 public:
@@ -80,7 +84,13 @@ struct Environment {
     std::string settingsDir;
     // The folders of the shipped production calendars, first to last.
     ShippedDirs shippedDirs = {};
+    // The running program's folder, from which the spreadsheet module is found.
+    std::string executableDir = {};
 };
+
+// The spreadsheet module (liborcus, libxlsxwriter), loaded by the first sheet read or written, so
+// that the window starts without mapping those libraries; nullptr after an error box.
+const documents::DocumentsModule* sheetsModule(Environment& env, QWidget* parent);
 
 // dd.mm.yyyy, the form the calculator reads.
 QString dateText(const QDate& date);

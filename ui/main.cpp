@@ -189,10 +189,14 @@ int main(int argc, char* argv[]) {
     speakRussian(qtTranslator);
     trimelan::QtPrompter prompter;
     const trimelan::ProgramDirResult dirs = programDirectories(prompter, line.dataDir);
+    const std::string executableDir = trimelan::pathFromQString(QApplication::applicationDirPath());
     trimelan::Environment env{
-        prompter, [] { return QDate::currentDate(); }, dirs.dir, dirs.settingsDir,
-        trimelan::ShippedCalendarDirs(trimelan::pathFromQString(QApplication::applicationDirPath()),
-                                      trimelan::EnvironmentProbe(environ))};
+        prompter,
+        [] { return QDate::currentDate(); },
+        dirs.dir,
+        dirs.settingsDir,
+        trimelan::ShippedCalendarDirs(executableDir, trimelan::EnvironmentProbe(environ)),
+        executableDir};
     trimelan::TForm1 form(env);
     if (line.screenshotDir) {
         form.show();

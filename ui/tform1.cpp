@@ -1,7 +1,7 @@
 #include "ui/tform1.h"
 
 #include "calculator/settings.h"
-#include "documents/sheet_reader.h"
+#include "documents/documents_module.h"
 #include "edge/edge.h"
 #include "ui/about_box.h"
 #include "ui/calculations_page.h"
@@ -343,8 +343,11 @@ void TForm1::runSheetBatch() {
                                            QStringLiteral("»: нужна таблица .xlsx, .ods или .csv"));
         return;
     }
+    const documents::DocumentsModule* module = sheetsModule(m_env, this);
+    if (!module)
+        return;
     std::variant<documents::Sheet, documents::DocumentError> read =
-        documents::ReadSheetFile(path, *format);
+        module->ReadSheet(path, *format);
     if (const auto* error = std::get_if<documents::DocumentError>(&read)) {
         m_env.prompter.showError(this, QString::fromStdString(error->Text()));
         return;

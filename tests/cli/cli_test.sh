@@ -570,6 +570,10 @@ case_import() {
     run calc --data-dir "$shipped" --rule no-weekends --no-skip-holidays --date1 01.12.2027 \
         --count 40
     expect_bytes "$T/err" "calc without holidays: no warning" ''
+    run leave --start 20.12.2027 --days 28 --data-dir "$shipped"
+    expect_status 0 "leave into 2028"
+    expect_bytes "$T/err" "leave into 2028: the warning" \
+        'trimelan-cli: предупреждение: Для 2028 года праздники не заданы\n'
 }
 
 # Many holiday commands at once on one folder: every command's change is in the file, and exit

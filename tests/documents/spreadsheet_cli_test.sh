@@ -53,6 +53,65 @@ $got
 $expected"
 }
 
+# An .ods package read with zipfile and ElementTree, lines as sheet_rows prints them; the
+# package must start with "mimetype", stored, and dates must be date cells.
+expect_ods_rows() {
+    local file="$1" label="$2" expected="$3"
+    local got
+    got="$("$python" - "$file" <<'PY' 2>&1
+import sys, zipfile
+import xml.etree.ElementTree as ET
+ns = {"table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
+      "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+      "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0"}
+def q(prefix, name):
+    return "{%s}%s" % (ns[prefix], name)
+package = zipfile.ZipFile(sys.argv[1])
+first = package.infolist()[0]
+assert first.filename == "mimetype" and first.compress_type == zipfile.ZIP_STORED, first
+assert package.read("mimetype") == b"application/vnd.oasis.opendocument.spreadsheet"
+assert "META-INF/manifest.xml" in package.namelist()
+table = ET.fromstring(package.read("content.xml")).find(".//table:table", ns)
+def paragraph(element):
+    text = element.text or ""
+    for child in element:
+        if child.tag == q("text", "s"):
+            text += " " * int(child.get(q("text", "c"), "1"))
+        elif child.tag == q("text", "tab"):
+            text += "\t"
+        else:
+            text += paragraph(child)
+        text += child.tail or ""
+    return text
+print("sheet", table.get(q("table", "name")))
+rows = []
+for row in table.findall("table:table-row", ns):
+    cells = []
+    for cell in row.findall("table:table-cell", ns):
+        kind = cell.get(q("office", "value-type"))
+        if kind == "date":
+            assert cell.get(q("table", "style-name")), "a date cell has its date style"
+            cells.append(cell.get(q("office", "date-value")))
+        elif kind == "float":
+            cells.append(cell.get(q("office", "value")))
+        elif kind == "string":
+            cells.append("\n".join(paragraph(p) for p in cell.findall("text:p", ns)))
+        else:
+            cells.append("")
+    rows.append(cells)
+# As openpyxl gives them: every row as wide as the widest.
+width = max(len(cells) for cells in rows)
+for cells in rows:
+    print("|".join(cells + [""] * (width - len(cells))))
+PY
+)"
+    [[ "$got" == "$expected" ]] || fail "$label: rows differ
+--- got
+$got
+--- expected
+$expected"
+}
+
 # The cases of make_fixtures.py, completed without Sundays (the default rule) and no holidays.
 unclassified='не рассчитана: нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2'
 completed_cases="1|2001-01-01|10|2001-01-11|дата2 по дате1|
@@ -102,9 +161,20 @@ $completed_header
 $completed_cases"
 
     run "$data/cases.ods" --output "$T/out.ods"
-    expect_status 2 "ods is not written: a usage error"
-    grep -q -- '--format xlsx|csv' "$T/err" || fail "ods: the message says what to choose"
-    [[ ! -e "$T/out.ods" ]] || fail "ods: nothing written"
+    expect_status 3 "ods to ods"
+    expect_ods_rows "$T/out.ods" "ods to ods" "sheet Случаи
+$completed_header
+$completed_cases"
+
+    run "$data/cases.xlsx" --output "$T/out.table" --format ods
+    expect_status 3 "--format forces ods"
+    expect_ods_rows "$T/out.table" "--format ods" "sheet Случаи
+$completed_header
+$completed_cases"
+
+    run "$data/cases.ods" --output "$T/out.table" --format odt
+    expect_status 2 "an unknown --format"
+    grep -q -- 'xlsx, ods, csv' "$T/err" || fail "--format odt: the message names the formats"
 }
 
 case_csv() {

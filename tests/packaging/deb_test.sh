@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the .deb of a build tree into a temporary folder and checks what it holds: the files of
 # an installation in /usr (nothing elsewhere), the Depends that no binary brings along, man
-# pages that render, a completion that bash reads, and metainfo that validates.
+# pages that render, a completion that bash reads, metainfo that validates, and a package that
+# lintian finds no error in (where lintian is installed).
 #
 # Usage: deb_test.sh BUILD-FOLDER VERSION
 set -uo pipefail
@@ -31,6 +32,7 @@ for file in usr/bin/trimelan usr/bin/trimelan-cli \
     usr/share/man/man1/trimelan.1.gz usr/share/man/man1/trimelan-cli.1.gz \
     usr/share/bash-completion/completions/trimelan-cli \
     usr/share/metainfo/local.trimelan.Trimelan.metainfo.xml \
+    usr/share/doc/trimelan/copyright usr/share/doc/trimelan/changelog.gz \
     usr/share/trimelan/calendars/ru/YE2026.cnv \
     usr/lib/trimelan/libtrimelan-documents.so usr/lib/trimelan/libtrimelan-print.so; do
     grep -qx "$file" "$T/files" || fail "missing $file"
@@ -61,7 +63,17 @@ done
 bash -n "$T/root/usr/share/bash-completion/completions/trimelan-cli" || fail "completion syntax"
 appstreamcli validate --no-net "$T/root/usr/share/metainfo/local.trimelan.Trimelan.metainfo.xml" \
     >"$T/appstream.log" 2>&1 || { cat "$T/appstream.log" >&2; fail "appstreamcli validate"; }
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$T/root/usr/share/doc/trimelan/copyright" || fail "copyright is not machine-readable"
+gzip -dc "$T/root/usr/share/doc/trimelan/changelog.gz" | head -1 | grep -q "^trimelan ($version) " ||
+    fail "changelog does not begin with version $version"
+if command -v lintian >/dev/null; then
+    lintian --fail-on error "$deb" >"$T/lintian.log" 2>&1 || { cat "$T/lintian.log" >&2; fail "lintian"; }
+fi
 ldd "$T/root/usr/bin/trimelan-cli" | grep -qi -e qt -e icu && fail "trimelan-cli maps Qt or ICU"
+# The window loads the spreadsheet module from the same library folder on its first sheet.
+ldd "$T/root/usr/bin/trimelan" | grep -qi -e orcus -e xlsxwriter &&
+    fail "trimelan maps the spreadsheet libraries at start"
 # The installed tool finds its spreadsheet module in its own library folder.
 printf '1;01.01.2001;10;\r\n' >"$T/cases.csv"
 "$T/root/usr/bin/trimelan-cli" batch "$T/cases.csv" --data-dir "$T/data" --rule all \

@@ -4,6 +4,7 @@
 #include "ui/tform1.h"
 #include "calculator/settings.h"
 #include "documents/sheet_reader.h"
+#include "documents/sheet_writer.h"
 #include "edge/edge.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/calculations_page.h"
@@ -645,6 +646,37 @@ private slots:
         QCOMPARE(bad.size(), size_t(2));
         QCOMPARE(bad[1].kind, Box::Error);
         QVERIFY2(bad[1].text.contains(QStringLiteral("ячейка C1")), qPrintable(bad[1].text));
+    }
+    // An .ods sheet is saved as .ods again, its dates still date cells.
+    void odsSheetIsSavedInItsOwnFormat() {
+        start();
+        chooseAllDaysWithoutHolidays();
+        child<QCheckBox>("CheckBox4")->setChecked(true);
+        documents::Sheet cases;
+        cases.setCell(0, 0, documents::SheetCell::Number(1));
+        cases.setCell(0, 1, documents::SheetCell::Date(CalDate{1, 1, 2000}));
+        cases.setCell(0, 2, documents::SheetCell::Number(10));
+        const std::string input = fx->dataDir() + "cases.ods";
+        QVERIFY(!documents::WriteSheetFile(input, documents::SheetFormat::Ods, cases));
+        fx->prompter.openAnswers = {QString::fromStdString(input)};
+        fx->prompter.saveAnswers = {fx->dataPath(QStringLiteral("итог.ods"))};
+        fx->onNextModal([&](QWidget* dialog) {
+            dialog->findChild<QToolButton*>(QStringLiteral("SpeedButton1"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        });
+        QTest::keyClick(form.get(), Qt::Key_F3);
+
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), size_t(2));
+        QCOMPARE(boxes[1].kind, Box::SaveFile);
+        QCOMPARE(boxes[1].proposed, QString::fromStdString(input));
+        QVERIFY(boxes[1].filter.startsWith(QStringLiteral("Таблица OpenDocument (*.ods)")));
+        const auto saved =
+            documents::ReadSheetFile(fx->dataDir() + "итог.ods", documents::SheetFormat::Ods);
+        QVERIFY(std::holds_alternative<documents::Sheet>(saved));
+        const documents::Sheet& sheet = std::get<documents::Sheet>(saved);
+        QCOMPARE(sheet.cell(0, 3).kind, documents::CellKind::Date);
+        QVERIFY(documents::DateOfDayNumber(sheet.cell(0, 3).number) == (CalDate{10, 1, 2000}));
     }
     // The real message boxes, on a platform without a window manager: after the box the window
     // is active again and the focus is on the field the period entry names, or back where it was.

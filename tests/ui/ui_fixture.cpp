@@ -99,6 +99,7 @@ UiFixture::UiFixture() : env{prompter, [this] { return today; }, {}, {}} {
         failHere(QStringLiteral("no temporary directory: ") + m_dir.errorString());
     env.programDir = QDir(m_dir.path()).absolutePath().toStdString() + '/';
     env.settingsDir = env.programDir;
+    env.executableDir = TRIMELAN_WINDOW_DIR;
     m_watchdog.setInterval(WatchdogIntervalMs);
     QObject::connect(&m_watchdog, &QTimer::timeout, [this] { checkModal(); });
     m_watchdog.start();
