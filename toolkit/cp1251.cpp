@@ -112,4 +112,12 @@ bool TakeUtf8ByteOrderMark(std::string& firstLine) {
     return true;
 }
 
+bool TakeUtf8Lines(std::vector<std::string>& lines) {
+    if (lines.empty() || !TakeUtf8ByteOrderMark(lines.front()))
+        return false;
+    for (std::string& line : lines)
+        line = Cp1251FromUtf8(line);
+    return true;
+}
+
 }  // namespace trimelan

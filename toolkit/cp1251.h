@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trimelan {
 
@@ -27,6 +28,9 @@ std::string Cp1251FromUtf8(std::string_view utf8);
 inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 // Takes a UTF-8 byte order mark from the start of a file's first line: true when it was there.
 bool TakeUtf8ByteOrderMark(std::string& firstLine);
+// The lines of a text file as code page 1251: when the first starts with the UTF-8 byte order
+// mark, the mark goes and every line is converted from UTF-8; true when it was there.
+bool TakeUtf8Lines(std::vector<std::string>& lines);
 
 namespace detail {
 

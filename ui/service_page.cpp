@@ -401,10 +401,7 @@ void ServicePage::openProtocol() {
     Lines lines = std::move(read.lines);
     // A protocol that another editor saved as UTF-8 starts with the byte order mark; it is read
     // as `trimelan-cli service` reads it.
-    if (!lines.empty() && TakeUtf8ByteOrderMark(lines.front())) {
-        for (std::string& line : lines)
-            line = Cp1251FromUtf8(line);
-    }
+    TakeUtf8Lines(lines);
     setProtocolLines(lines);
     m_periodCounter = HighestPeriodNumber(lines);
     // The totals were those of the protocol that is gone.

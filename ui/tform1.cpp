@@ -3,6 +3,7 @@
 #include "calculator/settings.h"
 #include "documents/documents_module.h"
 #include "edge/edge.h"
+#include "toolkit/cp1251.h"
 #include "ui/about_box.h"
 #include "ui/calculations_page.h"
 #include "ui/calendar_page.h"
@@ -379,6 +380,9 @@ void TForm1::runBatch() {
         return;
     }
     m_batchLines = std::move(read.lines);
+    // A batch file that another editor saved as UTF-8 starts with the byte order mark; it is
+    // read as `trimelan-cli batch` reads it, so its first case is calculated too.
+    TakeUtf8Lines(m_batchLines);
     const bool completed = m_calculations->runBatch(m_batchLines);
     if (m_closing)
         return;

@@ -94,3 +94,20 @@ TEST(Cp1251Conversion, MalformedUtf8BecomesQuestionMarks) {
     for (const auto& c : cases)
         EXPECT_EQ(Cp1251FromUtf8(c.utf8), c.cp1251) << c.name;
 }
+
+// A file that starts with the UTF-8 byte order mark is read as UTF-8 in every line; without the
+// mark the lines are code page 1251 already and keep their bytes, a mark on a later line too.
+TEST(Cp1251Conversion, LinesWithAByteOrderMarkAreUtf8) {
+    std::vector<std::string> marked{"\xEF\xBB\xBF   1 01.01.2001 10 ?",
+                                    "; \xD0\x9E\xD1\x82\xD0\xBF"};
+    EXPECT_TRUE(TakeUtf8Lines(marked));
+    EXPECT_EQ(marked, (std::vector<std::string>{"   1 01.01.2001 10 ?", "; \xCE\xF2\xEF"}));
+
+    const std::vector<std::string> plain{"; \xCE\xF2\xEF", "\xEF\xBB\xBF later"};
+    std::vector<std::string> unchanged = plain;
+    EXPECT_FALSE(TakeUtf8Lines(unchanged));
+    EXPECT_EQ(unchanged, plain);
+
+    std::vector<std::string> none;
+    EXPECT_FALSE(TakeUtf8Lines(none));
+}
