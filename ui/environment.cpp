@@ -1,6 +1,9 @@
 #include "ui/environment.h"
 
 #include "documents/documents_module.h"
+#include "edge/edge.h"
+#include "toolkit/cp1251.h"
+#include "toolkit/file_io.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -133,6 +136,21 @@ const documents::DocumentsModule* sheetsModule(Environment& env, QWidget* parent
         return nullptr;
     }
     return std::get<const documents::DocumentsModule*>(module);
+}
+
+std::optional<OpenedTextFile> openTextFile(Environment& env, QWidget* parent, const QString& title,
+                                           const QString& filter) {
+    const QString fileName = env.prompter.openFileName(parent, title, filter);
+    if (fileName.isEmpty())
+        return std::nullopt;
+    const std::string path = pathFromQString(fileName);
+    ReadResult read = ReadTextLines(path);
+    if (const std::optional<FileError> error = RequiredFileError(path, read.status, read.error)) {
+        env.prompter.showError(parent, fileErrorText(*error, FileAction::Read));
+        return std::nullopt;
+    }
+    TakeUtf8Lines(read.lines);
+    return OpenedTextFile{fileName, std::move(read.lines)};
 }
 
 }  // namespace trimelan

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "holidays/shipped_calendars.h"
+#include "toolkit/file_lines.h"
 
 #include <QDate>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QWidget>
@@ -91,6 +93,16 @@ struct Environment {
 // The spreadsheet module (liborcus, libxlsxwriter), loaded by the first sheet read or written, so
 // that the window starts without mapping those libraries; nullptr after an error box.
 const documents::DocumentsModule* sheetsModule(Environment& env, QWidget* parent);
+
+// A text file the clerk chose in an open dialog: its name and its lines as code page 1251 (a
+// file that starts with the UTF-8 byte order mark is read as UTF-8).
+struct OpenedTextFile {
+    QString fileName;
+    Lines lines;
+};
+// nullopt when the dialog was cancelled or the file could not be read, which has had its box.
+std::optional<OpenedTextFile> openTextFile(Environment& env, QWidget* parent, const QString& title,
+                                           const QString& filter);
 
 // dd.mm.yyyy, the form the calculator reads.
 QString dateText(const QDate& date);

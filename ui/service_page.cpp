@@ -388,22 +388,12 @@ void ServicePage::saveProtocol() {
 }
 
 void ServicePage::openProtocol() {
-    const QString fileName = m_env.prompter.openFileName(this, QStringLiteral("Открыть протокол"),
-                                                         TDlgListCalc::textFileFilter());
-    if (fileName.isEmpty())
+    const std::optional<OpenedTextFile> opened = openTextFile(
+        m_env, this, QStringLiteral("Открыть протокол"), TDlgListCalc::textFileFilter());
+    if (!opened)
         return;
-    const std::string path = pathFromQString(fileName);
-    ReadResult read = ReadTextLines(path);
-    if (const std::optional<FileError> error = RequiredFileError(path, read.status, read.error)) {
-        m_env.prompter.showError(this, fileErrorText(*error, FileAction::Read));
-        return;
-    }
-    Lines lines = std::move(read.lines);
-    // A protocol that another editor saved as UTF-8 starts with the byte order mark; it is read
-    // as `trimelan-cli service` reads it.
-    TakeUtf8Lines(lines);
-    setProtocolLines(lines);
-    m_periodCounter = HighestPeriodNumber(lines);
+    setProtocolLines(opened->lines);
+    m_periodCounter = HighestPeriodNumber(opened->lines);
     // The totals were those of the protocol that is gone.
     m_totalDays->clear();
     m_totalYmd->clear();

@@ -369,20 +369,11 @@ void TForm1::runSheetBatch() {
 }
 
 void TForm1::runBatch() {
-    const QString fileName = m_env.prompter.openFileName(this, QStringLiteral("Открыть"),
-                                                         TDlgListCalc::textFileFilter());
-    if (fileName.isEmpty())
+    std::optional<OpenedTextFile> opened =
+        openTextFile(m_env, this, QStringLiteral("Открыть"), TDlgListCalc::textFileFilter());
+    if (!opened)
         return;
-    const std::string path = pathFromQString(fileName);
-    ReadResult read = ReadTextLines(path);
-    if (const std::optional<FileError> error = RequiredFileError(path, read.status, read.error)) {
-        m_env.prompter.showError(this, fileErrorText(*error, FileAction::Read));
-        return;
-    }
-    m_batchLines = std::move(read.lines);
-    // A batch file that another editor saved as UTF-8 starts with the byte order mark; it is
-    // read as `trimelan-cli batch` reads it, so its first case is calculated too.
-    TakeUtf8Lines(m_batchLines);
+    m_batchLines = std::move(opened->lines);
     const bool completed = m_calculations->runBatch(m_batchLines);
     if (m_closing)
         return;
@@ -394,7 +385,7 @@ void TForm1::runBatch() {
     results->setLines(m_batchLines);
     results->setSheet(std::nullopt);
     m_batchLines.clear();
-    results->ShowResults(QFileInfo(fileName).absoluteFilePath());
+    results->ShowResults(QFileInfo(opened->fileName).absoluteFilePath());
 }
 
 void TForm1::TN1Change(int index) {
