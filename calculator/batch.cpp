@@ -160,6 +160,9 @@ DateField readDateField(std::string_view text) {
             return field;
         }
     }
+    // Both readers refuse a text shorter than eight characters, such as "?", outright.
+    if (t.size() < 8)
+        return {};
     return {IsDateText(t), ParseDate(t)};
 }
 
@@ -298,6 +301,10 @@ namespace {
 // The bytes of a short text, copied one by one: cheaper than a call for the few bytes of a
 // field.
 char* put(char* out, std::string_view text) {
+    if (text.size() == 10) {  // a date: two moves
+        std::memcpy(out, text.data(), 10);
+        return out + 10;
+    }
     if (text.size() > 16) {
         std::memcpy(out, text.data(), text.size());
         return out + text.size();
@@ -348,7 +355,16 @@ char* putDate(char* out, CalDate date) {
     *out++ = static_cast<char>('0' + date.Month / 10);
     *out++ = static_cast<char>('0' + date.Month % 10);
     *out++ = '.';
-    return putNumber(out, date.Year, 0);
+    if (date.Year < 1000)
+        return putNumber(out, date.Year, 0);
+    const unsigned year = date.Year % 10000;  // four digits, or five after 9999
+    if (date.Year > 9999)
+        *out++ = static_cast<char>('0' + date.Year / 10000);
+    *out++ = static_cast<char>('0' + year / 1000);
+    *out++ = static_cast<char>('0' + year / 100 % 10);
+    *out++ = static_cast<char>('0' + year / 10 % 10);
+    *out++ = static_cast<char>('0' + year % 10);
+    return out;
 }
 
 // The most bytes that the table line of a split line can take: either date column may show
@@ -465,14 +481,14 @@ namespace {
 
 // Workers that take the queued jobs in turn; the calling thread queues the jobs and waits for
 // each one to be done. A worker is started only while the jobs waiting outnumber the workers,
-// so a short batch starts few.
-template <typename Job>
+// so a short batch starts few. Each worker has a context of its own, made on the calling thread.
+template <typename Job, typename Context>
 class BatchPool {
 public:
-    // `run(job, worker)` does a job on worker number `worker` (from 0); `prepare(worker)` runs on
-    // the calling thread before that worker starts, to give it what it works with.
-    BatchPool(unsigned most, std::function<void(Job&, std::size_t)> run,
-              std::function<void(std::size_t)> prepare)
+    // `run(job, context)` does a job on a worker; `prepare()` makes the context of each worker
+    // before it starts.
+    BatchPool(unsigned most, std::function<void(Job&, Context&)> run,
+              std::function<std::unique_ptr<Context>()> prepare)
         : m_most(most), m_run(std::move(run)), m_prepare(std::move(prepare)) {}
     ~BatchPool() { stop(); }
     BatchPool(const BatchPool&) = delete;
@@ -487,9 +503,9 @@ public:
         }
         m_work.notify_one();
         if (m_workers.size() < m_most && m_workers.size() < waiting) {
-            const std::size_t worker = m_workers.size();
-            m_prepare(worker);
-            m_workers.emplace_back([this, worker] { work(worker); });
+            m_contexts.push_back(m_prepare());
+            Context& context = *m_contexts.back();
+            m_workers.emplace_back([this, &context] { work(context); });
         }
     }
     void wait(const Job& job) {
@@ -509,10 +525,11 @@ public:
             worker.join();
         m_workers.clear();
     }
-    std::size_t workers() const { return m_workers.size(); }
+    // The workers' contexts; to be read once the pool has stopped.
+    std::vector<std::unique_ptr<Context>>& contexts() { return m_contexts; }
 
 private:
-    void work(std::size_t worker) {
+    void work(Context& context) {
         for (;;) {
             Job* job = nullptr;
             {
@@ -524,7 +541,7 @@ private:
                 m_queue.pop_front();
             }
             if (!m_cancelled.load(std::memory_order_relaxed))
-                m_run(*job, worker);
+                m_run(*job, context);
             {
                 const std::lock_guard lock(m_mutex);
                 job->done = true;
@@ -534,8 +551,9 @@ private:
     }
 
     unsigned m_most;
-    std::function<void(Job&, std::size_t)> m_run;
-    std::function<void(std::size_t)> m_prepare;
+    std::function<void(Job&, Context&)> m_run;
+    std::function<std::unique_ptr<Context>()> m_prepare;
+    std::vector<std::unique_ptr<Context>> m_contexts;
     std::mutex m_mutex;
     std::condition_variable m_work;      // a job is queued, or the workers are to stop
     std::condition_variable m_finished;  // a worker finished a job
@@ -637,17 +655,16 @@ bool processPooled(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
         slices[k].begin = k * BatchProgressLines;
         slices[k].end = std::min(lines.size(), slices[k].begin + BatchProgressLines);
     }
-    std::vector<std::unique_ptr<OwnCalculator>> own;
     std::vector<YearSpan> years;
     {
-        BatchPool<LineSlice> pool(
+        BatchPool<LineSlice, OwnCalculator> pool(
             static_cast<unsigned>(std::min<std::size_t>(threads, slices.size())),
-            [&](LineSlice& slice, std::size_t worker) {
-                calculateSlice(*own[worker]->calculator, slice, lines);
+            [&](LineSlice& slice, OwnCalculator& own) {
+                calculateSlice(*own.calculator, slice, lines);
             },
-            [&](std::size_t) {
-                own.push_back(std::make_unique<OwnCalculator>(
-                    calendar.WalkingCopy(), fields.CountRule, fields.SkipHolidays));
+            [&] {
+                return std::make_unique<OwnCalculator>(calendar.WalkingCopy(), fields.CountRule,
+                                                       fields.SkipHolidays);
             });
         const std::size_t most = std::size_t{3} * std::min<std::size_t>(threads, slices.size());
         std::size_t queued = 0;
@@ -678,8 +695,8 @@ bool processPooled(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
             slice = LineSlice{};
         }
         pool.stop();
-        for (const std::unique_ptr<OwnCalculator>& c : own) {
-            const std::vector<YearSpan>& met = c->calendar->YearsWithoutHolidays();
+        for (const std::unique_ptr<OwnCalculator>& own : pool.contexts()) {
+            const std::vector<YearSpan>& met = own->calendar->YearsWithoutHolidays();
             years.insert(years.end(), met.begin(), met.end());
         }
     }
@@ -858,15 +875,12 @@ private:
     // finished blocks in order. After a read error the blocks already read are still written,
     // as they would be one by one; after a failed write the rest is not calculated.
     bool runPooled(LineBlockReader& reader) {
-        std::vector<std::unique_ptr<OwnCalculator>> own;
-        BatchPool<BatchChunk> pool(
+        BatchPool<BatchChunk, OwnCalculator> pool(
             m_threads,
-            [&](BatchChunk& chunk, std::size_t worker) {
-                calculate(*own[worker]->calculator, chunk);
-            },
-            [&](std::size_t) {
-                own.push_back(std::make_unique<OwnCalculator>(
-                    m_sinks.calendar(), m_options.countRule, m_options.skipHolidays));
+            [&](BatchChunk& chunk, OwnCalculator& own) { calculate(*own.calculator, chunk); },
+            [&] {
+                return std::make_unique<OwnCalculator>(m_sinks.calendar(), m_options.countRule,
+                                                       m_options.skipHolidays);
             });
         const std::size_t most = std::max<std::size_t>(4, std::size_t{3} * m_threads);
         std::vector<std::unique_ptr<BatchChunk>> chunks;
@@ -902,8 +916,8 @@ private:
             spare.push_back(chunk);
         }
         pool.stop();
-        for (std::unique_ptr<OwnCalculator>& c : own)
-            m_own.push_back(std::move(c));
+        for (std::unique_ptr<OwnCalculator>& own : pool.contexts())
+            m_own.push_back(std::move(own));
         return written;
     }
 
