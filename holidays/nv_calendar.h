@@ -134,7 +134,10 @@ public:
     void setHolidayNameDirDays(std::string dir);
     // Without the dot; empty means "cnv"; trimmed and cut to three characters in place.
     const std::string& HolidayFileExtDays() const { return m_holidayFileExtDays; }
-    void setHolidayFileExtDays(std::string ext) { m_holidayFileExtDays = std::move(ext); }
+    void setHolidayFileExtDays(std::string ext) {
+        m_holidayFileExtDays = std::move(ext);
+        m_locationUnsettled = true;
+    }
     bool HolidayYesAutoSaveToFile() const { return m_autoSave; }
     void setHolidayYesAutoSaveToFile(bool on) { m_autoSave = on; }
     // The folders of the shipped calendars (see shipped_calendars.h). A year without a file in
@@ -283,6 +286,9 @@ private:
     std::optional<Lines> m_shippedLines;
 
     HolidayYearCache m_yearCache;
+    // The directory, extension or shipped folders were set since the cache last took them, or
+    // would change if normalised again.
+    bool m_locationUnsettled = true;
 };
 
 // One consistent view of the year files for a run of walks, such as one batch: while it is

@@ -19,9 +19,8 @@ std::array<YearLayout, YearLayoutCount> buildLayouts() {
             const KindCounts days = CountKinds(masks, masks.days);
             layout.months[month - 1] = masks;
             layout.monthDays[month - 1] = days;
-            layout.yearDays.weekdays += days.weekdays;
-            layout.yearDays.saturdays += days.saturdays;
-            layout.yearDays.sundays += days.sundays;
+            layout.yearDays += days;
+            layout.before[month] = layout.yearDays;
         }
     }
     return layouts;
@@ -149,40 +148,6 @@ MarkCounts CountMarks(const MonthMasks& month, const MonthDays& days) {
     return counts;
 }
 
-namespace {
-
-KindCounts& operator+=(KindCounts& totals, const KindCounts& more) {
-    totals.weekdays += more.weekdays;
-    totals.saturdays += more.saturdays;
-    totals.sundays += more.sundays;
-    return totals;
-}
-
-KindCounts& operator-=(KindCounts& totals, const KindCounts& less) {
-    totals.weekdays -= less.weekdays;
-    totals.saturdays -= less.saturdays;
-    totals.sundays -= less.sundays;
-    return totals;
-}
-
-}  // namespace
-
-MarkCounts& operator+=(MarkCounts& totals, const MarkCounts& more) {
-    totals.off += more.off;
-    totals.transferred += more.transferred;
-    totals.worked += more.worked;
-    totals.shortened += more.shortened;
-    return totals;
-}
-
-MarkCounts& operator-=(MarkCounts& totals, const MarkCounts& less) {
-    totals.off -= less.off;
-    totals.transferred -= less.transferred;
-    totals.worked -= less.worked;
-    totals.shortened -= less.shortened;
-    return totals;
-}
-
 HolidayYear MakeHolidayYear(std::uint16_t year, const YearDays& days) {
     HolidayYear holidays;
     holidays.days = days;
@@ -190,8 +155,8 @@ HolidayYear MakeHolidayYear(std::uint16_t year, const YearDays& days) {
         return holidays;
     const YearLayout& layout = YearLayouts()[YearLayoutIndex(year)];
     for (std::size_t m = 0; m < 12; ++m) {
-        holidays.months[m] = CountMarks(layout.months[m], days[m]);
-        holidays.year += holidays.months[m];
+        holidays.year += CountMarks(layout.months[m], days[m]);
+        holidays.before[m + 1] = holidays.year;
     }
     return holidays;
 }

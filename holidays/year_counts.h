@@ -33,6 +33,9 @@ struct YearLayout {
     std::array<MonthMasks, 12> months{};
     std::array<KindCounts, 12> monthDays{};
     KindCounts yearDays;
+    // The days of each kind in the first m months (before[0] none, before[12] the year): any
+    // run of whole months is the difference of two.
+    std::array<KindCounts, 13> before{};
 };
 inline constexpr int YearLayoutCount = 14;
 
@@ -95,8 +98,35 @@ struct MarkCounts {
     friend bool operator==(const MarkCounts&, const MarkCounts&) = default;
 };
 MarkCounts CountMarks(const MonthMasks& month, const MonthDays& days);
-MarkCounts& operator+=(MarkCounts& totals, const MarkCounts& more);
-MarkCounts& operator-=(MarkCounts& totals, const MarkCounts& less);
+
+// Counts add and subtract member by member; inline, since a count takes the differences of
+// prefix sums.
+inline KindCounts& operator+=(KindCounts& totals, const KindCounts& more) {
+    totals.weekdays += more.weekdays;
+    totals.saturdays += more.saturdays;
+    totals.sundays += more.sundays;
+    return totals;
+}
+inline KindCounts& operator-=(KindCounts& totals, const KindCounts& less) {
+    totals.weekdays -= less.weekdays;
+    totals.saturdays -= less.saturdays;
+    totals.sundays -= less.sundays;
+    return totals;
+}
+inline MarkCounts& operator+=(MarkCounts& totals, const MarkCounts& more) {
+    totals.off += more.off;
+    totals.transferred += more.transferred;
+    totals.worked += more.worked;
+    totals.shortened += more.shortened;
+    return totals;
+}
+inline MarkCounts& operator-=(MarkCounts& totals, const MarkCounts& less) {
+    totals.off -= less.off;
+    totals.transferred -= less.transferred;
+    totals.worked -= less.worked;
+    totals.shortened -= less.shortened;
+    return totals;
+}
 // The counters of days of each kind, whose marks are `marks`.
 inline DayCounts DayCountsOf(const KindCounts& days, const MarkCounts& marks) {
     return {.Weekdays = days.weekdays,
@@ -113,12 +143,20 @@ inline DayCounts DayCountsOf(const KindCounts& days, const MarkCounts& marks) {
             .Shortened = marks.shortened};
 }
 
-// A year's days by kind, January first, and their counts per month and in the whole year.
-// Before 1583 no day has a weekday, so every count is 0.
+// A year's days by kind, January first, and their counts in the whole year and in its first m
+// months, so that any run of whole months is the difference of two. Before 1583 no day has a
+// weekday, so every count is 0.
 struct HolidayYear {
-    MarkCounts year;  // first: the whole-year steps read nothing else
-    std::array<MarkCounts, 12> months{};
+    MarkCounts year;                      // first: the whole-year steps read nothing else
+    std::array<MarkCounts, 13> before{};  // before[0] none, before[12] the year
     YearDays days{};
+
+    // The counts of month 1..12.
+    MarkCounts month(std::int32_t month) const {
+        MarkCounts counts = before[static_cast<std::size_t>(month)];
+        counts -= before[static_cast<std::size_t>(month - 1)];
+        return counts;
+    }
 };
 HolidayYear MakeHolidayYear(std::uint16_t year, const YearDays& days);
 
