@@ -56,6 +56,18 @@ nvCalendar::nvCalendar(CalDate today, bool designMode, std::string holidayDir)
         LoadHolidays();
 }
 
+std::unique_ptr<nvCalendar> nvCalendar::WalkingCopy() const {
+    auto copy = std::make_unique<nvCalendar>(m_date, true, m_holidayNameDirDays);
+    copy->m_holidayFileExtDays = m_holidayFileExtDays;
+    copy->m_shippedDirs = m_shippedDirs;
+    copy->m_monthDays = m_monthDays;
+    copy->m_loadedYear = m_loadedYear;
+    copy->m_loadedMonth = m_loadedMonth;
+    copy->m_unreadableYear = m_unreadableYear;
+    copy->m_withoutFile = m_withoutFile;
+    return copy;
+}
+
 nvCalendar::~nvCalendar() {
     // The widget that paints is going away with its control.
     OnRepaint = nullptr;

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -69,6 +70,10 @@ public:
     ~nvCalendar();
     nvCalendar(const nvCalendar&) = delete;
     nvCalendar& operator=(const nvCalendar&) = delete;
+    // A calendar in design mode that walks and counts as this one does, for another thread: the
+    // same folder, extension and shipped calendars, and this one's loaded month (with its
+    // unsaved marks, or its unreadable year) in place of the month's file.
+    std::unique_ptr<nvCalendar> WalkingCopy() const;
 
     // The date. Writing an element re-encodes the date, lays the grid out again and raises
     // OnChange; writing the value it already has does nothing. A day outside the month and a
