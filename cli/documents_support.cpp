@@ -32,12 +32,13 @@ const DocumentsModule* sheetsModule(const CommandContext& context) {
     return loadedModule(context, documents::SheetsModuleName);
 }
 
-// The print module, for --pdf only.
-const DocumentsModule* printModule(const CommandContext& context) {
+}  // namespace
+
+const DocumentsModule* PrintModule(const CommandContext& context) {
     return loadedModule(context, documents::PrintModuleName);
 }
 
-std::string stampNow() {
+std::string PrintStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -45,6 +46,8 @@ std::string stampNow() {
     std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local);
     return text;
 }
+
+namespace {
 
 // The output's format: --format, else the extension; nullopt after a message.
 std::optional<SheetFormat> outputFormat(const ParsedArguments& arguments, const std::string& path) {
@@ -71,12 +74,12 @@ std::optional<SheetFormat> outputFormat(const ParsedArguments& arguments, const 
 
 bool WriteTablePdf(const CommandContext& context, const std::string& path, const std::string& title,
                    const Lines& table, std::size_t headingLines, bool utf8Lines) {
-    const DocumentsModule* module = printModule(context);
+    const DocumentsModule* module = PrintModule(context);
     if (!module)
         return false;
     documents::PrintJob job;
     job.title = title;
-    job.stamp = stampNow();
+    job.stamp = PrintStamp();
     job.headingLines = headingLines;
     job.lines.reserve(table.size());
     for (const std::string& line : table)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli/command_line.h"
+#include "documents/documents_module.h"
 #include "documents/sheet.h"
 #include "holidays/nv_calendar.h"
 #include "toolkit/file_io.h"
@@ -18,6 +19,11 @@ namespace trimelan::cli {
 // The options the commands add for these files.
 inline constexpr OptionSpec PdfOption{"pdf", true};
 inline constexpr OptionSpec FormatOption{"format", true};
+
+// The print module, loaded by the first call; nullptr after a message.
+const documents::DocumentsModule* PrintModule(const CommandContext& context);
+// The moment of a calculation as a printed page shows it: "dd.mm.yyyy hh:mm", local time.
+std::string PrintStamp();
 
 // Writes the table (lines in code page 1251, or UTF-8 when utf8Lines; the first headingLines of
 // them repeated on every page) as a PDF file; false after a message.

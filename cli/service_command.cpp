@@ -8,6 +8,8 @@
 #include "toolkit/file_io.h"
 
 #include <unistd.h>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,122 +102,293 @@ std::optional<PeriodOption> readPeriod(const std::string& value) {
     return std::nullopt;
 }
 
-// The protocol in the output's encoding. A line the totals left as it was keeps the file's own
-// bytes when the encodings agree, so that a character without a code page 1251 form survives in
-// remarks; the others are converted. The totals only remove earlier results and rewrite the rest
-// in place, so the lines that stay are the file's lines without those, in their order.
-Lines protocolToOutput(const Lines& protocol, const Lines& fileLines, const Lines& fileLinesCp1251,
-                       TextEncoding input, TextEncoding output) {
-    Lines out;
-    out.reserve(protocol.size());
-    std::size_t next = 0;  // the next file line that may stand at this place
-    for (const std::string& line : protocol) {
-        while (next < fileLines.size() && IsEarlierResultLine(fileLinesCp1251[next]))
-            ++next;
-        const bool kept = next < fileLines.size() && line == fileLinesCp1251[next];
-        out.push_back(kept && input == output ? fileLines[next]
-                                              : TextCodes::FromCore(line, output));
-        if (next < fileLines.size())
-            ++next;
-    }
-    return out;
-}
-
-// A period line that the totals marked as wrong ends so.
-bool markedWrong(std::string_view line) {
-    return line.ends_with(":>  Error");
-}
-
+// A period line that the totals marked as wrong names its place in the printed protocol.
 void printWrongLine(std::size_t lineNumber) {
     PrintMessage("строка " + std::to_string(lineNumber) +
                  ": период не рассчитан (Error): даты или коэффициент не читаются");
 }
 
-// The protocol of a file streamed through the totals line by line, so that memory does not
-// grow with the file; the output is held back until the file has been read to its end. The
-// periods entered on the command line follow the file's lines. nullopt on success (with the
-// count of wrong lines in `wrong`), else the exit status.
-std::optional<int> streamProtocol(const std::string& path, std::optional<TextEncoding> given,
-                                  TextEncoding stdoutEncoding, bool terminal, const Lines& entered,
-                                  SpanMethod method, std::size_t& wrong) {
-    const std::optional<int> input = OpenInputFile(path);
-    if (!input)
-        return ExitFileError;
-    ServiceTotalsStream totals(method);
-    OutputSpool spool;
-    std::fflush(stdout);
-    spool.WriteStraightTo(STDOUT_FILENO);  // a file that stdout was sent to
-    std::optional<int> spoolError;
-    std::size_t outputLines = 0;
-    bool started = false;
-    bool utf8In = given == TextEncoding::Utf8;
-    bool utf8Out = stdoutEncoding == TextEncoding::Utf8;
-    std::string core;
-    std::string out;
-    const auto emit = [&](std::string_view bytes) {
-        if (!spoolError)
-            spoolError = spool.Write(bytes);
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+// An unnamed temporary file, written in order and read back from its start as often as needed:
+// what a run must read twice without holding it (the protocol for the merge of overlaps, the
+// printed lines for the PDF). It disappears with the object.
+class SpillFile {
+public:
+    SpillFile() = default;
+    ~SpillFile() {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    SpillFile(const SpillFile&) = delete;
+    SpillFile& operator=(const SpillFile&) = delete;
+
+    // errno when the bytes could not be kept.
+    std::optional<int> Write(std::string_view bytes) {
+        m_buffer += bytes;
+        return m_buffer.size() >= kBlockBytes ? flush() : std::nullopt;
+    }
+    // Reads everything written so far, from the start, in blocks of whole lines (as
+    // ReadLineBlocks); the read error or the write error that kept it from being complete.
+    std::optional<int> ReadBlocks(const std::function<bool(std::string_view block)>& block) {
+        if (const std::optional<int> error = flush())
+            return error;
+        if (!m_file)
+            return std::nullopt;
+        const int fd = ::fileno(m_file);
+        if (::lseek(fd, 0, SEEK_SET) != 0)
+            return errno;
+        return ReadLineBlocks(fd, kBlockBytes, block);
+    }
+
+private:
+    std::optional<int> flush() {
+        if (m_buffer.empty())
+            return std::nullopt;
+        if (!m_file && !(m_file = std::tmpfile()))
+            return errno;
+        const int fd = ::fileno(m_file);
+        if (::lseek(fd, 0, SEEK_END) < 0)
+            return errno;
+        std::string_view rest = m_buffer;
+        while (!rest.empty()) {
+            if (IoOperationFails(IoOperation::Write))
+                return errno;
+            const ssize_t n = ::write(fd, rest.data(), rest.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        m_buffer.clear();
+        return std::nullopt;
+    }
+
+    std::FILE* m_file = nullptr;
+    std::string m_buffer;
+};
+
+struct ProtocolRequest {
+    std::optional<std::string> path;  // none: the header of an empty protocol
+    std::optional<TextEncoding> given;
+    TextEncoding stdoutEncoding = TextEncoding::Cp1251;
+    bool terminal = false;
+    Lines entered;  // the periods of the command line, code page 1251
+    ServiceOptions options;
+    std::optional<std::string> pdf;  // the PDF file to write instead of stdout
+};
+
+void printKeepError(int errorNumber) {
+    PrintError("не удалось придержать протокол во временном файле: " +
+               Utf8FromCp1251(FileErrorReason(FileError{"", errorNumber})));
+}
+
+// The protocol streamed through the totals line by line, so that memory does not grow with the
+// file: to stdout, held back until the file has been read to its end, or into a PDF. The merge
+// of overlaps needs every period before the first line is rewritten, so it reads the protocol
+// twice, the second time from its own copy. The periods entered on the command line follow the
+// file's lines. A read error outputs nothing. Returns the exit status.
+int runProtocol(const CommandContext& context, const ProtocolRequest& request) {
+    std::optional<int> input;
+    if (request.path) {
+        input = OpenInputFile(*request.path);
+        if (!input)
+            return ExitFileError;
+    }
+    struct Closer {
+        std::optional<int> fd;
+        ~Closer() {
+            if (fd)
+                CloseInputFile(*fd);
+        }
+    } closer{input};
+    const bool merge = request.options.mergeOverlaps;
+    ServiceTotalsStream totals(request.options);
+    bool utf8In = request.given == TextEncoding::Utf8;
+    bool utf8Out = request.stdoutEncoding == TextEncoding::Utf8;
+    bool marked = false;  // a byte order mark leads the file, and the output in UTF-8
+
+    // Every line of one reading, after the byte order mark: without --encoding the mark makes
+    // the protocol UTF-8, and the protocol printed follows it unless a terminal has its own
+    // encoding.
+    const auto readLines =
+        [&](const std::function<std::optional<int>(const std::function<bool(std::string_view)>&)>&
+                read,
+            const std::function<bool(std::string_view raw)>& line) {
+            bool started = false;
+            return read([&](std::string_view block) {
+                if (!started) {
+                    started = true;
+                    if (!request.given && block.starts_with(Utf8ByteOrderMark)) {
+                        block.remove_prefix(Utf8ByteOrderMark.size());
+                        utf8In = true;
+                        utf8Out = request.terminal ? utf8Out : true;
+                        marked = utf8Out;
+                    }
+                }
+                for (const std::string_view raw : SplitLines(block)) {
+                    if (!line(raw))
+                        return false;
+                }
+                return true;
+            });
+        };
+    const auto readInput = [&](const std::function<bool(std::string_view)>& block) {
+        return ReadLineBlocks(*input, kBlockBytes, block);
     };
-    const auto treat = [&](std::string_view raw, bool fromFile) {
+    const auto failedRead = [&](int errorNumber) {
+        PrintInputReadError(*request.path, errorNumber);
+        return ExitFileError;
+    };
+    std::string core;
+    const auto toCore = [&](std::string_view raw, bool fromFile) -> std::string& {
         core = utf8In && fromFile ? Cp1251FromUtf8(raw) : std::string(raw);
-        const std::string before = core;
-        const ServiceTotalsStream::LineFate fate = totals.Line(core);
-        if (fate == ServiceTotalsStream::LineFate::Dropped)
+        return core;
+    };
+    const Lines header = request.path ? Lines() : ProtocolHeader();
+
+    SpillFile copy;
+    std::optional<int> keepError;
+    if (merge) {
+        if (input) {
+            const std::optional<int> readError = readLines(
+                [&](const std::function<bool(std::string_view)>& block) {
+                    return readInput([&](std::string_view bytes) {
+                        keepError = copy.Write(bytes);
+                        return !keepError && block(bytes);
+                    });
+                },
+                [&](std::string_view raw) {
+                    totals.Survey(toCore(raw, true));
+                    return true;
+                });
+            if (readError)
+                return failedRead(*readError);
+        }
+        if (keepError) {
+            printKeepError(*keepError);
+            return ExitFileError;
+        }
+        for (const std::string& line : header)
+            totals.Survey(line);
+        for (const std::string& line : request.entered)
+            totals.Survey(line);
+    }
+
+    OutputSpool spool;
+    SpillFile printed;  // the PDF's lines, UTF-8, each ending with LF
+    if (!request.pdf) {
+        std::fflush(stdout);
+        spool.WriteStraightTo(STDOUT_FILENO);  // a file that stdout was sent to
+    }
+    std::optional<int> outputError;
+    std::size_t outputLines = 0;
+    std::size_t wrong = 0;
+    std::string out;
+    // One line of the protocol printed, in the output's encoding without its line end.
+    const auto emit = [&](std::string_view line) {
+        if (outputError)
             return;
+        if (request.pdf) {
+            out = utf8Out ? line : Utf8FromCp1251(line);
+            out += '\n';
+            outputError = printed.Write(out);
+        } else {
+            out = line;
+            out += "\r\n";
+            outputError = spool.Write(out);
+        }
+    };
+    std::string before;
+    const auto treat = [&](std::string_view raw, bool fromFile) {
+        std::string& line = toCore(raw, fromFile);
+        before = line;
+        const ServiceTotalsStream::LineFate fate = totals.Line(line);
+        if (fate == ServiceTotalsStream::LineFate::Dropped)
+            return !outputError;
         ++outputLines;
         if (fate == ServiceTotalsStream::LineFate::Wrong) {
             ++wrong;
             printWrongLine(outputLines);
         }
-        out.clear();
-        if (fromFile && core == before && utf8In == utf8Out)
-            out += raw;
+        // A line the totals left as it was keeps the file's own bytes when the encodings
+        // agree, so that a character without a code page 1251 form survives in remarks.
+        if (fromFile && line == before && utf8In == utf8Out)
+            emit(raw);
         else
-            out += utf8Out ? Utf8FromCp1251(core) : core;
-        out += "\r\n";
-        emit(out);
+            emit(utf8Out ? Utf8FromCp1251(line) : line);
+        return !outputError;
     };
-    const std::optional<int> readError =
-        ReadLineBlocks(*input, std::size_t{1} << 20, [&](std::string_view block) {
-            if (!started) {
-                started = true;
-                // Without --encoding a byte order mark makes the protocol UTF-8, and the
-                // protocol printed follows it unless a terminal has its own encoding.
-                if (!given && block.starts_with(Utf8ByteOrderMark)) {
-                    block.remove_prefix(Utf8ByteOrderMark.size());
-                    utf8In = true;
-                    utf8Out = terminal ? utf8Out : true;
-                    if (utf8Out)
-                        emit(Utf8ByteOrderMark);
-                }
+
+    if (input) {
+        const auto second = [&](const std::function<bool(std::string_view)>& block) {
+            return merge ? copy.ReadBlocks(block) : readInput(block);
+        };
+        bool first = true;
+        const std::optional<int> readError = readLines(second, [&](std::string_view raw) {
+            if (first) {
+                first = false;
+                if (marked && !request.pdf && !outputError)
+                    outputError = spool.Write(Utf8ByteOrderMark);
             }
-            for (const std::string_view line : SplitLines(block))
-                treat(line, true);
-            return !spoolError;
+            return treat(raw, true);
         });
-    CloseInputFile(*input);
-    if (readError) {
-        spool.Discard();
-        PrintInputReadError(path, *readError);
-        return ExitFileError;
+        if (readError) {
+            spool.Discard();
+            if (merge) {
+                printKeepError(*readError);
+                return ExitFileError;
+            }
+            return failedRead(*readError);
+        }
     }
-    for (const std::string& line : entered)
+    for (const std::string& line : header)
         treat(line, false);
-    for (const std::string& line : totals.Finish()) {
-        out = utf8Out ? Utf8FromCp1251(line) : line;
-        out += "\r\n";
-        emit(out);
-    }
-    if (spoolError) {
-        PrintError("не удалось придержать протокол во временном файле: " +
-                   Utf8FromCp1251(FileErrorReason(FileError{"", *spoolError})));
+    for (const std::string& line : request.entered)
+        treat(line, false);
+    for (const std::string& line : totals.Finish())
+        emit(utf8Out ? Utf8FromCp1251(line) : line);
+    if (outputError) {
+        spool.Discard();
+        printKeepError(*outputError);
         return ExitFileError;
     }
-    if (spool.CopyTo(STDOUT_FILENO)) {
-        PrintError("не удалось записать в стандартный вывод");
+    const int done = wrong > 0 ? ExitFailedLines : ExitOk;
+    if (!request.pdf) {
+        if (spool.CopyTo(STDOUT_FILENO)) {
+            PrintError("не удалось записать в стандартный вывод");
+            return ExitFileError;
+        }
+        return done;
+    }
+
+    const documents::DocumentsModule* module = PrintModule(context);
+    if (!module)
+        return ExitFileError;
+    std::optional<int> printedError;
+    const std::optional<documents::DocumentError> error =
+        module->WritePdfStream(*request.pdf, "Расчёт стажа", PrintStamp(), ProtocolHeader().size(),
+                               [&](const documents::DocumentsModule::LineSink& sink) {
+                                   printedError = printed.ReadBlocks([&](std::string_view block) {
+                                       for (const std::string_view line : SplitLines(block)) {
+                                           if (!sink(line))
+                                               return false;
+                                       }
+                                       return true;
+                                   });
+                                   return !printedError;
+                               });
+    if (printedError) {
+        printKeepError(*printedError);
         return ExitFileError;
     }
-    return std::nullopt;
+    if (error) {
+        PrintError(error->Text());
+        return ExitFileError;
+    }
+    return done;
 }
 
 int runService(const CommandContext& context, std::span<const std::string> args) {
@@ -267,67 +440,17 @@ int runService(const CommandContext& context, std::span<const std::string> args)
             return ExitUsage;
         }
     }
-    const bool pdf = arguments->value(PdfOption.name).has_value();
-    if (!arguments->operands.empty() && !options.mergeOverlaps && !pdf) {
-        std::optional<TextEncoding> given;
-        if (arguments->value(EncodingOption.name))
-            given = inputEncoding;
-        std::size_t wrong = 0;
-        if (const std::optional<int> status =
-                streamProtocol(arguments->operands.front(), given, outputEncoding,
-                               context.stdoutTerminal.has_value(), entered, options.method, wrong))
-            return *status;
-        return wrong > 0 ? ExitFailedLines : ExitOk;
-    }
-
-    Lines fileLines;
-    Lines protocol;
-    bool marked = false;  // the byte order mark goes back in front of a UTF-8 protocol
-    if (arguments->operands.empty()) {
-        protocol = ProtocolHeader();
-    } else {
-        std::optional<Lines> lines = ReadInputLines(arguments->operands.front());
-        if (!lines)
-            return ExitFileError;
-        fileLines = std::move(*lines);
-        // Without --encoding a byte order mark makes the protocol UTF-8, as in the stream.
-        if (!arguments->value(EncodingOption.name) && !fileLines.empty() &&
-            TakeUtf8ByteOrderMark(fileLines.front())) {
-            inputEncoding = TextEncoding::Utf8;
-            if (!context.stdoutTerminal)
-                outputEncoding = TextEncoding::Utf8;
-            marked = outputEncoding == TextEncoding::Utf8;
-        }
-        protocol = fileLines;
-        if (inputEncoding != TextEncoding::Cp1251) {
-            for (std::string& line : protocol)
-                line = TextCodes::ToCore(line, inputEncoding);
-        }
-    }
-    const Lines fileLinesCp1251 = protocol;
-
-    protocol.insert(protocol.end(), entered.begin(), entered.end());
-    CalculateServiceTotals(protocol, options);
-    std::size_t wrong = 0;
-    for (std::size_t i = 0; i < protocol.size(); ++i) {
-        if (markedWrong(protocol[i])) {
-            ++wrong;
-            printWrongLine(i + 1);
-        }
-    }
-
-    if (outputEncoding != TextEncoding::Cp1251 || inputEncoding != TextEncoding::Cp1251)
-        protocol =
-            protocolToOutput(protocol, fileLines, fileLinesCp1251, inputEncoding, outputEncoding);
-    if (const std::optional<std::string> pdf = arguments->value(PdfOption.name)) {
-        return WriteTablePdf(context, *pdf, "Расчёт стажа", protocol, ProtocolHeader().size(),
-                             outputEncoding == TextEncoding::Utf8)
-                   ? (wrong > 0 ? ExitFailedLines : ExitOk)
-                   : ExitFileError;
-    }
-    if (!WriteOut((marked ? std::string(Utf8ByteOrderMark) : std::string()) + JoinLines(protocol)))
-        return ExitFileError;
-    return wrong > 0 ? ExitFailedLines : ExitOk;
+    ProtocolRequest request;
+    if (!arguments->operands.empty())
+        request.path = arguments->operands.front();
+    if (arguments->value(EncodingOption.name))
+        request.given = inputEncoding;
+    request.stdoutEncoding = outputEncoding;
+    request.terminal = context.stdoutTerminal.has_value();
+    request.entered = std::move(entered);
+    request.options = options;
+    request.pdf = arguments->value(PdfOption.name);
+    return runProtocol(context, request);
 }
 
 }  // namespace

@@ -137,4 +137,35 @@ std::optional<DocumentError> DocumentsModule::WritePdf(const std::string& path,
     return result.error(path);
 }
 
+std::optional<DocumentError> DocumentsModule::WritePdfStream(
+    const std::string& path, const std::string& title, const std::string& stamp,
+    std::size_t headingLines, const std::function<bool(const LineSink& sink)>& eachLine) const {
+    if (!m_entry->write_pdf_stream)
+        return notOffered(path);
+    struct Source {
+        const std::function<bool(const LineSink& sink)>* eachLine;
+    } source{&eachLine};
+    // Nothing may be thrown through the module: a failure of the tool's own side ends the
+    // lines as a read failure.
+    const auto each = [](void* context, int (*line)(void* sink, trimelan_text text),
+                         void* sink) -> int {
+        try {
+            const bool read =
+                (*static_cast<Source*>(context)->eachLine)([&](std::string_view text) {
+                    return line(sink, trimelan_text{text.data(), text.size()}) == 0;
+                });
+            return read ? 0 : 1;
+        } catch (...) {
+            return 1;
+        }
+    };
+    trimelan_print_stream job{};
+    job.title = {title.data(), title.size()};
+    job.stamp = {stamp.data(), stamp.size()};
+    job.lines = {&source, each};
+    job.heading_lines = headingLines;
+    const Result result(m_entry, m_entry->write_pdf_stream(path.c_str(), &job));
+    return result.error(path);
+}
+
 }  // namespace trimelan::documents

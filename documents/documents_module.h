@@ -11,6 +11,7 @@
 #include "documents/print_layout.h"
 #include "documents/sheet.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,6 +42,13 @@ public:
     std::optional<DocumentError> WriteSheet(const std::string& path, SheetFormat format,
                                             const Sheet& sheet, CsvEncoding encoding) const;
     std::optional<DocumentError> WritePdf(const std::string& path, const PrintJob& job) const;
+    // The PDF of lines not held in memory: `eachLine` hands every line (UTF-8), from the first,
+    // to its argument each time it is called (the module calls it twice), stops when that
+    // returns false, and returns false when the lines could not be read.
+    using LineSink = std::function<bool(std::string_view line)>;
+    std::optional<DocumentError> WritePdfStream(
+        const std::string& path, const std::string& title, const std::string& stamp,
+        std::size_t headingLines, const std::function<bool(const LineSink& sink)>& eachLine) const;
 
 private:
     explicit DocumentsModule(const trimelan_documents* entry) : m_entry(entry) {}

@@ -15,7 +15,7 @@ extern "C" {
 #endif
 
 /* Raised whenever a structure below changes; the tool refuses a module of another number. */
-#define TRIMELAN_DOCUMENTS_ABI 1
+#define TRIMELAN_DOCUMENTS_ABI 2
 #define TRIMELAN_DOCUMENTS_ENTRY "trimelan_documents_entry"
 
 enum trimelan_cell_kind {
@@ -58,6 +58,21 @@ struct trimelan_print_job {
     size_t heading_lines;
 };
 
+/* Lines that are not held in memory: each() hands every line, from the first, to line() (which
+ * returns 0 to go on), each time it is called; it returns 0 when every line was handed over or
+ * line() stopped, nonzero when the lines could not be read. */
+struct trimelan_line_source {
+    void* context;
+    int (*each)(void* context, int (*line)(void* sink, struct trimelan_text text), void* sink);
+};
+
+struct trimelan_print_stream {
+    struct trimelan_text title;
+    struct trimelan_text stamp;
+    struct trimelan_line_source lines;
+    size_t heading_lines;
+};
+
 /* The file, the sheet, the cell and the reason of a failure. */
 struct trimelan_error {
     struct trimelan_text file;
@@ -79,6 +94,9 @@ struct trimelan_documents {
     /* The sheet that read_sheet read; NULL after a failure or for a write. */
     const struct trimelan_sheet* (*sheet)(const struct trimelan_result* result);
     void (*release)(struct trimelan_result* result);
+    /* write_pdf for lines read twice from their source, one page held at a time. */
+    struct trimelan_result* (*write_pdf_stream)(const char* path,
+                                                const struct trimelan_print_stream* job);
 };
 
 typedef const struct trimelan_documents* (*trimelan_documents_entry_fn)(void);

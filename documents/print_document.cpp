@@ -3,10 +3,10 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -30,9 +30,61 @@ QFont fixedPitchFont() {
     return font;
 }
 
+PrintStream streamOf(const PrintJob& job) {
+    return {job.title, job.stamp, job.headingLines, [&job](const PrintStream::Sink& sink) {
+                for (const std::string& line : job.lines) {
+                    if (!sink(line))
+                        break;
+                }
+                return true;
+            }};
+}
+
+// The PDF's bytes into a file replaced atomically, as the writer gives them, so that the
+// document is never held whole. The first failure is kept and every later write refused.
+class AtomicFileDevice : public QIODevice {
+public:
+    explicit AtomicFileDevice(const std::string& path) : m_file(path) {}
+
+    std::optional<FileError> Open() {
+        if ((m_error = m_file.Open()))
+            return m_error;
+        QIODevice::open(QIODevice::WriteOnly);
+        return std::nullopt;
+    }
+    std::optional<FileError> Commit() {
+        close();
+        if (m_error)
+            return m_error;
+        return m_file.Commit();
+    }
+    void Discard() {
+        close();
+        m_file.Discard();
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (m_error)
+            return -1;
+        if ((m_error = m_file.Write(std::string_view(data, static_cast<std::size_t>(size)))))
+            return -1;
+        return size;
+    }
+
+private:
+    AtomicFileWriter m_file;
+    std::optional<FileError> m_error;
+};
+
 }  // namespace
 
 bool PaintPrintJob(QPagedPaintDevice& device, const PrintJob& job) {
+    return PaintPrintStream(device, streamOf(job));
+}
+
+bool PaintPrintStream(QPagedPaintDevice& device, const PrintStream& job) {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
@@ -47,39 +99,63 @@ bool PaintPrintJob(QPagedPaintDevice& device, const PrintJob& job) {
         static_cast<std::size_t>(std::max<qreal>(1, std::floor(area.width() / pitch)));
     geometry.rows =
         static_cast<std::size_t>(std::max<qreal>(1, std::floor(area.height() / lineHeight)));
-    const std::vector<PrintPage> pages = LayoutPages(job, geometry);
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0 && !device.newPage())
-            return false;
+
+    // Once to count the pages, once to paint them.
+    const auto layout = [&](std::size_t total, const PageFlow::PageDone& done) {
+        PageFlow flow(job.title, job.stamp, job.headingLines, geometry, total, done);
+        const bool read = job.eachLine([&](const std::string& line) {
+            flow.Add(line);
+            return true;
+        });
+        const std::size_t pages = flow.Finish();
+        return read ? pages : 0;
+    };
+    const std::size_t total = layout(0, [](const PrintPage&) {});
+    if (total == 0) {
+        painter.end();
+        return false;
+    }
+    bool painted = true;
+    std::size_t page = 0;
+    const std::size_t again = layout(total, [&](const PrintPage& rows) {
+        if (page++ > 0 && !device.newPage())
+            painted = false;
+        if (!painted)
+            return;
         qreal y = metrics.ascent();
-        for (const std::string& row : pages[p]) {
+        for (const std::string& row : rows) {
             painter.drawText(QPointF(0, y),
                              QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size())));
             y += lineHeight;
         }
-    }
-    return painter.end();
+    });
+    return painter.end() && painted && again == total;
 }
 
 std::optional<DocumentError> WritePdfFile(const std::string& path, const PrintJob& job) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
+    return WritePdfStream(path, streamOf(job));
+}
+
+std::optional<DocumentError> WritePdfStream(const std::string& path, const PrintStream& job) {
+    AtomicFileDevice file(path);
+    if (const std::optional<FileError> error = file.Open())
+        return DocumentError{path, {}, {}, Utf8FromCp1251(FileErrorReason(*error))};
     bool painted = false;
     {
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&file);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(kMarginMillimetres, kMarginMillimetres,
                                                    kMarginMillimetres, kMarginMillimetres),
                                          QPageLayout::Millimeter));
         writer.setTitle(QString::fromStdString(job.title));
         writer.setCreator(QStringLiteral("Тримелан"));
-        painted = PaintPrintJob(writer, job);
+        painted = PaintPrintStream(writer, job);
     }
-    if (!painted)
+    if (!painted) {
+        file.Discard();
         return DocumentError{path, {}, {}, "PDF не построить"};
-    const QByteArray& bytes = buffer.data();
-    if (const std::optional<FileError> error = WriteBytesAtomic(
-            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+    }
+    if (const std::optional<FileError> error = file.Commit())
         return DocumentError{path, {}, {}, Utf8FromCp1251(FileErrorReason(*error))};
     return std::nullopt;
 }

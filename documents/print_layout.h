@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,42 @@ using PrintPage = std::vector<std::string>;
 
 // Every page's rows, top to bottom. An empty table still gives one page with its header.
 std::vector<PrintPage> LayoutPages(const PrintJob& job, PageGeometry geometry);
+
+// The same layout for a table too long to hold: its lines are given one by one, and each page
+// is handed out as soon as it is full, so that only one page is held at a time. The page number
+// needs the number of pages, so a printer lays the table out twice: once counting, with a total
+// of 0, and once giving the pages with the count of the first time.
+class PageFlow {
+public:
+    using PageDone = std::function<void(const PrintPage& page)>;
+    // `total`: the pages of the table, shown in every page's header (not checked).
+    PageFlow(std::string title, std::string stamp, std::size_t headingLines, PageGeometry geometry,
+             std::size_t total, PageDone done);
+
+    // The next line of the table: the first headingLines of them are its heading.
+    void Add(const std::string& line);
+    // Hands out the last page (the only one of an empty table); returns the number of pages.
+    std::size_t Finish();
+
+private:
+    void startBody();
+    void pageFull();
+
+    std::string m_title;
+    std::string m_stamp;
+    std::size_t m_headingLines;
+    std::size_t m_columns;
+    std::size_t m_rows;
+    std::size_t m_total;
+    PageDone m_done;
+    std::vector<std::string> m_titleRows;
+    std::vector<std::string> m_headingRows;
+    std::size_t m_linesSeen = 0;
+    bool m_bodyStarted = false;
+    std::size_t m_bodyRows = 1;
+    std::vector<std::string> m_body;  // the rows of the page being filled
+    std::size_t m_pages = 0;          // handed out so far
+};
 
 // The number of characters of UTF-8 text (code points).
 std::size_t TextWidth(const std::string& text);

@@ -37,8 +37,40 @@ trimelan_result* writePdf(const char* path, const trimelan_print_job* job) {
     });
 }
 
+// The tool's line source behind the printer's: a C callback cannot throw, and a line the sink
+// refuses stops the source.
+trimelan_result* writePdfStream(const char* path, const trimelan_print_stream* job) {
+    return guarded(path, [&] {
+        ensureGuiApplication();
+        PrintStream stream;
+        stream.title.assign(job->title.data, job->title.size);
+        stream.stamp.assign(job->stamp.data, job->stamp.size);
+        stream.headingLines = job->heading_lines;
+        const trimelan_line_source source = job->lines;
+        stream.eachLine = [source](const PrintStream::Sink& sink) {
+            struct Call {
+                const PrintStream::Sink* sink;
+                std::string line;
+                bool failed = false;
+            } call{&sink, {}, false};
+            const auto line = [](void* context, trimelan_text text) -> int {
+                auto* c = static_cast<Call*>(context);
+                try {
+                    c->line.assign(text.data, text.size);
+                    return (*c->sink)(c->line) ? 0 : 1;
+                } catch (...) {
+                    c->failed = true;
+                    return 1;
+                }
+            };
+            return source.each(source.context, line, &call) == 0 && !call.failed;
+        };
+        return resultOf(WritePdfStream(path, stream));
+    });
+}
+
 constexpr trimelan_documents kEntry = {
-    TRIMELAN_DOCUMENTS_ABI, nullptr, nullptr, writePdf, errorOf, sheetOf, release,
+    TRIMELAN_DOCUMENTS_ABI, nullptr, nullptr, writePdf, errorOf, sheetOf, release, writePdfStream,
 };
 
 }  // namespace

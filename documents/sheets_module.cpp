@@ -47,7 +47,7 @@ trimelan_result* writeSheet(const char* path, int format, int encoding,
 }
 
 constexpr trimelan_documents kEntry = {
-    TRIMELAN_DOCUMENTS_ABI, readSheet, writeSheet, nullptr, errorOf, sheetOf, release,
+    TRIMELAN_DOCUMENTS_ABI, readSheet, writeSheet, nullptr, errorOf, sheetOf, release, nullptr,
 };
 
 }  // namespace

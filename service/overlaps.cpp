@@ -1,6 +1,7 @@
 #include "service/overlaps.h"
 
 #include <algorithm>
+#include <optional>
 #include <queue>
 #include <tuple>
 #include <utility>
@@ -10,41 +11,48 @@ namespace trimelan {
 namespace {
 
 // The periods' places in the input, by their first days (ties in the input's order).
-std::vector<std::size_t> byFirstDay(std::span<const DayRun> periods) {
-    std::vector<std::pair<std::int32_t, std::size_t>> keyed(periods.size());
+std::vector<std::uint32_t> byFirstDay(std::span<const DayRun> periods) {
+    std::vector<std::pair<std::int32_t, std::uint32_t>> keyed(periods.size());
     for (std::size_t i = 0; i < periods.size(); ++i)
-        keyed[i] = {periods[i].first, i};
+        keyed[i] = {periods[i].first, static_cast<std::uint32_t>(i)};
     std::sort(keyed.begin(), keyed.end());
-    std::vector<std::size_t> order(periods.size());
+    std::vector<std::uint32_t> order(periods.size());
     for (std::size_t i = 0; i < keyed.size(); ++i)
         order[i] = keyed[i].second;
     return order;
+}
+
+std::vector<std::int32_t> sortedLastDays(std::span<const DayRun> periods) {
+    std::vector<std::int32_t> lastDays(periods.size());
+    for (std::size_t i = 0; i < periods.size(); ++i)
+        lastDays[i] = periods[i].last;
+    std::sort(lastDays.begin(), lastDays.end());
+    return lastDays;
 }
 
 }  // namespace
 
 OverlapList FindOverlaps(std::span<const DayRun> periods, std::size_t limit) {
     OverlapList list;
-    const std::vector<std::size_t> order = byFirstDay(periods);
+    const std::vector<std::uint32_t> order = byFirstDay(periods);
     // Every period that began before the current one overlaps it unless it ended before the
     // current one's first day; those that did have their last days below it, so they are
     // counted among all the last days.
-    std::vector<std::int32_t> lastDays(periods.size());
-    for (std::size_t i = 0; i < periods.size(); ++i)
-        lastDays[i] = periods[i].last;
-    std::sort(lastDays.begin(), lastDays.end());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const std::int32_t first = periods[order[i]].first;
-        const auto ended = std::lower_bound(lastDays.begin(), lastDays.end(), first);
-        list.total += static_cast<std::int64_t>(i) - (ended - lastDays.begin());
+    {
+        const std::vector<std::int32_t> lastDays = sortedLastDays(periods);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const std::int32_t first = periods[order[i]].first;
+            const auto ended = std::lower_bound(lastDays.begin(), lastDays.end(), first);
+            list.total += static_cast<std::int64_t>(i) - (ended - lastDays.begin());
+        }
     }
 
     // The pairs to list: a heap of the periods begun so far that have not ended before the
     // current one's first day, the one ending first on top, kept only until the list is full.
-    const auto endsLater = [&](std::size_t a, std::size_t b) {
+    const auto endsLater = [&](std::uint32_t a, std::uint32_t b) {
         return periods[a].last > periods[b].last;
     };
-    std::vector<std::size_t> open;
+    std::vector<std::uint32_t> open;
     for (std::size_t i = 0; i < order.size() && list.pairs.size() < limit; ++i) {
         const std::size_t current = order[i];
         const DayRun run = periods[current];
@@ -59,7 +67,7 @@ OverlapList FindOverlaps(std::span<const DayRun> periods, std::size_t limit) {
                                   std::max(current, other),
                                   {run.first, std::min(run.last, periods[other].last)}});
         }
-        open.push_back(current);
+        open.push_back(order[i]);
         std::push_heap(open.begin(), open.end(), endsLater);
     }
     std::sort(list.pairs.begin(), list.pairs.end(),
@@ -69,46 +77,65 @@ OverlapList FindOverlaps(std::span<const DayRun> periods, std::size_t limit) {
     return list;
 }
 
-std::vector<std::vector<DayRun>> CountDaysOnce(std::span<const DayRun> periods,
-                                               std::span<const int> ranks) {
-    std::vector<std::vector<DayRun>> kept(periods.size());
-    // Every day where the set of covering periods may change: a first day, or the day after a
-    // last one.
-    std::vector<std::int64_t> bounds;
-    bounds.reserve(2 * periods.size());
-    for (const DayRun& run : periods) {
-        bounds.push_back(run.first);
-        bounds.push_back(std::int64_t{run.last} + 1);
-    }
-    std::sort(bounds.begin(), bounds.end());
-    bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+void CountDaysOnce(std::span<const DayRun> periods, std::span<const int> ranks,
+                   const std::function<void(std::size_t period, DayRun run)>& kept) {
+    if (periods.empty())
+        return;
+    // The set of covering periods may change only on a first day or on the day after a last
+    // one: the bounds come in order from the periods sorted by first day and the sorted last
+    // days, merged as the sweep goes.
+    const std::vector<std::uint32_t> order = byFirstDay(periods);
+    const std::vector<std::int32_t> lastDays = sortedLastDays(periods);
+    std::size_t nextStart = 0;  // in order: the next period to begin
+    std::size_t nextEnd = 0;    // in lastDays: the next period to end
+    const auto nextBound = [&]() -> std::optional<std::int64_t> {
+        std::optional<std::int64_t> bound;
+        if (nextStart < order.size())
+            bound = periods[order[nextStart]].first;
+        if (nextEnd < lastDays.size()) {
+            const std::int64_t afterEnd = std::int64_t{lastDays[nextEnd]} + 1;
+            bound = bound ? std::min(*bound, afterEnd) : afterEnd;
+        }
+        return bound;
+    };
 
     // The covering period that wins on top; periods that have ended leave it when they reach it.
-    const auto losesTo = [&](std::size_t a, std::size_t b) {
+    const auto losesTo = [&](std::uint32_t a, std::uint32_t b) {
         return ranks[a] != ranks[b] ? ranks[a] < ranks[b] : a > b;
     };
-    std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(losesTo)> covering(losesTo);
-    const std::vector<std::size_t> order = byFirstDay(periods);
-    std::size_t next = 0;  // in order: the next period to begin
-    for (std::size_t b = 0; b + 1 < bounds.size(); ++b) {
-        const std::int64_t from = bounds[b];
-        while (next < order.size() && periods[order[next]].first == from)
-            covering.push(order[next++]);
+    std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, decltype(losesTo)> covering(
+        losesTo);
+    // The last run handed out may still grow: a run of one period goes on across a bound only
+    // from one piece of the sweep to the very next.
+    std::optional<std::pair<std::uint32_t, DayRun>> pending;
+    std::int64_t from = *nextBound();
+    for (;;) {
+        while (nextStart < order.size() && periods[order[nextStart]].first == from)
+            covering.push(order[nextStart++]);
+        while (nextEnd < lastDays.size() && std::int64_t{lastDays[nextEnd]} + 1 == from)
+            ++nextEnd;
         while (!covering.empty() && periods[covering.top()].last < from)
             covering.pop();
-        if (covering.empty())
-            continue;
-        // No period begins or ends inside [from, bounds[b + 1]), so the winner holds it all.
-        const DayRun run{static_cast<std::int32_t>(from),
-                         static_cast<std::int32_t>(bounds[b + 1] - 1)};
-        std::vector<DayRun>& runs = kept[covering.top()];
-        if (!runs.empty() && runs.back().last + 1 == run.first) {
-            runs.back().last = run.last;
-        } else {
-            runs.push_back(run);
+        const std::optional<std::int64_t> to = nextBound();
+        if (!to)
+            break;
+        if (!covering.empty()) {
+            // No period begins or ends inside [from, to), so the winner holds it all.
+            const std::uint32_t winner = covering.top();
+            const DayRun run{static_cast<std::int32_t>(from), static_cast<std::int32_t>(*to - 1)};
+            if (pending && pending->first == winner &&
+                std::int64_t{pending->second.last} + 1 == run.first) {
+                pending->second.last = run.last;
+            } else {
+                if (pending)
+                    kept(pending->first, pending->second);
+                pending.emplace(winner, run);
+            }
         }
+        from = *to;
     }
-    return kept;
+    if (pending)
+        kept(pending->first, pending->second);
 }
 
 }  // namespace trimelan

@@ -4,11 +4,14 @@
 // Periods are runs of whole days given by day numbers, both ends counted in. Both functions are
 // sweeps over the periods sorted by their first day, so their cost grows with n log n and not
 // with the number of pairs: a protocol of a million overlapping lines lists a bounded number of
-// pairs and still counts all of them.
+// pairs and still counts all of them. Their memory is a few 32-bit numbers per period, so they
+// take fewer than MaxSweptPeriods periods.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -35,12 +38,15 @@ struct OverlapList {
     std::int64_t total = 0;  // every overlapping pair; periods that only touch do not overlap
 };
 
+inline constexpr std::size_t MaxSweptPeriods = std::numeric_limits<std::uint32_t>::max();
+
 OverlapList FindOverlaps(std::span<const DayRun> periods, std::size_t limit);
 
 // The days each period keeps when every day counts once, for the period of the highest rank
-// that covers it and, among equal ranks, the one first in the input: per period, its runs in
-// order (none when it is covered all over).
-std::vector<std::vector<DayRun>> CountDaysOnce(std::span<const DayRun> periods,
-                                               std::span<const int> ranks);
+// that covers it and, among equal ranks, the one first in the input. `kept` is called with each
+// run of days a period keeps, in the order of the days, runs of one period never touching (a
+// period covered all over gets none), and holds nothing but what the sweep needs.
+void CountDaysOnce(std::span<const DayRun> periods, std::span<const int> ranks,
+                   const std::function<void(std::size_t period, DayRun run)>& kept);
 
 }  // namespace trimelan

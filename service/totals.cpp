@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace trimelan {
@@ -379,50 +380,56 @@ std::vector<std::string_view> lineFields(std::string_view line) {
     return SplitFields(fieldDelimiters(), trimmed, 4);
 }
 
-// How one line counts: its own runs of days when overlapping days count once, else all of it.
-struct LineWork {
-    SpanMethod method = SpanMethod::ThirtyDays;
-    const std::vector<DayRun>* ownDays = nullptr;
+// The days a period keeps when overlapping days count once: their count and the sum of the
+// spans of their runs, in the order of the days.
+struct OwnDays {
+    std::int32_t days = 0;
+    YmdSpan span;
 };
 
-// Treats one line; returns the period when the line is a valid adding period from 1583 on.
-std::optional<AddingPeriod> treatLine(std::string& line, std::size_t index, const LineWork& work,
-                                      RunningTotals& totals) {
+// How one line counts: its own days when overlapping days count once, else all of it.
+struct LineWork {
+    SpanMethod method = SpanMethod::ThirtyDays;
+    const OwnDays* ownDays = nullptr;
+};
+
+// The period a line holds, or nullopt for a line the totals leave alone or mark wrong (then
+// `wrong` is set).
+std::optional<PeriodInput> periodOfLine(std::string_view line, bool& wrong) {
+    wrong = false;
     const std::vector<std::string_view> fields = lineFields(line);
     if (fields.empty())
         return std::nullopt;
+    std::optional<PeriodInput> input = readPeriodInput(fields);
+    wrong = !input && line.find(InputEndMarker) != std::string_view::npos;
+    return input;
+}
 
-    const std::optional<PeriodInput> input = readPeriodInput(fields);
-    if (!input) {
-        totals.wrongLines += markWrong(line) ? 1 : 0;
-        return std::nullopt;
-    }
-
+// Rewrites the line of a period; returns the period when it is a valid adding period from 1583
+// on whose figures fit the totals.
+std::optional<AddingPeriod> treatPeriod(std::string& line, const PeriodInput& input,
+                                        std::size_t index, const LineWork& work,
+                                        RunningTotals& totals) {
     // DaysBetween refuses years before 1583: such a period counts no days but keeps its span.
     // Its count is below 2^25 and |k| below 1.52, so the product always fits 32 bits.
     std::int64_t dayCount = 0;
     std::int32_t daysGivenUp = 0;
     YmdSpan plain;
     if (work.ownDays) {
-        std::int32_t own = 0;
-        for (const DayRun& run : *work.ownDays) {
-            own += run.length();
-            plain = AddSpans(
-                plain, spanOf(dateOfDayNumber(run.first), dateOfDayNumber(run.last), work.method));
-        }
-        dayCount = countedDays(own, input->coefficient);
-        daysGivenUp = *DaysBetween(input->start, input->end) + 1 - own;
+        dayCount = countedDays(work.ownDays->days, input.coefficient);
+        daysGivenUp = *DaysBetween(input.start, input.end) + 1 - work.ownDays->days;
+        plain = work.ownDays->span;
     } else {
-        if (const std::optional<std::int32_t> between = DaysBetween(input->start, input->end)) {
-            dayCount = countedDays(*between + 1, input->coefficient);
+        if (const std::optional<std::int32_t> between = DaysBetween(input.start, input.end)) {
+            dayCount = countedDays(*between + 1, input.coefficient);
         }
-        plain = spanOf(input->start, input->end, work.method);
+        plain = spanOf(input.start, input.end, work.method);
     }
-    const YmdSpan bonus = HalfBonus(plain, input->k);
+    const YmdSpan bonus = HalfBonus(plain, input.k);
     const YmdSpan period = AddSpans(plain, bonus);
 
     const std::int64_t days = std::int64_t{totals.days} + dayCount;
-    const std::optional<YmdSpan> span = input->coefficient.negative
+    const std::optional<YmdSpan> span = input.coefficient.negative
                                             ? CheckedSubtractSpan(totals.span, period)
                                             : CheckedAddSpans(totals.span, period);
     if (!fitsInt32(days) || !span) {
@@ -431,9 +438,9 @@ std::optional<AddingPeriod> treatLine(std::string& line, std::size_t index, cons
     }
     totals.days = static_cast<std::int32_t>(days);
     totals.span = *span;
-    line = calculatedLine(*input, static_cast<std::int32_t>(dayCount), plain, bonus, period,
+    line = calculatedLine(input, static_cast<std::int32_t>(dayCount), plain, bonus, period,
                           daysGivenUp);
-    return addingPeriod(*input, index);
+    return addingPeriod(input, index);
 }
 
 int compareCoefficients(const Coefficient& a, const Coefficient& b) {
@@ -442,51 +449,64 @@ int compareCoefficients(const Coefficient& a, const Coefficient& b) {
     return compareFraction(a.fraction, b.fraction);
 }
 
-// The days each adding period keeps when overlapping days count once, by the line's index.
-std::vector<std::vector<DayRun>> ownDaysOfLines(const Lines& protocol,
-                                                std::vector<std::size_t>& lineOfPeriod) {
-    std::vector<AddingPeriod> periods;
-    std::vector<Coefficient> coefficients;
-    for (std::size_t i = 0; i < protocol.size(); ++i) {
-        const std::vector<std::string_view> fields = lineFields(protocol[i]);
-        if (fields.empty())
-            continue;
-        if (const std::optional<PeriodInput> input = readPeriodInput(fields)) {
-            if (const std::optional<AddingPeriod> period = addingPeriod(*input, i)) {
-                periods.push_back(*period);
-                coefficients.push_back(input->coefficient);
-            }
-        }
+struct CoefficientLess {
+    bool operator()(const Coefficient& a, const Coefficient& b) const {
+        return compareCoefficients(a, b) < 0;
     }
-    // Ranks: the place of each coefficient among the distinct coefficients, smallest first.
-    std::vector<std::size_t> byCoefficient(periods.size());
-    for (std::size_t i = 0; i < periods.size(); ++i)
-        byCoefficient[i] = i;
-    std::stable_sort(byCoefficient.begin(), byCoefficient.end(), [&](std::size_t a, std::size_t b) {
-        return compareCoefficients(coefficients[a], coefficients[b]) < 0;
-    });
-    std::vector<int> ranks(periods.size());
-    int rank = 0;
-    for (std::size_t i = 0; i < byCoefficient.size(); ++i) {
-        if (i > 0 && compareCoefficients(coefficients[byCoefficient[i - 1]],
-                                         coefficients[byCoefficient[i]]) < 0)
-            ++rank;
-        ranks[byCoefficient[i]] = rank;
+};
+
+// What the merge of overlaps needs of every adding period before the first line is rewritten:
+// its days and its coefficient, as the number of a distinct coefficient value (a protocol holds
+// a handful of them, however long).
+struct PeriodSurvey {
+    std::vector<DayRun> days;
+    std::vector<std::uint32_t> coefficients;
+    std::map<Coefficient, std::uint32_t, CoefficientLess> distinct;
+
+    void add(DayRun run, const Coefficient& coefficient) {
+        if (days.size() == MaxSweptPeriods)
+            return;  // beyond it a period counts all its days
+        const auto [at, added] =
+            distinct.try_emplace(coefficient, static_cast<std::uint32_t>(distinct.size()));
+        days.push_back(run);
+        coefficients.push_back(at->second);
     }
-    std::vector<DayRun> runs;
-    runs.reserve(periods.size());
-    lineOfPeriod.clear();
-    for (const AddingPeriod& period : periods) {
-        runs.push_back(period.days);
-        lineOfPeriod.push_back(period.line);
+
+    // The days each period keeps, in the order of the periods; the survey is used up.
+    std::vector<OwnDays> ownDays(SpanMethod method) {
+        // Ranks: the place of each coefficient among the distinct ones, smallest first.
+        std::vector<int> rankOf(distinct.size());
+        int rank = 0;
+        for (const auto& [coefficient, number] : distinct)
+            rankOf[number] = rank++;
+        std::vector<int> ranks(coefficients.size());
+        for (std::size_t i = 0; i < coefficients.size(); ++i)
+            ranks[i] = rankOf[coefficients[i]];
+        coefficients = {};
+        distinct.clear();
+        std::vector<OwnDays> own(days.size());
+        CountDaysOnce(days, ranks, [&](std::size_t period, DayRun run) {
+            own[period].days += run.length();
+            own[period].span =
+                AddSpans(own[period].span,
+                         spanOf(dateOfDayNumber(run.first), dateOfDayNumber(run.last), method));
+        });
+        days = {};
+        return own;
     }
-    return CountDaysOnce(runs, ranks);
-}
+};
 
 // The valid adding periods from 1583 on in the order of their lines: what the notes compare.
 struct NotedPeriods {
     std::vector<DayRun> days;
     std::vector<std::int32_t> numbers;
+
+    void add(const AddingPeriod& period) {
+        if (days.size() == MaxSweptPeriods)
+            return;  // beyond it a period is not compared
+        days.push_back(period.days);
+        numbers.push_back(period.number);
+    }
 };
 
 std::string overlapNote(std::int32_t earlier, std::int32_t later, DayRun days) {
@@ -614,73 +634,86 @@ std::string SpanText(YmdSpan span) {
 }
 
 ServiceTotals CalculateServiceTotals(Lines& protocol, const ServiceOptions& options) {
-    if (!options.mergeOverlaps) {
-        ServiceTotalsStream stream(options.method);
-        std::size_t kept = 0;
-        for (std::string& line : protocol) {
-            if (stream.Line(line) != ServiceTotalsStream::LineFate::Dropped)
-                protocol[kept++].swap(line);
-        }
-        protocol.resize(kept);
-        for (std::string& line : stream.Finish())
-            protocol.push_back(std::move(line));
-        return stream.Totals();
+    ServiceTotalsStream stream(options);
+    if (options.mergeOverlaps) {
+        for (const std::string& line : protocol)
+            stream.Survey(line);
     }
-    RunningTotals totals;
-    if (!protocol.empty()) {
-        std::erase_if(protocol, IsEarlierResultLine);  // one pass, however many lines go
-        std::vector<std::size_t> lineOfPeriod;
-        const std::vector<std::vector<DayRun>> ownDays = ownDaysOfLines(protocol, lineOfPeriod);
-        std::size_t nextOwn = 0;  // in lineOfPeriod: the next line with own days
-        NotedPeriods periods;
-        for (std::size_t i = 0; i < protocol.size(); ++i) {
-            LineWork work{options.method, nullptr};
-            if (nextOwn < lineOfPeriod.size() && lineOfPeriod[nextOwn] == i)
-                work.ownDays = &ownDays[nextOwn++];
-            if (const std::optional<AddingPeriod> period =
-                    treatLine(protocol[i], i, work, totals)) {
-                periods.days.push_back(period->days);
-                periods.numbers.push_back(period->number);
-            }
-        }
-        protocol.emplace_back(SeparatorLine);
-        protocol.push_back(resultLine(totals));
-        appendOverlapNotes(periods, protocol);
+    std::size_t kept = 0;
+    for (std::string& line : protocol) {
+        if (stream.Line(line) != ServiceTotalsStream::LineFate::Dropped)
+            protocol[kept++].swap(line);
     }
-    return totalsOf(totals);
+    protocol.resize(kept);
+    for (std::string& line : stream.Finish())
+        protocol.push_back(std::move(line));
+    return stream.Totals();
 }
 
 struct ServiceTotalsStream::State {
-    SpanMethod method;
+    ServiceOptions options;
     bool any = false;
     std::size_t kept = 0;
     RunningTotals totals;
     NotedPeriods periods;
+    PeriodSurvey survey;
+    bool surveyDone = false;
+    std::vector<OwnDays> ownDays;  // by the adding period's place among the surveyed ones
+    std::size_t nextOwn = 0;
 };
 
-ServiceTotalsStream::ServiceTotalsStream(SpanMethod method)
-    : m_state(std::make_unique<State>(State{method, false, 0, {}, {}})) {}
+ServiceTotalsStream::ServiceTotalsStream(const ServiceOptions& options)
+    : m_state(std::make_unique<State>()) {
+    m_state->options = options;
+}
 
 ServiceTotalsStream::~ServiceTotalsStream() = default;
 
+void ServiceTotalsStream::Survey(std::string_view line) {
+    if (!m_state->options.mergeOverlaps || m_state->surveyDone || IsEarlierResultLine(line))
+        return;
+    bool wrong = false;
+    if (const std::optional<PeriodInput> input = periodOfLine(line, wrong)) {
+        if (const std::optional<AddingPeriod> period = addingPeriod(*input, 0))
+            m_state->survey.add(period->days, input->coefficient);
+    }
+}
+
 ServiceTotalsStream::LineFate ServiceTotalsStream::Line(std::string& line) {
-    m_state->any = true;
+    State& state = *m_state;
+    state.any = true;
     if (IsEarlierResultLine(line))
         return LineFate::Dropped;
-    const std::int64_t wrongBefore = m_state->totals.wrongLines;
-    if (std::optional<AddingPeriod> period =
-            treatLine(line, m_state->kept, LineWork{m_state->method, nullptr}, m_state->totals)) {
-        m_state->periods.days.push_back(period->days);
-        m_state->periods.numbers.push_back(period->number);
+    if (state.options.mergeOverlaps && !state.surveyDone) {
+        state.ownDays = state.survey.ownDays(state.options.method);
+        state.surveyDone = true;
     }
-    ++m_state->kept;
-    return m_state->totals.wrongLines != wrongBefore ? LineFate::Wrong : LineFate::Kept;
+    const std::size_t index = state.kept++;
+    bool wrong = false;
+    const std::optional<PeriodInput> input = periodOfLine(line, wrong);
+    if (!input) {
+        if (wrong && markWrong(line)) {
+            ++state.totals.wrongLines;
+            return LineFate::Wrong;
+        }
+        return LineFate::Kept;
+    }
+    LineWork work{state.options.method, nullptr};
+    if (state.options.mergeOverlaps && addingPeriod(*input, index) &&
+        state.nextOwn < state.ownDays.size())
+        work.ownDays = &state.ownDays[state.nextOwn++];
+    const std::int64_t wrongBefore = state.totals.wrongLines;
+    if (const std::optional<AddingPeriod> period =
+            treatPeriod(line, *input, index, work, state.totals))
+        state.periods.add(*period);
+    return state.totals.wrongLines != wrongBefore ? LineFate::Wrong : LineFate::Kept;
 }
 
 Lines ServiceTotalsStream::Finish() {
     Lines tail;
     if (!m_state->any)
         return tail;
+    m_state->ownDays = {};
     tail.emplace_back(SeparatorLine);
     tail.push_back(resultLine(m_state->totals));
     appendOverlapNotes(m_state->periods, tail);

@@ -98,15 +98,20 @@ struct ServiceTotals {
 ServiceTotals CalculateServiceTotals(Lines& protocol, const ServiceOptions& options = {});
 
 // The totals of a protocol given line by line, as trimelan-cli streams a file: the lines and
-// the totals of CalculateServiceTotals without the merge of overlaps (which needs every period
-// before the first line), holding only what the notes of overlaps need of each period.
+// the totals of CalculateServiceTotals, holding a few numbers per period and never a line's
+// text. When overlapping days count once, the days a period keeps depend on the periods after
+// it, so every line is first given to Survey and then, in the same order, to Line; a period
+// Survey did not see counts all its days.
 class ServiceTotalsStream {
 public:
-    explicit ServiceTotalsStream(SpanMethod method = SpanMethod::ThirtyDays);
+    explicit ServiceTotalsStream(const ServiceOptions& options = {});
     ~ServiceTotalsStream();
     ServiceTotalsStream(const ServiceTotalsStream&) = delete;
     ServiceTotalsStream& operator=(const ServiceTotalsStream&) = delete;
 
+    // Notes the period of a line for the merge of overlaps; nothing without the merge, nor once
+    // Line has been called.
+    void Survey(std::string_view line);
     // Dropped: an earlier result line, which the protocol loses. Wrong: a period line marked
     // "Error". Kept: any other line, rewritten in place.
     enum class LineFate { Dropped, Kept, Wrong };

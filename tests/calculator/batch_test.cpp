@@ -4,6 +4,7 @@
 #include "calculator_fixture.h"
 #include "tests/support/batch_reference.h"
 #include "toolkit/cp1251.h"
+#include "toolkit/file_io.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -251,14 +253,23 @@ struct StreamedBatch {
 
 class BatchRunTest : public BatchTest {
 protected:
-    StreamedBatch stream(const std::string& bytes, BatchRunOptions options) {
+    void TearDown() override {
+        SetIoFaultPlan({});
+        SetIoOperationHook(nullptr);
+    }
+    // The batch of `bytes` as a file; the write numbered `failWrite` (from 1) fails.
+    StreamedBatch stream(const std::string& bytes, BatchRunOptions options,
+                         std::size_t failWrite = 0) {
         const std::filesystem::path input = m_data.path() / "cases.txt";
         PutBytes(input, bytes);
         const OpenedFile file = OpenForReading(input.string());
         EXPECT_FALSE(file.error);
         StreamedBatch out;
         BatchRunSinks sinks;
+        std::size_t writes = 0;
         sinks.write = [&](std::string_view b) {
+            if (++writes == failWrite)
+                return false;
             out.table += b;
             return true;
         };
@@ -317,6 +328,73 @@ TEST_F(BatchRunTest, ThreadsAndBlocksGiveTheTableOfOneThread) {
     const StreamedBatch blocks = stream(bytes, options);
     EXPECT_EQ(blocks.table, one.table);
     EXPECT_EQ(blocks.messages, one.messages);
+}
+
+namespace {
+
+std::vector<std::int64_t> t_reads;  // the numbers of the counted reads, as the seam counts them
+void recordReads(IoOperation operation, std::int64_t number) {
+    if (operation == IoOperation::Read)
+        t_reads.push_back(number);
+}
+
+}  // namespace
+
+// A read error ends the run once the blocks read before it are written; a failed write ends it
+// at once, the rest left uncalculated. Either way the part written is the start of the table,
+// with no closing line, and the same whatever the number of threads.
+TEST_F(BatchRunTest, ReadAndWriteFailuresEndTheRunTheSameOnEveryThreadCount) {
+    std::string bytes;
+    for (int i = 1; i <= 20000; ++i)
+        bytes += std::to_string(i) +
+                 (i % 7 == 0 ? " 02.01.2000 0 01.01.2000\r\n" : " 01.01.2000 5 ?\r\n");
+    BatchRunOptions options;
+    options.blockBytes = 4096;
+    options.threads = 1;
+    const StreamedBatch whole = stream(bytes, options);
+    ASSERT_FALSE(whole.result.readError);
+    const auto linesOf = [](const std::string& table) {
+        return static_cast<std::uint64_t>(std::count(table.begin(), table.end(), '\n'));
+    };
+
+    std::optional<StreamedBatch> readFailed;
+    std::optional<StreamedBatch> writeFailed;
+    for (const unsigned threads : {1u, 6u}) {
+        SCOPED_TRACE(threads);
+        options.threads = threads;
+        t_reads.clear();
+        SetIoFaultPlan({});
+        SetIoOperationHook(recordReads);
+        stream(bytes, options);
+        SetIoOperationHook(nullptr);
+        ASSERT_GT(t_reads.size(), 20u);
+        SetIoFaultPlan({t_reads[10], false, EIO});
+        const StreamedBatch failed = stream(bytes, options);
+        SetIoFaultPlan({});
+        EXPECT_EQ(failed.result.readError, EIO);
+        EXPECT_FALSE(failed.result.writeFailed);
+        ASSERT_LT(failed.table.size(), whole.table.size());
+        EXPECT_TRUE(whole.table.starts_with(failed.table));
+        EXPECT_GT(failed.result.lines, 10 * 4096 / 25);  // the ten blocks read before the error
+        EXPECT_EQ(failed.result.lines, linesOf(failed.table) - 3);
+        EXPECT_TRUE(std::equal(failed.messages.begin(), failed.messages.end(),
+                               whole.messages.begin()));
+        if (readFailed) {
+            EXPECT_TRUE(failed.table == readFailed->table);
+            EXPECT_EQ(failed.messages, readFailed->messages);
+        }
+        readFailed = failed;
+
+        const StreamedBatch stopped = stream(bytes, options, 4);
+        EXPECT_TRUE(stopped.result.writeFailed);
+        EXPECT_FALSE(stopped.result.readError);
+        EXPECT_LT(stopped.result.lines, 4 * 4096 / 20);
+        EXPECT_TRUE(whole.table.starts_with(stopped.table));
+        if (writeFailed) {
+            EXPECT_TRUE(stopped.table == writeFailed->table);
+        }
+        writeFailed = stopped;
+    }
 }
 
 // A file that starts with a UTF-8 byte order mark is UTF-8 unless the encoding is fixed: its

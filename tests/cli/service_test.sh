@@ -182,4 +182,38 @@ case_utf8() {
     grep -q '^строка 7: ' "$T/err" || fail "merged: the wrong line is not named"
 }
 
+case_streams() {
+    # 3000 periods, each overlapping the next and some nested, with every tenth an earlier
+    # result line to drop: more than one block of the reader for the merge's two readings.
+    local i
+    for ((i = 1; i <= 3000; i++)); do
+        printf ' %4d  01.%02d.%d  28.%02d.%d   +1.%d:>\r\n' "$i" $((i % 12 + 1)) $((1950 + i % 60)) \
+            $(((i + 4) % 12 + 1)) $((1951 + i % 60)) $((i % 3 == 0 ? 5 : 0))
+        ((i % 10 == 0)) && printf '%s\r\n' "$separator"
+    done >"$T/big.txt"
+    run "$T/big.txt" --merge-overlaps
+    expect_status 0 "merged"
+    cp "$T/out" "$T/merged"
+    iconv -f CP1251 -t UTF-8 "$T/merged" | grep -c ':-(без ' >"$T/count"
+    (($(cat "$T/count") > 1000)) || fail "merged: too few periods gave days up"
+    # From stdin (which cannot be read twice), and over its own output: the same protocol.
+    "$cli" service - --merge-overlaps <"$T/big.txt" >"$T/out" 2>"$T/err"
+    expect_same "$T/out" "$T/merged" "merged from stdin"
+    run "$T/merged" --merge-overlaps
+    expect_same "$T/out" "$T/merged" "merged twice"
+
+    # A read error outputs nothing, in every mode: stdin is a folder here.
+    printf 'old' >"$T/old.pdf"
+    for mode in "" "--merge-overlaps" "--pdf $T/old.pdf" "--merge-overlaps --pdf $T/old.pdf"; do
+        # shellcheck disable=SC2086
+        "$cli" service - $mode <"$T" >"$T/out" 2>"$T/err"
+        status=$?
+        expect_status 1 "read error [$mode]"
+        expect_bytes "$T/out" "read error [$mode]: nothing on stdout" ''
+        expect_bytes "$T/err" "read error [$mode]: the message" \
+            'trimelan-cli: не удалось прочитать стандартный ввод\n'
+    done
+    expect_bytes "$T/old.pdf" "read error: the PDF is left as it was" 'old'
+}
+
 run_case "$case_name" "$@"

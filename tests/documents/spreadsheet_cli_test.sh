@@ -287,6 +287,30 @@ case_service() {
         grep -qF -- "$(iconv -f cp1251 -t utf-8 <<<"$line" | tr -s ' ' | sed 's/ *$//')" "$T/service.txt" ||
             fail "service PDF lacks the protocol line «$line»"
     done <"$T/out"
+
+    # A protocol of several pages, laid out once to count them and once to print them: every
+    # page says how many there are, and every period is on one of them, in order.
+    local i
+    {
+        lines '|Nп/п|   Дата1   |   Дата2   |Коэфф.|   Дней | Лет/Мес/Дней' \
+            '|----+-----------+-----------+------+--------+-------------'
+        for ((i = 1; i <= 200; i++)); do
+            printf ' %4d  01.01.%d  31.12.%d   +1.0:>\r\n' "$i" $((1800 + i)) $((1800 + i))
+        done
+    } >"$T/long.txt"
+    run "$T/long.txt" --pdf "$T/long.pdf" --merge-overlaps
+    expect_status 0 "long service PDF"
+    local pages
+    pages=$(pdfinfo "$T/long.pdf" | sed -n 's/^Pages: *//p')
+    ((pages > 2)) || fail "long service PDF: $pages pages"
+    for ((i = 1; i <= pages; i++)); do
+        pdftotext -f "$i" -l "$i" -layout "$T/long.pdf" - | grep -q "Страница $i из $pages" ||
+            fail "long service PDF: page $i does not say «Страница $i из $pages»"
+    done
+    pdftotext -layout "$T/long.pdf" - | grep -oE '01\.01\.[0-9]{4} +31\.12\.' | cut -c7-10 \
+        >"$T/numbers"
+    seq 1801 2000 >"$T/want-numbers"
+    expect_same "$T/numbers" "$T/want-numbers" "long service PDF: the periods in order"
 }
 
 "case_$case_name"

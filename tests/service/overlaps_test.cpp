@@ -51,8 +51,14 @@ TEST(Overlaps, SweepsAgreeWithDayByDay) {
         }
 
         // Each day belongs to the covering period of the highest rank, the first of equals.
-        const std::vector<std::vector<DayRun>> kept = CountDaysOnce(runs, ranks);
-        ASSERT_EQ(kept.size(), runs.size());
+        std::vector<std::vector<DayRun>> kept(runs.size());
+        std::int32_t lastHandedOut = -1;
+        CountDaysOnce(runs, ranks, [&](std::size_t period, DayRun run) {
+            ASSERT_LT(period, runs.size());
+            EXPECT_GT(run.first, lastHandedOut);  // in the order of the days
+            lastHandedOut = run.last;
+            kept[period].push_back(run);
+        });
         for (std::int32_t day = 0; day < 90; ++day) {
             std::optional<std::size_t> owner;
             for (std::size_t i = 0; i < runs.size(); ++i) {

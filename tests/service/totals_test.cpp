@@ -511,6 +511,34 @@ TEST(ServiceTotals, MergedOverlapsCountOnceAtTheLargerCoefficient) {
     }
 }
 
+// The merge ranks coefficients as the decimals they are written as, however they are written
+// and however many digits they have; the first line wins among equal ones.
+TEST(ServiceTotals, MergeRanksCoefficientsByTheirValue) {
+    struct Case {
+        const char* why;
+        std::string_view first;
+        std::string_view second;
+        bool secondWins;
+    };
+    const Case cases[] = {
+        {"1.0 and 1.00 are equal", "1.0", "1.00", false},
+        {"10e-1 is 1", "+1.0", "10e-1", false},
+        {"a difference in the 21st decimal", "1.0", "1.000000000000000000001", true},
+        {"0.99 is below 1", "1.0", "0.99", false},
+        {"1.5 is above 1.49", "1.49", "1.5", true},
+        {"1.5 is above any coefficient near 1", "1.5", "1.01", false},
+    };
+    const std::string gaveUp(" :-(без 366 дн. пересечения)"_cp);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Lines protocol = {"1 01.01.2000 31.12.2000 " + std::string(c.first) + ":>",
+                          "2 01.01.2000 31.12.2000 " + std::string(c.second) + ":>"};
+        CalculateServiceTotals(protocol, {.mergeOverlaps = true});
+        EXPECT_EQ(protocol[0].ends_with(gaveUp), c.secondWins) << protocol[0];
+        EXPECT_EQ(protocol[1].ends_with(gaveUp), !c.secondWins) << protocol[1];
+    }
+}
+
 TEST(ServiceTotals, CalendarMethodCountsWholeMonthsAndYears) {
     struct Case {
         const char* why;
