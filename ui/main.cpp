@@ -176,13 +176,14 @@ trimelan::ProgramDirResult programDirectories(trimelan::Prompter& prompter,
 }
 
 // Saves the pictures once the window has started up, then quits.
-int saveScreenshotsAndQuit(QApplication& app, trimelan::TForm1& form, const QString& dir) {
+int saveScreenshotsAndQuit(QApplication& app, trimelan::Environment& env, trimelan::TForm1& form,
+                           const QString& dir) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!form.startedUp())
             return;
         poll.stop();
-        const bool saved = trimelan::saveScreenshots(form, dir);
+        const bool saved = trimelan::saveScreenshots(env, form, dir);
         QCoreApplication::exit(saved ? 0 : 1);
     });
     poll.start(50);
@@ -227,7 +228,7 @@ int main(int argc, char* argv[]) {
     });
     if (line.screenshotDir) {
         form.show();
-        return saveScreenshotsAndQuit(app, form, *line.screenshotDir);
+        return saveScreenshotsAndQuit(app, env, form, *line.screenshotDir);
     }
     trimelan::watchFirstFrame(form);
     form.show();
