@@ -160,6 +160,9 @@ DateField readDateField(std::string_view text) {
             return field;
         }
     }
+    // Both readers refuse a text shorter than eight characters, such as "?", outright.
+    if (t.size() < 8)
+        return {};
     return {IsDateText(t), ParseDate(t)};
 }
 
@@ -298,6 +301,10 @@ namespace {
 // The bytes of a short text, copied one by one: cheaper than a call for the few bytes of a
 // field.
 char* put(char* out, std::string_view text) {
+    if (text.size() == 10) {  // a date: two moves
+        std::memcpy(out, text.data(), 10);
+        return out + 10;
+    }
     if (text.size() > 16) {
         std::memcpy(out, text.data(), text.size());
         return out + text.size();
@@ -348,7 +355,16 @@ char* putDate(char* out, CalDate date) {
     *out++ = static_cast<char>('0' + date.Month / 10);
     *out++ = static_cast<char>('0' + date.Month % 10);
     *out++ = '.';
-    return putNumber(out, date.Year, 0);
+    if (date.Year < 1000)
+        return putNumber(out, date.Year, 0);
+    const unsigned year = date.Year % 10000;  // four digits, or five after 9999
+    if (date.Year > 9999)
+        *out++ = static_cast<char>('0' + date.Year / 10000);
+    *out++ = static_cast<char>('0' + year / 1000);
+    *out++ = static_cast<char>('0' + year / 100 % 10);
+    *out++ = static_cast<char>('0' + year / 10 % 10);
+    *out++ = static_cast<char>('0' + year % 10);
+    return out;
 }
 
 // The most bytes that the table line of a split line can take: either date column may show
@@ -461,8 +477,240 @@ bool IsBatchDataLine(std::string_view line) {
     return !t.empty() && IsDigit(t.front());
 }
 
+namespace {
+
+// Workers that take the queued jobs in turn; the calling thread queues the jobs and waits for
+// each one to be done. A worker is started only while the jobs waiting outnumber the workers,
+// so a short batch starts few. Each worker has a context of its own, made on the calling thread.
+template <typename Job, typename Context>
+class BatchPool {
+public:
+    // `run(job, context)` does a job on a worker; `prepare()` makes the context of each worker
+    // before it starts.
+    BatchPool(unsigned most, std::function<void(Job&, Context&)> run,
+              std::function<std::unique_ptr<Context>()> prepare)
+        : m_most(most), m_run(std::move(run)), m_prepare(std::move(prepare)) {}
+    ~BatchPool() { stop(); }
+    BatchPool(const BatchPool&) = delete;
+    BatchPool& operator=(const BatchPool&) = delete;
+
+    // `waiting`: the jobs queued and not yet collected, this one included.
+    void queue(Job& job, std::size_t waiting) {
+        {
+            const std::lock_guard lock(m_mutex);
+            job.done = false;
+            m_queue.push_back(&job);
+        }
+        m_work.notify_one();
+        if (m_workers.size() < m_most && m_workers.size() < waiting) {
+            m_contexts.push_back(m_prepare());
+            Context& context = *m_contexts.back();
+            m_workers.emplace_back([this, &context] { work(context); });
+        }
+    }
+    void wait(const Job& job) {
+        std::unique_lock lock(m_mutex);
+        m_finished.wait(lock, [&] { return job.done; });
+    }
+    // The jobs not yet begun are done without being run.
+    void cancel() { m_cancelled.store(true, std::memory_order_relaxed); }
+    // Ends the workers once the queue is empty.
+    void stop() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_work.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+        m_workers.clear();
+    }
+    // The workers' contexts; to be read once the pool has stopped.
+    std::vector<std::unique_ptr<Context>>& contexts() { return m_contexts; }
+
+private:
+    void work(Context& context) {
+        for (;;) {
+            Job* job = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                m_work.wait(lock, [&] { return !m_queue.empty() || m_stopping; });
+                if (m_queue.empty())
+                    return;
+                job = m_queue.front();
+                m_queue.pop_front();
+            }
+            if (!m_cancelled.load(std::memory_order_relaxed))
+                m_run(*job, context);
+            {
+                const std::lock_guard lock(m_mutex);
+                job->done = true;
+            }
+            m_finished.notify_all();
+        }
+    }
+
+    unsigned m_most;
+    std::function<void(Job&, Context&)> m_run;
+    std::function<std::unique_ptr<Context>()> m_prepare;
+    std::vector<std::unique_ptr<Context>> m_contexts;
+    std::mutex m_mutex;
+    std::condition_variable m_work;      // a job is queued, or the workers are to stop
+    std::condition_variable m_finished;  // a worker finished a job
+    std::deque<Job*> m_queue;            // jobs queued and not yet taken
+    bool m_stopping = false;
+    std::atomic<bool> m_cancelled{false};
+    std::vector<std::thread> m_workers;
+};
+
+unsigned threadCount(unsigned threads) {
+    return std::max(1u, threads != 0 ? threads : std::thread::hardware_concurrency());
+}
+
+// A calculator with a calendar and a snapshot of its own, for one thread.
+struct OwnCalculator {
+    std::unique_ptr<nvCalendar> calendar;
+    std::unique_ptr<HolidayFileSnapshot> snapshot;
+    std::unique_ptr<BatchCalculator> calculator;
+
+    OwnCalculator(std::unique_ptr<nvCalendar> c, int countRule, bool skipHolidays)
+        : calendar(std::move(c)),
+          snapshot(std::make_unique<HolidayFileSnapshot>(*calendar)),
+          calculator(std::make_unique<BatchCalculator>(countRule, skipHolidays, *calendar)) {}
+};
+
+// Lines of a batch in memory that one worker calculates: the table lines of its data lines, the
+// messages to show, and the page's fields as its lines leave them.
+struct LineSlice {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::vector<std::string> table;  // per line; empty for a line that is no data
+    std::vector<bool> data;
+    std::vector<std::pair<std::size_t, BatchMessage>> messages;
+    CalculatorFields fields;
+    bool dataSeen = false;   // Date1, Count and Date2 are a data line's
+    bool modeSet = false;    // CalcMode is a line's
+    bool resultSet = false;  // Result is a line's
+    bool done = false;       // guarded by the pool's lock
+};
+
+// Below this many lines the batch in memory stays on the calling thread: starting workers and
+// their calendars would cost more than they save.
+constexpr std::size_t kPooledLines = 8 * BatchProgressLines;
+
+}  // namespace
+
+// The calculator's own steps, for the runs of this file.
+class BatchWork {
+public:
+    using Answer = BatchCalculator::Answer;
+    static Answer calculate(BatchCalculator& calculator, const BatchCase& fields,
+                            BatchMessage& message) {
+        return calculator.calculate(fields, message);
+    }
+    static void leaveFields(const Answer& a, const BatchMessage& message,
+                            CalculatorFields& fields) {
+        BatchCalculator::leaveFields(a, message, fields);
+    }
+};
+
+namespace {
+
+void calculateSlice(BatchCalculator& calculator, LineSlice& slice, const Lines& lines) {
+    const std::size_t count = slice.end - slice.begin;
+    slice.table.assign(count, std::string());
+    slice.data.assign(count, false);
+    slice.messages.clear();
+    slice.dataSeen = slice.modeSet = slice.resultSet = false;
+    for (std::size_t i = slice.begin; i < slice.end; ++i) {
+        if (!IsBatchDataLine(lines[i]))
+            continue;
+        BatchMessage message;
+        const LineFields split = splitDataLine(lines[i]);
+        const BatchWork::Answer a = BatchWork::calculate(calculator, split.fields, message);
+        appendTableLine(split, a, slice.table[i - slice.begin]);
+        slice.data[i - slice.begin] = true;
+        BatchWork::leaveFields(a, message, slice.fields);
+        slice.dataSeen = true;
+        slice.modeSet = slice.modeSet || a.mode >= 0;
+        slice.resultSet = slice.resultSet || a.calculated;
+        if (!message.empty())
+            slice.messages.emplace_back(i, std::move(message));
+    }
+}
+
+void showMessage(CalculatorHost& host, const BatchMessage& message) {
+    if (!message.text.empty())
+        host.ShowError(message.text);
+    else if (message.fileError)
+        host.ShowFileError(*message.fileError);
+}
+
+// The slices of lines that workers calculate, taken into the lines in order: their table lines,
+// messages and fields, with `progress` asked before each slice but the first.
+bool processPooled(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
+                   CalculatorHost& host, const BatchProgress& progress, unsigned threads) {
+    std::vector<LineSlice> slices((lines.size() + BatchProgressLines - 1) / BatchProgressLines);
+    for (std::size_t k = 0; k < slices.size(); ++k) {
+        slices[k].begin = k * BatchProgressLines;
+        slices[k].end = std::min(lines.size(), slices[k].begin + BatchProgressLines);
+    }
+    std::vector<YearSpan> years;
+    {
+        BatchPool<LineSlice, OwnCalculator> pool(
+            static_cast<unsigned>(std::min<std::size_t>(threads, slices.size())),
+            [&](LineSlice& slice, OwnCalculator& own) {
+                calculateSlice(*own.calculator, slice, lines);
+            },
+            [&] {
+                return std::make_unique<OwnCalculator>(calendar.WalkingCopy(), fields.CountRule,
+                                                       fields.SkipHolidays);
+            });
+        const std::size_t most = std::size_t{3} * std::min<std::size_t>(threads, slices.size());
+        std::size_t queued = 0;
+        for (std::size_t k = 0; k < slices.size(); ++k) {
+            for (; queued < slices.size() && queued < k + most; ++queued)
+                pool.queue(slices[queued], queued - k + 1);
+            if (progress && k > 0 && !progress(slices[k].begin, lines.size())) {
+                pool.cancel();
+                return false;
+            }
+            LineSlice& slice = slices[k];
+            pool.wait(slice);
+            for (std::size_t i = slice.begin; i < slice.end; ++i) {
+                if (slice.data[i - slice.begin])
+                    lines[i].swap(slice.table[i - slice.begin]);
+            }
+            for (const auto& [line, message] : slice.messages)
+                showMessage(host, message);
+            if (slice.dataSeen) {
+                fields.Date1 = std::move(slice.fields.Date1);
+                fields.Count = std::move(slice.fields.Count);
+                fields.Date2 = std::move(slice.fields.Date2);
+            }
+            if (slice.modeSet)
+                fields.CalcMode = slice.fields.CalcMode;
+            if (slice.resultSet)
+                fields.Result = std::move(slice.fields.Result);
+            slice = LineSlice{};
+        }
+        pool.stop();
+        for (const std::unique_ptr<OwnCalculator>& own : pool.contexts()) {
+            const std::vector<YearSpan>& met = own->calendar->YearsWithoutHolidays();
+            years.insert(years.end(), met.begin(), met.end());
+        }
+    }
+    const std::vector<YearSpan>& met = calendar.YearsWithoutHolidays();
+    years.insert(years.end(), met.begin(), met.end());
+    if (fields.SkipHolidays && !years.empty())
+        host.ShowNotice(NoHolidaysNotice(years));
+    return true;
+}
+
+}  // namespace
+
 bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
-                       CalculatorHost& host, const BatchProgress& progress) {
+                       CalculatorHost& host, const BatchProgress& progress, unsigned threads) {
     if (lines.empty())
         return true;
     if (!IsBatchFrameLine(lines.front())) {
@@ -472,29 +720,32 @@ bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calen
     // One batch is one command of the clerk: its lines see the year files as they were when the
     // batch first needed each of them, checked on disk once rather than at every walk.
     const HolidayFileSnapshot files(calendar);
-    BatchCalculator calculator(fields.CountRule, fields.SkipHolidays, calendar);
     fields.CalcMode = FindDate2;
-    std::string table;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (progress && i % BatchProgressLines == 0 && i > 0 && !progress(i, lines.size()))
+    threads = threadCount(threads);
+    if (threads > 1 && lines.size() >= kPooledLines) {
+        if (!processPooled(lines, fields, calendar, host, progress, threads))
             return false;
-        std::string& line = lines[i];
-        if (!IsBatchDataLine(line))
-            continue;
-        BatchMessage message;
-        const LineFields split = splitDataLine(line);
-        const BatchCalculator::Answer a = calculator.calculate(split.fields, message);
-        table.clear();
-        appendTableLine(split, a, table);
-        if (!message.text.empty())
-            host.ShowError(message.text);
-        else if (message.fileError)
-            host.ShowFileError(*message.fileError);
-        calculator.leaveFields(a, message, fields);
-        line.swap(table);
+    } else {
+        BatchCalculator calculator(fields.CountRule, fields.SkipHolidays, calendar);
+        std::string table;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (progress && i % BatchProgressLines == 0 && i > 0 && !progress(i, lines.size()))
+                return false;
+            std::string& line = lines[i];
+            if (!IsBatchDataLine(line))
+                continue;
+            BatchMessage message;
+            const LineFields split = splitDataLine(line);
+            const BatchWork::Answer a = BatchWork::calculate(calculator, split.fields, message);
+            table.clear();
+            appendTableLine(split, a, table);
+            showMessage(host, message);
+            BatchWork::leaveFields(a, message, fields);
+            line.swap(table);
+        }
+        // Once for the whole batch: the snapshot's round spans every line.
+        ReportYearsWithoutHolidays(fields, calendar, host);
     }
-    // Once for the whole batch: the snapshot's round spans every line.
-    ReportYearsWithoutHolidays(fields, calendar, host);
     if (!IsBatchFrameLine(lines.back()))
         lines.emplace_back(BatchClosingLine());
     return true;
@@ -546,7 +797,7 @@ struct BatchChunk {
     TableBytes table;
     std::uint64_t lines = 0;
     std::vector<BatchFailure> failures;
-    bool done = false;  // calculated; guarded by the run's mutex
+    bool done = false;  // calculated; guarded by the pool's lock
 };
 
 // Where the line that starts at `at` ends (at its CR or LF, or the end of the bytes), and
@@ -571,19 +822,13 @@ std::string_view lastLine(std::string_view bytes) {
     return end == std::string_view::npos ? bytes : bytes.substr(end + 1);
 }
 
-}  // namespace
-
 // A run over one file. The calling thread reads the file in blocks and writes their tables in
 // the file's order; with more than one thread, a pool of workers, each with its own calendar
 // and calculator, calculates the blocks meanwhile, any worker taking the next block to do.
 class BatchRun {
 public:
     BatchRun(const BatchRunOptions& options, const BatchRunSinks& sinks)
-        : m_options(options), m_sinks(sinks) {
-        m_threads = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
-        m_threads = std::max(1u, m_threads);
-    }
-    ~BatchRun() { stopWorkers(); }
+        : m_options(options), m_sinks(sinks), m_threads(threadCount(options.threads)) {}
     BatchRun(const BatchRun&) = delete;
     BatchRun& operator=(const BatchRun&) = delete;
 
@@ -602,8 +847,8 @@ public:
         std::vector<YearSpan> years;
         if (!m_options.skipHolidays)
             return years;
-        for (const std::unique_ptr<nvCalendar>& calendar : m_calendars) {
-            const std::vector<YearSpan>& met = calendar->YearsWithoutHolidays();
+        for (const std::unique_ptr<OwnCalculator>& own : m_own) {
+            const std::vector<YearSpan>& met = own->calendar->YearsWithoutHolidays();
             years.insert(years.end(), met.begin(), met.end());
         }
         return years;
@@ -617,7 +862,10 @@ private:
             bool written = true;
             if (!read(reader, chunk, written))
                 return written;
-            calculate(calculator(0), chunk);
+            if (m_own.empty())
+                m_own.push_back(std::make_unique<OwnCalculator>(
+                    m_sinks.calendar(), m_options.countRule, m_options.skipHolidays));
+            calculate(*m_own.front()->calculator, chunk);
             if (!emit(chunk))
                 return false;
         }
@@ -627,45 +875,50 @@ private:
     // finished blocks in order. After a read error the blocks already read are still written,
     // as they would be one by one; after a failed write the rest is not calculated.
     bool runPooled(LineBlockReader& reader) {
+        BatchPool<BatchChunk, OwnCalculator> pool(
+            m_threads,
+            [&](BatchChunk& chunk, OwnCalculator& own) { calculate(*own.calculator, chunk); },
+            [&] {
+                return std::make_unique<OwnCalculator>(m_sinks.calendar(), m_options.countRule,
+                                                       m_options.skipHolidays);
+            });
         const std::size_t most = std::max<std::size_t>(4, std::size_t{3} * m_threads);
+        std::vector<std::unique_ptr<BatchChunk>> chunks;
+        std::vector<BatchChunk*> spare;
         std::deque<BatchChunk*> inFlight;  // in the file's order
         bool reading = true;
         bool written = true;
-        for (;;) {
+        while (reading || !inFlight.empty()) {
             while (reading && inFlight.size() < most) {
-                BatchChunk* chunk = spareChunk();
+                if (spare.empty()) {
+                    chunks.push_back(std::make_unique<BatchChunk>());
+                    spare.push_back(chunks.back().get());
+                }
+                BatchChunk* chunk = spare.back();
                 if (!read(reader, *chunk, written)) {
-                    m_spare.push_back(chunk);
                     reading = false;
                     break;
                 }
+                spare.pop_back();
                 inFlight.push_back(chunk);
-                {
-                    const std::lock_guard lock(m_mutex);
-                    m_queue.push_back(chunk);
-                }
-                m_work.notify_one();
-                // A worker more while the blocks in flight outnumber them.
-                if (m_workers.size() < m_threads && m_workers.size() < inFlight.size())
-                    startWorker();
+                pool.queue(*chunk, inFlight.size());
             }
-            if (inFlight.empty()) {
-                stopWorkers();
-                return written;
-            }
+            if (inFlight.empty())
+                break;
             BatchChunk* chunk = inFlight.front();
             inFlight.pop_front();
-            {
-                std::unique_lock lock(m_mutex);
-                m_finished.wait(lock, [&] { return chunk->done; });
-            }
+            pool.wait(*chunk);
             if (written && !emit(*chunk)) {
                 written = false;
                 reading = false;
-                m_cancelled.store(true, std::memory_order_relaxed);
+                pool.cancel();
             }
-            m_spare.push_back(chunk);
+            spare.push_back(chunk);
         }
+        pool.stop();
+        for (std::unique_ptr<OwnCalculator>& own : pool.contexts())
+            m_own.push_back(std::move(own));
+        return written;
     }
 
     // Reads the next block into the chunk: false at the end of the file, after a read error
@@ -767,17 +1020,6 @@ private:
         out += kLineEnd;
     }
 
-    // The calculator of a thread (0: the calling thread's), made with its calendar.
-    BatchCalculator& calculator(std::size_t index) {
-        while (m_calculators.size() <= index) {
-            m_calendars.push_back(m_sinks.calendar());
-            m_snapshots.push_back(std::make_unique<HolidayFileSnapshot>(*m_calendars.back()));
-            m_calculators.push_back(std::make_unique<BatchCalculator>(
-                m_options.countRule, m_options.skipHolidays, *m_calendars.back()));
-        }
-        return *m_calculators[index];
-    }
-
     // A block's lines into its table; its failures are numbered from 1 within the block.
     void calculate(BatchCalculator& calculator, BatchChunk& chunk) const {
         chunk.table.clear();
@@ -806,7 +1048,7 @@ private:
             } else if (!converted) {
                 LineFields split;
                 end = splitFields<true>(bytes, first, split);
-                const BatchCalculator::Answer a = calculator.calculate(split.fields, message);
+                const BatchWork::Answer a = BatchWork::calculate(calculator, split.fields, message);
                 char* out = chunk.table.room(tableLineBound(split) + kLineEnd.size());
                 out = putTableLine(out, split, a);
                 chunk.table.commit(put(out, kLineEnd));
@@ -830,77 +1072,21 @@ private:
         }
     }
 
-    BatchChunk* spareChunk() {
-        if (m_spare.empty()) {
-            m_chunks.push_back(std::make_unique<BatchChunk>());
-            return m_chunks.back().get();
-        }
-        BatchChunk* chunk = m_spare.back();
-        m_spare.pop_back();
-        return chunk;
-    }
-
-    void startWorker() {
-        BatchCalculator& own = calculator(m_workers.size() + 1);
-        m_workers.emplace_back([this, &own] { work(own); });
-    }
-
-    void work(BatchCalculator& calculator) {
-        for (;;) {
-            BatchChunk* chunk = nullptr;
-            {
-                std::unique_lock lock(m_mutex);
-                m_work.wait(lock, [&] { return !m_queue.empty() || m_stopping; });
-                if (m_queue.empty())
-                    return;
-                chunk = m_queue.front();
-                m_queue.pop_front();
-            }
-            if (!m_cancelled.load(std::memory_order_relaxed))
-                calculate(calculator, *chunk);
-            {
-                const std::lock_guard lock(m_mutex);
-                chunk->done = true;
-            }
-            m_finished.notify_one();
-        }
-    }
-
-    void stopWorkers() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_work.notify_all();
-        for (std::thread& worker : m_workers)
-            worker.join();
-        m_workers.clear();
-    }
-
     const BatchRunOptions& m_options;
     const BatchRunSinks& m_sinks;
-    unsigned m_threads = 1;
+    unsigned m_threads;
     bool m_started = false;
     bool m_headed = false;
     bool m_utf8In = false;
     bool m_utf8Out = false;
     bool m_pendingMark = false;
     bool m_lastIsFrame = false;
-    std::vector<std::unique_ptr<nvCalendar>> m_calendars;
-    std::vector<std::unique_ptr<HolidayFileSnapshot>> m_snapshots;
-    std::vector<std::unique_ptr<BatchCalculator>> m_calculators;
+    // Every thread's calculator, kept for the years their calendars met without holidays.
+    std::vector<std::unique_ptr<OwnCalculator>> m_own;
     BatchRunResult m_result;
-
-    std::vector<std::unique_ptr<BatchChunk>> m_chunks;
-    std::vector<BatchChunk*> m_spare;
-    std::mutex m_mutex;
-    std::condition_variable m_work;      // a block is queued, or the workers are to stop
-    std::condition_variable m_finished;  // a worker finished a block
-    std::deque<BatchChunk*> m_queue;     // blocks read and not yet taken by a worker
-    bool m_stopping = false;
-    std::atomic<bool> m_cancelled{false};
-    std::vector<std::thread> m_workers;
 };
+
+}  // namespace
 
 BatchRunResult RunBatch(int fd, const BatchRunOptions& options, const BatchRunSinks& sinks) {
     BatchRun run(options, sinks);

@@ -31,7 +31,7 @@ namespace trimelan {
 
 class nvCalendar;
 class CalculatorHost;
-class BatchRun;
+class BatchWork;
 struct CalculatorFields;
 
 // The three heading lines and the closing line of the table, code page 1251.
@@ -99,9 +99,7 @@ private:
     bool m_skipHolidays;
     nvCalendar& m_calendar;
 
-    friend bool ProcessBatchLines(Lines&, CalculatorFields&, nvCalendar&, CalculatorHost&,
-                                  const BatchProgress&);
-    friend class BatchRun;
+    friend class BatchWork;
 };
 
 // The batch over lines in memory, as the window runs it: the lines become the table. The
@@ -110,9 +108,12 @@ private:
 // Afterwards the fields hold the last data line's case and the last calculated mode, as if the
 // page had calculated each line in turn. The whole batch is one HolidayFileSnapshot. False when
 // `progress` stopped it: the lines are then a table only in part. Years met without any
-// holidays set give one notice at the end (see ReportYearsWithoutHolidays).
+// holidays set give one notice at the end (see ReportYearsWithoutHolidays). Many lines are
+// calculated by up to `threads` workers (0: one per core), each with a WalkingCopy of the
+// calendar, and taken in order on the calling thread, which alone asks the host and `progress`.
 bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
-                       CalculatorHost& host, const BatchProgress& progress = {});
+                       CalculatorHost& host, const BatchProgress& progress = {},
+                       unsigned threads = 0);
 
 // The encodings of a batch file and of its table; the core's texts are code page 1251.
 enum class BatchText { Cp1251, Utf8 };

@@ -377,8 +377,8 @@ TEST_F(BatchRunTest, ReadAndWriteFailuresEndTheRunTheSameOnEveryThreadCount) {
         EXPECT_TRUE(whole.table.starts_with(failed.table));
         EXPECT_GT(failed.result.lines, 10 * 4096 / 25);  // the ten blocks read before the error
         EXPECT_EQ(failed.result.lines, linesOf(failed.table) - 3);
-        EXPECT_TRUE(std::equal(failed.messages.begin(), failed.messages.end(),
-                               whole.messages.begin()));
+        EXPECT_TRUE(
+            std::equal(failed.messages.begin(), failed.messages.end(), whole.messages.begin()));
         if (readFailed) {
             EXPECT_TRUE(failed.table == readFailed->table);
             EXPECT_EQ(failed.messages, readFailed->messages);
@@ -482,6 +482,72 @@ TEST_F(BatchRunTest, EveryThreadNamesTheYearsItMetWithoutHolidays) {
     EXPECT_EQ(NoHolidaysNotice(years), std::string("Для 2005 года праздники не заданы"_cp));
     options.skipHolidays = false;
     EXPECT_TRUE(stream(bytes, options).result.yearsWithoutHolidays.empty());
+}
+
+// Many lines in memory go to workers, each with a copy of the calendar that walks as it does
+// (here with an unsaved mark in its loaded month): lines, messages in order, the notice, the
+// fields left by the last lines, and a stop by progress are those of one thread.
+TEST_F(BatchTest, ManyLinesInMemoryGiveWhatOneThreadGives) {
+    holidays(2000, {"01:> 1 2 3 4 5 6 7", "05:> 1 9"});
+    std::filesystem::create_directory(m_data.path() / "YE2003.cnv");  // unreadable
+    nvCalendar shown(CalDate{15, 5, 2000}, false, m_data.dir());
+    shown.setHolidayYesAutoSaveToFile(false);
+    ASSERT_TRUE(shown.MarkHoliday(15));
+    const char* const cases[] = {"%d 10.05.2000 %d ?",
+                                 "%d ? %d 31.05.2000",
+                                 "%d 01.05.2000 0 %02d.05.2000",
+                                 "%d 02.01.2000 0 01.01.2000",
+                                 "; remark %d %d",
+                                 "%d 01.03.2003 %d ?",
+                                 "%d 01.03.2005 %d ?",
+                                 "%d ? 0 ?"};
+    Lines lines;
+    for (int i = 0; i < 20000; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, cases[i % 8], i, 1 + i % 28);
+        lines.emplace_back(line);
+    }
+    struct Outcome {
+        Lines lines;
+        CalculatorFields fields;
+        RecordingHost host;
+        bool completed = false;
+    };
+    const auto batch = [&](unsigned threads, const BatchProgress& progress) {
+        Outcome out;
+        out.lines = lines;
+        out.fields.CountRule = NoWeekends;
+        out.fields.SkipHolidays = true;
+        out.completed =
+            ProcessBatchLines(out.lines, out.fields, shown, out.host, progress, threads);
+        return out;
+    };
+    const auto expectSame = [](const Outcome& pooled, const Outcome& one) {
+        EXPECT_EQ(pooled.completed, one.completed);
+        EXPECT_TRUE(pooled.lines == one.lines);
+        EXPECT_EQ(pooled.host.events, one.host.events);
+        EXPECT_EQ(pooled.host.messages, one.host.messages);
+        EXPECT_EQ(pooled.host.notices, one.host.notices);
+        EXPECT_EQ(pooled.host.fileErrors.size(), one.host.fileErrors.size());
+        EXPECT_EQ(pooled.fields.Date1, one.fields.Date1);
+        EXPECT_EQ(pooled.fields.Count, one.fields.Count);
+        EXPECT_EQ(pooled.fields.Date2, one.fields.Date2);
+        EXPECT_EQ(pooled.fields.CalcMode, one.fields.CalcMode);
+        EXPECT_EQ(pooled.fields.Result, one.fields.Result);
+    };
+    const Outcome one = batch(1, {});
+    EXPECT_EQ(one.lines[3], "   0 10.05.2000    1 10.05.2000");
+    EXPECT_EQ(one.lines[3 + 8 * 10], "  80 10.05.2000   25 14.06.2000") << "15.05 is marked";
+    EXPECT_EQ(one.host.notices,
+              std::vector<std::string>{std::string("Для 2005 года праздники не заданы"_cp)});
+    EXPECT_FALSE(one.host.fileErrors.empty());
+    expectSame(batch(6, {}), one);
+
+    const BatchProgress stop = [](std::size_t done, std::size_t) { return done < 4096; };
+    const Outcome stoppedOne = batch(1, stop);
+    EXPECT_FALSE(stoppedOne.completed);
+    EXPECT_EQ(stoppedOne.lines[4096], lines[4096 - BatchHeading().size()]);
+    expectSame(batch(6, stop), stoppedOne);
 }
 
 // The window follows a long batch through its progress and may stop it there.
