@@ -61,18 +61,6 @@ std::int32_t CountDays(std::uint32_t mask) {
 #endif
 }
 
-std::uint32_t DayRange(std::int32_t first, std::int32_t last) {
-    if (first < 1)
-        first = 1;
-    if (last > 31)
-        last = 31;
-    if (last < first)
-        return 0;
-    const std::uint64_t upTo = (std::uint64_t{1} << (last + 1)) - 1;  // bits 0..last
-    const std::uint64_t below = (std::uint64_t{1} << first) - 1;      // bits 0..first-1
-    return static_cast<std::uint32_t>(upTo & ~below);
-}
-
 MonthMasks MonthMasksOf(std::uint16_t year, std::uint16_t month) {
     const std::int32_t length = MonthLength(year, month);
     if (length < 0)
@@ -122,6 +110,8 @@ template <typename Count>
     totals.Weekdays += count(days & month.weekdays);
     totals.Saturdays += count(days & month.saturdays);
     totals.Sundays += count(days & month.sundays);
+    if (((kinds.off | kinds.worked | kinds.shortened) & days) == 0)
+        return;  // most days of a year have no kind
     const std::int32_t onWeekdays = count(marked & month.weekdays);
     const std::int32_t onSaturdays = count(marked & month.saturdays);
     const std::int32_t onSundays = count(marked & month.sundays);

@@ -73,14 +73,7 @@ void HolidayYearCache::noteYearsWithoutFile(std::int32_t first, std::int32_t las
     spans.insert(it, {static_cast<std::uint16_t>(from), static_cast<std::uint16_t>(to)});
 }
 
-void HolidayYearCache::noteUnlisted(const FolderIndex& index, std::int32_t first,
-                                    std::int32_t last) {
-    const auto listedBefore = [&](std::int32_t year) {
-        const std::int32_t at = std::clamp(year, index.first, index.end);
-        return index.before[static_cast<std::size_t>(at - index.first)].listed;
-    };
-    if (listedBefore(last + 1) - listedBefore(first) == last - first + 1)
-        return;  // every year has a file: the usual case, found without visiting them
+void HolidayYearCache::noteGaps(const FolderIndex& index, std::int32_t first, std::int32_t last) {
     // The gaps between the listed years (the spans are kept sorted, whatever the order).
     const std::vector<std::int32_t>& listed = index.listed;
     const auto begin = std::lower_bound(listed.begin(), listed.end(), first);
@@ -158,11 +151,7 @@ std::vector<std::int32_t> yearsWithFiles(const std::string& dir, std::string_vie
 
 }  // namespace
 
-const HolidayYearCache::FolderIndex* HolidayYearCache::folderIndex() {
-    if (m_snapshots == 0)
-        return nullptr;
-    if (m_index.round == m_round)
-        return &m_index;
+const HolidayYearCache::FolderIndex* HolidayYearCache::buildFolderIndex() {
     FolderIndex index;
     index.round = m_round;
     std::int32_t first = MaxYear + 1;
@@ -225,10 +214,9 @@ const HolidayYearCache::FolderIndex* HolidayYearCache::folderIndex() {
     return &m_index;
 }
 
-std::int64_t HolidayYearCache::countedBefore(const FolderIndex& index, const CyclePrefixSums& plain,
-                                             std::size_t weekends, std::int32_t year) {
-    if (year >= index.first && year <= index.end)
-        return index.before[static_cast<std::size_t>(year - index.first)].counted[weekends];
+std::int64_t HolidayYearCache::countedOutside(const FolderIndex& index,
+                                              const CyclePrefixSums& plain, std::size_t weekends,
+                                              std::int32_t year) {
     if (year < index.first)
         return PlainCountedBefore(plain, year) - PlainCountedBefore(plain, index.first);
     return index.before.back().counted[weekends] + PlainCountedBefore(plain, year) -
@@ -336,8 +324,15 @@ YearSum HolidayYearCache::sumYears(std::int32_t from, std::int32_t last) {
         const std::int32_t limit = stop == stops.end() ? last : std::min(last, *stop - 1);
         if (limit < from)
             return {from, {}};
-        DayCounts counts = daysBefore(*index, limit + 1);
-        counts -= daysBefore(*index, from);
+        DayCounts counts;
+        if (from >= index->first && limit < index->end) {
+            const auto at = static_cast<std::size_t>(from - index->first);
+            counts = index->before[at + static_cast<std::size_t>(limit - from) + 1].days;
+            counts -= index->before[at].days;
+        } else {
+            counts = daysBefore(*index, limit + 1);
+            counts -= daysBefore(*index, from);
+        }
         noteUnlisted(*index, from, limit);
         return {limit + 1, counts};
     }

@@ -125,10 +125,22 @@ private:
         std::vector<std::int32_t> unreadable;  // years whose file cannot be read, ascending
         std::vector<std::int32_t> listed;      // years with a file or a shipped year, ascending
     };
-    const FolderIndex* folderIndex();
+    // The snapshot's index, built at its first use in the round; nullptr outside a snapshot.
+    const FolderIndex* folderIndex() {
+        if (m_snapshots == 0)
+            return nullptr;
+        return m_index.round == m_round ? &m_index : buildFolderIndex();
+    }
+    const FolderIndex* buildFolderIndex();
     // The days a rule counts in the years from index.first up to `year` (negative before it).
     static std::int64_t countedBefore(const FolderIndex& index, const CyclePrefixSums& plain,
-                                      std::size_t weekends, std::int32_t year);
+                                      std::size_t weekends, std::int32_t year) {
+        if (year >= index.first && year <= index.end)
+            return index.before[static_cast<std::size_t>(year - index.first)].counted[weekends];
+        return countedOutside(index, plain, weekends, year);
+    }
+    static std::int64_t countedOutside(const FolderIndex& index, const CyclePrefixSums& plain,
+                                       std::size_t weekends, std::int32_t year);
     static DayCounts daysBefore(const FolderIndex& index, std::int32_t year);
     // The years found by a search over the prefix sums, which costs the same for one year as
     // for sixty thousand.
@@ -136,7 +148,18 @@ private:
                         bool forward, std::size_t weekends, std::int64_t left);
     // The years first..last that a step over the index took, forward or backward: those with no
     // file anywhere are noted.
-    void noteUnlisted(const FolderIndex& index, std::int32_t first, std::int32_t last);
+    void noteUnlisted(const FolderIndex& index, std::int32_t first, std::int32_t last) {
+        const auto listedBefore = [&](std::int32_t year) {
+            const std::int32_t at = year < index.first ? index.first
+                                    : year > index.end ? index.end
+                                                       : year;
+            return index.before[static_cast<std::size_t>(at - index.first)].listed;
+        };
+        // Every year with a file: the usual case, found without visiting them.
+        if (listedBefore(last + 1) - listedBefore(first) != last - first + 1)
+            noteGaps(index, first, last);
+    }
+    void noteGaps(const FolderIndex& index, std::int32_t first, std::int32_t last);
 
     std::string m_dir;
     std::string m_ext;
