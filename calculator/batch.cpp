@@ -44,6 +44,16 @@ struct LineFields {
     std::string_view rest;
 };
 
+// True when each of the eight bytes at `p` is above the blank, so none is a delimiter or a line
+// end: a field's bytes are skipped eight at a time.
+bool aboveBlank(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    // Nonzero exactly when some byte is below '!' (a byte of 0x80 or more never counts).
+    return ((word - ones * '!') & ~word & ones * 0x80) == 0;
+}
+
 // Splits the data line that starts at `pos` in `bytes`; returns where it ends. With
 // `stopAtLineEnd` it ends at the first CR or LF, else at the end of the bytes, a CR or LF being
 // text like any other.
@@ -60,6 +70,8 @@ std::size_t splitFields(std::string_view bytes, std::size_t pos, LineFields& spl
     const auto nextField = [&] {
         skipDelimiters();
         const std::size_t begin = pos;
+        while (pos + 8 <= bytes.size() && aboveBlank(bytes.data() + pos))
+            pos += 8;
         while (pos < bytes.size() && kind(pos) == ByteKind::Text)
             ++pos;
         return bytes.substr(begin, pos - begin);
@@ -133,27 +145,29 @@ std::int32_t countField(std::string_view field) {
 // reading that the calculation takes (ParseDate). The usual dd.mm.yyyy of digits is read here
 // directly, with the results both readers give it; every other text goes through them.
 struct DateField {
-    bool isDate = false;
-    std::optional<CalDate> date;
+    bool isDate = false;  // what IsDateText says
+    bool read = false;    // ParseDate read `date`
+    CalDate date{};
 };
 
 DateField readDateField(std::string_view text) {
     // A field split from a line has no blanks around it; a spreadsheet's cell may have.
     const std::string_view t =
         !text.empty() && text.front() != Blank && text.back() != Blank ? text : TrimmedBlanks(text);
+    DateField field;
     if (t.size() == 10) {
         const auto digit = [&](std::size_t i) { return static_cast<unsigned>(t[i] - '0'); };
-        bool digits = true;
-        for (const std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
-            digits = digits && digit(i) <= 9;
+        const unsigned d0 = digit(0), d1 = digit(1), m0 = digit(3), m1 = digit(4);
+        const unsigned y0 = digit(6), y1 = digit(7), y2 = digit(8), y3 = digit(9);
+        const bool digits = (d0 <= 9) & (d1 <= 9) & (m0 <= 9) & (m1 <= 9) & (y0 <= 9) & (y1 <= 9) &
+                            (y2 <= 9) & (y3 <= 9);
         if (digits) {
-            const auto day = static_cast<std::uint16_t>(digit(0) * 10 + digit(1));
-            const auto month = static_cast<std::uint16_t>(digit(3) * 10 + digit(4));
-            const auto year = static_cast<std::uint16_t>(digit(6) * 1000 + digit(7) * 100 +
-                                                         digit(8) * 10 + digit(9));
-            DateField field;
+            const auto day = static_cast<std::uint16_t>(d0 * 10 + d1);
+            const auto month = static_cast<std::uint16_t>(m0 * 10 + m1);
+            const auto year = static_cast<std::uint16_t>(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
             if (month >= 1 && month <= 12 && day >= 1 &&
                 (day <= 28 || day <= MonthLength(year, month))) {
+                field.read = true;
                 field.date = CalDate{day, month, year};
                 field.isDate = year >= MinYear;
             }
@@ -162,8 +176,13 @@ DateField readDateField(std::string_view text) {
     }
     // Both readers refuse a text shorter than eight characters, such as "?", outright.
     if (t.size() < 8)
-        return {};
-    return {IsDateText(t), ParseDate(t)};
+        return field;
+    field.isDate = IsDateText(t);
+    if (const std::optional<CalDate> date = ParseDate(t)) {
+        field.read = true;
+        field.date = *date;
+    }
+    return field;
 }
 
 enum class LineCase { Date2, Count, Date1, Failure };
@@ -230,16 +249,16 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, Batc
 
     if (lineCase == LineCase::Count) {
         a.count = 0;
-        if (!date1.date) {
+        if (!date1.read) {
             message.text = Date1ErrorMessage(fields.date1);
             return a;
         }
-        if (!date2.date) {
+        if (!date2.read) {
             message.text = Date2ErrorMessage(fields.date2);
             return a;
         }
-        const CalDate from = *date1.date;
-        const CalDate to = *date2.date;
+        const CalDate from = date1.date;
+        const CalDate to = date2.date;
         if (DateKey(to) < DateKey(from)) {
             message.text = Date2BeforeDate1Message();
             return a;
@@ -267,21 +286,21 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, Batc
     // The two date modes mirror each other: FindDate2 reads Date1 and steps forward into Date2,
     // FindDate1 reads Date2 and steps backward into Date1. The answer shows "?" until found.
     a.written = forward ? Answer::Written::Date2 : Answer::Written::Date1;
-    const std::optional<CalDate>& known = forward ? date1.date : date2.date;
-    if (!known) {
+    const DateField& known = forward ? date1 : date2;
+    if (!known.read) {
         message.text = forward ? Date1ErrorMessage(fields.date1) : Date2ErrorMessage(fields.date2);
         return a;
     }
     if (!counted) {
         // The known date is the first of the N days.
         const std::int32_t steps = n - 1;
-        a.date = forward ? AddDays(*known, steps) : SubtractDays(*known, steps);
+        a.date = forward ? AddDays(known.date, steps) : SubtractDays(known.date, steps);
         if (!a.date)
             message.text = StrangeErrorMessage(forward ? 1 : 4);
         return a;
     }
     // The walk takes the known date as its first candidate, so N is passed as it is.
-    const CalDate d = *known;
+    const CalDate d = known.date;
     const WalkResult walk = forward
                                 ? m_calendar.AddCountedDays(skips, d.Year, d.Month, d.Day, n)
                                 : m_calendar.SubtractCountedDays(skips, d.Year, d.Month, d.Day, n);
@@ -1030,6 +1049,8 @@ private:
         std::string text;
         std::string line;
         std::string written;
+        // Empty again after each failing line has taken its message.
+        BatchMessage message;
         for (std::size_t at = 0; at < bytes.size();) {
             ++chunk.lines;
             if (chunk.fileStart && at == 0)
@@ -1039,7 +1060,6 @@ private:
             while (first < bytes.size() && bytes[first] == Blank)
                 ++first;
             std::size_t end;
-            BatchMessage message;
             bool ok = true;
             if (first == bytes.size() || !IsDigit(bytes[first])) {
                 end = lineEnd(bytes, first);
@@ -1066,8 +1086,10 @@ private:
                 written += kLineEnd;
                 chunk.table.append(written);
             }
-            if (!ok)
+            if (!ok) {
                 chunk.failures.push_back({chunk.lines, std::move(message)});
+                message = BatchMessage{};
+            }
             at = nextLineStart(bytes, end);
         }
     }
