@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 
@@ -146,20 +147,31 @@ void loadQtTranslations(QTranslator& qtTranslator) {
         QApplication::installTranslator(&qtTranslator);
 }
 
-// Qt's image reader loads every image-format plugin (and with them Qt SVG and libjpeg) before it
-// falls back to its own PNG decoder, and the first frame's group boxes are drawn from such a PNG of
-// the style. Nothing on the first frame needs a plugin, so the plugin folders are out of sight
-// until the window is past its first frame. The style is made first: it may come from a plugin.
-class PluginFoldersAfterFirstFrame {
+// What the first frame does not need, held back until the window is past it:
+// - Qt's image reader loads every image-format plugin (and with them Qt SVG and libjpeg) before
+//   it falls back to its own PNG decoder, and the first frame's group boxes are drawn from such a
+//   PNG of the style; no plugin is needed, so the plugin folders are out of sight. The style is
+//   made first: it may come from a plugin.
+// - Qt's raster engine splits long fills over its global thread pool, which started a thread
+//   per core for the first frame's tab frame: 0.27 MB of stacks and no faster frame. The pool
+//   keeps to one thread.
+class HeldBackUntilFirstFrame {
 public:
-    PluginFoldersAfterFirstFrame() : m_folders(QCoreApplication::libraryPaths()) {
+    HeldBackUntilFirstFrame()
+        : m_pluginFolders(QCoreApplication::libraryPaths()),
+          m_poolThreads(QThreadPool::globalInstance()->maxThreadCount()) {
         QApplication::style();
         QCoreApplication::setLibraryPaths({});
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
     }
-    void restore() const { QCoreApplication::setLibraryPaths(m_folders); }
+    void release() const {
+        QCoreApplication::setLibraryPaths(m_pluginFolders);
+        QThreadPool::globalInstance()->setMaxThreadCount(m_poolThreads);
+    }
 
 private:
-    QStringList m_folders;
+    QStringList m_pluginFolders;
+    int m_poolThreads;
 };
 
 // The directories of the settings and holiday files. The program runs on without usable ones;
@@ -206,7 +218,7 @@ int main(int argc, char* argv[]) {
 
     russianSystemLocale();
     QApplication app(argc, argv);
-    const PluginFoldersAfterFirstFrame pluginFolders;
+    const HeldBackUntilFirstFrame heldBack;
     // The C library formats numbers as the core expects them, whatever the locale.
     std::setlocale(LC_NUMERIC, "C");
     QTranslator qtTranslator;
@@ -223,7 +235,7 @@ int main(int argc, char* argv[]) {
         executableDir};
     trimelan::TForm1 form(env);
     QObject::connect(&form, &trimelan::TForm1::pastFirstFrame, [&] {
-        pluginFolders.restore();
+        heldBack.release();
         loadQtTranslations(qtTranslator);
     });
     if (line.screenshotDir) {
