@@ -309,6 +309,8 @@ void TForm1::StartupStep() {
     m_calculations->selectMode(1);
     m_calculations->selectMode(0);
     m_holidaysPage->startup();
+    // Its bold heading has come with it.
+    fitToPages();
     m_calculations->applySettings(LoadSettings(m_env.settingsDir));
     m_notebook->setCurrentIndex(CalculationsPageIndex);
     m_calculations->RunCalculation();
