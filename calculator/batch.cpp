@@ -150,11 +150,12 @@ struct DateField {
     CalDate date{};
 };
 
-DateField readDateField(std::string_view text) {
+// Fills `field`, which starts empty, member by member: returned by value, the small struct was
+// put together in memory and read back whole, a stall on every field.
+void readDateField(std::string_view text, DateField& field) {
     // A field split from a line has no blanks around it; a spreadsheet's cell may have.
     const std::string_view t =
         !text.empty() && text.front() != Blank && text.back() != Blank ? text : TrimmedBlanks(text);
-    DateField field;
     if (t.size() == 10) {
         const auto digit = [&](std::size_t i) { return static_cast<unsigned>(t[i] - '0'); };
         const unsigned d0 = digit(0), d1 = digit(1), m0 = digit(3), m1 = digit(4);
@@ -171,18 +172,17 @@ DateField readDateField(std::string_view text) {
                 field.date = CalDate{day, month, year};
                 field.isDate = year >= MinYear;
             }
-            return field;
+            return;
         }
     }
     // Both readers refuse a text shorter than eight characters, such as "?", outright.
     if (t.size() < 8)
-        return field;
+        return;
     field.isDate = IsDateText(t);
     if (const std::optional<CalDate> date = ParseDate(t)) {
         field.read = true;
         field.date = *date;
     }
-    return field;
 }
 
 enum class LineCase { Date2, Count, Date1, Failure };
@@ -211,8 +211,10 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, Batc
     a.date2 = fields.date2;
     const std::int32_t n = countField(fields.count);
     a.count = n;
-    const DateField date1 = readDateField(fields.date1);
-    const DateField date2 = readDateField(fields.date2);
+    DateField date1;
+    DateField date2;
+    readDateField(fields.date1, date1);
+    readDateField(fields.date2, date2);
 
     // Which mode the line asks for, by which of its values are given. Two of the failures copy
     // the one valid date into the other date field, so that the saved line can be calculated

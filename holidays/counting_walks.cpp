@@ -271,25 +271,41 @@ struct YearCursor {
     int layout;
 };
 
-// Without holidays whole years count the same under a rule wherever they are: steps over
-// 400-year cycles, then over single years from the cycle's table, while more than they hold is
-// left to count.
+// Without holidays whole years count the same under a rule wherever they are: whole 400-year
+// cycles, then the single years found by halving over the cycle's prefix sums, while more than
+// they hold is left to count and before the walk's last year.
 template <const Direction& D>
 void stepOverCycles(const CountingRule& rule, YearCursor& at, std::int64_t& left) {
     const std::int32_t from = at.year;
-    std::int32_t year = at.year;
-    while (left > rule.perCycle() && notPast<D>(year + D.step * (YearsPerCycle - 1))) {
-        left -= rule.perCycle();
-        year += D.step * YearsPerCycle;  // the same layout
+    const std::int64_t beforeLast = D.step * (D.lastYear - from);  // years before the last one
+    const std::int64_t cycles =
+        std::min((left - 1) / rule.perCycle(), (beforeLast + 1) / YearsPerCycle);
+    left -= cycles * rule.perCycle();
+    const auto year = static_cast<std::int32_t>(from + D.step * cycles * YearsPerCycle);
+    // The days of the k years from `year` on in walk order; the most of them below `left`, fewer
+    // than a cycle.
+    const CyclePrefixSums& prefix = CycleCountedBefore(rule.skips());
+    const std::int32_t edge = D.forward ? year : year + 1;
+    const std::int64_t atEdge = PlainCountedBefore(prefix, edge);
+    const auto taken = [&](std::int64_t k) {
+        const auto y = static_cast<std::int32_t>(k);
+        return D.forward ? PlainCountedBefore(prefix, edge + y) - atEdge
+                         : atEdge - PlainCountedBefore(prefix, edge - y);
+    };
+    std::int64_t low = 0;  // taken(low) < left
+    std::int64_t high =
+        std::min<std::int64_t>(beforeLast - cycles * YearsPerCycle, YearsPerCycle) + 1;
+    while (high - low > 1) {
+        const std::int64_t mid = low + (high - low) / 2;
+        if (taken(mid) < left)
+            low = mid;
+        else
+            high = mid;
     }
-    const std::array<std::int16_t, YearsPerCycle>& perYear = CycleYearDays(rule.skips());
-    for (std::int32_t i = year % YearsPerCycle; year != D.lastYear && perYear[i] < left;) {
-        left -= perYear[i];
-        year += D.step;
-        i = i + D.step == D.cyclePastEnd ? D.cycleWrap : i + D.step;
-    }
-    if (year != from)
-        at.jumpTo(year);
+    left -= taken(low);
+    const auto to = static_cast<std::int32_t>(year + D.step * low);
+    if (to != from)
+        at.jumpTo(to);
 }
 
 // A walk through a year in which the control has no loaded month, from `month` with the days

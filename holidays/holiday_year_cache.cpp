@@ -74,18 +74,19 @@ void HolidayYearCache::noteYearsWithoutFile(std::int32_t first, std::int32_t las
 }
 
 void HolidayYearCache::noteGaps(const FolderIndex& index, std::int32_t first, std::int32_t last) {
-    // The gaps between the listed years (the spans are kept sorted, whatever the order).
-    const std::vector<std::int32_t>& listed = index.listed;
-    const auto begin = std::lower_bound(listed.begin(), listed.end(), first);
-    const auto end = std::upper_bound(begin, listed.end(), last);
-    std::int32_t from = first;
-    for (auto it = begin; it != end; ++it) {
-        if (*it > from)
-            noteYearsWithoutFile(from, *it - 1);
-        from = *it + 1;
-    }
-    if (from <= last)
-        noteYearsWithoutFile(from, last);
+    // Outside the index no year has a file that can be read (a step never takes one that
+    // cannot); inside it, the runs without a file that meet first..last. The spans are kept
+    // sorted, whatever the order they are noted in.
+    if (first < index.first)
+        noteYearsWithoutFile(first, std::min(last, index.first - 1));
+    if (last >= index.end)
+        noteYearsWithoutFile(std::max(first, index.end), last);
+    const std::vector<YearSpan>& runs = index.unlisted;
+    for (auto run = std::lower_bound(runs.begin(), runs.end(), first,
+                                     [](const YearSpan&r, std::int32_t y) { return r.last < y; });
+         run != runs.end() && run->first <= last; ++run)
+        noteYearsWithoutFile(std::max<std::int32_t>(first, run->first),
+                             std::min<std::int32_t>(last, run->last));
 }
 
 void HolidayYearCache::endSnapshot() {
@@ -187,6 +188,11 @@ const HolidayYearCache::FolderIndex* HolidayYearCache::buildFolderIndex() {
             ++listedYear;
         if (listedYear != listed.end() && *listedYear == y)
             ++next.listed;
+        else if (!index.unlisted.empty() && index.unlisted.back().last + 1 == y)
+            index.unlisted.back().last = static_cast<std::uint16_t>(y);
+        else
+            index.unlisted.push_back(
+                {static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(y)});
         if (const Entry* found = current(y)) {
             for (std::size_t weekends = 0; weekends < 4; ++weekends)
                 next.counted[weekends] += found->counted[weekends];
@@ -202,14 +208,12 @@ const HolidayYearCache::FolderIndex* HolidayYearCache::buildFolderIndex() {
     }
     for (std::size_t weekends = 0; weekends < 4; ++weekends) {
         const auto skips = static_cast<DaySkips>(weekends << 1);
+        index.plainYearsPerDay[weekends] =
+            double{YearsPerCycle} / static_cast<double>(CycleCountedBefore(skips)[YearsPerCycle]);
         const double years = index.end - index.first;
         const double days = index.before.back().counted[weekends];
-        index.yearsPerDay[weekends] =
-            days > 0 ? years / days
-                     : double{YearsPerCycle} /
-                           static_cast<double>(CycleCountedBefore(skips)[YearsPerCycle]);
+        index.yearsPerDay[weekends] = days > 0 ? years / days : index.plainYearsPerDay[weekends];
     }
-    index.listed = std::move(listed);
     m_index = std::move(index);
     return &m_index;
 }
@@ -284,9 +288,15 @@ YearRun HolidayYearCache::searchIndex(const FolderIndex& index, std::int32_t fro
     // widens its steps from there, then halves. below(low) holds, below(high) does not.
     std::int64_t low = 0;
     std::int64_t high = 0;
-    const std::int64_t guess = std::min(
-        available,
-        static_cast<std::int64_t>(static_cast<double>(left - 1) * index.yearsPerDay[weekends]));
+    // The years of the index at its own rate, the rest at the cycle's.
+    const std::int64_t inIndex = std::max(0, forward ? index.end - edge : edge - index.first);
+    const std::int64_t daysInIndex = inIndex == 0 ? 0 : taken(inIndex);
+    const double estimate =
+        daysInIndex >= left
+            ? static_cast<double>(left - 1) * index.yearsPerDay[weekends]
+            : static_cast<double>(inIndex) +
+                  static_cast<double>(left - 1 - daysInIndex) * index.plainYearsPerDay[weekends];
+    const std::int64_t guess = std::min(available, static_cast<std::int64_t>(estimate));
     if (below(guess)) {
         low = guess;
         std::int64_t step = 1;

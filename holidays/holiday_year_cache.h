@@ -119,11 +119,13 @@ private:
         std::int32_t first = 0;
         std::int32_t end = 0;
         std::vector<YearsBefore> before;
-        // The years a rule's counted day stands for on average in the index (or in the cycle):
-        // where a search for the year that holds the n-th counted day starts.
+        // The years a rule's counted day stands for on average in the index and in the unmarked
+        // cycle: where a search for the year that holds the n-th counted day starts.
         std::array<double, 4> yearsPerDay{};
+        std::array<double, 4> plainYearsPerDay{};
         std::vector<std::int32_t> unreadable;  // years whose file cannot be read, ascending
-        std::vector<std::int32_t> listed;      // years with a file or a shipped year, ascending
+        // The runs of years from `first` to `end` with neither a file nor a shipped year.
+        std::vector<YearSpan> unlisted;
     };
     // The snapshot's index, built at its first use in the round; nullptr outside a snapshot.
     const FolderIndex* folderIndex() {
