@@ -531,7 +531,9 @@ public:
     }
     void wait(const Job& job) {
         std::unique_lock lock(m_mutex);
+        m_awaited = &job;
         m_finished.wait(lock, [&] { return job.done; });
+        m_awaited = nullptr;
     }
     // The jobs not yet begun are done without being run.
     void cancel() { m_cancelled.store(true, std::memory_order_relaxed); }
@@ -563,11 +565,15 @@ private:
             }
             if (!m_cancelled.load(std::memory_order_relaxed))
                 m_run(*job, context);
+            bool awaited = false;
             {
                 const std::lock_guard lock(m_mutex);
                 job->done = true;
+                awaited = job == m_awaited;
             }
-            m_finished.notify_all();
+            // The calling thread sleeps for one job only: any other is collected in its turn.
+            if (awaited)
+                m_finished.notify_one();
         }
     }
 
@@ -577,7 +583,8 @@ private:
     std::vector<std::unique_ptr<Context>> m_contexts;
     std::mutex m_mutex;
     std::condition_variable m_work;      // a job is queued, or the workers are to stop
-    std::condition_variable m_finished;  // a worker finished a job
+    std::condition_variable m_finished;  // a worker finished the awaited job
+    const Job* m_awaited = nullptr;      // the job the calling thread waits for
     std::deque<Job*> m_queue;            // jobs queued and not yet taken
     bool m_stopping = false;
     std::atomic<bool> m_cancelled{false};
