@@ -136,14 +136,18 @@ def numpy_with_text(mode, in_path, out_path, calendar):
 
 
 def run_timed(command, output=None):
-    """Wall time of a child process, stdout to `output`."""
-    started = time.perf_counter()
-    with open(output or os.devnull, "wb") as out:
-        child = subprocess.Popen(command, stdout=out)
-        _, status, usage = os.wait4(child.pid, 0)
-    seconds = time.perf_counter() - started
-    if os.waitstatus_to_exitcode(status) not in (0, 3):
-        sys.exit(f"failed: {' '.join(command)}")
+    """Wall time of a child process, stdout to `output`. Its stderr (the notice of years without
+    holidays that every run gives) goes to a file, shown only when the command fails."""
+    with tempfile.TemporaryFile() as errors:
+        started = time.perf_counter()
+        with open(output or os.devnull, "wb") as out:
+            child = subprocess.Popen(command, stdout=out, stderr=errors)
+            _, status, usage = os.wait4(child.pid, 0)
+        seconds = time.perf_counter() - started
+        if os.waitstatus_to_exitcode(status) not in (0, 3):
+            errors.seek(0)
+            sys.stderr.write(errors.read()[-4000:].decode(errors="replace"))
+            sys.exit(f"failed: {' '.join(command)}")
     return seconds, usage
 
 

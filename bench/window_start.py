@@ -8,7 +8,11 @@ folder and TRIMELAN_FIRST_FRAME_REPORT set, and prints the medians of
   - the same once the start-up has settled (half a second later),
 and each program's ratio to the first one (the bare window).
 
-Usage: bench/window_start.py [--runs N] BARE-WINDOW TRIMELAN [MORE-PROGRAMS...]
+The bare window is given the size of the last program's window (taken from one run before the
+warm-up), so that the yardstick paints and keeps a back buffer of the same area; --design-size
+leaves it at the main window's designed client size (575x337) instead.
+
+Usage: bench/window_start.py [--runs N] [--design-size] BARE-WINDOW TRIMELAN [MORE-PROGRAMS...]
 A program may carry its arguments in one quoted word: "build/bench/bare_window --text".
 """
 import argparse
@@ -59,16 +63,23 @@ def run_once(program, display, folder):
     if process.returncode != 0 or frame is None or settled is None:
         sys.exit(f"{program}: нет отчёта о первом кадре (код {process.returncode})")
     return {
+        "size": frame[4] if len(frame) > 4 else None,  # older probes did not report it
         "ms": (int(frame[1]) - started) / 1e6,
         "rss": int(frame[2]) / 1024, "hwm": int(frame[3]) / 1024,
         "settled_rss": int(settled[1]) / 1024, "settled_hwm": int(settled[2]) / 1024,
     }
 
 
+def is_bare_window(program):
+    return os.path.basename(shlex.split(program)[0]) == "bare_window"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--warmup", type=int, default=3)
+    parser.add_argument("--design-size", action="store_true",
+                        help="leave the bare window at 575x337 instead of the last program's size")
     parser.add_argument("programs", nargs="+")
     options = parser.parse_args()
     if len(options.programs) < 2:
@@ -79,6 +90,12 @@ def main():
     folder = tempfile.mkdtemp(prefix="trimelan-start-")
     xvfb, display = start_display(folder)
     try:
+        if not options.design_size:
+            size = run_once(programs[-1], display, folder)["size"]
+            if size is None:
+                sys.exit(f"{programs[-1]}: размер окна не сообщён; укажите --design-size")
+            programs = [p + " --size " + size if is_bare_window(p) else p for p in programs]
+            print(f"bare window sized {size}, as {programs[-1]}")
         results = {p: [] for p in programs}
         for round_number in range(options.warmup + options.runs):
             # Alternate the order too, so neither program always follows the other.

@@ -4,12 +4,17 @@
 #include "holidays/nv_calendar.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/date.h"
+#include "toolkit/file_io.h"
 #include "toolkit/numbers.h"
 #include "toolkit/str.h"
 
 #include <algorithm>
-#include <charconv>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <limits>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,13 +28,15 @@ constexpr std::string_view kErrorMark = " -> Error";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kUnknown = "?";
 constexpr std::size_t kNumberWidth = 4;
-// Blocks smaller than this (some 30,000 lines) are calculated on one thread: below it, starting
-// the threads costs more than they save.
-constexpr std::size_t kParallelBytes = std::size_t{1} << 20;
 
-constexpr bool isFieldDelimiter(char c) {
-    return c == ' ' || c == '\t';
-}
+// What a byte is to the split of a data line.
+enum class ByteKind : unsigned char { Text, Delimiter, LineEnd };
+constexpr std::array<ByteKind, 256> kByteKinds = [] {
+    std::array<ByteKind, 256> kinds{};
+    kinds[' '] = kinds['\t'] = ByteKind::Delimiter;
+    kinds['\r'] = kinds['\n'] = ByteKind::LineEnd;
+    return kinds;
+}();
 
 // A data line's fields: four, then the text after them, less the mark of an earlier run.
 struct LineFields {
@@ -37,36 +44,66 @@ struct LineFields {
     std::string_view rest;
 };
 
-LineFields splitDataLine(std::string_view line) {
-    std::size_t pos = 0;
+// True when each of the eight bytes at `p` is above the blank, so none is a delimiter or a line
+// end: a field's bytes are skipped eight at a time.
+bool aboveBlank(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    // Nonzero exactly when some byte is below '!' (a byte of 0x80 or more never counts).
+    return ((word - ones * '!') & ~word & ones * 0x80) == 0;
+}
+
+// Splits the data line that starts at `pos` in `bytes`; returns where it ends. With
+// `stopAtLineEnd` it ends at the first CR or LF, else at the end of the bytes, a CR or LF being
+// text like any other.
+template <bool stopAtLineEnd>
+std::size_t splitFields(std::string_view bytes, std::size_t pos, LineFields& split) {
+    const auto kind = [&](std::size_t at) {
+        const ByteKind k = kByteKinds[static_cast<unsigned char>(bytes[at])];
+        return !stopAtLineEnd && k == ByteKind::LineEnd ? ByteKind::Text : k;
+    };
     const auto skipDelimiters = [&] {
-        while (pos < line.size() && isFieldDelimiter(line[pos]))
+        while (pos < bytes.size() && kind(pos) == ByteKind::Delimiter)
             ++pos;
     };
     const auto nextField = [&] {
         skipDelimiters();
         const std::size_t begin = pos;
-        while (pos < line.size() && !isFieldDelimiter(line[pos]))
+        while (pos + 8 <= bytes.size() && aboveBlank(bytes.data() + pos))
+            pos += 8;
+        while (pos < bytes.size() && kind(pos) == ByteKind::Text)
             ++pos;
-        return line.substr(begin, pos - begin);
+        return bytes.substr(begin, pos - begin);
     };
-    LineFields split;
     split.fields.row = nextField();
     split.fields.date1 = nextField();
     split.fields.count = nextField();
     split.fields.date2 = nextField();
     skipDelimiters();
-    std::string_view rest = line.substr(pos);
-    constexpr std::string_view mark = kErrorMark.substr(1);
-    if (rest.starts_with(mark) &&
-        (rest.size() == mark.size() || isFieldDelimiter(rest[mark.size()]))) {
-        rest.remove_prefix(mark.size());
-        while (!rest.empty() && isFieldDelimiter(rest.front()))
-            rest.remove_prefix(1);
+    const std::size_t restBegin = pos;
+    while (pos < bytes.size() && kind(pos) != ByteKind::LineEnd)
+        ++pos;
+    std::string_view rest = bytes.substr(restBegin, pos - restBegin);
+    if (!rest.empty()) {
+        const auto isDelimiter = [](char c) { return c == ' ' || c == '\t'; };
+        constexpr std::string_view mark = kErrorMark.substr(1);
+        if (rest.starts_with(mark) &&
+            (rest.size() == mark.size() || isDelimiter(rest[mark.size()]))) {
+            rest.remove_prefix(mark.size());
+            while (!rest.empty() && isDelimiter(rest.front()))
+                rest.remove_prefix(1);
+        }
+        while (!rest.empty() && isDelimiter(rest.back()))
+            rest.remove_suffix(1);
     }
-    while (!rest.empty() && isFieldDelimiter(rest.back()))
-        rest.remove_suffix(1);
     split.rest = rest;
+    return pos;
+}
+
+LineFields splitDataLine(std::string_view line) {
+    LineFields split;
+    splitFields<false>(line, 0, split);
     return split;
 }
 
@@ -84,8 +121,20 @@ std::string_view rowDigits(std::string_view field) {
 }
 
 // N: the absolute value of a whole number, 0 for anything else (and for -2147483648, whose
-// absolute value has no 32-bit form).
+// absolute value has no 32-bit form). Up to nine plain digits are read here, as ReadInt32
+// reads them; everything else goes through it.
 std::int32_t countField(std::string_view field) {
+    if (!field.empty() && field.size() <= 9) {
+        std::int32_t value = 0;
+        bool digits = true;
+        for (const char c : field) {
+            const auto digit = static_cast<unsigned>(c - '0');
+            digits = digits && digit <= 9;
+            value = value * 10 + static_cast<std::int32_t>(digit & 15);
+        }
+        if (digits)
+            return value;
+    }
     const std::optional<std::int32_t> n = ReadInt32(field);
     if (!n || *n == std::numeric_limits<std::int32_t>::min())
         return 0;
@@ -96,31 +145,44 @@ std::int32_t countField(std::string_view field) {
 // reading that the calculation takes (ParseDate). The usual dd.mm.yyyy of digits is read here
 // directly, with the results both readers give it; every other text goes through them.
 struct DateField {
-    bool isDate = false;
-    std::optional<CalDate> date;
+    bool isDate = false;  // what IsDateText says
+    bool read = false;    // ParseDate read `date`
+    CalDate date{};
 };
 
-DateField readDateField(std::string_view text) {
-    const std::string_view t = TrimmedBlanks(text);
+// Fills `field`, which starts empty, member by member: returned by value, the small struct was
+// put together in memory and read back whole, a stall on every field.
+void readDateField(std::string_view text, DateField& field) {
+    // A field split from a line has no blanks around it; a spreadsheet's cell may have.
+    const std::string_view t =
+        !text.empty() && text.front() != Blank && text.back() != Blank ? text : TrimmedBlanks(text);
     if (t.size() == 10) {
         const auto digit = [&](std::size_t i) { return static_cast<unsigned>(t[i] - '0'); };
-        bool digits = true;
-        for (const std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
-            digits = digits && digit(i) <= 9;
+        const unsigned d0 = digit(0), d1 = digit(1), m0 = digit(3), m1 = digit(4);
+        const unsigned y0 = digit(6), y1 = digit(7), y2 = digit(8), y3 = digit(9);
+        const bool digits = (d0 <= 9) & (d1 <= 9) & (m0 <= 9) & (m1 <= 9) & (y0 <= 9) & (y1 <= 9) &
+                            (y2 <= 9) & (y3 <= 9);
         if (digits) {
-            const auto day = static_cast<std::uint16_t>(digit(0) * 10 + digit(1));
-            const auto month = static_cast<std::uint16_t>(digit(3) * 10 + digit(4));
-            const auto year = static_cast<std::uint16_t>(digit(6) * 1000 + digit(7) * 100 +
-                                                         digit(8) * 10 + digit(9));
-            DateField field;
-            if (month >= 1 && month <= 12 && day >= 1 && day <= MonthLength(year, month)) {
+            const auto day = static_cast<std::uint16_t>(d0 * 10 + d1);
+            const auto month = static_cast<std::uint16_t>(m0 * 10 + m1);
+            const auto year = static_cast<std::uint16_t>(y0 * 1000 + y1 * 100 + y2 * 10 + y3);
+            if (month >= 1 && month <= 12 && day >= 1 &&
+                (day <= 28 || day <= MonthLength(year, month))) {
+                field.read = true;
                 field.date = CalDate{day, month, year};
                 field.isDate = year >= MinYear;
             }
-            return field;
+            return;
         }
     }
-    return {IsDateText(t), ParseDate(t)};
+    // Both readers refuse a text shorter than eight characters, such as "?", outright.
+    if (t.size() < 8)
+        return;
+    field.isDate = IsDateText(t);
+    if (const std::optional<CalDate> date = ParseDate(t)) {
+        field.read = true;
+        field.date = *date;
+    }
 }
 
 enum class LineCase { Date2, Count, Date1, Failure };
@@ -149,8 +211,10 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, Batc
     a.date2 = fields.date2;
     const std::int32_t n = countField(fields.count);
     a.count = n;
-    const DateField date1 = readDateField(fields.date1);
-    const DateField date2 = readDateField(fields.date2);
+    DateField date1;
+    DateField date2;
+    readDateField(fields.date1, date1);
+    readDateField(fields.date2, date2);
 
     // Which mode the line asks for, by which of its values are given. Two of the failures copy
     // the one valid date into the other date field, so that the saved line can be calculated
@@ -187,16 +251,16 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, Batc
 
     if (lineCase == LineCase::Count) {
         a.count = 0;
-        if (!date1.date) {
+        if (!date1.read) {
             message.text = Date1ErrorMessage(fields.date1);
             return a;
         }
-        if (!date2.date) {
+        if (!date2.read) {
             message.text = Date2ErrorMessage(fields.date2);
             return a;
         }
-        const CalDate from = *date1.date;
-        const CalDate to = *date2.date;
+        const CalDate from = date1.date;
+        const CalDate to = date2.date;
         if (DateKey(to) < DateKey(from)) {
             message.text = Date2BeforeDate1Message();
             return a;
@@ -224,21 +288,21 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, Batc
     // The two date modes mirror each other: FindDate2 reads Date1 and steps forward into Date2,
     // FindDate1 reads Date2 and steps backward into Date1. The answer shows "?" until found.
     a.written = forward ? Answer::Written::Date2 : Answer::Written::Date1;
-    const std::optional<CalDate>& known = forward ? date1.date : date2.date;
-    if (!known) {
+    const DateField& known = forward ? date1 : date2;
+    if (!known.read) {
         message.text = forward ? Date1ErrorMessage(fields.date1) : Date2ErrorMessage(fields.date2);
         return a;
     }
     if (!counted) {
         // The known date is the first of the N days.
         const std::int32_t steps = n - 1;
-        a.date = forward ? AddDays(*known, steps) : SubtractDays(*known, steps);
+        a.date = forward ? AddDays(known.date, steps) : SubtractDays(known.date, steps);
         if (!a.date)
             message.text = StrangeErrorMessage(forward ? 1 : 4);
         return a;
     }
     // The walk takes the known date as its first candidate, so N is passed as it is.
-    const CalDate d = *known;
+    const CalDate d = known.date;
     const WalkResult walk = forward
                                 ? m_calendar.AddCountedDays(skips, d.Year, d.Month, d.Day, n)
                                 : m_calendar.SubtractCountedDays(skips, d.Year, d.Month, d.Day, n);
@@ -255,71 +319,118 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, Batc
 
 namespace {
 
-void appendNumber(std::string& out, std::uint32_t value, std::size_t width) {
-    char digits[16];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    (void)ec;
-    const auto size = static_cast<std::size_t>(end - digits);
-    if (size < width)
-        out.append(width - size, Blank);
-    out.append(digits, size);
+// The bytes of a short text, copied one by one: cheaper than a call for the few bytes of a
+// field.
+char* put(char* out, std::string_view text) {
+    if (text.size() == 10) {  // a date: two moves
+        std::memcpy(out, text.data(), 10);
+        return out + 10;
+    }
+    if (text.size() > 16) {
+        std::memcpy(out, text.data(), text.size());
+        return out + text.size();
+    }
+    for (const char c : text)
+        *out++ = c;
+    return out;
 }
 
-void appendCount(std::string& out, std::int32_t value) {
+char* putBlanks(char* out, std::size_t count) {
+    for (; count > 0; --count)
+        *out++ = Blank;
+    return out;
+}
+
+// The decimal digits of a number, right-aligned in `width` with blanks before them.
+char* putNumber(char* out, std::uint32_t value, std::size_t width) {
+    char digits[10];
+    std::size_t size = 0;
+    do {
+        digits[size++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (size < width)
+        out = putBlanks(out, width - size);
+    while (size > 0)
+        *out++ = digits[--size];
+    return out;
+}
+
+char* putCount(char* out, std::int32_t value) {
     // A count is never negative, except that a counted range may in principle take more
     // holidays off than it has days; the sign is written as the number's text would have it.
     if (value < 0) {
         const std::string text = std::to_string(value);
         if (text.size() < kNumberWidth)
-            out.append(kNumberWidth - text.size(), Blank);
-        out += text;
-        return;
+            out = putBlanks(out, kNumberWidth - text.size());
+        return put(out, text);
     }
-    appendNumber(out, static_cast<std::uint32_t>(value), kNumberWidth);
+    return putNumber(out, static_cast<std::uint32_t>(value), kNumberWidth);
 }
 
 // dd.mm.yyyy of a valid date, as FormatDate writes it.
-void appendDate(std::string& out, CalDate date) {
-    const char text[5] = {
-        static_cast<char>('0' + date.Day / 10), static_cast<char>('0' + date.Day % 10), '.',
-        static_cast<char>('0' + date.Month / 10), static_cast<char>('0' + date.Month % 10)};
-    out.append(text, 5);
-    out += '.';
-    appendNumber(out, date.Year, 0);
+char* putDate(char* out, CalDate date) {
+    *out++ = static_cast<char>('0' + date.Day / 10);
+    *out++ = static_cast<char>('0' + date.Day % 10);
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + date.Month / 10);
+    *out++ = static_cast<char>('0' + date.Month % 10);
+    *out++ = '.';
+    if (date.Year < 1000)
+        return putNumber(out, date.Year, 0);
+    const unsigned year = date.Year % 10000;  // four digits, or five after 9999
+    if (date.Year > 9999)
+        *out++ = static_cast<char>('0' + date.Year / 10000);
+    *out++ = static_cast<char>('0' + year / 1000);
+    *out++ = static_cast<char>('0' + year / 100 % 10);
+    *out++ = static_cast<char>('0' + year / 10 % 10);
+    *out++ = static_cast<char>('0' + year % 10);
+    return out;
 }
 
-}  // namespace
+// The most bytes that the table line of a split line can take: either date column may show
+// either date field's text (or a written date, or "?"), the count at most 11 characters.
+std::size_t tableLineBound(const LineFields& split) {
+    const std::size_t dates = split.fields.date1.size() + split.fields.date2.size();
+    return split.fields.row.size() + 2 * dates + split.rest.size() + 64;
+}
 
-namespace {
-
-// The table line of a calculated data line.
-void appendTableLine(const LineFields& split, const BatchCalculator::Answer& a,
-                     std::string& table) {
+// The table line of a calculated data line, written at `out`; returns its end.
+char* putTableLine(char* out, const LineFields& split, const BatchCalculator::Answer& a) {
     const std::string_view row = rowDigits(split.fields.row);
     if (row.size() < kNumberWidth)
-        table.append(kNumberWidth - row.size(), Blank);
-    table += row;
-    table += Blank;
+        out = putBlanks(out, kNumberWidth - row.size());
+    out = put(out, row);
+    *out++ = Blank;
     using Written = BatchCalculator::Answer::Written;
-    const auto appendDateColumn = [&](std::string_view text, Written which) {
+    const auto putDateColumn = [&](std::string_view text, Written which) {
         if (a.written != which)
-            table += text;
+            out = put(out, text);
         else if (a.date)
-            appendDate(table, *a.date);
+            out = putDate(out, *a.date);
         else
-            table += kUnknown;
+            out = put(out, kUnknown);
     };
-    appendDateColumn(a.date1, Written::Date1);
-    table += Blank;
-    appendCount(table, a.count);
-    table += Blank;
-    appendDateColumn(a.date2, Written::Date2);
+    putDateColumn(a.date1, Written::Date1);
+    *out++ = Blank;
+    out = putCount(out, a.count);
+    *out++ = Blank;
+    putDateColumn(a.date2, Written::Date2);
     if (a.unclassified)
-        table += kErrorMark;
+        out = put(out, kErrorMark);
     if (!split.rest.empty()) {
-        table += Blank;
-        table += split.rest;
+        *out++ = Blank;
+        out = put(out, split.rest);
     }
+    return out;
+}
+
+void appendTableLine(const LineFields& split, const BatchCalculator::Answer& a,
+                     std::string& table) {
+    const std::size_t size = table.size();
+    table.resize(size + tableLineBound(split));
+    table.resize(
+        static_cast<std::size_t>(putTableLine(table.data() + size, split, a) - table.data()));
 }
 
 }  // namespace
@@ -338,9 +449,8 @@ std::string BatchCalculator::dateText(const Answer& a, bool date1) {
         return std::string(date1 ? a.date1 : a.date2);
     if (!a.date)
         return std::string(kUnknown);
-    std::string text;
-    appendDate(text, *a.date);
-    return text;
+    char text[16];
+    return std::string(text, putDate(text, *a.date));
 }
 
 void BatchCalculator::leaveFields(const Answer& a, const BatchMessage& message,
@@ -388,8 +498,247 @@ bool IsBatchDataLine(std::string_view line) {
     return !t.empty() && IsDigit(t.front());
 }
 
+namespace {
+
+// Workers that take the queued jobs in turn; the calling thread queues the jobs and waits for
+// each one to be done. A worker is started only while the jobs waiting outnumber the workers,
+// so a short batch starts few. Each worker has a context of its own, made on the calling thread.
+template <typename Job, typename Context>
+class BatchPool {
+public:
+    // `run(job, context)` does a job on a worker; `prepare()` makes the context of each worker
+    // before it starts.
+    BatchPool(unsigned most, std::function<void(Job&, Context&)> run,
+              std::function<std::unique_ptr<Context>()> prepare)
+        : m_most(most), m_run(std::move(run)), m_prepare(std::move(prepare)) {}
+    ~BatchPool() { stop(); }
+    BatchPool(const BatchPool&) = delete;
+    BatchPool& operator=(const BatchPool&) = delete;
+
+    // `waiting`: the jobs queued and not yet collected, this one included.
+    void queue(Job& job, std::size_t waiting) {
+        {
+            const std::lock_guard lock(m_mutex);
+            job.done = false;
+            m_queue.push_back(&job);
+        }
+        m_work.notify_one();
+        if (m_workers.size() < m_most && m_workers.size() < waiting) {
+            m_contexts.push_back(m_prepare());
+            Context& context = *m_contexts.back();
+            m_workers.emplace_back([this, &context] { work(context); });
+        }
+    }
+    void wait(const Job& job) {
+        std::unique_lock lock(m_mutex);
+        m_awaited = &job;
+        m_finished.wait(lock, [&] { return job.done; });
+        m_awaited = nullptr;
+    }
+    // The jobs not yet begun are done without being run.
+    void cancel() { m_cancelled.store(true, std::memory_order_relaxed); }
+    // Ends the workers once the queue is empty.
+    void stop() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_work.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+        m_workers.clear();
+    }
+    // The workers' contexts; to be read once the pool has stopped.
+    std::vector<std::unique_ptr<Context>>& contexts() { return m_contexts; }
+
+private:
+    void work(Context& context) {
+        for (;;) {
+            Job* job = nullptr;
+            {
+                std::unique_lock lock(m_mutex);
+                m_work.wait(lock, [&] { return !m_queue.empty() || m_stopping; });
+                if (m_queue.empty())
+                    return;
+                job = m_queue.front();
+                m_queue.pop_front();
+            }
+            if (!m_cancelled.load(std::memory_order_relaxed))
+                m_run(*job, context);
+            bool awaited = false;
+            {
+                const std::lock_guard lock(m_mutex);
+                job->done = true;
+                awaited = job == m_awaited;
+            }
+            // The calling thread sleeps for one job only: any other is collected in its turn.
+            if (awaited)
+                m_finished.notify_one();
+        }
+    }
+
+    unsigned m_most;
+    std::function<void(Job&, Context&)> m_run;
+    std::function<std::unique_ptr<Context>()> m_prepare;
+    std::vector<std::unique_ptr<Context>> m_contexts;
+    std::mutex m_mutex;
+    std::condition_variable m_work;      // a job is queued, or the workers are to stop
+    std::condition_variable m_finished;  // a worker finished the awaited job
+    const Job* m_awaited = nullptr;      // the job the calling thread waits for
+    std::deque<Job*> m_queue;            // jobs queued and not yet taken
+    bool m_stopping = false;
+    std::atomic<bool> m_cancelled{false};
+    std::vector<std::thread> m_workers;
+};
+
+unsigned threadCount(unsigned threads) {
+    return std::max(1u, threads != 0 ? threads : std::thread::hardware_concurrency());
+}
+
+// A calculator with a calendar and a snapshot of its own, for one thread.
+struct OwnCalculator {
+    std::unique_ptr<nvCalendar> calendar;
+    std::unique_ptr<HolidayFileSnapshot> snapshot;
+    std::unique_ptr<BatchCalculator> calculator;
+
+    OwnCalculator(std::unique_ptr<nvCalendar> c, int countRule, bool skipHolidays)
+        : calendar(std::move(c)),
+          snapshot(std::make_unique<HolidayFileSnapshot>(*calendar)),
+          calculator(std::make_unique<BatchCalculator>(countRule, skipHolidays, *calendar)) {}
+};
+
+// Lines of a batch in memory that one worker calculates: the table lines of its data lines, the
+// messages to show, and the page's fields as its lines leave them.
+struct LineSlice {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::vector<std::string> table;  // per line; empty for a line that is no data
+    std::vector<bool> data;
+    std::vector<std::pair<std::size_t, BatchMessage>> messages;
+    CalculatorFields fields;
+    bool dataSeen = false;   // Date1, Count and Date2 are a data line's
+    bool modeSet = false;    // CalcMode is a line's
+    bool resultSet = false;  // Result is a line's
+    bool done = false;       // guarded by the pool's lock
+};
+
+// Below this many lines the batch in memory stays on the calling thread: starting workers and
+// their calendars would cost more than they save.
+constexpr std::size_t kPooledLines = 8 * BatchProgressLines;
+
+}  // namespace
+
+// The calculator's own steps, for the runs of this file.
+class BatchWork {
+public:
+    using Answer = BatchCalculator::Answer;
+    static Answer calculate(BatchCalculator& calculator, const BatchCase& fields,
+                            BatchMessage& message) {
+        return calculator.calculate(fields, message);
+    }
+    static void leaveFields(const Answer& a, const BatchMessage& message,
+                            CalculatorFields& fields) {
+        BatchCalculator::leaveFields(a, message, fields);
+    }
+};
+
+namespace {
+
+void calculateSlice(BatchCalculator& calculator, LineSlice& slice, const Lines& lines) {
+    const std::size_t count = slice.end - slice.begin;
+    slice.table.assign(count, std::string());
+    slice.data.assign(count, false);
+    slice.messages.clear();
+    slice.dataSeen = slice.modeSet = slice.resultSet = false;
+    for (std::size_t i = slice.begin; i < slice.end; ++i) {
+        if (!IsBatchDataLine(lines[i]))
+            continue;
+        BatchMessage message;
+        const LineFields split = splitDataLine(lines[i]);
+        const BatchWork::Answer a = BatchWork::calculate(calculator, split.fields, message);
+        appendTableLine(split, a, slice.table[i - slice.begin]);
+        slice.data[i - slice.begin] = true;
+        BatchWork::leaveFields(a, message, slice.fields);
+        slice.dataSeen = true;
+        slice.modeSet = slice.modeSet || a.mode >= 0;
+        slice.resultSet = slice.resultSet || a.calculated;
+        if (!message.empty())
+            slice.messages.emplace_back(i, std::move(message));
+    }
+}
+
+void showMessage(CalculatorHost& host, const BatchMessage& message) {
+    if (!message.text.empty())
+        host.ShowError(message.text);
+    else if (message.fileError)
+        host.ShowFileError(*message.fileError);
+}
+
+// The slices of lines that workers calculate, taken into the lines in order: their table lines,
+// messages and fields, with `progress` asked before each slice but the first.
+bool processPooled(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
+                   CalculatorHost& host, const BatchProgress& progress, unsigned threads) {
+    std::vector<LineSlice> slices((lines.size() + BatchProgressLines - 1) / BatchProgressLines);
+    for (std::size_t k = 0; k < slices.size(); ++k) {
+        slices[k].begin = k * BatchProgressLines;
+        slices[k].end = std::min(lines.size(), slices[k].begin + BatchProgressLines);
+    }
+    std::vector<YearSpan> years;
+    {
+        BatchPool<LineSlice, OwnCalculator> pool(
+            static_cast<unsigned>(std::min<std::size_t>(threads, slices.size())),
+            [&](LineSlice& slice, OwnCalculator& own) {
+                calculateSlice(*own.calculator, slice, lines);
+            },
+            [&] {
+                return std::make_unique<OwnCalculator>(calendar.WalkingCopy(), fields.CountRule,
+                                                       fields.SkipHolidays);
+            });
+        const std::size_t most = std::size_t{3} * std::min<std::size_t>(threads, slices.size());
+        std::size_t queued = 0;
+        for (std::size_t k = 0; k < slices.size(); ++k) {
+            for (; queued < slices.size() && queued < k + most; ++queued)
+                pool.queue(slices[queued], queued - k + 1);
+            if (progress && k > 0 && !progress(slices[k].begin, lines.size())) {
+                pool.cancel();
+                return false;
+            }
+            LineSlice& slice = slices[k];
+            pool.wait(slice);
+            for (std::size_t i = slice.begin; i < slice.end; ++i) {
+                if (slice.data[i - slice.begin])
+                    lines[i].swap(slice.table[i - slice.begin]);
+            }
+            for (const auto& [line, message] : slice.messages)
+                showMessage(host, message);
+            if (slice.dataSeen) {
+                fields.Date1 = std::move(slice.fields.Date1);
+                fields.Count = std::move(slice.fields.Count);
+                fields.Date2 = std::move(slice.fields.Date2);
+            }
+            if (slice.modeSet)
+                fields.CalcMode = slice.fields.CalcMode;
+            if (slice.resultSet)
+                fields.Result = std::move(slice.fields.Result);
+            slice = LineSlice{};
+        }
+        pool.stop();
+        for (const std::unique_ptr<OwnCalculator>& own : pool.contexts()) {
+            const std::vector<YearSpan>& met = own->calendar->YearsWithoutHolidays();
+            years.insert(years.end(), met.begin(), met.end());
+        }
+    }
+    const std::vector<YearSpan>& met = calendar.YearsWithoutHolidays();
+    years.insert(years.end(), met.begin(), met.end());
+    if (fields.SkipHolidays && !years.empty())
+        host.ShowNotice(NoHolidaysNotice(years));
+    return true;
+}
+
+}  // namespace
+
 bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
-                       CalculatorHost& host, const BatchProgress& progress) {
+                       CalculatorHost& host, const BatchProgress& progress, unsigned threads) {
     if (lines.empty())
         return true;
     if (!IsBatchFrameLine(lines.front())) {
@@ -399,29 +748,32 @@ bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calen
     // One batch is one command of the clerk: its lines see the year files as they were when the
     // batch first needed each of them, checked on disk once rather than at every walk.
     const HolidayFileSnapshot files(calendar);
-    BatchCalculator calculator(fields.CountRule, fields.SkipHolidays, calendar);
     fields.CalcMode = FindDate2;
-    std::string table;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (progress && i % BatchProgressLines == 0 && i > 0 && !progress(i, lines.size()))
+    threads = threadCount(threads);
+    if (threads > 1 && lines.size() >= kPooledLines) {
+        if (!processPooled(lines, fields, calendar, host, progress, threads))
             return false;
-        std::string& line = lines[i];
-        if (!IsBatchDataLine(line))
-            continue;
-        BatchMessage message;
-        const LineFields split = splitDataLine(line);
-        const BatchCalculator::Answer a = calculator.calculate(split.fields, message);
-        table.clear();
-        appendTableLine(split, a, table);
-        if (!message.text.empty())
-            host.ShowError(message.text);
-        else if (message.fileError)
-            host.ShowFileError(*message.fileError);
-        calculator.leaveFields(a, message, fields);
-        line.swap(table);
+    } else {
+        BatchCalculator calculator(fields.CountRule, fields.SkipHolidays, calendar);
+        std::string table;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (progress && i % BatchProgressLines == 0 && i > 0 && !progress(i, lines.size()))
+                return false;
+            std::string& line = lines[i];
+            if (!IsBatchDataLine(line))
+                continue;
+            BatchMessage message;
+            const LineFields split = splitDataLine(line);
+            const BatchWork::Answer a = BatchWork::calculate(calculator, split.fields, message);
+            table.clear();
+            appendTableLine(split, a, table);
+            showMessage(host, message);
+            BatchWork::leaveFields(a, message, fields);
+            line.swap(table);
+        }
+        // Once for the whole batch: the snapshot's round spans every line.
+        ReportYearsWithoutHolidays(fields, calendar, host);
     }
-    // Once for the whole batch: the snapshot's round spans every line.
-    ReportYearsWithoutHolidays(fields, calendar, host);
     if (!IsBatchFrameLine(lines.back()))
         lines.emplace_back(BatchClosingLine());
     return true;
@@ -429,80 +781,216 @@ bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calen
 
 namespace {
 
-// One thread's share of a block: its lines' table bytes and the messages of its failing lines.
-struct BatchPart {
-    std::string table;
-    std::uint64_t lines = 0;
-    struct Failure {
-        std::uint64_t lineNumber;
-        BatchMessage message;
-    };
-    std::vector<Failure> failures;
+// Bytes written through a pointer at the end of a growing buffer, without the zero-filling of
+// a string's resize.
+class TableBytes {
+public:
+    // Room for `count` more bytes at the end; `commit` then says where the written ones end.
+    char* room(std::size_t count) {
+        if (m_capacity - m_size < count)
+            grow(count);
+        return m_data.get() + m_size;
+    }
+    void commit(const char* end) { m_size = static_cast<std::size_t>(end - m_data.get()); }
+    void append(std::string_view bytes) { commit(put(room(bytes.size()), bytes)); }
+    void clear() { m_size = 0; }
+    std::string_view view() const { return {m_data.get(), m_size}; }
+
+private:
+    void grow(std::size_t count) {
+        const std::size_t capacity = std::max({2 * m_capacity, m_size + count, kMinimum});
+        std::unique_ptr<char[]> data = std::make_unique_for_overwrite<char[]>(capacity);
+        if (m_size > 0)
+            std::memcpy(data.get(), m_data.get(), m_size);
+        m_data = std::move(data);
+        m_capacity = capacity;
+    }
+    static constexpr std::size_t kMinimum = std::size_t{1} << 16;
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
 };
 
-// A run over one file: the block's lines are shared out between the threads, each with its
-// own calendar and calculator, and their parts are written in order.
+// A failing line of a block, numbered from 1 within the block, and what its calculation said.
+struct BatchFailure {
+    std::uint64_t lineNumber;
+    BatchMessage message;
+};
+
+// A block of the file on its way through the run: read, calculated, written.
+struct BatchChunk {
+    std::string buffer;  // what the block was read into
+    std::string_view bytes;
+    bool fileStart = false;  // the file's first line is here and takes the byte order mark
+    TableBytes table;
+    std::uint64_t lines = 0;
+    std::vector<BatchFailure> failures;
+    bool done = false;  // calculated; guarded by the pool's lock
+};
+
+// Where the line that starts at `at` ends (at its CR or LF, or the end of the bytes), and
+// where the next one starts.
+std::size_t lineEnd(std::string_view bytes, std::size_t at) {
+    while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n')
+        ++at;
+    return at;
+}
+std::size_t nextLineStart(std::string_view bytes, std::size_t at) {
+    if (at < bytes.size() && bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n')
+        ++at;
+    return std::min(at + 1, bytes.size());
+}
+// The last line of bytes that are not empty: a final line end ends it.
+std::string_view lastLine(std::string_view bytes) {
+    if (bytes.ends_with("\r\n"))
+        bytes.remove_suffix(2);
+    else if (bytes.back() == '\r' || bytes.back() == '\n')
+        bytes.remove_suffix(1);
+    const std::size_t end = bytes.find_last_of("\r\n");
+    return end == std::string_view::npos ? bytes : bytes.substr(end + 1);
+}
+
+// A run over one file. The calling thread reads the file in blocks and writes their tables in
+// the file's order; with more than one thread, a pool of workers, each with its own calendar
+// and calculator, calculates the blocks meanwhile, any worker taking the next block to do.
 class BatchRun {
 public:
     BatchRun(const BatchRunOptions& options, const BatchRunSinks& sinks)
-        : m_options(options), m_sinks(sinks) {
-        m_threads = options.threads != 0 ? options.threads : std::thread::hardware_concurrency();
-        m_threads = std::max(1u, m_threads);
+        : m_options(options), m_sinks(sinks), m_threads(threadCount(options.threads)) {}
+    BatchRun(const BatchRun&) = delete;
+    BatchRun& operator=(const BatchRun&) = delete;
+
+    void run(int fd) {
+        LineBlockReader reader(fd, m_options.blockBytes);
+        bool written = m_threads == 1 ? runAlone(reader) : runPooled(reader);
+        if (written && !m_result.readError)
+            written = finish();
+        m_result.writeFailed = !written;
     }
 
-    // False when the table could not be written.
-    bool block(std::string_view bytes) {
-        if (!m_started)
-            bytes = start(bytes);
-        if (bytes.empty())
-            return true;
-        if (m_result.lines == 0 && !IsBatchFrameLine(bytes.substr(0, lineEnd(bytes, 0)))) {
-            std::string heading;
-            for (const std::string_view line : BatchHeading())
-                appendLine(heading, line);
-            if (!m_sinks.write(heading))
-                return false;
-        }
-        m_lastIsFrame = IsBatchFrameLine(lastLine(bytes));
+    BatchRunResult& result() { return m_result; }
 
-        // Each thread takes a share of the bytes, cut at line ends, and splits it itself.
-        const std::size_t parts =
-            bytes.size() >= kParallelBytes ? std::max(1u, m_threads) : std::size_t{1};
-        if (m_parts.size() < parts)
-            m_parts.resize(parts);
-        std::vector<std::string_view> shares(parts);
-        std::size_t begin = 0;
-        for (std::size_t part = 0; part < parts; ++part) {
-            std::size_t end = part + 1 == parts ? bytes.size() : bytes.size() / parts * (part + 1);
-            end = std::max(end, begin);
-            if (end < bytes.size())
-                end = nextLineStart(bytes, end);
-            shares[part] = bytes.substr(begin, end - begin);
-            begin = end;
+    // The years some line met with no holidays set, from every calendar's round.
+    std::vector<YearSpan> yearsWithoutHolidays() const {
+        std::vector<YearSpan> years;
+        if (!m_options.skipHolidays)
+            return years;
+        for (const std::unique_ptr<OwnCalculator>& own : m_own) {
+            const std::vector<YearSpan>& met = own->calendar->YearsWithoutHolidays();
+            years.insert(years.end(), met.begin(), met.end());
         }
-        const auto run = [&](std::size_t part) { calculate(part, shares[part]); };
-        if (parts == 1) {
-            run(0);
-        } else {
-            prepareCalculators(parts);
-            std::vector<std::thread> threads;
-            threads.reserve(parts - 1);
-            for (std::size_t part = 1; part < parts; ++part)
-                threads.emplace_back(run, part);
-            run(0);
-            for (std::thread& thread : threads)
-                thread.join();
-        }
-        for (std::size_t part = 0; part < parts; ++part) {
-            BatchPart& p = m_parts[part];
-            for (const BatchPart::Failure& failure : p.failures)
-                m_sinks.message(m_result.lines + failure.lineNumber, failure.message);
-            m_result.failedLines += p.failures.size();
-            m_result.lines += p.lines;
-            if (!m_sinks.write(p.table))
+        return years;
+    }
+
+private:
+    // One block after another on this thread.
+    bool runAlone(LineBlockReader& reader) {
+        BatchChunk chunk;
+        for (;;) {
+            bool written = true;
+            if (!read(reader, chunk, written))
+                return written;
+            if (m_own.empty())
+                m_own.push_back(std::make_unique<OwnCalculator>(
+                    m_sinks.calendar(), m_options.countRule, m_options.skipHolidays));
+            calculate(*m_own.front()->calculator, chunk);
+            if (!emit(chunk))
                 return false;
         }
-        return true;
+    }
+
+    // The workers calculate the blocks in flight while this thread reads ahead and writes the
+    // finished blocks in order. After a read error the blocks already read are still written,
+    // as they would be one by one; after a failed write the rest is not calculated.
+    bool runPooled(LineBlockReader& reader) {
+        BatchPool<BatchChunk, OwnCalculator> pool(
+            m_threads,
+            [&](BatchChunk& chunk, OwnCalculator& own) { calculate(*own.calculator, chunk); },
+            [&] {
+                return std::make_unique<OwnCalculator>(m_sinks.calendar(), m_options.countRule,
+                                                       m_options.skipHolidays);
+            });
+        const std::size_t most = std::max<std::size_t>(4, std::size_t{3} * m_threads);
+        std::vector<std::unique_ptr<BatchChunk>> chunks;
+        std::vector<BatchChunk*> spare;
+        std::deque<BatchChunk*> inFlight;  // in the file's order
+        bool reading = true;
+        bool written = true;
+        while (reading || !inFlight.empty()) {
+            while (reading && inFlight.size() < most) {
+                if (spare.empty()) {
+                    chunks.push_back(std::make_unique<BatchChunk>());
+                    spare.push_back(chunks.back().get());
+                }
+                BatchChunk* chunk = spare.back();
+                if (!read(reader, *chunk, written)) {
+                    reading = false;
+                    break;
+                }
+                spare.pop_back();
+                inFlight.push_back(chunk);
+                pool.queue(*chunk, inFlight.size());
+            }
+            if (inFlight.empty())
+                break;
+            BatchChunk* chunk = inFlight.front();
+            inFlight.pop_front();
+            pool.wait(*chunk);
+            if (written && !emit(*chunk)) {
+                written = false;
+                reading = false;
+                pool.cancel();
+            }
+            spare.push_back(chunk);
+        }
+        pool.stop();
+        for (std::unique_ptr<OwnCalculator>& own : pool.contexts())
+            m_own.push_back(std::move(own));
+        return written;
+    }
+
+    // Reads the next block into the chunk: false at the end of the file, after a read error
+    // (kept in the result), and when the heading could not be written (`written` false).
+    bool read(LineBlockReader& reader, BatchChunk& chunk, bool& written) {
+        for (;;) {
+            const LineBlockReader::Block block = reader.Next(chunk.buffer);
+            if (block.error)
+                m_result.readError = block.error;
+            if (block.error || block.bytes.empty())
+                return false;
+            std::string_view bytes = block.bytes;
+            if (!m_started)
+                bytes = start(bytes);
+            if (bytes.empty())
+                continue;
+            if (!m_headed) {
+                m_headed = true;
+                if (!IsBatchFrameLine(bytes.substr(0, lineEnd(bytes, 0)))) {
+                    std::string heading;
+                    for (const std::string_view line : BatchHeading())
+                        appendLine(heading, line);
+                    if (!m_sinks.write(heading)) {
+                        written = false;
+                        return false;
+                    }
+                }
+            }
+            m_lastIsFrame = IsBatchFrameLine(lastLine(bytes));
+            chunk.bytes = bytes;
+            chunk.fileStart = m_pendingMark;
+            m_pendingMark = false;
+            chunk.done = false;
+            return true;
+        }
+    }
+
+    // The messages of a calculated block's failing lines, then its table.
+    bool emit(const BatchChunk& chunk) {
+        for (const BatchFailure& failure : chunk.failures)
+            m_sinks.message(m_result.lines + failure.lineNumber, failure.message);
+        m_result.failedLines += chunk.failures.size();
+        m_result.lines += chunk.lines;
+        return m_sinks.write(chunk.table.view());
     }
 
     // The closing line, once the file has ended.
@@ -514,21 +1002,6 @@ public:
         return m_sinks.write(closing);
     }
 
-    BatchRunResult& result() { return m_result; }
-
-    // The years some line met with no holidays set, from every thread's round.
-    std::vector<YearSpan> yearsWithoutHolidays() const {
-        std::vector<YearSpan> years;
-        if (!m_options.skipHolidays)
-            return years;
-        for (const std::unique_ptr<nvCalendar>& calendar : m_calendars) {
-            const std::vector<YearSpan>& met = calendar->YearsWithoutHolidays();
-            years.insert(years.end(), met.begin(), met.end());
-        }
-        return years;
-    }
-
-private:
     // The first bytes of the file: a UTF-8 byte order mark decides the encoding and is written
     // back in front of a UTF-8 table.
     std::string_view start(std::string_view bytes) {
@@ -556,13 +1029,13 @@ private:
     }
 
     // A line of the file that is no data, in the table's encoding.
-    void appendOther(std::string& out, std::string_view bytes) const {
+    void appendOther(TableBytes& out, std::string_view bytes) const {
         if (m_utf8In == m_utf8Out)
-            out += bytes;
+            out.append(bytes);
         else if (m_utf8In)
-            out += Cp1251FromUtf8(bytes);
+            out.append(Cp1251FromUtf8(bytes));
         else
-            out += Utf8FromCp1251(bytes);
+            out.append(Utf8FromCp1251(bytes));
     }
 
     // A frame line, with its line end.
@@ -575,92 +1048,72 @@ private:
         out += kLineEnd;
     }
 
-    void prepareCalculators(std::size_t count) {
-        while (m_calendars.size() < count) {
-            m_calendars.push_back(m_sinks.calendar());
-            m_snapshots.push_back(std::make_unique<HolidayFileSnapshot>(*m_calendars.back()));
-            m_calculators.push_back(std::make_unique<BatchCalculator>(
-                m_options.countRule, m_options.skipHolidays, *m_calendars.back()));
-        }
-    }
-
-    // One share of a block; its failures are numbered from 1 within the share.
-    void calculate(std::size_t part, std::string_view bytes) {
-        if (part == 0)
-            prepareCalculators(1);
-        BatchPart& p = m_parts[part];
-        p.table.clear();
-        p.failures.clear();
-        p.lines = 0;
-        BatchCalculator& calculator = *m_calculators[part];
-        std::string converted;
+    // A block's lines into its table; its failures are numbered from 1 within the block.
+    void calculate(BatchCalculator& calculator, BatchChunk& chunk) const {
+        chunk.table.clear();
+        chunk.failures.clear();
+        chunk.lines = 0;
+        const std::string_view bytes = chunk.bytes;
+        const bool converted = m_utf8In || m_utf8Out;
+        std::string text;
         std::string line;
-        for (std::size_t at = 0; at < bytes.size(); at = nextLineStart(bytes, at)) {
-            const std::string_view text = bytes.substr(at, lineEnd(bytes, at) - at);
-            ++p.lines;
-            if (part == 0 && at == 0 && m_pendingMark) {  // the file's first line
-                p.table += Utf8ByteOrderMark;
-                m_pendingMark = false;
-            }
-            if (!IsBatchDataLine(text)) {
-                appendOther(p.table, text);
-                p.table += kLineEnd;
-                continue;
-            }
-            BatchMessage message;
-            bool ok = false;
-            if (m_utf8In || m_utf8Out) {
-                if (m_utf8In)
-                    converted = Cp1251FromUtf8(text);
-                line.clear();
-                ok = calculator.AppendDataLine(m_utf8In ? std::string_view(converted) : text, line,
-                                               message);
-                appendWritten(p.table, line);
+        std::string written;
+        // Empty again after each failing line has taken its message.
+        BatchMessage message;
+        for (std::size_t at = 0; at < bytes.size();) {
+            ++chunk.lines;
+            if (chunk.fileStart && at == 0)
+                chunk.table.append(Utf8ByteOrderMark);
+            // A data line's first character other than a blank is a digit.
+            std::size_t first = at;
+            while (first < bytes.size() && bytes[first] == Blank)
+                ++first;
+            std::size_t end;
+            bool ok = true;
+            if (first == bytes.size() || !IsDigit(bytes[first])) {
+                end = lineEnd(bytes, first);
+                appendOther(chunk.table, bytes.substr(at, end - at));
+                chunk.table.append(kLineEnd);
+            } else if (!converted) {
+                LineFields split;
+                end = splitFields<true>(bytes, first, split);
+                const BatchWork::Answer a = BatchWork::calculate(calculator, split.fields, message);
+                char* out = chunk.table.room(tableLineBound(split) + kLineEnd.size());
+                out = putTableLine(out, split, a);
+                chunk.table.commit(put(out, kLineEnd));
+                ok = !a.unclassified && message.empty();
             } else {
-                ok = calculator.AppendDataLine(text, p.table, message);
+                end = lineEnd(bytes, first);
+                const std::string_view original = bytes.substr(at, end - at);
+                if (m_utf8In)
+                    text = Cp1251FromUtf8(original);
+                line.clear();
+                ok = calculator.AppendDataLine(m_utf8In ? std::string_view(text) : original, line,
+                                               message);
+                written.clear();
+                appendWritten(written, line);
+                written += kLineEnd;
+                chunk.table.append(written);
             }
-            p.table += kLineEnd;
-            if (!ok)
-                p.failures.push_back({p.lines, std::move(message)});
+            if (!ok) {
+                chunk.failures.push_back({chunk.lines, std::move(message)});
+                message = BatchMessage{};
+            }
+            at = nextLineStart(bytes, end);
         }
-    }
-
-    // Where the line that starts at `at` ends (at its CR or LF, or the end of the bytes), and
-    // where the next one starts.
-    static std::size_t lineEnd(std::string_view bytes, std::size_t at) {
-        while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n')
-            ++at;
-        return at;
-    }
-    static std::size_t nextLineStart(std::string_view bytes, std::size_t at) {
-        at = lineEnd(bytes, at);
-        if (at < bytes.size() && bytes[at] == '\r' && at + 1 < bytes.size() &&
-            bytes[at + 1] == '\n')
-            ++at;
-        return std::min(at + 1, bytes.size());
-    }
-    // The last line of bytes that are not empty: a final line end ends it.
-    static std::string_view lastLine(std::string_view bytes) {
-        if (bytes.ends_with("\r\n"))
-            bytes.remove_suffix(2);
-        else if (bytes.back() == '\r' || bytes.back() == '\n')
-            bytes.remove_suffix(1);
-        const std::size_t end = bytes.find_last_of("\r\n");
-        return end == std::string_view::npos ? bytes : bytes.substr(end + 1);
     }
 
     const BatchRunOptions& m_options;
     const BatchRunSinks& m_sinks;
-    unsigned m_threads = 1;
+    unsigned m_threads;
     bool m_started = false;
+    bool m_headed = false;
     bool m_utf8In = false;
     bool m_utf8Out = false;
     bool m_pendingMark = false;
     bool m_lastIsFrame = false;
-    std::vector<BatchPart> m_parts;
-    std::vector<std::unique_ptr<nvCalendar>> m_calendars;
-    std::vector<std::unique_ptr<HolidayFileSnapshot>> m_snapshots;
-    std::vector<std::unique_ptr<BatchCalculator>> m_calculators;
+    // Every thread's calculator, kept for the years their calendars met without holidays.
+    std::vector<std::unique_ptr<OwnCalculator>> m_own;
     BatchRunResult m_result;
 };
 
@@ -668,17 +1121,8 @@ private:
 
 BatchRunResult RunBatch(int fd, const BatchRunOptions& options, const BatchRunSinks& sinks) {
     BatchRun run(options, sinks);
-    bool written = true;
-    const std::optional<int> readError =
-        ReadLineBlocks(fd, options.blockBytes, [&](std::string_view bytes) {
-            written = run.block(bytes);
-            return written;
-        });
+    run.run(fd);
     BatchRunResult& result = run.result();
-    result.readError = readError;
-    if (!readError && written)
-        written = run.finish();
-    result.writeFailed = !written;
     result.yearsWithoutHolidays = run.yearsWithoutHolidays();
     return std::move(result);
 }

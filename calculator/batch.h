@@ -10,9 +10,9 @@
 //
 // Each field is read once, straight into the values the calculation takes, and each table line
 // is written straight into one output buffer. A file is calculated as a stream of blocks, so
-// its size does not matter to memory, and large blocks are split over several threads, each
-// with its own holiday calendar; the table and the messages come out in the file's order,
-// the same whatever the number of threads.
+// its size does not matter to memory: one thread reads them and writes their tables while a
+// pool of threads, each with its own holiday calendar, calculates them. The table and the
+// messages come out in the file's order, the same whatever the number of threads.
 #pragma once
 
 #include "holidays/counting_walks.h"
@@ -31,6 +31,7 @@ namespace trimelan {
 
 class nvCalendar;
 class CalculatorHost;
+class BatchWork;
 struct CalculatorFields;
 
 // The three heading lines and the closing line of the table, code page 1251.
@@ -98,8 +99,7 @@ private:
     bool m_skipHolidays;
     nvCalendar& m_calendar;
 
-    friend bool ProcessBatchLines(Lines&, CalculatorFields&, nvCalendar&, CalculatorHost&,
-                                  const BatchProgress&);
+    friend class BatchWork;
 };
 
 // The batch over lines in memory, as the window runs it: the lines become the table. The
@@ -108,9 +108,12 @@ private:
 // Afterwards the fields hold the last data line's case and the last calculated mode, as if the
 // page had calculated each line in turn. The whole batch is one HolidayFileSnapshot. False when
 // `progress` stopped it: the lines are then a table only in part. Years met without any
-// holidays set give one notice at the end (see ReportYearsWithoutHolidays).
+// holidays set give one notice at the end (see ReportYearsWithoutHolidays). Many lines are
+// calculated by up to `threads` workers (0: one per core), each with a WalkingCopy of the
+// calendar, and taken in order on the calling thread, which alone asks the host and `progress`.
 bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
-                       CalculatorHost& host, const BatchProgress& progress = {});
+                       CalculatorHost& host, const BatchProgress& progress = {},
+                       unsigned threads = 0);
 
 // The encodings of a batch file and of its table; the core's texts are code page 1251.
 enum class BatchText { Cp1251, Utf8 };
@@ -126,8 +129,9 @@ struct BatchRunOptions {
     // The table's encoding; without one, the file's. A character that it lacks becomes "?" in
     // the lines the batch writes; other lines keep their bytes when the two encodings agree.
     std::optional<BatchText> output;
-    // The bytes read at once; a block with many lines is shared out between the threads.
-    std::size_t blockBytes = std::size_t{4} << 20;
+    // The bytes read at once: the blocks are what the threads share out, small enough to keep
+    // them all busy to the end of a file and few enough in flight to keep memory small.
+    std::size_t blockBytes = std::size_t{128} << 10;
 };
 
 // Where the run puts its results, in the file's order. `write` takes the next bytes of the

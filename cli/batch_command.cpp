@@ -138,13 +138,14 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
     // a file that fails to read halfway leaves no part of a table anywhere.
     std::optional<AtomicFileWriter> file;
     OutputSpool spool;
+    bool straight = false;
     std::optional<FileError> writeError;
     if (!toStdout) {
         file.emplace(output);
         writeError = file->Open();
     } else {
         std::fflush(stdout);
-        spool.WriteStraightTo(STDOUT_FILENO);  // a file that stdout was sent to
+        straight = spool.WriteStraightTo(STDOUT_FILENO);  // a file that stdout was sent to
     }
     BatchRunSinks sinks;
     // The table for the PDF is kept as it is written.
@@ -183,18 +184,24 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
         StderrHost().ShowNotice(NoHolidaysNotice(result.yearsWithoutHolidays));
     if (file && !writeError)
         writeError = file->Commit();
+    // A table that failed to be written whole leaves nothing on stdout either: one written
+    // straight into a file is cut off again.
     if (writeError) {
+        spool.Discard();
         if (file)
             PrintFileError(*writeError, FileAction::Write);
         else
-            PrintError("не удалось придержать таблицу во временном файле: " +
+            PrintError((straight ? "не удалось записать в стандартный вывод: "
+                                 : "не удалось придержать таблицу во временном файле: ") +
                        Utf8FromCp1251(FileErrorReason(*writeError)));
         return ExitFileError;
     }
     if (pdf && !WriteTablePdf(context, *pdf, "Расчёт по файлу «" + path + "»", SplitLines(printed),
                               BatchHeading().size(),
-                              options.output.value_or(result.input) == BatchText::Utf8))
+                              options.output.value_or(result.input) == BatchText::Utf8)) {
+        spool.Discard();
         return ExitFileError;
+    }
     if (toStdout && (spool.CopyTo(STDOUT_FILENO) || std::fflush(stdout) != 0)) {
         PrintError("не удалось записать в стандартный вывод");
         return ExitFileError;

@@ -65,8 +65,9 @@ std::vector<std::string> DocumentsModulePlaces(const std::string& programDir,
     return {dir + name, dir + TRIMELAN_DOCUMENTS_FROM_PROGRAM + '/' + name};
 }
 
-std::variant<std::unique_ptr<DocumentsModule>, std::string> DocumentsModule::Load(
-    const std::string& programDir, std::string_view moduleName) {
+std::variant<void*, std::string> LoadModuleSymbol(const std::string& programDir,
+                                                  std::string_view moduleName, const char* symbol,
+                                                  const std::function<bool(void*)>& accept) {
     const std::vector<std::string> places = DocumentsModulePlaces(programDir, moduleName);
     std::string reasons;
     for (const std::string& place : places) {
@@ -76,17 +77,27 @@ std::variant<std::unique_ptr<DocumentsModule>, std::string> DocumentsModule::Loa
             reasons += "\n  " + (reason ? std::string(reason) : place);
             continue;
         }
-        const auto entry = reinterpret_cast<trimelan_documents_entry_fn>(
-            ::dlsym(handle, TRIMELAN_DOCUMENTS_ENTRY));
-        const trimelan_documents* table = entry ? entry() : nullptr;
         // The module is never unloaded: Qt, once started in it, keeps code of its own running
         // until the program exits.
-        if (table && table->abi == TRIMELAN_DOCUMENTS_ABI)
-            return std::unique_ptr<DocumentsModule>(new DocumentsModule(table));
+        if (void* address = ::dlsym(handle, symbol); address && (!accept || accept(address)))
+            return address;
         ::dlclose(handle);
         reasons += "\n  " + place + ": модуль другой версии";
     }
     return "модуль " + std::string(moduleName) + " не загружен:" + reasons;
+}
+
+std::variant<std::unique_ptr<DocumentsModule>, std::string> DocumentsModule::Load(
+    const std::string& programDir, std::string_view moduleName) {
+    const trimelan_documents* table = nullptr;
+    auto loaded =
+        LoadModuleSymbol(programDir, moduleName, TRIMELAN_DOCUMENTS_ENTRY, [&](void* entry) {
+            table = reinterpret_cast<trimelan_documents_entry_fn>(entry)();
+            return table && table->abi == TRIMELAN_DOCUMENTS_ABI;
+        });
+    if (std::string* reason = std::get_if<std::string>(&loaded))
+        return std::move(*reason);
+    return std::unique_ptr<DocumentsModule>(new DocumentsModule(table));
 }
 
 std::variant<const DocumentsModule*, std::string> LoadedModule(const std::string& programDir,

@@ -29,6 +29,12 @@ inline constexpr std::string_view PrintModuleName = "libtrimelan-print.so";
 std::vector<std::string> DocumentsModulePlaces(const std::string& programDir,
                                                std::string_view moduleName);
 
+// The address of `symbol` in the module of the first place that has it and for which `accept`
+// (when given) says yes; the reason (UTF-8) when none does. An accepted module stays loaded.
+std::variant<void*, std::string> LoadModuleSymbol(const std::string& programDir,
+                                                  std::string_view moduleName, const char* symbol,
+                                                  const std::function<bool(void*)>& accept = {});
+
 class DocumentsModule {
 public:
     // The module of the first place that has one; the reason (UTF-8) when none can be loaded.

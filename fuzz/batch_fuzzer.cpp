@@ -5,6 +5,8 @@
 // (A found Date1 or N, a failure that copied a date, and a line with missing fields become a
 // different case when read back, and are calculated anew.) A data line of at most four fields
 // gives the table line and the messages of the reference calculation, the calculator page's own.
+// The same bytes streamed as a file, in small blocks on one thread and on three, give the table
+// of the lines in memory and the same messages on both.
 //
 // Input: a byte of page state (counting rule -1..3, bit 3 skips holidays), then the file's
 // bytes. The holiday calendar reads a few year files, the edge years among them.
@@ -19,6 +21,8 @@
 #include "toolkit/numbers.h"
 #include "toolkit/str.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -111,6 +115,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   ours.fileErrors.size() == reference.fileErrors.size(),
               "a line gives the page's messages");
     }
+
+    // The file streamed in blocks, on one thread and on several: the same table as in memory,
+    // and the same messages on every thread count.
+    const int fd = ::memfd_create("batch", MFD_CLOEXEC);
+    Check(fd >= 0, "a file for the stream");
+    Check(::write(fd, data + 1, size - 1) == static_cast<ssize_t>(size - 1), "the file is written");
+    std::vector<std::string> streamed;
+    for (const unsigned threads : {1u, 3u}) {
+        Check(::lseek(fd, 0, SEEK_SET) == 0, "the file is read from its start");
+        BatchRunOptions options;
+        options.countRule = fields.CountRule;
+        options.skipHolidays = fields.SkipHolidays;
+        options.threads = threads;
+        options.input = options.output = BatchText::Cp1251;
+        options.blockBytes = 1 + data[0] % 64;
+        std::string bytes;
+        std::string messages;
+        BatchRunSinks sinks;
+        sinks.write = [&](std::string_view b) {
+            bytes += b;
+            return true;
+        };
+        sinks.message = [&](std::uint64_t line, const BatchMessage& message) {
+            messages += std::to_string(line) + ":" + message.text + "\n";
+        };
+        sinks.calendar = [] {
+            auto c = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
+            c->setHolidayNameDirDays(fuzz_support::PrivateDir());
+            return c;
+        };
+        const BatchRunResult result = RunBatch(fd, options, sinks);
+        Check(!result.readError && !result.writeFailed, "the stream runs to its end");
+        Check(bytes == JoinLines(table), "the stream writes the table of the lines in memory");
+        streamed.push_back(messages);
+    }
+    Check(streamed[0] == streamed[1], "every thread count gives the same messages");
+    ::close(fd);
 
     Lines again = table;
     ProcessBatchLines(again, fields, calendar, host);

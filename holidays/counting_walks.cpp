@@ -47,12 +47,15 @@ public:
         : m_source(source),
           m_loaded(loaded),
           m_year(static_cast<std::uint16_t>(year)),
-          m_hasLoadedMonth(year == loaded.year && validMonth(loaded.month)) {}
+          m_loadedMonth(year == loaded.year && validMonth(loaded.month) ? loaded.month : 0) {}
+
+    // The loaded month when it is in this year, else 0.
+    std::int32_t loadedMonth() const { return m_loadedMonth; }
 
     // The days of a month by kind and their counts; false when they could not be had (error is
     // then set).
     bool month(std::int32_t month, const MonthMasks& masks, MonthDays& days, MarkCounts& kinds) {
-        if (m_hasLoadedMonth && month == m_loaded.month) {
+        if (month == m_loadedMonth) {
             if (m_loaded.unreadable) {
                 error = *m_loaded.unreadable;
                 return false;
@@ -67,7 +70,7 @@ public:
         if (!file)
             return false;
         days = file->days[month - 1];
-        kinds = file->months[month - 1];
+        kinds = file->month(month);
         return true;
     }
 
@@ -75,21 +78,18 @@ public:
     // loaded month's could not be read (error not set): the year must then be taken month by
     // month, so that only a walk that reaches that month fails.
     const MarkCounts* wholeYear(const YearLayout& layout) {
-        if (m_hasLoadedMonth && m_loaded.unreadable)
+        if (m_loadedMonth != 0 && m_loaded.unreadable)
             return nullptr;
         const HolidayYear* file = fromFile();
-        if (!file || !m_hasLoadedMonth)
+        if (!file || m_loadedMonth == 0)
             return file ? &file->year : nullptr;
-        const std::size_t m = m_loaded.month - 1u;
         m_withLoadedMonth = file->year;
-        m_withLoadedMonth -= file->months[m];
-        m_withLoadedMonth += CountMarks(layout.months[m], m_loaded.days);
+        m_withLoadedMonth -= file->month(m_loadedMonth);
+        m_withLoadedMonth += CountMarks(layout.months[m_loadedMonth - 1], m_loaded.days);
         return &m_withLoadedMonth;
     }
 
-    std::optional<FileError> error;
-
-private:
+    // The year's file (nullptr with error set when it could not be had).
     const HolidayYear* fromFile() {
         if (!m_asked) {
             m_asked = true;
@@ -98,14 +98,90 @@ private:
         return m_file;
     }
 
+    std::optional<FileError> error;
+
+private:
     HolidaySource& m_source;
     const LoadedMonthHolidays& m_loaded;
     std::uint16_t m_year;
-    bool m_hasLoadedMonth;
+    std::int32_t m_loadedMonth;
     bool m_asked = false;
     const HolidayYear* m_file = nullptr;
     MarkCounts m_withLoadedMonth;
 };
+
+// A year without any marked day, for the rules that skip no holiday.
+const HolidayYear kUnmarkedYear{};
+
+// Whether `day` is the last day of a month with these masks.
+bool lastDayOf(const MonthMasks& masks, std::int32_t day) {
+    return (masks.days >> day) <= 1;
+}
+
+// The days of every kind in the first `month` - 1 months of a year and days 1..day - 1 of month
+// `month` (day 1..the month's length + 1).
+DayCounts countsBefore(const YearLayout& layout, const HolidayYear& file, std::int32_t month,
+                       std::int32_t day) {
+    const auto m = static_cast<std::size_t>(month - 1);
+    DayCounts counts = DayCountsOf(layout.before[m], file.before[m]);
+    if (day > 1)
+        AddDayCounts(counts, layout.months[m], file.days[m], DayRange(1, day - 1));
+    return counts;
+}
+
+// The days of every kind from (month1, day1) to (month2, day2) of a year, in order, both days
+// in their months: from the prefix sums of its months and the masks of at most two of them.
+DayCounts countsOfDays(const YearLayout& layout, const HolidayYear& file, std::int32_t month1,
+                       std::int32_t day1, std::int32_t month2, std::int32_t day2) {
+    const auto m2 = static_cast<std::size_t>(month2 - 1);
+    if (month1 == month2) {
+        DayCounts counts;
+        AddDayCounts(counts, layout.months[m2], file.days[m2], DayRange(day1, day2));
+        return counts;
+    }
+    DayCounts counts = lastDayOf(layout.months[m2], day2)
+                           ? DayCountsOf(layout.before[m2 + 1], file.before[m2 + 1])
+                           : countsBefore(layout, file, month2, day2 + 1);
+    counts -= countsBefore(layout, file, month1, day1);
+    return counts;
+}
+
+// Adds the days (month1, day1) .. (month2, day2) of one year to `counts`, as the month-by-month
+// count would: the loaded month by the control's own days, the other months by the file, asked
+// in the order the days come so that the first failure is the same. False on a failure
+// (holidays.error is then set).
+bool addDaysOfYear(WalkYear& holidays, const YearLayout& layout, DayCounts& counts,
+                   std::int32_t month1, std::int32_t day1, std::int32_t month2, std::int32_t day2) {
+    const std::int32_t loaded = holidays.loadedMonth();
+    if (loaded < month1 || loaded > month2) {
+        const HolidayYear* file = holidays.fromFile();
+        if (!file)
+            return false;
+        counts += countsOfDays(layout, *file, month1, day1, month2, day2);
+        return true;
+    }
+    if (month1 < loaded) {
+        const HolidayYear* file = holidays.fromFile();
+        if (!file)
+            return false;
+        const std::int32_t length = 31 - std::countl_zero(layout.months[loaded - 2].days);
+        counts += countsOfDays(layout, *file, month1, day1, loaded - 1, length);
+    }
+    const MonthMasks& masks = layout.months[loaded - 1];
+    MonthDays days;
+    MarkCounts kinds;
+    if (!holidays.month(loaded, masks, days, kinds))
+        return false;
+    AddDayCounts(counts, masks, days,
+                 DayRange(month1 == loaded ? day1 : 1, month2 == loaded ? day2 : 31));
+    if (month2 > loaded) {
+        const HolidayYear* file = holidays.fromFile();
+        if (!file)
+            return false;
+        counts += countsOfDays(layout, *file, loaded + 1, 1, month2, day2);
+    }
+    return true;
+}
 
 // Where a walk begins: the start month and the days of it the walk may count.
 struct WalkStart {
@@ -195,25 +271,90 @@ struct YearCursor {
     int layout;
 };
 
-// Without holidays whole years count the same under a rule wherever they are: steps over
-// 400-year cycles, then over single years from the cycle's table, while more than they hold is
-// left to count.
+// Without holidays whole years count the same under a rule wherever they are: whole 400-year
+// cycles, then the single years found by halving over the cycle's prefix sums, while more than
+// they hold is left to count and before the walk's last year.
 template <const Direction& D>
 void stepOverCycles(const CountingRule& rule, YearCursor& at, std::int64_t& left) {
     const std::int32_t from = at.year;
-    std::int32_t year = at.year;
-    while (left > rule.perCycle() && notPast<D>(year + D.step * (YearsPerCycle - 1))) {
-        left -= rule.perCycle();
-        year += D.step * YearsPerCycle;  // the same layout
+    const std::int64_t beforeLast = D.step * (D.lastYear - from);  // years before the last one
+    const std::int64_t cycles =
+        std::min((left - 1) / rule.perCycle(), (beforeLast + 1) / YearsPerCycle);
+    left -= cycles * rule.perCycle();
+    const auto year = static_cast<std::int32_t>(from + D.step * cycles * YearsPerCycle);
+    // The days of the k years from `year` on in walk order; the most of them below `left`, fewer
+    // than a cycle.
+    const CyclePrefixSums& prefix = CycleCountedBefore(rule.skips());
+    const std::int32_t edge = D.forward ? year : year + 1;
+    const std::int64_t atEdge = PlainCountedBefore(prefix, edge);
+    const auto taken = [&](std::int64_t k) {
+        const auto y = static_cast<std::int32_t>(k);
+        return D.forward ? PlainCountedBefore(prefix, edge + y) - atEdge
+                         : atEdge - PlainCountedBefore(prefix, edge - y);
+    };
+    std::int64_t low = 0;  // taken(low) < left
+    std::int64_t high =
+        std::min<std::int64_t>(beforeLast - cycles * YearsPerCycle, YearsPerCycle) + 1;
+    while (high - low > 1) {
+        const std::int64_t mid = low + (high - low) / 2;
+        if (taken(mid) < left)
+            low = mid;
+        else
+            high = mid;
     }
-    const std::array<std::int16_t, YearsPerCycle>& perYear = CycleYearDays(rule.skips());
-    for (std::int32_t i = year % YearsPerCycle; year != D.lastYear && perYear[i] < left;) {
-        left -= perYear[i];
-        year += D.step;
-        i = i + D.step == D.cyclePastEnd ? D.cycleWrap : i + D.step;
+    left -= taken(low);
+    const auto to = static_cast<std::int32_t>(year + D.step * low);
+    if (to != from)
+        at.jumpTo(to);
+}
+
+// A walk through a year in which the control has no loaded month, from `month` with the days
+// `window` of it on: the answer when it falls in this year, or nothing, with the counted days of
+// the rest of the year taken from `left`. The months are found from the prefix sums of the
+// year's counts; only the month of the start and that of the answer are looked at day by day.
+template <const Direction& D>
+std::optional<WalkResult> walkInYear(const CountingRule& rule, const YearLayout& layout,
+                                     const HolidayYear& file, std::int32_t year, std::int32_t month,
+                                     std::uint32_t window, std::int64_t& left) {
+    const DaySkips skips = rule.skips();
+    // The days the rule counts in the first k months.
+    const auto inMonths = [&](std::int32_t k) -> std::int64_t {
+        const auto i = static_cast<std::size_t>(k);
+        return rule.counted(layout.before[i], file.before[i]);
+    };
+    const auto counted = [&](std::int32_t m) {
+        const auto i = static_cast<std::size_t>(m - 1);
+        return CountedDays(layout.months[i], file.days[i], skips);
+    };
+    const std::uint32_t first = counted(month) & window;
+    const std::int64_t inFirst = CountDays(first);
+    if (inFirst >= left)
+        return answer(D.nth(first, left), month, year);
+    left -= inFirst;
+    std::int32_t found = 0;
+    if (D.forward) {
+        const std::int64_t start = inMonths(month);
+        const std::int64_t rest = inMonths(12) - start;
+        if (rest < left) {
+            left -= rest;
+            return std::nullopt;
+        }
+        found = month + 1;
+        while (inMonths(found) - start < left)
+            ++found;
+        left -= inMonths(found - 1) - start;
+    } else {
+        const std::int64_t end = inMonths(month - 1);
+        if (end < left) {
+            left -= end;
+            return std::nullopt;
+        }
+        found = month - 1;
+        while (end - inMonths(found - 1) < left)
+            --found;
+        left -= end - inMonths(found);
     }
-    if (year != from)
-        at.jumpTo(year);
+    return answer(D.nth(counted(found), left), found, year);
 }
 
 template <const Direction& D>
@@ -251,6 +392,21 @@ WalkResult Walk(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySki
         }
         const YearLayout& days = layouts[at.layout];
         WalkYear holidays(source, loaded, at.year);
+        if (holidays.loadedMonth() == 0) {
+            const HolidayYear* file = &kUnmarkedYear;
+            if (rule.skipsHolidays() && !(file = holidays.fromFile()))
+                return failure(std::move(holidays.error));
+            if (std::optional<WalkResult> found =
+                    walkInYear<D>(rule, days, *file, at.year, month, window, left))
+                return *found;
+            if (at.year == D.lastYear)
+                return failure();
+            at.step<D>();
+            month = D.firstMonth;
+            window = kWholeMonth;
+            continue;
+        }
+        // The loaded month's year, month by month.
         if (wholeYear) {
             const MarkCounts* marked =
                 rule.skipsHolidays() ? holidays.wholeYear(days) : &kNoHolidays;
@@ -320,10 +476,72 @@ HolidaySource& NoHolidays() {
     return none;
 }
 
+namespace {
+
+// Whether `day` is a day of the month with these masks.
+bool dayOfMonth(const MonthMasks& masks, std::uint16_t day) {
+    return day >= 1 && day <= 31 && ((masks.days >> day) & 1u) != 0;
+}
+
+RangeCounts failedCount(WalkYear& holidays) {
+    return {DayCounts{}, std::move(holidays.error)};
+}
+
+// Two days of the calendar from 1583 on, the first not after the second: the end years and the
+// loaded year by their months' prefix sums, the years between by the source's sums.
+RangeCounts countInOrder(HolidaySource& source, const LoadedMonthHolidays& loaded, CalDate from,
+                         CalDate to, const YearLayout& firstYear, const YearLayout& lastYear) {
+    RangeCounts result;
+    if (from.Year == to.Year) {
+        WalkYear holidays(source, loaded, from.Year);
+        if (!addDaysOfYear(holidays, firstYear, result.counts, from.Month, from.Day, to.Month,
+                           to.Day))
+            return failedCount(holidays);
+        return result;
+    }
+    {
+        WalkYear holidays(source, loaded, from.Year);
+        if (!addDaysOfYear(holidays, firstYear, result.counts, from.Month, from.Day, 12, 31))
+            return failedCount(holidays);
+    }
+    const std::array<YearLayout, YearLayoutCount>& layouts = YearLayouts();
+    for (std::int32_t year = from.Year + 1; year < to.Year;) {
+        // The years at hand at once, up to the loaded year, whose month counts apart.
+        const bool loadedAhead =
+            validMonth(loaded.month) && loaded.year >= year && loaded.year < to.Year;
+        const YearSum sum = source.sumYears(year, (loadedAhead ? loaded.year : to.Year) - 1);
+        if (sum.next != year) {
+            result.counts += sum.counts;
+            year = sum.next;
+            continue;
+        }
+        WalkYear holidays(source, loaded, year);
+        if (!addDaysOfYear(holidays, layouts[YearLayoutIndex(static_cast<std::uint16_t>(year))],
+                           result.counts, 1, 1, 12, 31))
+            return failedCount(holidays);
+        ++year;
+    }
+    WalkYear holidays(source, loaded, to.Year);
+    if (!addDaysOfYear(holidays, lastYear, result.counts, 1, 1, to.Month, to.Day))
+        return failedCount(holidays);
+    return result;
+}
+
+}  // namespace
+
 RangeCounts CountRange(HolidaySource& source, const LoadedMonthHolidays& loaded, CalDate from,
                        CalDate to) {
     if (!validMonth(from.Month) || !validMonth(to.Month))
         return {};
+    const std::array<YearLayout, YearLayoutCount>& layouts = YearLayouts();
+    if (from.Year >= MinYear && DateKey(from) <= DateKey(to)) {
+        const YearLayout& firstYear = layouts[YearLayoutIndex(from.Year)];
+        const YearLayout& lastYear = layouts[YearLayoutIndex(to.Year)];
+        if (dayOfMonth(firstYear.months[from.Month - 1], from.Day) &&
+            dayOfMonth(lastYear.months[to.Month - 1], to.Day))
+            return countInOrder(source, loaded, from, to, firstYear, lastYear);
+    }
+    // Dates out of order, days outside their months and the years before 1583, month by month.
     constexpr std::int32_t kFirstCountedKey = MinYear * 100 + 1;
     const std::int32_t endKey = to.Year * 100 + to.Month;
 
@@ -338,7 +556,6 @@ RangeCounts CountRange(HolidaySource& source, const LoadedMonthHolidays& loaded,
         month = 1;
         onFirstMonth = false;
     }
-    const std::array<YearLayout, YearLayoutCount>& layouts = YearLayouts();
     YearCursor at(startYear);  // [1583, 65536]; 65536 ends the count by its key
     RangeCounts result;
     for (;;) {

@@ -1,10 +1,13 @@
 // The counting walks over the holiday calendar: the date N counted days after or before a start
 // date, and the days of every kind between two dates, under the weekend and holiday rules.
 //
-// The start date is the first candidate. A walk steps over whole years and whole months with
-// the counts of year_counts.h and looks at single days only inside the month where the answer
-// falls, so its cost grows with the years it crosses, not with the days it counts; a rule that
-// skips no holidays asks for no file and steps over 400 years at once. The holidays come from a
+// The start date is the first candidate. A walk steps over whole years with the counts of
+// year_counts.h, finds the month of a year from the prefix sums of its months, and looks at
+// single days only in the month where it starts and the one where the answer falls; a count
+// looks at the days of its first and last month alone. Their cost grows with the years they
+// cross, not with the days they count (in a snapshot of the files, not even with the years:
+// see HolidayYearCache); a rule that skips no holidays asks for no file and steps over 400
+// years at once. The holidays come from a
 // HolidaySource, one year at a time and only when the rule or the count depends on them, except
 // in the month the control has loaded, whose own marks count instead of its file's. Years before
 // 1583 have no weekday, count nothing and are never asked for. Forward walks end after

@@ -33,10 +33,6 @@ constexpr int firstDayOn(std::int32_t first, int target) {
     return 1 + (target - first + 7) % 7;  // [1, 7]
 }
 
-std::int32_t count(std::uint32_t mask) {
-    return CountDays(mask);
-}
-
 std::int32_t portableCount(std::uint32_t mask) {
     return std::popcount(mask);
 }
@@ -63,18 +59,6 @@ std::int32_t CountDays(std::uint32_t mask) {
 #else
     return portableCount(mask);
 #endif
-}
-
-std::uint32_t DayRange(std::int32_t first, std::int32_t last) {
-    if (first < 1)
-        first = 1;
-    if (last > 31)
-        last = 31;
-    if (last < first)
-        return 0;
-    const std::uint64_t upTo = (std::uint64_t{1} << (last + 1)) - 1;  // bits 0..last
-    const std::uint64_t below = (std::uint64_t{1} << first) - 1;      // bits 0..first-1
-    return static_cast<std::uint32_t>(upTo & ~below);
 }
 
 MonthMasks MonthMasksOf(std::uint16_t year, std::uint16_t month) {
@@ -113,13 +97,21 @@ void AddDayCounts(DayCounts& totals, const MonthMasks& month, std::uint32_t holi
     AddDayCounts(totals, month, MonthDays{holidays}, range);
 }
 
-void AddDayCounts(DayCounts& totals, const MonthMasks& month, const MonthDays& kinds,
-                  std::uint32_t range) {
+namespace {
+
+// The body of AddDayCounts for a way of counting the days of a mask; inlined into each caller,
+// so that the population-count instruction goes straight into the one built for it.
+template <typename Count>
+[[gnu::always_inline]] inline void addDayCountsWith(DayCounts& totals, const MonthMasks& month,
+                                                    const MonthDays& kinds, std::uint32_t range,
+                                                    Count count) {
     const std::uint32_t days = range & month.days;
     const std::uint32_t marked = days & kinds.off;
     totals.Weekdays += count(days & month.weekdays);
     totals.Saturdays += count(days & month.saturdays);
     totals.Sundays += count(days & month.sundays);
+    if (((kinds.off | kinds.worked | kinds.shortened) & days) == 0)
+        return;  // most days of a year have no kind
     const std::int32_t onWeekdays = count(marked & month.weekdays);
     const std::int32_t onSaturdays = count(marked & month.saturdays);
     const std::int32_t onSundays = count(marked & month.sundays);
@@ -135,6 +127,39 @@ void AddDayCounts(DayCounts& totals, const MonthMasks& month, const MonthDays& k
     totals.TransferredOnSundays += count(transferred & month.sundays);
     const std::uint32_t fiveDayWeek = (month.weekdays & ~marked) | worked;
     totals.Shortened += count(days & kinds.shortened & fiveDayWeek);
+}
+
+using AddFunction = void (*)(DayCounts&, const MonthMasks&, const MonthDays&, std::uint32_t);
+
+void portableAdd(DayCounts& totals, const MonthMasks& month, const MonthDays& kinds,
+                 std::uint32_t range) {
+    addDayCountsWith(totals, month, kinds, range, portableCount);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("popcnt"))) void instructionAdd(DayCounts& totals, const MonthMasks& month,
+                                                      const MonthDays& kinds, std::uint32_t range) {
+    addDayCountsWith(totals, month, kinds, range,
+                     [](std::uint32_t mask) -> std::int32_t { return __builtin_popcount(mask); });
+}
+
+AddFunction chooseAdd() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt") ? instructionAdd : portableAdd;
+}
+#endif
+
+}  // namespace
+
+void AddDayCounts(DayCounts& totals, const MonthMasks& month, const MonthDays& kinds,
+                  std::uint32_t range) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    // Thirteen population counts: the whole function is built for the instruction.
+    static const AddFunction chosen = chooseAdd();
+    chosen(totals, month, kinds, range);
+#else
+    portableAdd(totals, month, kinds, range);
+#endif
 }
 
 }  // namespace trimelan

@@ -85,7 +85,17 @@ std::int32_t CountDays(std::uint32_t mask);
 MonthMasks MonthMasksOf(std::uint16_t year, std::uint16_t month);
 
 // Days first..last, bit d for day d (first raised to 1, last cut to 31; empty when last < first).
-std::uint32_t DayRange(std::int32_t first, std::int32_t last);
+constexpr std::uint32_t DayRange(std::int32_t first, std::int32_t last) {
+    if (first < 1)
+        first = 1;
+    if (last > 31)
+        last = 31;
+    if (last < first)
+        return 0;
+    const std::uint64_t upTo = (std::uint64_t{1} << (last + 1)) - 1;  // bits 0..last
+    const std::uint64_t below = (std::uint64_t{1} << first) - 1;      // bits 0..first-1
+    return static_cast<std::uint32_t>(upTo & ~below);
+}
 
 // The days of the month that the rule counts, given the month's days by kind. Without
 // SkipHolidays the kinds of day the rule counts. With it: skipping Saturdays and Sundays, the

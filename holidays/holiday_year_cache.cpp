@@ -73,34 +73,20 @@ void HolidayYearCache::noteYearsWithoutFile(std::int32_t first, std::int32_t las
     spans.insert(it, {static_cast<std::uint16_t>(from), static_cast<std::uint16_t>(to)});
 }
 
-void HolidayYearCache::noteUnlisted(const FolderIndex& index, std::int32_t first, std::int32_t last,
-                                    bool forward) {
-    const std::vector<std::int32_t>& listed = index.listed;
-    const auto begin = std::lower_bound(listed.begin(), listed.end(), first);
-    const auto end = std::upper_bound(begin, listed.end(), last);
-    if (end - begin == last - first + 1)
-        return;  // every year has a file: the usual case, found without visiting them
-    // The gaps between the listed years, in the order the walk met them.
-    if (forward) {
-        std::int32_t from = first;
-        for (auto it = begin; it != end; ++it) {
-            if (*it > from)
-                noteYearsWithoutFile(from, *it - 1);
-            from = *it + 1;
-        }
-        if (from <= last)
-            noteYearsWithoutFile(from, last);
-        return;
-    }
-    std::int32_t to = last;
-    for (auto it = end; it != begin; --it) {
-        const std::int32_t listedYear = *std::prev(it);
-        if (listedYear < to)
-            noteYearsWithoutFile(listedYear + 1, to);
-        to = listedYear - 1;
-    }
-    if (first <= to)
-        noteYearsWithoutFile(first, to);
+void HolidayYearCache::noteGaps(const FolderIndex& index, std::int32_t first, std::int32_t last) {
+    // Outside the index no year has a file that can be read (a step never takes one that
+    // cannot); inside it, the runs without a file that meet first..last. The spans are kept
+    // sorted, whatever the order they are noted in.
+    if (first < index.first)
+        noteYearsWithoutFile(first, std::min(last, index.first - 1));
+    if (last >= index.end)
+        noteYearsWithoutFile(std::max(first, index.end), last);
+    const std::vector<YearSpan>& runs = index.unlisted;
+    for (auto run = std::lower_bound(runs.begin(), runs.end(), first,
+                                     [](const YearSpan&r, std::int32_t y) { return r.last < y; });
+         run != runs.end() && run->first <= last; ++run)
+        noteYearsWithoutFile(std::max<std::int32_t>(first, run->first),
+                             std::min<std::int32_t>(last, run->last));
 }
 
 void HolidayYearCache::endSnapshot() {
@@ -166,11 +152,7 @@ std::vector<std::int32_t> yearsWithFiles(const std::string& dir, std::string_vie
 
 }  // namespace
 
-const HolidayYearCache::FolderIndex* HolidayYearCache::folderIndex() {
-    if (m_snapshots == 0)
-        return nullptr;
-    if (m_index.round == m_round)
-        return &m_index;
+const HolidayYearCache::FolderIndex* HolidayYearCache::buildFolderIndex() {
     FolderIndex index;
     index.round = m_round;
     std::int32_t first = MaxYear + 1;
@@ -196,72 +178,84 @@ const HolidayYearCache::FolderIndex* HolidayYearCache::folderIndex() {
         first = last = MinYear;
     index.first = first;
     index.end = last + 1;
-    const std::size_t size = static_cast<std::size_t>(index.end - index.first) + 1;
-    index.counted.assign(size, {});
-    index.days.assign(size, {});
+    index.before.assign(static_cast<std::size_t>(index.end - index.first) + 1, {});
+    auto listedYear = listed.begin();
     for (std::int32_t y = first; y < index.end; ++y) {
         const std::size_t i = static_cast<std::size_t>(y - first);
-        index.counted[i + 1] = index.counted[i];
-        index.days[i + 1] = index.days[i];
-        const Entry* found = current(y);
-        if (!found)
-            continue;  // no file, or one that cannot be read: nothing marked to add
+        YearsBefore& next = index.before[i + 1];
+        next = index.before[i];
+        while (listedYear != listed.end() && *listedYear < y)
+            ++listedYear;
+        if (listedYear != listed.end() && *listedYear == y)
+            ++next.listed;
+        else if (!index.unlisted.empty() && index.unlisted.back().last + 1 == y)
+            index.unlisted.back().last = static_cast<std::uint16_t>(y);
+        else
+            index.unlisted.push_back(
+                {static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(y)});
+        if (const Entry* found = current(y)) {
+            for (std::size_t weekends = 0; weekends < 4; ++weekends)
+                next.counted[weekends] += found->counted[weekends];
+            next.days += found->days;
+            continue;
+        }
+        // No file, or one that cannot be read: nothing marked.
         for (std::size_t weekends = 0; weekends < 4; ++weekends)
-            index.counted[i + 1][weekends] +=
-                found->counted[weekends] -
-                PlainCountedDays(static_cast<DaySkips>(weekends << 1), y, y + 1);
-        DayCounts marks = found->days;
-        marks.Weekdays = marks.Saturdays = marks.Sundays = 0;
-        index.days[i + 1] += marks;
+            next.counted[weekends] +=
+                CycleYearDays(static_cast<DaySkips>(weekends << 1))[y % YearsPerCycle];
+        next.days += DayCountsOf(
+            YearLayouts()[YearLayoutIndex(static_cast<std::uint16_t>(y))].yearDays, MarkCounts{});
     }
-    index.listed = std::move(listed);
+    for (std::size_t weekends = 0; weekends < 4; ++weekends) {
+        const auto skips = static_cast<DaySkips>(weekends << 1);
+        index.plainYearsPerDay[weekends] =
+            double{YearsPerCycle} / static_cast<double>(CycleCountedBefore(skips)[YearsPerCycle]);
+        const double years = index.end - index.first;
+        const double days = index.before.back().counted[weekends];
+        index.yearsPerDay[weekends] = days > 0 ? years / days : index.plainYearsPerDay[weekends];
+    }
     m_index = std::move(index);
     return &m_index;
 }
 
-std::int64_t HolidayYearCache::countedBefore(const FolderIndex& index, const CyclePrefixSums& plain,
-                                             std::size_t weekends, std::int32_t year) const {
-    const std::int32_t at = std::clamp(year, index.first, index.end);
-    return PlainCountedBefore(plain, year) +
-           index.counted[static_cast<std::size_t>(at - index.first)][weekends];
+std::int64_t HolidayYearCache::countedOutside(const FolderIndex& index,
+                                              const CyclePrefixSums& plain, std::size_t weekends,
+                                              std::int32_t year) {
+    if (year < index.first)
+        return PlainCountedBefore(plain, year) - PlainCountedBefore(plain, index.first);
+    return index.before.back().counted[weekends] + PlainCountedBefore(plain, year) -
+           PlainCountedBefore(plain, index.end);
 }
 
-DayCounts HolidayYearCache::daysBefore(const FolderIndex& index, std::int32_t year) const {
-    const KindCounts plain = PlainYearDays(MinYear, year);
-    DayCounts days =
-        index
-            .days[static_cast<std::size_t>(std::clamp(year, index.first, index.end) - index.first)];
-    days.Weekdays += plain.weekdays;
-    days.Saturdays += plain.saturdays;
-    days.Sundays += plain.sundays;
+DayCounts HolidayYearCache::daysBefore(const FolderIndex& index, std::int32_t year) {
+    if (year >= index.first && year <= index.end)
+        return index.before[static_cast<std::size_t>(year - index.first)].days;
+    if (year < index.first) {
+        DayCounts days;
+        days -= DayCountsOf(PlainYearDays(year, index.first), MarkCounts{});
+        return days;
+    }
+    DayCounts days = index.before.back().days;
+    days += DayCountsOf(PlainYearDays(index.end, year), MarkCounts{});
     return days;
 }
 
 YearRun HolidayYearCache::stepOverYears(std::int32_t from, std::int32_t last, bool forward,
                                         DaySkips skips, std::int64_t left) {
     const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
-    const FolderIndex* index = folderIndex();
-    // Year by year over the entries at hand: most walks cross a few dozen years, for which this
-    // is cheaper than a search over the prefix sums. Outside a snapshot it is the only way.
+    if (const FolderIndex* index = folderIndex())
+        return searchIndex(*index, from, last, forward, weekends, left);
+    // Outside a snapshot, year by year over the entries checked in this round.
     const std::int32_t step = forward ? 1 : -1;
-    const std::int32_t oneByOne = index ? YearsOneByOne : MaxYear;
     std::int64_t counted = 0;
     std::int32_t year = from;
-    for (std::int32_t i = 0; i < oneByOne && (forward ? year <= last : year >= last);
-         ++i, year += step) {
+    for (; forward ? year <= last : year >= last; year += step) {
         const Entry* found = current(year);
-        if (!found)
+        if (!found || counted + found->counted[weekends] >= left)
             break;
-        if (counted + found->counted[weekends] >= left)
-            return {year, counted};
         counted += found->counted[weekends];
-        if (index && found->withoutFile)
-            noteYearWithoutFile(static_cast<std::uint16_t>(year));
     }
-    if (!index || (forward ? year > last : year < last))
-        return {year, counted};
-    const YearRun rest = searchIndex(*index, year, last, forward, weekends, left - counted);
-    return {rest.next, counted + rest.counted};
+    return {year, counted};
 }
 
 YearRun HolidayYearCache::searchIndex(const FolderIndex& index, std::int32_t from,
@@ -280,8 +274,7 @@ YearRun HolidayYearCache::searchIndex(const FolderIndex& index, std::int32_t fro
             stop == stops.begin() ? last : std::max(last, *std::prev(stop) + 1);
         available = std::max<std::int64_t>(0, from - limit + 1);
     }
-    // The days of the first k years in walk order; the most years whose days stay below `left`,
-    // found by halving.
+    // The days of the first k years in walk order; the most years whose days stay below `left`.
     const CyclePrefixSums& plain = CycleCountedBefore(static_cast<DaySkips>(weekends << 1));
     const std::int32_t edge = forward ? from : from + 1;
     const std::int64_t atEdge = countedBefore(index, plain, weekends, edge);
@@ -290,11 +283,36 @@ YearRun HolidayYearCache::searchIndex(const FolderIndex& index, std::int32_t fro
         return forward ? countedBefore(index, plain, weekends, edge + y) - atEdge
                        : atEdge - countedBefore(index, plain, weekends, edge - y);
     };
-    std::int64_t low = 0;  // taken(low) < left
-    std::int64_t high = available + 1;
+    const auto below = [&](std::int64_t k) { return k <= available && taken(k) < left; };
+    // Years count much the same: the search starts where the average puts the answer and
+    // widens its steps from there, then halves. below(low) holds, below(high) does not.
+    std::int64_t low = 0;
+    std::int64_t high = 0;
+    // The years of the index at its own rate, the rest at the cycle's.
+    const std::int64_t inIndex = std::max(0, forward ? index.end - edge : edge - index.first);
+    const std::int64_t daysInIndex = inIndex == 0 ? 0 : taken(inIndex);
+    const double estimate =
+        daysInIndex >= left
+            ? static_cast<double>(left - 1) * index.yearsPerDay[weekends]
+            : static_cast<double>(inIndex) +
+                  static_cast<double>(left - 1 - daysInIndex) * index.plainYearsPerDay[weekends];
+    const std::int64_t guess = std::min(available, static_cast<std::int64_t>(estimate));
+    if (below(guess)) {
+        low = guess;
+        std::int64_t step = 1;
+        for (; below(low + step); step *= 2)
+            low += step;
+        high = low + step;
+    } else {
+        high = guess;
+        std::int64_t step = 1;
+        for (; high - step > 0 && !below(high - step); step *= 2)
+            high -= step;
+        low = std::max<std::int64_t>(0, high - step);
+    }
     while (high - low > 1) {
         const std::int64_t mid = low + (high - low) / 2;
-        if (taken(mid) < left)
+        if (below(mid))
             low = mid;
         else
             high = mid;
@@ -302,9 +320,9 @@ YearRun HolidayYearCache::searchIndex(const FolderIndex& index, std::int32_t fro
     const auto years = static_cast<std::int32_t>(low);
     if (years > 0) {
         if (forward)
-            noteUnlisted(index, from, from + years - 1, true);
+            noteUnlisted(index, from, from + years - 1);
         else
-            noteUnlisted(index, from - years + 1, from, false);
+            noteUnlisted(index, from - years + 1, from);
     }
     return {forward ? from + years : from - years, taken(low)};
 }
@@ -316,9 +334,16 @@ YearSum HolidayYearCache::sumYears(std::int32_t from, std::int32_t last) {
         const std::int32_t limit = stop == stops.end() ? last : std::min(last, *stop - 1);
         if (limit < from)
             return {from, {}};
-        DayCounts counts = daysBefore(*index, limit + 1);
-        counts -= daysBefore(*index, from);
-        noteUnlisted(*index, from, limit, true);
+        DayCounts counts;
+        if (from >= index->first && limit < index->end) {
+            const auto at = static_cast<std::size_t>(from - index->first);
+            counts = index->before[at + static_cast<std::size_t>(limit - from) + 1].days;
+            counts -= index->before[at].days;
+        } else {
+            counts = daysBefore(*index, limit + 1);
+            counts -= daysBefore(*index, from);
+        }
+        noteUnlisted(*index, from, limit);
         return {limit + 1, counts};
     }
     YearSum sum{from, {}};

@@ -107,29 +107,61 @@ private:
     void store(Entry& entry, const FileStamp& stamp, std::uint16_t year, const YearDays& days);
 
     // The snapshot's view of the folder for the whole-year steps: for each year from `first` to
-    // `end`, what the marks of the years before it add to the unmarked cycle's counts.
+    // `end`, what the years from `first` up to it hold. Years beyond them count as the unmarked
+    // 400-year cycle does.
+    struct YearsBefore {
+        std::array<std::int32_t, 4> counted{};  // by weekend bits, as Entry::counted
+        DayCounts days;
+        std::int32_t listed = 0;  // years among them with a file or a shipped year
+    };
     struct FolderIndex {
         std::uint64_t round = 0;  // 0: not built
         std::int32_t first = 0;
         std::int32_t end = 0;
-        std::vector<std::array<std::int64_t, 4>> counted;  // by weekend bits, as Entry::counted
-        std::vector<DayCounts> days;
+        std::vector<YearsBefore> before;
+        // The years a rule's counted day stands for on average in the index and in the unmarked
+        // cycle: where a search for the year that holds the n-th counted day starts.
+        std::array<double, 4> yearsPerDay{};
+        std::array<double, 4> plainYearsPerDay{};
         std::vector<std::int32_t> unreadable;  // years whose file cannot be read, ascending
-        std::vector<std::int32_t> listed;      // years with a file or a shipped year, ascending
+        // The runs of years from `first` to `end` with neither a file nor a shipped year.
+        std::vector<YearSpan> unlisted;
     };
-    const FolderIndex* folderIndex();
-    std::int64_t countedBefore(const FolderIndex& index, const CyclePrefixSums& plain,
-                               std::size_t weekends, std::int32_t year) const;
-    // In a snapshot the first years of a step are taken one by one, the rest by a search over
-    // the prefix sums, which costs the same for ten years as for sixty thousand.
-    static constexpr std::int32_t YearsOneByOne = 48;
+    // The snapshot's index, built at its first use in the round; nullptr outside a snapshot.
+    const FolderIndex* folderIndex() {
+        if (m_snapshots == 0)
+            return nullptr;
+        return m_index.round == m_round ? &m_index : buildFolderIndex();
+    }
+    const FolderIndex* buildFolderIndex();
+    // The days a rule counts in the years from index.first up to `year` (negative before it).
+    static std::int64_t countedBefore(const FolderIndex& index, const CyclePrefixSums& plain,
+                                      std::size_t weekends, std::int32_t year) {
+        if (year >= index.first && year <= index.end)
+            return index.before[static_cast<std::size_t>(year - index.first)].counted[weekends];
+        return countedOutside(index, plain, weekends, year);
+    }
+    static std::int64_t countedOutside(const FolderIndex& index, const CyclePrefixSums& plain,
+                                       std::size_t weekends, std::int32_t year);
+    static DayCounts daysBefore(const FolderIndex& index, std::int32_t year);
+    // The years found by a search over the prefix sums, which costs the same for one year as
+    // for sixty thousand.
     YearRun searchIndex(const FolderIndex& index, std::int32_t from, std::int32_t last,
                         bool forward, std::size_t weekends, std::int64_t left);
-    DayCounts daysBefore(const FolderIndex& index, std::int32_t year) const;
     // The years first..last that a step over the index took, forward or backward: those with no
-    // file anywhere are noted, in walk order.
-    void noteUnlisted(const FolderIndex& index, std::int32_t first, std::int32_t last,
-                      bool forward);
+    // file anywhere are noted.
+    void noteUnlisted(const FolderIndex& index, std::int32_t first, std::int32_t last) {
+        const auto listedBefore = [&](std::int32_t year) {
+            const std::int32_t at = year < index.first ? index.first
+                                    : year > index.end ? index.end
+                                                       : year;
+            return index.before[static_cast<std::size_t>(at - index.first)].listed;
+        };
+        // Every year with a file: the usual case, found without visiting them.
+        if (listedBefore(last + 1) - listedBefore(first) != last - first + 1)
+            noteGaps(index, first, last);
+    }
+    void noteGaps(const FolderIndex& index, std::int32_t first, std::int32_t last);
 
     std::string m_dir;
     std::string m_ext;

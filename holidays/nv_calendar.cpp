@@ -56,6 +56,18 @@ nvCalendar::nvCalendar(CalDate today, bool designMode, std::string holidayDir)
         LoadHolidays();
 }
 
+std::unique_ptr<nvCalendar> nvCalendar::WalkingCopy() const {
+    auto copy = std::make_unique<nvCalendar>(m_date, true, m_holidayNameDirDays);
+    copy->m_holidayFileExtDays = m_holidayFileExtDays;
+    copy->m_shippedDirs = m_shippedDirs;
+    copy->m_monthDays = m_monthDays;
+    copy->m_loadedYear = m_loadedYear;
+    copy->m_loadedMonth = m_loadedMonth;
+    copy->m_unreadableYear = m_unreadableYear;
+    copy->m_withoutFile = m_withoutFile;
+    return copy;
+}
+
 nvCalendar::~nvCalendar() {
     // The widget that paints is going away with its control.
     OnRepaint = nullptr;
@@ -223,6 +235,7 @@ void nvCalendar::setHolidayNameDirDays(std::string dir) {
     std::string normalized = dir;
     NormalizePosixDir(normalized);
     m_holidayNameDirDays = std::move(dir);
+    m_locationUnsettled = true;
     if (m_designMode || normalized == m_linesDir)
         return;
     // The loaded lines belong to the old directory's file and must never reach the new one's:
@@ -235,6 +248,7 @@ void nvCalendar::setShippedCalendarDirs(ShippedDirs dirs) {
     if (dirs == m_shippedDirs)
         return;
     m_shippedDirs = std::move(dirs);
+    m_locationUnsettled = true;
     const bool ownFile = !m_withoutFile && !m_shippedLines && !m_unreadableYear;
     if (m_designMode || ownFile)
         return;
@@ -458,10 +472,19 @@ void nvCalendar::StoreHolidayMonth(std::uint16_t month) {
 }
 
 HolidayYearCache& nvCalendar::yearCache() {
+    // Every walk normalises the directory and extension in place; once that changes nothing
+    // (as soon as it has been done, for almost any text), the cache keeps what it took.
+    if (!m_locationUnsettled)
+        return m_yearCache;
     NormalizePosixDir(m_holidayNameDirDays);
     NormalizeHolidayExt(m_holidayFileExtDays);
     m_yearCache.setLocation(m_holidayNameDirDays, m_holidayFileExtDays);
     m_yearCache.setShippedDirs(m_shippedDirs);
+    std::string dir = m_holidayNameDirDays;
+    std::string ext = m_holidayFileExtDays;
+    NormalizePosixDir(dir);
+    NormalizeHolidayExt(ext);
+    m_locationUnsettled = dir != m_holidayNameDirDays || ext != m_holidayFileExtDays;
     return m_yearCache;
 }
 

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -69,6 +70,10 @@ public:
     ~nvCalendar();
     nvCalendar(const nvCalendar&) = delete;
     nvCalendar& operator=(const nvCalendar&) = delete;
+    // A calendar in design mode that walks and counts as this one does, for another thread: the
+    // same folder, extension and shipped calendars, and this one's loaded month (with its
+    // unsaved marks, or its unreadable year) in place of the month's file.
+    std::unique_ptr<nvCalendar> WalkingCopy() const;
 
     // The date. Writing an element re-encodes the date, lays the grid out again and raises
     // OnChange; writing the value it already has does nothing. A day outside the month and a
@@ -129,7 +134,10 @@ public:
     void setHolidayNameDirDays(std::string dir);
     // Without the dot; empty means "cnv"; trimmed and cut to three characters in place.
     const std::string& HolidayFileExtDays() const { return m_holidayFileExtDays; }
-    void setHolidayFileExtDays(std::string ext) { m_holidayFileExtDays = std::move(ext); }
+    void setHolidayFileExtDays(std::string ext) {
+        m_holidayFileExtDays = std::move(ext);
+        m_locationUnsettled = true;
+    }
     bool HolidayYesAutoSaveToFile() const { return m_autoSave; }
     void setHolidayYesAutoSaveToFile(bool on) { m_autoSave = on; }
     // The folders of the shipped calendars (see shipped_calendars.h). A year without a file in
@@ -278,6 +286,9 @@ private:
     std::optional<Lines> m_shippedLines;
 
     HolidayYearCache m_yearCache;
+    // The directory, extension or shipped folders were set since the cache last took them, or
+    // would change if normalised again.
+    bool m_locationUnsettled = true;
 };
 
 // One consistent view of the year files for a run of walks, such as one batch: while it is

@@ -8,96 +8,72 @@ namespace trimelan {
 
 namespace {
 
-// Every layout from the years 2000..2027: 28 years without a skipped leap year hold all fourteen.
-std::array<YearLayout, YearLayoutCount> buildLayouts() {
-    std::array<YearLayout, YearLayoutCount> layouts{};
-    for (std::uint16_t year = 2000; year < 2028; ++year) {
-        YearLayout& layout = layouts[YearLayoutIndex(year)];
-        layout.yearDays = {};
-        for (std::uint16_t month = 1; month <= 12; ++month) {
-            const MonthMasks masks = MonthMasksOf(year, month);
-            const KindCounts days = CountKinds(masks, masks.days);
-            layout.months[month - 1] = masks;
-            layout.monthDays[month - 1] = days;
-            layout.yearDays.weekdays += days.weekdays;
-            layout.yearDays.saturdays += days.saturdays;
-            layout.yearDays.sundays += days.sundays;
-        }
-    }
-    return layouts;
+constexpr std::array<std::int32_t, 12> kMonthLengths = {31, 28, 31, 30, 31, 30,
+                                                        31, 31, 30, 31, 30, 31};
+
+// The days of a month that fall on weekday `target` when day 1 falls on `first` (both 1 Monday
+// .. 7 Sunday).
+constexpr std::uint32_t daysOn(std::int32_t first, std::int32_t target, std::uint32_t days) {
+    std::uint32_t mask = 0;
+    for (std::int32_t d = 1 + (target - first + 7) % 7; d <= 31; d += 7)
+        mask |= std::uint32_t{1} << d;
+    return mask & days;
 }
 
-using CycleTables = std::array<std::array<std::int16_t, YearsPerCycle>, 4>;
+// The layout of a year whose 1 January falls on `january1` (1 Monday .. 7 Sunday).
+constexpr YearLayout makeLayout(std::int32_t january1, bool leap) {
+    YearLayout layout{};
+    std::int32_t first = january1;
+    for (std::size_t m = 0; m < 12; ++m) {
+        const std::int32_t length = kMonthLengths[m] + (m == 1 && leap ? 1 : 0);
+        MonthMasks& masks = layout.months[m];
+        masks.days = static_cast<std::uint32_t>((std::uint64_t{1} << (length + 1)) - 2);
+        masks.saturdays = daysOn(first, 6, masks.days);
+        masks.sundays = daysOn(first, 7, masks.days);
+        masks.weekdays = masks.days & ~(masks.saturdays | masks.sundays);
+        layout.monthDays[m] = {std::popcount(masks.weekdays), std::popcount(masks.saturdays),
+                               std::popcount(masks.sundays)};
+        layout.yearDays += layout.monthDays[m];
+        layout.before[m + 1] = layout.yearDays;
+        first = (first - 1 + length) % 7 + 1;
+    }
+    return layout;
+}
 
-// By the weekend bits of the rule; 2000 is the first year of a cycle.
-CycleTables buildCycleTables() {
-    CycleTables tables{};
-    for (std::size_t weekends = 0; weekends < tables.size(); ++weekends) {
-        const CountingRule rule(static_cast<DaySkips>(weekends << 1));
-        for (std::int32_t i = 0; i < YearsPerCycle; ++i) {
-            const auto year = static_cast<std::uint16_t>(2000 + i);
-            const YearLayout& layout = YearLayouts()[YearLayoutIndex(year)];
-            tables[weekends][i] = static_cast<std::int16_t>(rule.counted(layout.yearDays));
+constexpr YearCountTables buildTables() {
+    YearCountTables tables{};
+    for (int i = 0; i < YearLayoutCount; ++i)
+        tables.layouts[static_cast<std::size_t>(i)] = makeLayout(i / 2 + 1, i % 2 == 1);
+    std::int32_t january1 = 6;  // 1 January 2000 was a Saturday
+    for (std::size_t i = 0; i < YearsPerCycle; ++i) {
+        const bool leap = IsGregorianLeap(2000 + static_cast<std::int32_t>(i));
+        const int layout = 2 * (january1 - 1) + (leap ? 1 : 0);
+        tables.cycleLayouts[i] = static_cast<std::int8_t>(layout);
+        const KindCounts& year = tables.layouts[static_cast<std::size_t>(layout)].yearDays;
+        for (std::size_t weekends = 0; weekends < 4; ++weekends) {
+            const CountingRule rule(static_cast<DaySkips>(weekends << 1));
+            tables.cycleDays[weekends][i] = static_cast<std::int16_t>(rule.counted(year));
+            tables.cycleCounted[weekends][i + 1] =
+                tables.cycleCounted[weekends][i] + tables.cycleDays[weekends][i];
         }
+        tables.cycleKinds[i + 1] = tables.cycleKinds[i];
+        tables.cycleKinds[i + 1] += year;
+        january1 = (january1 - 1 + (leap ? 366 : 365)) % 7 + 1;
     }
     return tables;
 }
 
 }  // namespace
 
+constinit const YearCountTables TheYearCountTables = buildTables();
+
 KindCounts CountKinds(const MonthMasks& month, std::uint32_t days) {
     return {CountDays(days & month.weekdays), CountDays(days & month.saturdays),
             CountDays(days & month.sundays)};
 }
 
-const std::array<YearLayout, YearLayoutCount>& YearLayouts() {
-    static const std::array<YearLayout, YearLayoutCount> layouts = buildLayouts();
-    return layouts;
-}
-
-const std::array<std::int16_t, YearsPerCycle>& CycleYearDays(DaySkips skips) {
-    static const CycleTables tables = buildCycleTables();
-    return tables[(skips & (SkipSaturdays | SkipSundays)) >> 1];
-}
-
-namespace {
-
-// Prefix sums over one 400-year cycle (2000 is its first year): before[k] holds the years
-// 2000..2000+k-1, so every span of years is whole cycles and two table entries.
-struct CyclePrefix {
-    std::array<CyclePrefixSums, 4> counted{};
-    std::array<KindCounts, YearsPerCycle + 1> days{};
-};
-
-CyclePrefix buildCyclePrefix() {
-    CyclePrefix prefix;
-    for (std::int32_t i = 0; i < YearsPerCycle; ++i) {
-        for (std::size_t weekends = 0; weekends < prefix.counted.size(); ++weekends)
-            prefix.counted[weekends][i + 1] =
-                prefix.counted[weekends][i] +
-                CycleYearDays(static_cast<DaySkips>(weekends << 1))[static_cast<std::size_t>(i)];
-        const KindCounts& year =
-            YearLayouts()[YearLayoutIndex(static_cast<std::uint16_t>(2000 + i))].yearDays;
-        const KindCounts& before = prefix.days[i];
-        prefix.days[i + 1] = {before.weekdays + year.weekdays, before.saturdays + year.saturdays,
-                              before.sundays + year.sundays};
-    }
-    return prefix;
-}
-
-const CyclePrefix& cyclePrefix() {
-    static const CyclePrefix prefix = buildCyclePrefix();
-    return prefix;
-}
-
-}  // namespace
-
-const CyclePrefixSums& CycleCountedBefore(DaySkips skips) {
-    return cyclePrefix().counted[(skips & (SkipSaturdays | SkipSundays)) >> 1];
-}
-
 KindCounts PlainYearDays(std::int32_t from, std::int32_t to) {
-    const std::array<KindCounts, YearsPerCycle + 1>& p = cyclePrefix().days;
+    const std::array<KindCounts, YearsPerCycle + 1>& p = TheYearCountTables.cycleKinds;
     const auto before = [&](std::int32_t year, std::int32_t KindCounts::*kind) {
         return year / YearsPerCycle * (p[YearsPerCycle].*kind) + p[year % YearsPerCycle].*kind;
     };
@@ -108,29 +84,8 @@ KindCounts PlainYearDays(std::int32_t from, std::int32_t to) {
     return days;
 }
 
-namespace {
-
-int layoutByWeekday(std::uint16_t year) {
+int LayoutByWeekday(std::uint16_t year) {
     return 2 * (WeekdayIso(1, 1, year) - 1) + (IsGregorianLeap(year) ? 1 : 0);
-}
-
-// The layouts repeat every 400 years, which are whole weeks: a table of one cycle (from 2000)
-// spares the walks a weekday calculation at every jump.
-std::array<std::int8_t, YearsPerCycle> buildCycleLayouts() {
-    std::array<std::int8_t, YearsPerCycle> layouts{};
-    for (std::int32_t i = 0; i < YearsPerCycle; ++i)
-        layouts[static_cast<std::size_t>(i)] =
-            static_cast<std::int8_t>(layoutByWeekday(static_cast<std::uint16_t>(2000 + i)));
-    return layouts;
-}
-
-}  // namespace
-
-int YearLayoutIndex(std::uint16_t year) {
-    if (year < MinYear)
-        return layoutByWeekday(year);
-    static const std::array<std::int8_t, YearsPerCycle> layouts = buildCycleLayouts();
-    return layouts[year % YearsPerCycle];
 }
 
 MarkCounts CountMarks(const MonthMasks& month, const MonthDays& days) {
@@ -149,40 +104,6 @@ MarkCounts CountMarks(const MonthMasks& month, const MonthDays& days) {
     return counts;
 }
 
-namespace {
-
-KindCounts& operator+=(KindCounts& totals, const KindCounts& more) {
-    totals.weekdays += more.weekdays;
-    totals.saturdays += more.saturdays;
-    totals.sundays += more.sundays;
-    return totals;
-}
-
-KindCounts& operator-=(KindCounts& totals, const KindCounts& less) {
-    totals.weekdays -= less.weekdays;
-    totals.saturdays -= less.saturdays;
-    totals.sundays -= less.sundays;
-    return totals;
-}
-
-}  // namespace
-
-MarkCounts& operator+=(MarkCounts& totals, const MarkCounts& more) {
-    totals.off += more.off;
-    totals.transferred += more.transferred;
-    totals.worked += more.worked;
-    totals.shortened += more.shortened;
-    return totals;
-}
-
-MarkCounts& operator-=(MarkCounts& totals, const MarkCounts& less) {
-    totals.off -= less.off;
-    totals.transferred -= less.transferred;
-    totals.worked -= less.worked;
-    totals.shortened -= less.shortened;
-    return totals;
-}
-
 HolidayYear MakeHolidayYear(std::uint16_t year, const YearDays& days) {
     HolidayYear holidays;
     holidays.days = days;
@@ -190,8 +111,8 @@ HolidayYear MakeHolidayYear(std::uint16_t year, const YearDays& days) {
         return holidays;
     const YearLayout& layout = YearLayouts()[YearLayoutIndex(year)];
     for (std::size_t m = 0; m < 12; ++m) {
-        holidays.months[m] = CountMarks(layout.months[m], days[m]);
-        holidays.year += holidays.months[m];
+        holidays.year += CountMarks(layout.months[m], days[m]);
+        holidays.before[m + 1] = holidays.year;
     }
     return holidays;
 }

@@ -11,6 +11,7 @@
 
 #include "holidays/day_masks.h"
 #include "holidays/holiday_file.h"
+#include "toolkit/date.h"
 
 #include <array>
 #include <cstdint>
@@ -33,13 +34,11 @@ struct YearLayout {
     std::array<MonthMasks, 12> months{};
     std::array<KindCounts, 12> monthDays{};
     KindCounts yearDays;
+    // The days of each kind in the first m months (before[0] none, before[12] the year): any
+    // run of whole months is the difference of two.
+    std::array<KindCounts, 13> before{};
 };
 inline constexpr int YearLayoutCount = 14;
-
-// The fourteen layouts, numbered as YearLayoutIndex numbers them.
-const std::array<YearLayout, YearLayoutCount>& YearLayouts();
-// The layout of a year from 1583 on: 2 x (weekday of 1 January - 1) + 1 for a leap year.
-int YearLayoutIndex(std::uint16_t year);
 
 constexpr bool IsGregorianLeap(std::int32_t year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -61,14 +60,44 @@ constexpr int PreviousYearLayout(int layout, std::int32_t year) {
 inline constexpr std::int32_t YearsPerCycle = 400;
 inline constexpr std::int32_t WeeksPerCycle = 20871;
 
+using CyclePrefixSums = std::array<std::int64_t, YearsPerCycle + 1>;
+
+// The constant tables of the layouts and of the 400-year cycle (2000 is its first year), built
+// when the program is compiled: read through the functions below.
+struct YearCountTables {
+    std::array<YearLayout, YearLayoutCount> layouts{};
+    std::array<std::int8_t, YearsPerCycle> cycleLayouts{};
+    std::array<std::array<std::int16_t, YearsPerCycle>, 4> cycleDays{};  // by weekend bits
+    std::array<CyclePrefixSums, 4> cycleCounted{};
+    std::array<KindCounts, YearsPerCycle + 1> cycleKinds{};
+};
+extern const YearCountTables TheYearCountTables;
+
+// The fourteen layouts, numbered as YearLayoutIndex numbers them.
+inline const std::array<YearLayout, YearLayoutCount>& YearLayouts() {
+    return TheYearCountTables.layouts;
+}
+// The number the same formula gives a year before 1583, from its weekday (which it lacks).
+int LayoutByWeekday(std::uint16_t year);
+// The layout of a year from 1583 on: 2 x (weekday of 1 January - 1) + 1 for a leap year. The
+// layouts repeat every 400 years, which are whole weeks.
+inline int YearLayoutIndex(std::uint16_t year) {
+    if (year < MinYear)
+        return LayoutByWeekday(year);
+    return TheYearCountTables.cycleLayouts[year % YearsPerCycle];
+}
+
 // The days a rule counts without holidays in each year of the 400-year cycle, by year % 400;
 // only the weekend bits of `skips` matter.
-const std::array<std::int16_t, YearsPerCycle>& CycleYearDays(DaySkips skips);
+inline const std::array<std::int16_t, YearsPerCycle>& CycleYearDays(DaySkips skips) {
+    return TheYearCountTables.cycleDays[(skips & (SkipSaturdays | SkipSundays)) >> 1];
+}
 
 // The prefix sums of CycleYearDays: entry k holds the first k years of the cycle. A search that
 // asks for many spans takes the table of its rule once and counts with PlainCountedBefore.
-using CyclePrefixSums = std::array<std::int64_t, YearsPerCycle + 1>;
-const CyclePrefixSums& CycleCountedBefore(DaySkips skips);
+inline const CyclePrefixSums& CycleCountedBefore(DaySkips skips) {
+    return TheYearCountTables.cycleCounted[(skips & (SkipSaturdays | SkipSundays)) >> 1];
+}
 // The days a rule counts when nothing is marked in the years before `year`, as if the cycle ran
 // back to year 0: the difference of two is the days of the years between them.
 inline std::int64_t PlainCountedBefore(const CyclePrefixSums& prefix, std::int32_t year) {
@@ -95,8 +124,35 @@ struct MarkCounts {
     friend bool operator==(const MarkCounts&, const MarkCounts&) = default;
 };
 MarkCounts CountMarks(const MonthMasks& month, const MonthDays& days);
-MarkCounts& operator+=(MarkCounts& totals, const MarkCounts& more);
-MarkCounts& operator-=(MarkCounts& totals, const MarkCounts& less);
+
+// Counts add and subtract member by member; inline, since a count takes the differences of
+// prefix sums.
+constexpr KindCounts& operator+=(KindCounts& totals, const KindCounts& more) {
+    totals.weekdays += more.weekdays;
+    totals.saturdays += more.saturdays;
+    totals.sundays += more.sundays;
+    return totals;
+}
+constexpr KindCounts& operator-=(KindCounts& totals, const KindCounts& less) {
+    totals.weekdays -= less.weekdays;
+    totals.saturdays -= less.saturdays;
+    totals.sundays -= less.sundays;
+    return totals;
+}
+inline MarkCounts& operator+=(MarkCounts& totals, const MarkCounts& more) {
+    totals.off += more.off;
+    totals.transferred += more.transferred;
+    totals.worked += more.worked;
+    totals.shortened += more.shortened;
+    return totals;
+}
+inline MarkCounts& operator-=(MarkCounts& totals, const MarkCounts& less) {
+    totals.off -= less.off;
+    totals.transferred -= less.transferred;
+    totals.worked -= less.worked;
+    totals.shortened -= less.shortened;
+    return totals;
+}
 // The counters of days of each kind, whose marks are `marks`.
 inline DayCounts DayCountsOf(const KindCounts& days, const MarkCounts& marks) {
     return {.Weekdays = days.weekdays,
@@ -113,12 +169,20 @@ inline DayCounts DayCountsOf(const KindCounts& days, const MarkCounts& marks) {
             .Shortened = marks.shortened};
 }
 
-// A year's days by kind, January first, and their counts per month and in the whole year.
-// Before 1583 no day has a weekday, so every count is 0.
+// A year's days by kind, January first, and their counts in the whole year and in its first m
+// months, so that any run of whole months is the difference of two. Before 1583 no day has a
+// weekday, so every count is 0.
 struct HolidayYear {
-    MarkCounts year;  // first: the whole-year steps read nothing else
-    std::array<MarkCounts, 12> months{};
+    MarkCounts year;                      // first: the whole-year steps read nothing else
+    std::array<MarkCounts, 13> before{};  // before[0] none, before[12] the year
     YearDays days{};
+
+    // The counts of month 1..12.
+    MarkCounts month(std::int32_t month) const {
+        MarkCounts counts = before[static_cast<std::size_t>(month)];
+        counts -= before[static_cast<std::size_t>(month - 1)];
+        return counts;
+    }
 };
 HolidayYear MakeHolidayYear(std::uint16_t year, const YearDays& days);
 
@@ -129,7 +193,7 @@ HolidayYear MakeHolidayYear(std::uint16_t year, const YearDays& days);
 // days.
 class CountingRule {
 public:
-    explicit CountingRule(DaySkips skips)
+    explicit constexpr CountingRule(DaySkips skips)
         : m_skips(skips),
           m_saturdays((skips & SkipSaturdays) == 0 ? 1 : 0),
           m_sundays((skips & SkipSundays) == 0 ? 1 : 0),
@@ -139,20 +203,20 @@ public:
     DaySkips skips() const { return m_skips; }
     bool skipsHolidays() const { return m_holidays != 0; }
     // The counted days among `days`, whose marks are `marks`.
-    std::int32_t counted(const KindCounts& days, const MarkCounts& marks) const {
+    constexpr std::int32_t counted(const KindCounts& days, const MarkCounts& marks) const {
         if (m_fiveDayWeek)
             return days.weekdays - marks.off.weekdays + marks.worked;
         return kinds(days) - m_holidays * (kinds(marks.off) - kinds(marks.transferred));
     }
     // The counted days among `days` when nothing is marked.
-    std::int32_t counted(const KindCounts& days) const { return kinds(days); }
+    constexpr std::int32_t counted(const KindCounts& days) const { return kinds(days); }
     // The counted days of 400 years when no holiday is skipped.
     std::int64_t perCycle() const {
         return std::int64_t{WeeksPerCycle} * (5 + m_saturdays + m_sundays);
     }
 
 private:
-    std::int32_t kinds(const KindCounts& c) const {
+    constexpr std::int32_t kinds(const KindCounts& c) const {
         return c.weekdays + m_saturdays * c.saturdays + m_sundays * c.sundays;
     }
 

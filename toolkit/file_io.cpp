@@ -5,7 +5,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +32,8 @@ thread_local IoOperationHook t_hook = nullptr;
 constexpr int kMaxLinkHops = 40;
 constexpr std::string_view kTempMarker = ".tmp-";
 constexpr std::size_t kTempRandomChars = 6;
+// A spool's memory is reserved whole up to this limit, grown as needed beyond it.
+constexpr std::size_t kSpoolReserveLimit = std::size_t{64} << 20;
 
 int openFile(const std::string& path, int flags, mode_t mode = 0) {
     if (IoOperationFails(IoOperation::Open))
@@ -628,29 +632,40 @@ void CloseFile(int fd) {
         ::close(fd);
 }
 
-std::optional<int> ReadLineBlocks(int fd, std::size_t blockBytes,
-                                  const std::function<bool(std::string_view block)>& block) {
-    blockBytes = std::max<std::size_t>(blockBytes, 1);
-    std::string buffer;
-    std::size_t filled = 0;
+LineBlockReader::LineBlockReader(int fd, std::size_t blockBytes)
+    : m_fd(fd), m_blockBytes(std::max<std::size_t>(blockBytes, 1)) {}
+
+LineBlockReader::Block LineBlockReader::Next(std::string& buffer) {
+    if (m_end)
+        return {};
+    if (buffer.size() < m_carry.size())
+        buffer.resize(m_carry.size());
+    std::memcpy(buffer.data(), m_carry.data(), m_carry.size());
+    std::size_t filled = m_carry.size();
+    m_carry.clear();
     for (;;) {
-        if (buffer.size() < filled + blockBytes)
-            buffer.resize(filled + blockBytes);
-        if (IoOperationFails(IoOperation::Read))
-            return errno;
-        const ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+        // Up to the block's size, or a block more for a line longer than that: the blocks are
+        // the same whatever buffers they are read into.
+        const std::size_t wanted = filled < m_blockBytes ? m_blockBytes - filled : m_blockBytes;
+        if (buffer.size() < filled + wanted)
+            buffer.resize(filled + wanted);
+        if (IoOperationFails(IoOperation::Read)) {
+            m_end = true;
+            return {{}, errno};
+        }
+        const ssize_t n = ::read(m_fd, buffer.data() + filled, wanted);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return errno;
+            m_end = true;
+            return {{}, errno};
         }
         if (n == 0) {
-            if (filled > 0)
-                block(std::string_view(buffer.data(), filled));
-            return std::nullopt;
+            m_end = true;
+            return {std::string_view(buffer.data(), filled), std::nullopt};
         }
         filled += static_cast<std::size_t>(n);
-        if (filled < blockBytes)
+        if (filled < m_blockBytes)
             continue;
         // Cut after the last line end; a CR at the very end may be the first half of a CR LF.
         std::size_t cut = buffer[filled - 1] == '\r' ? filled - 1 : filled;
@@ -658,10 +673,21 @@ std::optional<int> ReadLineBlocks(int fd, std::size_t blockBytes,
             --cut;
         if (cut == 0)
             continue;  // one line longer than the block: read on
-        if (!block(std::string_view(buffer.data(), cut)))
+        m_carry.assign(buffer.data() + cut, filled - cut);
+        return {std::string_view(buffer.data(), cut), std::nullopt};
+    }
+}
+
+std::optional<int> ReadLineBlocks(int fd, std::size_t blockBytes,
+                                  const std::function<bool(std::string_view block)>& block) {
+    LineBlockReader reader(fd, blockBytes);
+    std::string buffer;
+    for (;;) {
+        const LineBlockReader::Block next = reader.Next(buffer);
+        if (next.error)
+            return next.error;
+        if (next.bytes.empty() || !block(next.bytes))
             return std::nullopt;
-        std::memmove(buffer.data(), buffer.data() + cut, filled - cut);
-        filled -= cut;
     }
 }
 
@@ -674,13 +700,28 @@ OutputSpool::~OutputSpool() {
 
 bool OutputSpool::WriteStraightTo(int fd) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::fstat(fd, &st) != 0)
         return false;
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at < 0 || at != st.st_size)
+    // What goes to the null device is gone whether it is held back or not.
+    if (S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3)) {
+        m_straight = fd;
+        m_straightStart = -1;
+        return true;
+    }
+    if (!S_ISREG(st.st_mode))
         return false;
+    // A file opened for appending is written at its end wherever its offset stands; any other
+    // must stand at its end, or its later bytes would be overwritten beyond taking back.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0)
+        return false;
+    if ((flags & O_APPEND) == 0) {
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        if (at < 0 || at != st.st_size)
+            return false;
+    }
     m_straight = fd;
-    m_straightStart = at;
+    m_straightStart = st.st_size;
     return true;
 }
 
@@ -690,7 +731,7 @@ void OutputSpool::Discard() {
         std::fclose(m_file);
         m_file = nullptr;
     }
-    if (m_straight >= 0) {
+    if (m_straight >= 0 && m_straightStart >= 0) {
         if (::ftruncate(m_straight, static_cast<off_t>(m_straightStart)) == 0)
             ::lseek(m_straight, static_cast<off_t>(m_straightStart), SEEK_SET);
     }
@@ -703,6 +744,9 @@ std::optional<int> OutputSpool::Write(std::string_view bytes) {
         return std::nullopt;
     }
     if (!m_file && m_memory.size() + bytes.size() <= m_memoryLimit) {
+        // Reserved whole at once: growing step by step would copy the bytes again and again.
+        if (m_memory.capacity() < m_memoryLimit && m_memoryLimit <= kSpoolReserveLimit)
+            m_memory.reserve(m_memoryLimit);
         m_memory += bytes;
         return std::nullopt;
     }
@@ -727,7 +771,24 @@ std::optional<int> OutputSpool::CopyTo(int fd) {
             return errno;
         return std::nullopt;
     }
+    // The kernel copies the file to the descriptor without passing it through this process;
+    // where it cannot (an old kernel, a descriptor it does not take), the bytes are read back.
     const int from = ::fileno(m_file);
+    if (IoOperationFails(IoOperation::Write))
+        return errno;
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::sendfile(fd, from, &at, std::size_t{1} << 30);
+        if (n > 0)
+            continue;
+        if (n == 0)
+            return std::nullopt;
+        if (errno == EINTR)
+            continue;
+        if ((errno != EINVAL && errno != ENOSYS) || at != 0)
+            return errno;
+        break;
+    }
     if (::lseek(from, 0, SEEK_SET) != 0)
         return errno;
     std::string buffer(std::size_t{1} << 20, '\0');

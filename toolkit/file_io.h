@@ -94,6 +94,26 @@ std::string JoinLines(const Lines& lines);
 // nullopt when the file was read to its end or `block` stopped it, else the read error.
 std::optional<int> ReadLineBlocks(int fd, std::size_t blockBytes,
                                   const std::function<bool(std::string_view block)>& block);
+// The blocks of ReadLineBlocks one at a time, each read into a buffer of the caller's, so that
+// several blocks can be in use at once (such as by several threads).
+class LineBlockReader {
+public:
+    LineBlockReader(int fd, std::size_t blockBytes);
+
+    struct Block {
+        std::string_view bytes;    // the block's bytes in the buffer; empty at the end of the file
+        std::optional<int> error;  // errno of a failed read
+    };
+    // The next block, read into `buffer`, which is grown as needed and never shrunk: its size
+    // is no guide to the block's.
+    Block Next(std::string& buffer);
+
+private:
+    int m_fd;
+    std::size_t m_blockBytes;
+    std::string m_carry;  // the start of a line that the last block cut off
+    bool m_end = false;
+};
 // Opens a file for ReadLineBlocks: the descriptor, or the error (ENOENT for a missing file, and
 // for anything but a regular file the reasons ReadTextLines gives).
 struct OpenedFile {
@@ -139,14 +159,15 @@ public:
     OutputSpool(const OutputSpool&) = delete;
     OutputSpool& operator=(const OutputSpool&) = delete;
 
-    // When `fd` is a regular file positioned at its end, the bytes go straight into it instead,
-    // and Discard cuts them off again: nothing is held back. False (and nothing changes) for
-    // any other descriptor. Call it before the first Write.
+    // When `fd` is a regular file positioned at its end or opened for appending, the bytes go
+    // straight into it instead, and Discard cuts them off again; the null device takes them
+    // straight too. Nothing is then held back. False (and nothing changes) for any other
+    // descriptor, such as a pipe or a terminal. Call it before the first Write.
     bool WriteStraightTo(int fd);
     // errno when the bytes could not be kept.
     std::optional<int> Write(std::string_view bytes);
-    // Everything written so far, to the descriptor (already there when written straight);
-    // errno on failure.
+    // Everything written so far, to the descriptor (already there when written straight), the
+    // file's part copied by the kernel; errno on failure.
     std::optional<int> CopyTo(int fd);
     // Forgets the bytes; those written straight into a file are cut off it.
     void Discard();
@@ -156,7 +177,7 @@ private:
     std::string m_memory;
     std::FILE* m_file = nullptr;
     int m_straight = -1;
-    std::int64_t m_straightStart = 0;
+    std::int64_t m_straightStart = 0;  // where Discard cuts the file; -1 for the null device
 };
 
 // A temporary file older than this, and locked by no save, was left by a killed save.

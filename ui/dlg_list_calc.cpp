@@ -240,8 +240,9 @@ QString TDlgListCalc::printTitle() const {
 
 void TDlgListCalc::printTable() {
     printWithPreview(
-        this, printJob(printTitle(), m_calculatedAt, m_list->toPlainText().split(QLatin1Char('\n')),
-                       BatchHeading().size()));
+        m_env, this,
+        printJob(printTitle(), m_calculatedAt, m_list->toPlainText().split(QLatin1Char('\n')),
+                 BatchHeading().size()));
 }
 
 void TDlgListCalc::saveTableAsPdf() {

@@ -71,7 +71,9 @@ protected:
 
 private:
     void frameShown() {
-        append(m_reportPath, "frame " + QByteArray::number(monotonicNs()) + ' ' + residentMemory());
+        append(m_reportPath, "frame " + QByteArray::number(monotonicNs()) + ' ' + residentMemory() +
+                                 ' ' + QByteArray::number(m_window.width()) + 'x' +
+                                 QByteArray::number(m_window.height()));
         QTimer::singleShot(m_settleMs, this, [this] {
             append(m_reportPath, "settled " + residentMemory());
             QCoreApplication::exit(0);

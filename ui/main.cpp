@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
 
@@ -130,15 +131,48 @@ void russianSystemLocale() {
         qputenv(category, "ru_RU.UTF-8");
 }
 
-// Russian everywhere, Qt's own dialogs included.
-void speakRussian(QTranslator& qtTranslator) {
+// The program's name and Russian dates and numbers; Qt's own texts come with loadQtTranslations.
+void speakRussian() {
     QApplication::setApplicationName(QStringLiteral("Тримелан"));
     QGuiApplication::setDesktopFileName(QStringLiteral("trimelan"));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+}
+
+// Qt's own texts in Russian: the file dialog, the fields' context menus, the print preview. The
+// first frame shows none of them and the program's message boxes name their own buttons, so they
+// are loaded once the first frame is out.
+void loadQtTranslations(QTranslator& qtTranslator) {
     if (qtTranslator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 }
+
+// What the first frame does not need, held back until the window is past it:
+// - Qt's image reader loads every image-format plugin (and with them Qt SVG and libjpeg) before
+//   it falls back to its own PNG decoder, and the first frame's group boxes are drawn from such a
+//   PNG of the style; no plugin is needed, so the plugin folders are out of sight. The style is
+//   made first: it may come from a plugin.
+// - Qt's raster engine splits long fills over its global thread pool, which started a thread
+//   per core for the first frame's tab frame: 0.27 MB of stacks and no faster frame. The pool
+//   keeps to one thread.
+class HeldBackUntilFirstFrame {
+public:
+    HeldBackUntilFirstFrame()
+        : m_pluginFolders(QCoreApplication::libraryPaths()),
+          m_poolThreads(QThreadPool::globalInstance()->maxThreadCount()) {
+        QApplication::style();
+        QCoreApplication::setLibraryPaths({});
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+    }
+    void release() const {
+        QCoreApplication::setLibraryPaths(m_pluginFolders);
+        QThreadPool::globalInstance()->setMaxThreadCount(m_poolThreads);
+    }
+
+private:
+    QStringList m_pluginFolders;
+    int m_poolThreads;
+};
 
 // The directories of the settings and holiday files. The program runs on without usable ones;
 // the clerk learns why nothing is kept.
@@ -154,13 +188,14 @@ trimelan::ProgramDirResult programDirectories(trimelan::Prompter& prompter,
 }
 
 // Saves the pictures once the window has started up, then quits.
-int saveScreenshotsAndQuit(QApplication& app, trimelan::TForm1& form, const QString& dir) {
+int saveScreenshotsAndQuit(QApplication& app, trimelan::Environment& env, trimelan::TForm1& form,
+                           const QString& dir) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!form.startedUp())
             return;
         poll.stop();
-        const bool saved = trimelan::saveScreenshots(form, dir);
+        const bool saved = trimelan::saveScreenshots(env, form, dir);
         QCoreApplication::exit(saved ? 0 : 1);
     });
     poll.start(50);
@@ -183,10 +218,11 @@ int main(int argc, char* argv[]) {
 
     russianSystemLocale();
     QApplication app(argc, argv);
+    const HeldBackUntilFirstFrame heldBack;
     // The C library formats numbers as the core expects them, whatever the locale.
     std::setlocale(LC_NUMERIC, "C");
     QTranslator qtTranslator;
-    speakRussian(qtTranslator);
+    speakRussian();
     trimelan::QtPrompter prompter;
     const trimelan::ProgramDirResult dirs = programDirectories(prompter, line.dataDir);
     const std::string executableDir = trimelan::pathFromQString(QApplication::applicationDirPath());
@@ -198,9 +234,13 @@ int main(int argc, char* argv[]) {
         trimelan::ShippedCalendarDirs(executableDir, trimelan::EnvironmentProbe(environ)),
         executableDir};
     trimelan::TForm1 form(env);
+    QObject::connect(&form, &trimelan::TForm1::pastFirstFrame, [&] {
+        heldBack.release();
+        loadQtTranslations(qtTranslator);
+    });
     if (line.screenshotDir) {
         form.show();
-        return saveScreenshotsAndQuit(app, form, *line.screenshotDir);
+        return saveScreenshotsAndQuit(app, env, form, *line.screenshotDir);
     }
     trimelan::watchFirstFrame(form);
     form.show();

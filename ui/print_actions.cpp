@@ -1,11 +1,15 @@
 #include "ui/print_actions.h"
 
+#include "documents/documents_module.h"
 #include "documents/print_document.h"
 #include "edge/edge.h"
+#include "ui/print_preview.h"
 
 #include <QDateTime>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
+#include <QDialog>
+
+#include <map>
+#include <string>
 
 namespace trimelan {
 
@@ -29,16 +33,27 @@ QString pdfFileFilter() {
     return QStringLiteral("Документы PDF (*.pdf *.PDF);;Все файлы (*)");
 }
 
-void printWithPreview(QWidget* parent, const documents::PrintJob& job) {
+std::unique_ptr<QDialog> printPreview(Environment& env, QWidget* parent,
+                                      const documents::PrintJob& job) {
+    // Per folder of the program, which the tests vary; the window has one.
+    static std::map<std::string, PreviewEntry> loaded;
+    PreviewEntry& entry = loaded[env.executableDir];
+    if (!entry) {
+        auto symbol =
+            documents::LoadModuleSymbol(env.executableDir, PreviewModuleName, PreviewEntryName);
+        if (const std::string* reason = std::get_if<std::string>(&symbol)) {
+            env.prompter.showError(parent, QString::fromStdString(*reason));
+            return nullptr;
+        }
+        entry = reinterpret_cast<PreviewEntry>(std::get<void*>(symbol));
+    }
+    return std::unique_ptr<QDialog>(entry(parent, job));
+}
+
+void printWithPreview(Environment& env, QWidget* parent, const documents::PrintJob& job) {
     const FocusReturn focus;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QString::fromStdString(job.title));
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setObjectName(QStringLiteral("PrintPreview"));
-    preview.setWindowTitle(QStringLiteral("Печать: ") + QString::fromStdString(job.title));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&job](QPrinter* device) { documents::PaintPrintJob(*device, job); });
-    preview.exec();
+    if (const std::unique_ptr<QDialog> preview = printPreview(env, parent, job))
+        preview->exec();
 }
 
 void saveAsPdf(Environment& env, QWidget* parent, const documents::PrintJob& job,

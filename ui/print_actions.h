@@ -1,6 +1,6 @@
 // «Печать…» and «Сохранить в PDF…» of the results dialog and the length-of-service page: a table
 // or a protocol on fixed-pitch pages (documents/print_layout.h), to the printer through Qt's print
-// preview or into a PDF file.
+// preview (in its own module, print_preview.h) or into a PDF file.
 #pragma once
 
 #include "documents/print_layout.h"
@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QDialog;
 class QWidget;
 
 namespace trimelan {
@@ -20,8 +23,12 @@ documents::PrintJob printJob(const QString& title, const QString& stamp, const Q
 // "dd.mm.yyyy hh:mm" of now, the stamp of a calculation just made.
 QString calculationStamp();
 
+// Qt's print preview of the job over parent, not yet shown, from the preview module (loaded by
+// the first call); nullptr after an error box saying why the module could not be loaded.
+std::unique_ptr<QDialog> printPreview(Environment& env, QWidget* parent,
+                                      const documents::PrintJob& job);
 // The print preview, modal; printing happens from it.
-void printWithPreview(QWidget* parent, const documents::PrintJob& job);
+void printWithPreview(Environment& env, QWidget* parent, const documents::PrintJob& job);
 // Asks for a PDF file (proposing `proposed`) and writes the job into it; a failure is reported.
 void saveAsPdf(Environment& env, QWidget* parent, const documents::PrintJob& job,
                const QString& proposed);

@@ -22,8 +22,6 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -105,9 +103,7 @@ void fillServicePage(TForm1& form) {
 }
 
 // The print preview of the results table, shown without its own event loop.
-bool savePrintPreview(TForm1& form, const QDir& dir) {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, &form);
+bool savePrintPreview(Environment& env, TForm1& form, const QDir& dir) {
     const documents::PrintJob job =
         printJob(QStringLiteral("Расчёт по файлу «Отпуска.txt»"), calculationStamp(),
                  form.resultsDialog()
@@ -115,10 +111,11 @@ bool savePrintPreview(TForm1& form, const QDir& dir) {
                      ->toPlainText()
                      .split(QLatin1Char('\n')),
                  BatchHeading().size());
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&job](QPrinter* device) { documents::PaintPrintJob(*device, job); });
-    preview.resize(760, 640);
-    return saveShown(&preview, dir, QStringLiteral("print-preview.png"));
+    const std::unique_ptr<QDialog> preview = printPreview(env, &form, job);
+    if (!preview)
+        return false;
+    preview->resize(760, 640);
+    return saveShown(preview.get(), dir, QStringLiteral("print-preview.png"));
 }
 
 // Qt's file dialog as the program opens it, over a folder with a sheet and a subfolder.
@@ -145,7 +142,7 @@ bool saveFileDialog(TForm1& form, const QDir& dir) {
 
 }  // namespace
 
-bool saveScreenshots(TForm1& form, const QString& dirName) {
+bool saveScreenshots(Environment& env, TForm1& form, const QString& dirName) {
     QDir dir(dirName);
     if (!dir.mkpath(QStringLiteral(".")))
         return false;
@@ -182,7 +179,7 @@ bool saveScreenshots(TForm1& form, const QString& dirName) {
     form.calculationsPage()->runBatch(table);
     form.resultsDialog()->setLines(table);
     saved = saveShown(form.resultsDialog(), dir, QStringLiteral("results.png")) && saved;
-    saved = savePrintPreview(form, dir) && saved;
+    saved = savePrintPreview(env, form, dir) && saved;
     saved = saveFileDialog(form, dir) && saved;
     return saved;
 }

@@ -8,9 +8,10 @@
 namespace trimelan {
 
 class TForm1;
+struct Environment;
 
 // Saves page-1-calculations.png .. page-5-terms.png (its calculations filled in), about.png and
 // results.png into dir (created when missing). False when a file could not be written.
-bool saveScreenshots(TForm1& form, const QString& dir);
+bool saveScreenshots(Environment& env, TForm1& form, const QString& dir);
 
 }  // namespace trimelan

@@ -259,7 +259,7 @@ void ServicePage::connectControls() {
     connect(m_saveProtocol, &QPushButton::clicked, this, &ServicePage::saveProtocol);
     connect(m_openProtocol, &QPushButton::clicked, this, &ServicePage::openProtocol);
     connect(m_printProtocol, &QPushButton::clicked, this,
-            [this] { printWithPreview(this, protocolPrintJob()); });
+            [this] { printWithPreview(m_env, this, protocolPrintJob()); });
     connect(m_pdfProtocol, &QPushButton::clicked, this,
             [this] { saveAsPdf(m_env, this, protocolPrintJob(), QStringLiteral("протокол.pdf")); });
     connect(m_protocol, &QWidget::customContextMenuRequested, this, &ServicePage::showProtocolMenu);

@@ -257,11 +257,24 @@ void TForm1::FormCreate() {
     m_startupTimer->start();
 }
 
-void TForm1::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // The first activation runs the Calculate command once the window is on the screen.
-    if (!m_activated)
-        QTimer::singleShot(0, this, &TForm1::firstActivation);
+void TForm1::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    // The first frame is flushed to the screen once this paint returns; the first activation
+    // comes right after it, so that its wait cursor and calculation do not hold the frame back.
+    if (!m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] {
+            leaveFirstFrame();
+            firstActivation();
+        });
+    }
+}
+
+void TForm1::leaveFirstFrame() {
+    if (m_pastFirstFrame)
+        return;
+    m_pastFirstFrame = true;
+    emit pastFirstFrame();
 }
 
 void TForm1::firstActivation() {
@@ -282,6 +295,7 @@ void TForm1::Timer1Timer() {
 
 void TForm1::StartupStep() {
     m_startupTimer->stop();
+    leaveFirstFrame();
     // The first activation's calculation comes first, even when the window was shown late.
     firstActivation();
     // What the first frame did not need: the SVG icon (it maps Qt's SVG renderer) and the pages.
@@ -295,6 +309,8 @@ void TForm1::StartupStep() {
     m_calculations->selectMode(1);
     m_calculations->selectMode(0);
     m_holidaysPage->startup();
+    // Its bold heading has come with it.
+    fitToPages();
     m_calculations->applySettings(LoadSettings(m_env.settingsDir));
     m_notebook->setCurrentIndex(CalculationsPageIndex);
     m_calculations->RunCalculation();

@@ -22,8 +22,9 @@
 // page (it listens to the holiday calendar from the start), the Стаж page (the widest, it sets
 // the window's size) and the bottom strip. The Calendar and Сроки tabs hold empty hosts whose
 // pages are built after the first frame: by the start-up step, or earlier when their tab is
-// chosen. The dialogs are built when first asked
-// for, the program icon is put on the window and the About button by the start-up step.
+// chosen. The dialogs are built when first asked for, the program icon is put on the window and
+// the About button by the start-up step. The first activation's calculation runs just after the
+// first frame.
 #pragma once
 
 #include "holidays/nv_calendar.h"
@@ -68,6 +69,11 @@ public:
     TAboutBox* aboutBox();
     QTabWidget* notebook() const { return m_notebook; }
 
+signals:
+    // Once: the first frame is on the screen, or the start-up step has come first. From then on
+    // the program may load what the first frame did not need.
+    void pastFirstFrame();
+
 public slots:
     void BitBtn3Click();
     void BitBtn1Click();
@@ -76,7 +82,7 @@ public slots:
     void Timer1Timer();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -91,6 +97,7 @@ private:
     void buildDeferredPages();
     void fitToPages();
     void StartupStep();
+    void leaveFirstFrame();
     void firstActivation();
     void writeStatusLine();
     // A remark on the last answer after the status line's date; empty: the date alone.
@@ -104,6 +111,8 @@ private:
     std::unique_ptr<nvCalendar> m_holidayCalendar;
     // The lines of the batch file while the batch runs.
     Lines m_batchLines;
+    bool m_painted = false;
+    bool m_pastFirstFrame = false;
     bool m_activated = false;
     bool m_startedUp = false;
     bool m_closing = false;

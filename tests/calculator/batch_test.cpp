@@ -4,6 +4,7 @@
 #include "calculator_fixture.h"
 #include "tests/support/batch_reference.h"
 #include "toolkit/cp1251.h"
+#include "toolkit/file_io.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -251,14 +253,23 @@ struct StreamedBatch {
 
 class BatchRunTest : public BatchTest {
 protected:
-    StreamedBatch stream(const std::string& bytes, BatchRunOptions options) {
+    void TearDown() override {
+        SetIoFaultPlan({});
+        SetIoOperationHook(nullptr);
+    }
+    // The batch of `bytes` as a file; the write numbered `failWrite` (from 1) fails.
+    StreamedBatch stream(const std::string& bytes, BatchRunOptions options,
+                         std::size_t failWrite = 0) {
         const std::filesystem::path input = m_data.path() / "cases.txt";
         PutBytes(input, bytes);
         const OpenedFile file = OpenForReading(input.string());
         EXPECT_FALSE(file.error);
         StreamedBatch out;
         BatchRunSinks sinks;
+        std::size_t writes = 0;
         sinks.write = [&](std::string_view b) {
+            if (++writes == failWrite)
+                return false;
             out.table += b;
             return true;
         };
@@ -317,6 +328,73 @@ TEST_F(BatchRunTest, ThreadsAndBlocksGiveTheTableOfOneThread) {
     const StreamedBatch blocks = stream(bytes, options);
     EXPECT_EQ(blocks.table, one.table);
     EXPECT_EQ(blocks.messages, one.messages);
+}
+
+namespace {
+
+std::vector<std::int64_t> t_reads;  // the numbers of the counted reads, as the seam counts them
+void recordReads(IoOperation operation, std::int64_t number) {
+    if (operation == IoOperation::Read)
+        t_reads.push_back(number);
+}
+
+}  // namespace
+
+// A read error ends the run once the blocks read before it are written; a failed write ends it
+// at once, the rest left uncalculated. Either way the part written is the start of the table,
+// with no closing line, and the same whatever the number of threads.
+TEST_F(BatchRunTest, ReadAndWriteFailuresEndTheRunTheSameOnEveryThreadCount) {
+    std::string bytes;
+    for (int i = 1; i <= 20000; ++i)
+        bytes += std::to_string(i) +
+                 (i % 7 == 0 ? " 02.01.2000 0 01.01.2000\r\n" : " 01.01.2000 5 ?\r\n");
+    BatchRunOptions options;
+    options.blockBytes = 4096;
+    options.threads = 1;
+    const StreamedBatch whole = stream(bytes, options);
+    ASSERT_FALSE(whole.result.readError);
+    const auto linesOf = [](const std::string& table) {
+        return static_cast<std::uint64_t>(std::count(table.begin(), table.end(), '\n'));
+    };
+
+    std::optional<StreamedBatch> readFailed;
+    std::optional<StreamedBatch> writeFailed;
+    for (const unsigned threads : {1u, 6u}) {
+        SCOPED_TRACE(threads);
+        options.threads = threads;
+        t_reads.clear();
+        SetIoFaultPlan({});
+        SetIoOperationHook(recordReads);
+        stream(bytes, options);
+        SetIoOperationHook(nullptr);
+        ASSERT_GT(t_reads.size(), 20u);
+        SetIoFaultPlan({t_reads[10], false, EIO});
+        const StreamedBatch failed = stream(bytes, options);
+        SetIoFaultPlan({});
+        EXPECT_EQ(failed.result.readError, EIO);
+        EXPECT_FALSE(failed.result.writeFailed);
+        ASSERT_LT(failed.table.size(), whole.table.size());
+        EXPECT_TRUE(whole.table.starts_with(failed.table));
+        EXPECT_GT(failed.result.lines, 10 * 4096 / 25);  // the ten blocks read before the error
+        EXPECT_EQ(failed.result.lines, linesOf(failed.table) - 3);
+        EXPECT_TRUE(
+            std::equal(failed.messages.begin(), failed.messages.end(), whole.messages.begin()));
+        if (readFailed) {
+            EXPECT_TRUE(failed.table == readFailed->table);
+            EXPECT_EQ(failed.messages, readFailed->messages);
+        }
+        readFailed = failed;
+
+        const StreamedBatch stopped = stream(bytes, options, 4);
+        EXPECT_TRUE(stopped.result.writeFailed);
+        EXPECT_FALSE(stopped.result.readError);
+        EXPECT_LT(stopped.result.lines, 4 * 4096 / 20);
+        EXPECT_TRUE(whole.table.starts_with(stopped.table));
+        if (writeFailed) {
+            EXPECT_TRUE(stopped.table == writeFailed->table);
+        }
+        writeFailed = stopped;
+    }
 }
 
 // A file that starts with a UTF-8 byte order mark is UTF-8 unless the encoding is fixed: its
@@ -404,6 +482,72 @@ TEST_F(BatchRunTest, EveryThreadNamesTheYearsItMetWithoutHolidays) {
     EXPECT_EQ(NoHolidaysNotice(years), std::string("Для 2005 года праздники не заданы"_cp));
     options.skipHolidays = false;
     EXPECT_TRUE(stream(bytes, options).result.yearsWithoutHolidays.empty());
+}
+
+// Many lines in memory go to workers, each with a copy of the calendar that walks as it does
+// (here with an unsaved mark in its loaded month): lines, messages in order, the notice, the
+// fields left by the last lines, and a stop by progress are those of one thread.
+TEST_F(BatchTest, ManyLinesInMemoryGiveWhatOneThreadGives) {
+    holidays(2000, {"01:> 1 2 3 4 5 6 7", "05:> 1 9"});
+    std::filesystem::create_directory(m_data.path() / "YE2003.cnv");  // unreadable
+    nvCalendar shown(CalDate{15, 5, 2000}, false, m_data.dir());
+    shown.setHolidayYesAutoSaveToFile(false);
+    ASSERT_TRUE(shown.MarkHoliday(15));
+    const char* const cases[] = {"%d 10.05.2000 %d ?",
+                                 "%d ? %d 31.05.2000",
+                                 "%d 01.05.2000 0 %02d.05.2000",
+                                 "%d 02.01.2000 0 01.01.2000",
+                                 "; remark %d %d",
+                                 "%d 01.03.2003 %d ?",
+                                 "%d 01.03.2005 %d ?",
+                                 "%d ? 0 ?"};
+    Lines lines;
+    for (int i = 0; i < 20000; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, cases[i % 8], i, 1 + i % 28);
+        lines.emplace_back(line);
+    }
+    struct Outcome {
+        Lines lines;
+        CalculatorFields fields;
+        RecordingHost host;
+        bool completed = false;
+    };
+    const auto batch = [&](unsigned threads, const BatchProgress& progress) {
+        Outcome out;
+        out.lines = lines;
+        out.fields.CountRule = NoWeekends;
+        out.fields.SkipHolidays = true;
+        out.completed =
+            ProcessBatchLines(out.lines, out.fields, shown, out.host, progress, threads);
+        return out;
+    };
+    const auto expectSame = [](const Outcome& pooled, const Outcome& one) {
+        EXPECT_EQ(pooled.completed, one.completed);
+        EXPECT_TRUE(pooled.lines == one.lines);
+        EXPECT_EQ(pooled.host.events, one.host.events);
+        EXPECT_EQ(pooled.host.messages, one.host.messages);
+        EXPECT_EQ(pooled.host.notices, one.host.notices);
+        EXPECT_EQ(pooled.host.fileErrors.size(), one.host.fileErrors.size());
+        EXPECT_EQ(pooled.fields.Date1, one.fields.Date1);
+        EXPECT_EQ(pooled.fields.Count, one.fields.Count);
+        EXPECT_EQ(pooled.fields.Date2, one.fields.Date2);
+        EXPECT_EQ(pooled.fields.CalcMode, one.fields.CalcMode);
+        EXPECT_EQ(pooled.fields.Result, one.fields.Result);
+    };
+    const Outcome one = batch(1, {});
+    EXPECT_EQ(one.lines[3], "   0 10.05.2000    1 10.05.2000");
+    EXPECT_EQ(one.lines[3 + 8 * 10], "  80 10.05.2000   25 14.06.2000") << "15.05 is marked";
+    EXPECT_EQ(one.host.notices,
+              std::vector<std::string>{std::string("Для 2005 года праздники не заданы"_cp)});
+    EXPECT_FALSE(one.host.fileErrors.empty());
+    expectSame(batch(6, {}), one);
+
+    const BatchProgress stop = [](std::size_t done, std::size_t) { return done < 4096; };
+    const Outcome stoppedOne = batch(1, stop);
+    EXPECT_FALSE(stoppedOne.completed);
+    EXPECT_EQ(stoppedOne.lines[4096], lines[4096 - BatchHeading().size()]);
+    expectSame(batch(6, stop), stoppedOne);
 }
 
 // The window follows a long batch through its progress and may stop it there.

@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
+#include <set>
 
 using namespace trimelan;
 using holiday_test::days;
@@ -631,4 +635,256 @@ TEST_F(WalkTest, AYearTheControlCouldNotLoadIsNotTakenFromTheCache) {
         SetIoFaultPlan({});
     }
     EXPECT_EQ(walk(*calendar, Walk::Add, kAll, D(8, 5, 2002), 2).date, D(10, 5, 2002));
+}
+
+// ---- Every kind of day, in and out of a snapshot ----
+
+namespace {
+
+// The definition over the days 1980..2300 as prefix sums, from the kinds of each month: what
+// every rule counts and every counter holds before each day.
+class KindsReference {
+public:
+    static constexpr CalDate kFirst{1, 1, 1980};
+    static constexpr CalDate kLast{31, 12, 2300};
+
+    explicit KindsReference(const std::map<std::pair<int, int>, MonthDays>& kinds) {
+        m_counted.fill({0});
+        m_counts.push_back({});
+        for (CalDate d = kFirst;; d = *AddDays(d, 1)) {
+            m_dates.push_back(d);
+            const auto found = kinds.find({d.Year, d.Month});
+            const MonthDays k = found == kinds.end() ? MonthDays{} : found->second;
+            const auto has = [&d](std::uint32_t mask) { return ((mask >> d.Day) & 1u) != 0; };
+            const std::int32_t weekday = WeekdayIso(d.Day, d.Month, d.Year);
+            const bool saturday = weekday == 6;
+            const bool sunday = weekday == 7;
+            const bool weekend = saturday || sunday;
+            const bool off = has(k.off);
+            const bool worked = weekend && has(k.worked) && !off;
+            const bool working = (!weekend && !off) || worked;  // the five-day week's
+            DayCounts c = m_counts.back();
+            c.Weekdays += !weekend;
+            c.Saturdays += saturday;
+            c.Sundays += sunday;
+            c.Holidays += off;
+            c.HolidaysOnWeekdays += off && !weekend;
+            c.HolidaysOnSaturdays += off && saturday;
+            c.HolidaysOnSundays += off && sunday;
+            c.Worked += worked;
+            const bool transferred = off && has(k.transferred);
+            c.TransferredOnWeekdays += transferred && !weekend;
+            c.TransferredOnSaturdays += transferred && saturday;
+            c.TransferredOnSundays += transferred && sunday;
+            c.Shortened += has(k.shortened) && working;
+            m_counts.push_back(c);
+            for (DaySkips skips = 0; skips < 16; skips += 2) {
+                bool counted =
+                    !(saturday && (skips & SkipSaturdays)) && !(sunday && (skips & SkipSundays));
+                if ((skips & SkipHolidays) && (skips & SkipSaturdays) && (skips & SkipSundays))
+                    counted = working;
+                else if (skips & SkipHolidays)
+                    counted = counted && !(off && !has(k.transferred));
+                std::vector<std::int32_t>& prefix = m_counted[skips / 2];
+                prefix.push_back(prefix.back() + (counted ? 1 : 0));
+            }
+            if (d == kLast)
+                break;
+        }
+    }
+
+    std::size_t index(CalDate d) const {
+        return static_cast<std::size_t>(DayNumber(d) - DayNumber(kFirst));
+    }
+    CalDate date(std::size_t i) const { return m_dates[i]; }
+    // All the counters, or (without marks) the days of each kind alone.
+    DayCounts counts(CalDate from, CalDate to, bool marks = true) const {
+        DayCounts c = m_counts[index(to) + 1];
+        c -= m_counts[index(from)];
+        if (!marks)
+            c = {c.Weekdays, c.Saturdays, c.Sundays};
+        return c;
+    }
+    // The n-th counted day from `start` on, forward or backward (n >= 1); nullopt outside the
+    // days known.
+    std::optional<CalDate> walk(DaySkips skips, Walk w, CalDate start, std::int32_t n) const {
+        const std::vector<std::int32_t>& c = m_counted[skips / 2];
+        const std::size_t i = index(start);
+        if (w == Walk::Add) {
+            const auto p =
+                std::lower_bound(c.begin() + static_cast<std::ptrdiff_t>(i) + 1, c.end(), c[i] + n);
+            if (p == c.end())
+                return std::nullopt;
+            return m_dates[static_cast<std::size_t>(p - c.begin()) - 1];
+        }
+        if (c[i + 1] < n)
+            return std::nullopt;
+        const auto p = std::upper_bound(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                        c[i + 1] - n);
+        return m_dates[static_cast<std::size_t>(p - c.begin()) - 1];
+    }
+
+private:
+    std::vector<CalDate> m_dates;
+    std::vector<DayCounts> m_counts;
+    std::array<std::vector<std::int32_t>, 8> m_counted;
+};
+
+// Random days of every kind in a month: a few marked, some of them transferred, worked
+// Saturdays and Sundays, shortened days.
+MonthDays randomKinds(std::mt19937& random, std::uint16_t year, std::uint16_t month) {
+    const auto some = [&](int most) {
+        std::uint32_t mask = 0;
+        for (int k = std::uniform_int_distribution<int>(0, most)(random); k > 0; --k)
+            mask |= std::uint32_t{1} << std::uniform_int_distribution<int>(1, 31)(random);
+        return mask;
+    };
+    MonthDays kinds;
+    kinds.off = some(4);
+    kinds.transferred = kinds.off & some(20);
+    kinds.worked = some(3);
+    kinds.shortened = some(3);
+    return NormalizeMonthDays(kinds, year, month);
+}
+
+}  // namespace
+
+// Walks and counts over year files with every kind of day, gaps without a file and a year that
+// cannot be read, in a calendar without a loaded month (as a batch runs) and in one whose
+// loaded month has unsaved kinds of its own, each case outside a snapshot and in a fresh one:
+// the same answer as day by day, the same failure, and the years without holidays named.
+TEST(KindsWalkTest, WalksAndCountsOverEveryKindAgreeWithTheDayByDayDefinition) {
+    TempDir files;
+    std::mt19937 random(20260105);
+    std::map<std::pair<int, int>, MonthDays> kinds;
+    std::vector<int> withoutFile;
+    for (int year = 1990; year <= 2030; ++year) {
+        const auto y = static_cast<std::uint16_t>(year);
+        if (year % 7 == 3 || (year >= 2016 && year <= 2019)) {
+            withoutFile.push_back(year);
+            continue;
+        }
+        Lines lines = {"; " + std::to_string(year)};
+        for (std::uint16_t month = 1; month <= 12; ++month)
+            StoreMonthDays(lines, month, randomKinds(random, y, month));
+        files.put(HolidayFileNameFor(y, ""), JoinLines(lines));
+        const YearDays read = ReadYearDays(lines, y);
+        for (std::uint16_t month = 1; month <= 12; ++month)
+            kinds[{year, month}] = read[month - 1];
+    }
+    constexpr int kUnreadable = 2040;
+    std::filesystem::create_directory(files.file("YE2040.cnv"));
+
+    // As a batch runs: no loaded month. Then a loaded month with unsaved kinds of its own, in a
+    // year with a file and in one without.
+    std::vector<std::unique_ptr<nvCalendar>> calendars;
+    std::vector<KindsReference> references;
+    calendars.push_back(std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true));
+    references.emplace_back(kinds);
+    for (const std::uint16_t year : {2013, 2012}) {
+        auto shown = std::make_unique<nvCalendar>(CalDate{15, 3, year}, true);
+        shown->setHolidayYesAutoSaveToFile(false);
+        shown->setHolidayNameDirDays(files.dir());
+        ASSERT_FALSE(shown->LoadHolidays());
+        for (std::uint16_t d = 1; d <= 31 && !shown->UnmarkHoliday(d); ++d) {
+        }
+        shown->MarkTransferredDay(14);
+        shown->MarkShortenedDay(15);
+        shown->MarkHoliday(21);
+        for (std::uint16_t d = 10; !shown->MarkWorkedDay(d); ++d) {
+        }
+        std::map<std::pair<int, int>, MonthDays> own = kinds;
+        own[{year, 3}] = shown->LoadedMonthDays();
+        references.emplace_back(own);
+        calendars.push_back(std::move(shown));
+    }
+    calendars[0]->setHolidayNameDirDays(files.dir());
+
+    const auto uniform = [&](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
+    };
+    for (std::size_t k = 0; k < calendars.size(); ++k) {
+        nvCalendar& calendar = *calendars[k];
+        const KindsReference& reference = references[k];
+        for (const bool inSnapshot : {false, true}) {
+            for (int i = 0; i < 400; ++i) {
+                const CalDate start = reference.date(static_cast<std::size_t>(
+                    uniform(reference.index({1, 1, 1988}), reference.index({31, 12, 2045}))));
+                const int size = static_cast<int>(uniform(0, 9));
+                const auto n = static_cast<std::int32_t>(uniform(1, size < 4   ? 40
+                                                                    : size < 8 ? 12000
+                                                                               : 60000));
+                const auto skips = static_cast<DaySkips>(2 * uniform(0, 7));
+                const bool holidays = (skips & SkipHolidays) != 0;
+                SCOPED_TRACE(testing::Message()
+                             << (inSnapshot ? "snapshot, " : "") << "shown " << calendar.Year()
+                             << ", case " << i << " from " << start.Day << '.' << start.Month << '.'
+                             << start.Year << " n " << n << " skips " << int{skips});
+                std::optional<HolidayFileSnapshot> snapshot;
+                if (inSnapshot)
+                    snapshot.emplace(calendar);
+                // The years without a file that the walks and counts so far have named; in a
+                // snapshot they add up.
+                std::set<int> gaps;
+                bool gapsKnown = true;
+                for (const int op : {0, 1, 2}) {
+                    if (!inSnapshot)
+                        gaps.clear();
+                    CalDate from = start;
+                    CalDate to = start;
+                    bool fails = false;
+                    if (op < 2) {
+                        const Walk w = op == 0 ? Walk::Add : Walk::Subtract;
+                        const std::optional<CalDate> expected = reference.walk(skips, w, start, n);
+                        if (!expected)
+                            continue;
+                        (w == Walk::Add ? to : from) = *expected;
+                        fails = holidays && from.Year <= kUnreadable && to.Year >= kUnreadable;
+                        const WalkResult got = walk(calendar, w, skips, start, n);
+                        ASSERT_EQ(got.ok, !fails) << op;
+                        ASSERT_EQ(got.error.has_value(), fails) << op;
+                        if (!fails) {
+                            ASSERT_EQ(got.date, *expected) << op;
+                        }
+                    } else {
+                        to = reference.date(std::min(
+                            reference.index(start) + static_cast<std::size_t>(uniform(0, n)),
+                            reference.index(KindsReference::kLast)));
+                        fails = holidays && from.Year <= kUnreadable && to.Year >= kUnreadable;
+                        const RangeCounts got = calendar.CountRangeDays(
+                            from.Year, from.Month, from.Day, to.Year, to.Month, to.Day, holidays);
+                        ASSERT_EQ(got.error.has_value(), fails)
+                            << to.Day << '.' << to.Month << '.' << to.Year;
+                        if (!fails) {
+                            ASSERT_EQ(got.counts, holidays ? reference.counts(from, to)
+                                                           : reference.counts(from, to, false))
+                                << to.Day << '.' << to.Month << '.' << to.Year;
+                        }
+                    }
+                    if (!holidays)
+                        continue;  // no file asked for: nothing named
+                    if (fails) {
+                        gapsKnown = false;  // the years before the failure are named, no more
+                        continue;
+                    }
+                    for (int year = from.Year; year <= to.Year; ++year) {
+                        if (year < 1990 || year > 2030 ||
+                            std::binary_search(withoutFile.begin(), withoutFile.end(), year))
+                            gaps.insert(year);
+                    }
+                    if (gapsKnown) {
+                        std::vector<YearSpan> spans;
+                        for (const int year : gaps) {
+                            if (!spans.empty() && spans.back().last + 1 == year)
+                                spans.back().last = static_cast<std::uint16_t>(year);
+                            else
+                                spans.push_back({static_cast<std::uint16_t>(year),
+                                                 static_cast<std::uint16_t>(year)});
+                        }
+                        ASSERT_EQ(calendar.YearsWithoutHolidays(), spans) << op;
+                    }
+                }
+            }
+        }
+    }
 }

@@ -91,9 +91,9 @@ TEST_F(FolderIndexTest, SnapshotStepsGiveTheAnswersOfYearByYear) {
     }
 }
 
-// In a snapshot a step takes its first few dozen years one by one and the rest from the prefix
-// sums: walks of every length around that change give what they give outside a snapshot, over
-// runs of files, a gap without files (named as such) and an unreadable year.
+// In a snapshot a step searches the prefix sums from where the years' average puts its end:
+// walks of every length, a few years to a few hundred, give what they give outside a snapshot,
+// over runs of files, a gap without files (named as such) and an unreadable year.
 TEST(FolderIndexSteps, WalksAcrossTheChangeToPrefixSumsGiveTheAnswersOfYearByYear) {
     TempDir dir;
     for (int year = 1990; year < 2100; ++year) {

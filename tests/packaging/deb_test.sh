@@ -34,7 +34,8 @@ for file in usr/bin/trimelan usr/bin/trimelan-cli \
     usr/share/metainfo/local.trimelan.Trimelan.metainfo.xml \
     usr/share/doc/trimelan/copyright usr/share/doc/trimelan/changelog.gz \
     usr/share/trimelan/calendars/ru/YE2026.cnv \
-    usr/lib/trimelan/libtrimelan-documents.so usr/lib/trimelan/libtrimelan-print.so; do
+    usr/lib/trimelan/libtrimelan-documents.so usr/lib/trimelan/libtrimelan-print.so \
+    usr/lib/trimelan/libtrimelan-preview.so; do
     grep -qx "$file" "$T/files" || fail "missing $file"
 done
 outside=$(grep -v -e '^usr$' -e '^usr/bin' -e '^usr/share' -e '^usr/lib$' -e '^usr/lib/trimelan' "$T/files")
@@ -71,9 +72,10 @@ if command -v lintian >/dev/null; then
     lintian --fail-on error "$deb" >"$T/lintian.log" 2>&1 || { cat "$T/lintian.log" >&2; fail "lintian"; }
 fi
 ldd "$T/root/usr/bin/trimelan-cli" | grep -qi -e qt -e icu && fail "trimelan-cli maps Qt or ICU"
-# The window loads the spreadsheet module from the same library folder on its first sheet.
-ldd "$T/root/usr/bin/trimelan" | grep -qi -e orcus -e xlsxwriter &&
-    fail "trimelan maps the spreadsheet libraries at start"
+# The window loads the spreadsheet module from the same library folder on its first sheet, and
+# the print preview module on its first print.
+ldd "$T/root/usr/bin/trimelan" | grep -qi -e orcus -e xlsxwriter -e printsupport &&
+    fail "trimelan maps the spreadsheet or printing libraries at start"
 # The installed tool finds its spreadsheet module in its own library folder.
 printf '1;01.01.2001;10;\r\n' >"$T/cases.csv"
 "$T/root/usr/bin/trimelan-cli" batch "$T/cases.csv" --data-dir "$T/data" --rule all \

@@ -1,7 +1,8 @@
 // The batch table that `trimelan-cli batch --output` writes, under every injected file fault of
 // the command (the read of the input file included): the output file stays byte for byte or is
 // the whole new table, a failure exits with status 1 and a message naming the file, and no
-// temporary file is left.
+// temporary file is left. The table on stdout, whether stdout is a file it replaces, a file
+// it appends to or a pipe, is there whole or not at all.
 #include "cli/batch_command.h"
 #include "cli/command_line.h"
 #include "robustness_support.h"
@@ -9,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <string>
@@ -69,6 +74,75 @@ TEST(SaveFaults, BatchTableOfTheCommandLineKeepsOldOrNewFile) {
         };
         ForEveryFault(prepare, save, check);
         ASSERT_TRUE(wanted);
+        EXPECT_NE(wanted->find("   1 01.01.2000   10 10.01.2000\r\n"), std::string::npos);
+    }
+}
+
+TEST(ReadFaults, BatchTableOnStdoutIsWholeOrNothingForEveryKindOfStdout) {
+    enum class Stdout { NewFile, AppendedFile, Pipe };
+    for (const Stdout kind : {Stdout::NewFile, Stdout::AppendedFile, Stdout::Pipe}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        TempDir temp;
+        const std::string input = temp.file("in.txt");
+        const std::string output = temp.file("out.txt");
+        PutBytes(input,
+                 std::string("1 01.01.2000 10 ?\r\n; примечание\r\n2 ? 0 15.01.2000\r\n"_cp));
+        const std::vector<std::string> args = {
+            "batch", input, "--rule", "all", "--no-skip-holidays", "--data-dir", temp.dir()};
+        const std::string before = kind == Stdout::AppendedFile ? "earlier lines\r\n" : "";
+        const cli::Command commands[] = {cli::BatchCommand()};
+        int status = 0;
+        std::string messages;
+        std::string written;  // what stdout got
+        std::optional<std::string> wanted;
+
+        const auto run = [&] {
+            std::fflush(stdout);
+            const int saved = ::dup(STDOUT_FILENO);
+            int pipeFds[2] = {-1, -1};
+            if (kind == Stdout::Pipe) {
+                EXPECT_EQ(::pipe2(pipeFds, O_NONBLOCK), 0);
+                ::dup2(pipeFds[1], STDOUT_FILENO);
+                ::close(pipeFds[1]);
+            } else {
+                PutBytes(output, before);
+                const int flags = kind == Stdout::AppendedFile ? O_APPEND : O_TRUNC;
+                const int fd = ::open(output.c_str(), O_WRONLY | flags);
+                ::dup2(fd, STDOUT_FILENO);
+                ::close(fd);
+            }
+            ::testing::internal::CaptureStderr();
+            status = cli::Dispatch(args, commands, cli::CommandContext{temp.dir()});
+            messages = ::testing::internal::GetCapturedStderr();
+            std::fflush(stdout);
+            ::dup2(saved, STDOUT_FILENO);
+            ::close(saved);
+            written.clear();
+            if (kind == Stdout::Pipe) {
+                char buffer[4096];
+                for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+                    written.append(buffer, static_cast<std::size_t>(n));
+                ::close(pipeFds[0]);
+            } else {
+                written = ReadBytes(output).value_or("");
+            }
+            if (!wanted)
+                wanted = written;
+            // The second line cannot be classified: a complete run exits with ExitFailedLines.
+            return status != cli::ExitFailedLines;
+        };
+        const auto check = [&](const FaultRun& fault) {
+            if (fault.failed) {
+                EXPECT_EQ(status, cli::ExitFileError);
+                EXPECT_FALSE(messages.empty());
+                EXPECT_EQ(written, before);
+            } else {
+                EXPECT_EQ(written, wanted);
+            }
+        };
+        ForEveryFault([] {}, run, check);
+        ASSERT_TRUE(wanted);
+        EXPECT_TRUE(wanted->starts_with(before));
         EXPECT_NE(wanted->find("   1 01.01.2000   10 10.01.2000\r\n"), std::string::npos);
     }
 }

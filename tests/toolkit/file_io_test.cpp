@@ -480,10 +480,78 @@ TEST_F(FileIoTest, SpoolWritesStraightIntoAFileAtItsEndAndCutsItOffOnDiscard) {
     EXPECT_FALSE(spool.CopyTo(fd));
     ::close(fd);
     EXPECT_EQ(contents(path("out.txt")), "kept table");
+}
 
-    int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    EXPECT_FALSE(OutputSpool().WriteStraightTo(pipeFds[1]));
-    ::close(pipeFds[0]);
-    ::close(pipeFds[1]);
+// Held-back bytes never reach an output that cannot take them back (a pipe), whether they were
+// kept in memory or spilled into the spool's file; a regular file gets them straight and loses
+// them again; a file whose later bytes a write would overwrite is not written straight.
+TEST_F(FileIoTest, SpoolOutputsNothingBeforeCopyOnEveryKindOfOutput) {
+    const auto drained = [](int fd) {
+        std::string bytes;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        return bytes;
+    };
+    for (const bool copied : {false, true}) {
+        for (const std::size_t limit : {std::size_t{0}, std::size_t{1000}}) {
+            int pipeFds[2];
+            ASSERT_EQ(::pipe(pipeFds), 0);
+            {
+                OutputSpool spool(limit);
+                EXPECT_FALSE(spool.WriteStraightTo(pipeFds[1]));
+                ASSERT_FALSE(spool.Write("piped "));
+                ASSERT_FALSE(spool.Write("table"));
+                if (copied)
+                    EXPECT_FALSE(spool.CopyTo(pipeFds[1]));
+                else
+                    spool.Discard();
+            }
+            ::close(pipeFds[1]);
+            EXPECT_EQ(drained(pipeFds[0]), copied ? "piped table" : "") << limit;
+            ::close(pipeFds[0]);
+        }
+
+        // A fresh ">>": appended at the end although the offset stands at 0.
+        put(path("log.txt"), "kept ");
+        int fd = ::open(path("log.txt").c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(fd, 0);
+        {
+            OutputSpool spool(0);
+            ASSERT_TRUE(spool.WriteStraightTo(fd));
+            ASSERT_FALSE(spool.Write("table"));
+            EXPECT_EQ(contents(path("log.txt")), "kept table");
+            if (copied)
+                EXPECT_FALSE(spool.CopyTo(fd));
+            else
+                spool.Discard();
+        }
+        ::close(fd);
+        EXPECT_EQ(contents(path("log.txt")), copied ? "kept table" : "kept ");
+
+        fd = ::open("/dev/null", O_WRONLY);
+        ASSERT_GE(fd, 0);
+        {
+            OutputSpool spool(0);
+            EXPECT_TRUE(spool.WriteStraightTo(fd));
+            ASSERT_FALSE(spool.Write("gone"));
+            if (copied)
+                EXPECT_FALSE(spool.CopyTo(fd));
+            else
+                spool.Discard();
+        }
+        ::close(fd);
+    }
+
+    // Offset 0 of a file with bytes, without O_APPEND: held back, the bytes stay until copied.
+    put(path("over.txt"), "old bytes");
+    const int fd = ::open(path("over.txt").c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    OutputSpool spool(0);
+    EXPECT_FALSE(spool.WriteStraightTo(fd));
+    ASSERT_FALSE(spool.Write("new"));
+    EXPECT_EQ(contents(path("over.txt")), "old bytes");
+    EXPECT_FALSE(spool.CopyTo(fd));
+    ::close(fd);
+    EXPECT_EQ(contents(path("over.txt")), "new bytes");
 }

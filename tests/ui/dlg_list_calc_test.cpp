@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <memory>
@@ -160,6 +161,23 @@ private slots:
         });
         dialog.findChild<QToolButton*>(QStringLiteral("PrintButton"))->click();
         QCOMPARE(previewClass, QStringLiteral("QPrintPreviewDialog"));
+    }
+    // The preview comes from a module; a program without it says so and goes on.
+    void printWithoutThePreviewModuleSaysWhy() {
+        QTemporaryDir emptyProgramDir;
+        fx->env.executableDir = emptyProgramDir.path().toStdString();
+        TDlgListCalc dialog(fx->env);
+        dialog.setLines(cp1251Lines({QStringLiteral("   1 x")}));
+        fx->onNextModal([](QWidget* window) {
+            window->findChild<QToolButton*>(QStringLiteral("PrintButton"))->click();
+            window->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        });
+        QVERIFY(dialog.ShowResults(fx->dataPath(QStringLiteral("Отпуска.txt"))));
+        const auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].kind, Box::Error);
+        QVERIFY2(boxes[0].text.contains(QStringLiteral("libtrimelan-preview.so не загружен")),
+                 qPrintable(boxes[0].text));
     }
 };
 

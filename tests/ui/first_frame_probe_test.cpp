@@ -1,5 +1,5 @@
 // The start-up benchmark's probe: it reports the first frame of the watched window once, with
-// the time and the memory, then the settled memory, and ends the event loop.
+// the time, the memory and the window's size, then the settled memory, and ends the event loop.
 #include "ui/first_frame_probe.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -27,6 +27,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("report"));
         QWidget window;
+        window.resize(321, 123);
         trimelan::watchFirstFrame(window, path, 0);
         const qint64 before = monotonicNs();
         window.show();
@@ -42,11 +43,12 @@ private slots:
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[2], QByteArray());
         const QList<QByteArray> frame = lines[0].split(' ');
-        QCOMPARE(frame.size(), 4);
+        QCOMPARE(frame.size(), 5);
         QCOMPARE(frame[0], QByteArray("frame"));
         QVERIFY(frame[1].toLongLong() >= before && frame[1].toLongLong() <= after);
         QVERIFY(frame[2].toLongLong() > 0);
         QVERIFY(frame[3].toLongLong() >= frame[2].toLongLong());
+        QCOMPARE(frame[4], QByteArray("321x123"));
         const QList<QByteArray> settled = lines[1].split(' ');
         QCOMPARE(settled.size(), 3);
         QCOMPARE(settled[0], QByteArray("settled"));
