@@ -7,11 +7,12 @@ to subtract, lines the totals mark "Error" (a day that does not exist, an end be
 coefficient outside the bands), the separator, result and "<----" lines of an earlier run, and
 remarks with Russian text. Each round runs every mode with each program given, alternating the
 programs and flipping their order every round; the figures are medians of the rounds. The output
-of every program is compared byte for byte with the first one's: stdout as it is, a PDF with its
-creation date masked (the page header's minute must agree too, so a pair that straddles a minute
-is run again).
+of every program is compared byte for byte with the first one's: stdout and stderr as they are, a
+PDF with its creation date masked. The page header's minute must agree too, so for the check the
+programs run at the same time, and again when a minute began between their starts.
 
 Usage: bench/service_memory.py CLI [CLI ...] [--lines N] [--rounds R] [--modes a,b]
+                               [--names A,B] [--protocol mixed|same] [--no-check]
 Prints a Markdown table: per mode and program the median time (s) and peak RSS (MB).
 """
 import argparse
@@ -75,6 +76,12 @@ def protocol_bytes(lines, seed=17):
     return "".join(line + "\r\n" for line in out[:lines]).encode("cp1251")
 
 
+def same_periods_bytes(lines):
+    """The protocol of bench/batch_numpy.py --rss: one whole year, line after line, so that every
+    period overlaps every other one."""
+    return b"".join(b"   %d  01.01.2000  31.12.2000   +1.0:>\r\n" % i for i in range(1, lines + 1))
+
+
 def run(command, stdin_path=None):
     """Seconds and peak RSS (MB) through /usr/bin/time, the output being thrown away."""
     started = time.perf_counter()
@@ -96,22 +103,39 @@ def command_of(cli, mode, protocol, pdf):
     return [cli, "service", protocol] + extra, None
 
 
-def output_of(cli, mode, protocol, pdf):
-    """The bytes a mode gives: stdout, or the PDF with its creation date masked."""
-    command, stdin_path = command_of(cli, mode, protocol, pdf)
-    with open(stdin_path or os.devnull, "rb") as stdin:
-        done = subprocess.run(command, stdin=stdin, capture_output=True, check=False)
-    if "--pdf" not in command:
-        return done.stdout + b"\0" + done.stderr
-    with open(pdf, "rb") as f:
-        data = f.read()
-    return re.sub(rb"/CreationDate \(D:[^)]*\)", b"", data) + b"\0" + done.stderr
+def outputs_of(clis, mode, protocol, root):
+    """The bytes each program gives in a mode: stdout and stderr, or the PDF with its creation
+    date masked. The programs run at the same time, so that their page headers show the same
+    minute unless a minute begins between their starts."""
+    runs = []
+    for n, cli in enumerate(clis):
+        pdf = os.path.join(root, f"check-{n}.pdf")
+        command, stdin_path = command_of(cli, mode, protocol, pdf)
+        # Files, not pipes: a program must not wait on a full pipe while another one runs.
+        files = [open(stdin_path or os.devnull, "rb")] + [
+            open(os.path.join(root, f"check-{n}.{name}"), "w+b") for name in ("out", "err")]
+        child = subprocess.Popen(command, stdin=files[0], stdout=files[1], stderr=files[2])
+        runs.append((child, files, pdf, "--pdf" in command))
+    outputs = []
+    for child, files, pdf, to_pdf in runs:
+        child.wait()
+        for f in files[1:]:
+            f.seek(0)
+        out, err = files[1].read(), files[2].read()
+        for f in files:
+            f.close()
+        if to_pdf:
+            with open(pdf, "rb") as f:
+                out = re.sub(rb"/CreationDate \(D:[^)]*\)", b"", f.read())
+            os.remove(pdf)
+        outputs.append(out + b"\0" + err)
+    return outputs
 
 
-def check_identical(clis, modes, protocol, pdf):
+def check_identical(clis, modes, protocol, root):
     for mode in modes:
         for attempt in range(3):
-            outputs = [output_of(cli, mode, protocol, pdf) for cli in clis]
+            outputs = outputs_of(clis, mode, protocol, root)
             if all(o == outputs[0] for o in outputs):
                 break
             if "pdf" not in mode or attempt == 2:
@@ -124,16 +148,20 @@ def main():
     parser.add_argument("--lines", type=int, default=1_000_000)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--modes", default=",".join(MODES))
+    parser.add_argument("--protocol", choices=("mixed", "same"), default="mixed",
+                        help="mixed: the clerk's mix above; same: one period repeated")
     parser.add_argument("--no-check", action="store_true")
+    parser.add_argument("--names", help="column names of the programs, comma-separated")
     args = parser.parse_args()
     modes = args.modes.split(",")
     with tempfile.TemporaryDirectory() as root:
         protocol = os.path.join(root, "protocol.txt")
         with open(protocol, "wb") as f:
-            f.write(protocol_bytes(args.lines))
+            f.write(protocol_bytes(args.lines) if args.protocol == "mixed"
+                    else same_periods_bytes(args.lines))
         pdf = os.path.join(root, "out.pdf")
         if not args.no_check:
-            check_identical(args.clis, modes, protocol, pdf)
+            check_identical(args.clis, modes, protocol, root)
         figures = {(m, c): ([], []) for m in modes for c in args.clis}
         for r in range(args.rounds):
             order = args.clis if r % 2 == 0 else list(reversed(args.clis))
@@ -144,9 +172,10 @@ def main():
                     figures[(mode, cli)][0].append(seconds)
                     figures[(mode, cli)][1].append(rss)
         size = os.path.getsize(protocol) >> 20
-        print(f"{args.lines} protocol lines ({size} MB), medians of {args.rounds} rounds, "
+        print(f"{args.lines} protocol lines, {args.protocol} ({size} MB), medians of {args.rounds} rounds, "
               f"load average {os.getloadavg()[0]:.1f}")
-        print("| mode | " + " | ".join(f"{c}: s | MB" for c in args.clis) + " |")
+        names = args.names.split(",") if args.names else args.clis
+        print("| mode | " + " | ".join(f"{c}: s | MB" for c in names) + " |")
         print("|---|" + "---|---|" * len(args.clis))
         for mode in modes:
             cells = []

@@ -150,11 +150,12 @@ struct DateField {
     CalDate date{};
 };
 
-DateField readDateField(std::string_view text) {
+// Fills `field`, which starts empty, member by member: returned by value, the small struct was
+// put together in memory and read back whole, a stall on every field.
+void readDateField(std::string_view text, DateField& field) {
     // A field split from a line has no blanks around it; a spreadsheet's cell may have.
     const std::string_view t =
         !text.empty() && text.front() != Blank && text.back() != Blank ? text : TrimmedBlanks(text);
-    DateField field;
     if (t.size() == 10) {
         const auto digit = [&](std::size_t i) { return static_cast<unsigned>(t[i] - '0'); };
         const unsigned d0 = digit(0), d1 = digit(1), m0 = digit(3), m1 = digit(4);
@@ -171,18 +172,17 @@ DateField readDateField(std::string_view text) {
                 field.date = CalDate{day, month, year};
                 field.isDate = year >= MinYear;
             }
-            return field;
+            return;
         }
     }
     // Both readers refuse a text shorter than eight characters, such as "?", outright.
     if (t.size() < 8)
-        return field;
+        return;
     field.isDate = IsDateText(t);
     if (const std::optional<CalDate> date = ParseDate(t)) {
         field.read = true;
         field.date = *date;
     }
-    return field;
 }
 
 enum class LineCase { Date2, Count, Date1, Failure };
@@ -211,8 +211,10 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, Batc
     a.date2 = fields.date2;
     const std::int32_t n = countField(fields.count);
     a.count = n;
-    const DateField date1 = readDateField(fields.date1);
-    const DateField date2 = readDateField(fields.date2);
+    DateField date1;
+    DateField date2;
+    readDateField(fields.date1, date1);
+    readDateField(fields.date2, date2);
 
     // Which mode the line asks for, by which of its values are given. Two of the failures copy
     // the one valid date into the other date field, so that the saved line can be calculated
@@ -431,6 +433,17 @@ void appendTableLine(const LineFields& split, const BatchCalculator::Answer& a,
         static_cast<std::size_t>(putTableLine(table.data() + size, split, a) - table.data()));
 }
 
+// The table line written into `scratch`, which only grows, so that many lines are written
+// without an allocation or a zero-fill each.
+std::string_view tableLineIn(std::string& scratch, const LineFields& split,
+                             const BatchCalculator::Answer& a) {
+    const std::size_t bound = tableLineBound(split);
+    if (scratch.size() < bound)
+        scratch.resize(std::max(bound, std::size_t{256}));
+    const char* end = putTableLine(scratch.data(), split, a);
+    return {scratch.data(), static_cast<std::size_t>(end - scratch.data())};
+}
+
 }  // namespace
 
 bool BatchCalculator::AppendDataLine(std::string_view line, std::string& table,
@@ -529,7 +542,9 @@ public:
     }
     void wait(const Job& job) {
         std::unique_lock lock(m_mutex);
+        m_awaited = &job;
         m_finished.wait(lock, [&] { return job.done; });
+        m_awaited = nullptr;
     }
     // The jobs not yet begun are done without being run.
     void cancel() { m_cancelled.store(true, std::memory_order_relaxed); }
@@ -561,11 +576,15 @@ private:
             }
             if (!m_cancelled.load(std::memory_order_relaxed))
                 m_run(*job, context);
+            bool awaited = false;
             {
                 const std::lock_guard lock(m_mutex);
                 job->done = true;
+                awaited = job == m_awaited;
             }
-            m_finished.notify_all();
+            // The calling thread sleeps for one job only: any other is collected in its turn.
+            if (awaited)
+                m_finished.notify_one();
         }
     }
 
@@ -575,7 +594,8 @@ private:
     std::vector<std::unique_ptr<Context>> m_contexts;
     std::mutex m_mutex;
     std::condition_variable m_work;      // a job is queued, or the workers are to stop
-    std::condition_variable m_finished;  // a worker finished a job
+    std::condition_variable m_finished;  // a worker finished the awaited job
+    const Job* m_awaited = nullptr;      // the job the calling thread waits for
     std::deque<Job*> m_queue;            // jobs queued and not yet taken
     bool m_stopping = false;
     std::atomic<bool> m_cancelled{false};
@@ -636,6 +656,7 @@ public:
 namespace {
 
 void calculateSlice(BatchCalculator& calculator, LineSlice& slice, const Lines& lines) {
+    std::string scratch;
     const std::size_t count = slice.end - slice.begin;
     slice.table.assign(count, std::string());
     slice.data.assign(count, false);
@@ -647,7 +668,7 @@ void calculateSlice(BatchCalculator& calculator, LineSlice& slice, const Lines& 
         BatchMessage message;
         const LineFields split = splitDataLine(lines[i]);
         const BatchWork::Answer a = BatchWork::calculate(calculator, split.fields, message);
-        appendTableLine(split, a, slice.table[i - slice.begin]);
+        slice.table[i - slice.begin] = tableLineIn(scratch, split, a);
         slice.data[i - slice.begin] = true;
         BatchWork::leaveFields(a, message, slice.fields);
         slice.dataSeen = true;
@@ -746,7 +767,7 @@ bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calen
             return false;
     } else {
         BatchCalculator calculator(fields.CountRule, fields.SkipHolidays, calendar);
-        std::string table;
+        std::string scratch;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (progress && i % BatchProgressLines == 0 && i > 0 && !progress(i, lines.size()))
                 return false;
@@ -756,11 +777,10 @@ bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calen
             BatchMessage message;
             const LineFields split = splitDataLine(line);
             const BatchWork::Answer a = BatchWork::calculate(calculator, split.fields, message);
-            table.clear();
-            appendTableLine(split, a, table);
+            const std::string_view table = tableLineIn(scratch, split, a);
             showMessage(host, message);
             BatchWork::leaveFields(a, message, fields);
-            line.swap(table);
+            line.assign(table);
         }
         // Once for the whole batch: the snapshot's round spans every line.
         ReportYearsWithoutHolidays(fields, calendar, host);

@@ -7,6 +7,7 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
+#include <malloc.h>
 #include <unistd.h>
 #include <cstdio>
 #include <functional>
@@ -277,7 +278,9 @@ int runProtocol(const CommandContext& context, const ProtocolRequest& request) {
             totals.Survey(line);
     }
 
-    OutputSpool spool;
+    // Beyond one block the protocol held back goes to a temporary file: it is as long as the
+    // file, and the memory is for the periods.
+    OutputSpool spool(kBlockBytes);
     SpillFile printed;  // the PDF's lines, UTF-8, each ending with LF
     if (!request.pdf) {
         std::fflush(stdout);
@@ -364,6 +367,9 @@ int runProtocol(const CommandContext& context, const ProtocolRequest& request) {
         return done;
     }
 
+    // The periods' records are freed by now, but the allocator keeps their pages; Qt's PDF
+    // engine would come on top of them.
+    ::malloc_trim(0);
     const documents::DocumentsModule* module = PrintModule(context);
     if (!module)
         return ExitFileError;

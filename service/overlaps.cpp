@@ -1,6 +1,7 @@
 #include "service/overlaps.h"
 
 #include <algorithm>
+#include <compare>
 #include <optional>
 #include <queue>
 #include <tuple>
@@ -10,15 +11,19 @@ namespace trimelan {
 
 namespace {
 
-// The periods' places in the input, by their first days (ties in the input's order).
-std::vector<std::uint32_t> byFirstDay(std::span<const DayRun> periods) {
-    std::vector<std::pair<std::int32_t, std::uint32_t>> keyed(periods.size());
+// The periods by their first days (ties in the input's order): each first day with the period's
+// place in the input.
+struct Start {
+    std::int32_t first = 0;
+    std::uint32_t period = 0;
+    friend auto operator<=>(const Start&, const Start&) = default;
+};
+
+std::vector<Start> byFirstDay(std::span<const DayRun> periods) {
+    std::vector<Start> order(periods.size());
     for (std::size_t i = 0; i < periods.size(); ++i)
-        keyed[i] = {periods[i].first, static_cast<std::uint32_t>(i)};
-    std::sort(keyed.begin(), keyed.end());
-    std::vector<std::uint32_t> order(periods.size());
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        order[i] = keyed[i].second;
+        order[i] = {periods[i].first, static_cast<std::uint32_t>(i)};
+    std::sort(order.begin(), order.end());
     return order;
 }
 
@@ -34,14 +39,14 @@ std::vector<std::int32_t> sortedLastDays(std::span<const DayRun> periods) {
 
 OverlapList FindOverlaps(std::span<const DayRun> periods, std::size_t limit) {
     OverlapList list;
-    const std::vector<std::uint32_t> order = byFirstDay(periods);
+    const std::vector<Start> order = byFirstDay(periods);
     // Every period that began before the current one overlaps it unless it ended before the
     // current one's first day; those that did have their last days below it, so they are
     // counted among all the last days.
     {
         const std::vector<std::int32_t> lastDays = sortedLastDays(periods);
         for (std::size_t i = 0; i < order.size(); ++i) {
-            const std::int32_t first = periods[order[i]].first;
+            const std::int32_t first = order[i].first;
             const auto ended = std::lower_bound(lastDays.begin(), lastDays.end(), first);
             list.total += static_cast<std::int64_t>(i) - (ended - lastDays.begin());
         }
@@ -54,7 +59,7 @@ OverlapList FindOverlaps(std::span<const DayRun> periods, std::size_t limit) {
     };
     std::vector<std::uint32_t> open;
     for (std::size_t i = 0; i < order.size() && list.pairs.size() < limit; ++i) {
-        const std::size_t current = order[i];
+        const std::size_t current = order[i].period;
         const DayRun run = periods[current];
         while (!open.empty() && periods[open.front()].last < run.first) {
             std::pop_heap(open.begin(), open.end(), endsLater);
@@ -67,7 +72,7 @@ OverlapList FindOverlaps(std::span<const DayRun> periods, std::size_t limit) {
                                   std::max(current, other),
                                   {run.first, std::min(run.last, periods[other].last)}});
         }
-        open.push_back(order[i]);
+        open.push_back(order[i].period);
         std::push_heap(open.begin(), open.end(), endsLater);
     }
     std::sort(list.pairs.begin(), list.pairs.end(),
@@ -84,14 +89,14 @@ void CountDaysOnce(std::span<const DayRun> periods, std::span<const int> ranks,
     // The set of covering periods may change only on a first day or on the day after a last
     // one: the bounds come in order from the periods sorted by first day and the sorted last
     // days, merged as the sweep goes.
-    const std::vector<std::uint32_t> order = byFirstDay(periods);
+    const std::vector<Start> order = byFirstDay(periods);
     const std::vector<std::int32_t> lastDays = sortedLastDays(periods);
     std::size_t nextStart = 0;  // in order: the next period to begin
     std::size_t nextEnd = 0;    // in lastDays: the next period to end
     const auto nextBound = [&]() -> std::optional<std::int64_t> {
         std::optional<std::int64_t> bound;
         if (nextStart < order.size())
-            bound = periods[order[nextStart]].first;
+            bound = order[nextStart].first;
         if (nextEnd < lastDays.size()) {
             const std::int64_t afterEnd = std::int64_t{lastDays[nextEnd]} + 1;
             bound = bound ? std::min(*bound, afterEnd) : afterEnd;
@@ -110,8 +115,8 @@ void CountDaysOnce(std::span<const DayRun> periods, std::span<const int> ranks,
     std::optional<std::pair<std::uint32_t, DayRun>> pending;
     std::int64_t from = *nextBound();
     for (;;) {
-        while (nextStart < order.size() && periods[order[nextStart]].first == from)
-            covering.push(order[nextStart++]);
+        while (nextStart < order.size() && order[nextStart].first == from)
+            covering.push(order[nextStart++].period);
         while (nextEnd < lastDays.size() && std::int64_t{lastDays[nextEnd]} + 1 == from)
             ++nextEnd;
         while (!covering.empty() && periods[covering.top()].last < from)

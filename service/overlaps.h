@@ -5,7 +5,7 @@
 // sweeps over the periods sorted by their first day, so their cost grows with n log n and not
 // with the number of pairs: a protocol of a million overlapping lines lists a bounded number of
 // pairs and still counts all of them. Their memory is a few 32-bit numbers per period, so they
-// take fewer than MaxSweptPeriods periods.
+// take at most MaxSweptPeriods periods.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +38,7 @@ struct OverlapList {
     std::int64_t total = 0;  // every overlapping pair; periods that only touch do not overlap
 };
 
-inline constexpr std::size_t MaxSweptPeriods = std::numeric_limits<std::uint32_t>::max();
+inline constexpr std::size_t MaxSweptPeriods = std::numeric_limits<std::int32_t>::max();
 
 OverlapList FindOverlaps(std::span<const DayRun> periods, std::size_t limit);
 

@@ -381,11 +381,29 @@ std::vector<std::string_view> lineFields(std::string_view line) {
 }
 
 // The days a period keeps when overlapping days count once: their count and the sum of the
-// spans of their runs, in the order of the days.
-struct OwnDays {
+// spans of their runs, in the order of the days. A million periods are held at once, so the sum
+// is packed: runs lie within 1583..9999 and sums carry above 12 months and 30 days, so no field
+// comes near its width.
+class OwnDays {
+public:
     std::int32_t days = 0;
-    YmdSpan span;
+
+    YmdSpan span() const {
+        return {static_cast<std::int32_t>(m_years), static_cast<std::int32_t>(m_months),
+                static_cast<std::int32_t>(m_days)};
+    }
+    void setSpan(YmdSpan span) {
+        m_years = static_cast<std::uint32_t>(span.years);
+        m_months = static_cast<std::uint32_t>(span.months);
+        m_days = static_cast<std::uint32_t>(span.days);
+    }
+
+private:
+    std::uint32_t m_years : 20 = 0;
+    std::uint32_t m_months : 5 = 0;
+    std::uint32_t m_days : 6 = 0;
 };
+static_assert(sizeof(OwnDays) == 8);
 
 // How one line counts: its own days when overlapping days count once, else all of it.
 struct LineWork {
@@ -418,7 +436,7 @@ std::optional<AddingPeriod> treatPeriod(std::string& line, const PeriodInput& in
     if (work.ownDays) {
         dayCount = countedDays(work.ownDays->days, input.coefficient);
         daysGivenUp = *DaysBetween(input.start, input.end) + 1 - work.ownDays->days;
-        plain = work.ownDays->span;
+        plain = work.ownDays->span();
     } else {
         if (const std::optional<std::int32_t> between = DaysBetween(input.start, input.end)) {
             dayCount = countedDays(*between + 1, input.coefficient);
@@ -460,38 +478,38 @@ struct CoefficientLess {
 // a handful of them, however long).
 struct PeriodSurvey {
     std::vector<DayRun> days;
-    std::vector<std::uint32_t> coefficients;
-    std::map<Coefficient, std::uint32_t, CoefficientLess> distinct;
+    std::vector<int> coefficients;  // the numbers of their values, then their ranks
+    std::map<Coefficient, int, CoefficientLess> distinct;
 
     void add(DayRun run, const Coefficient& coefficient) {
         if (days.size() == MaxSweptPeriods)
             return;  // beyond it a period counts all its days
         const auto [at, added] =
-            distinct.try_emplace(coefficient, static_cast<std::uint32_t>(distinct.size()));
+            distinct.try_emplace(coefficient, static_cast<int>(distinct.size()));
         days.push_back(run);
         coefficients.push_back(at->second);
     }
 
     // The days each period keeps, in the order of the periods; the survey is used up.
     std::vector<OwnDays> ownDays(SpanMethod method) {
-        // Ranks: the place of each coefficient among the distinct ones, smallest first.
+        // Ranks, in place of the numbers: the place of each coefficient among the distinct
+        // ones, smallest first.
         std::vector<int> rankOf(distinct.size());
         int rank = 0;
         for (const auto& [coefficient, number] : distinct)
-            rankOf[number] = rank++;
-        std::vector<int> ranks(coefficients.size());
-        for (std::size_t i = 0; i < coefficients.size(); ++i)
-            ranks[i] = rankOf[coefficients[i]];
-        coefficients = {};
+            rankOf[static_cast<std::size_t>(number)] = rank++;
         distinct.clear();
+        for (int& number : coefficients)
+            number = rankOf[static_cast<std::size_t>(number)];
         std::vector<OwnDays> own(days.size());
-        CountDaysOnce(days, ranks, [&](std::size_t period, DayRun run) {
+        CountDaysOnce(days, coefficients, [&](std::size_t period, DayRun run) {
             own[period].days += run.length();
-            own[period].span =
-                AddSpans(own[period].span,
-                         spanOf(dateOfDayNumber(run.first), dateOfDayNumber(run.last), method));
+            own[period].setSpan(
+                AddSpans(own[period].span(),
+                         spanOf(dateOfDayNumber(run.first), dateOfDayNumber(run.last), method)));
         });
-        days = {};
+        std::vector<int>().swap(coefficients);
+        std::vector<DayRun>().swap(days);
         return own;
     }
 };
@@ -687,6 +705,10 @@ ServiceTotalsStream::LineFate ServiceTotalsStream::Line(std::string& line) {
     if (state.options.mergeOverlaps && !state.surveyDone) {
         state.ownDays = state.survey.ownDays(state.options.method);
         state.surveyDone = true;
+        // The periods noted are those surveyed, less the few whose figures overflow: room for
+        // all of them at once spares the slack of a growing vector.
+        state.periods.days.reserve(state.ownDays.size());
+        state.periods.numbers.reserve(state.ownDays.size());
     }
     const std::size_t index = state.kept++;
     bool wrong = false;
@@ -713,10 +735,14 @@ Lines ServiceTotalsStream::Finish() {
     Lines tail;
     if (!m_state->any)
         return tail;
-    m_state->ownDays = {};
+    // What the periods took is given back before the notes are worked out and afterwards, so
+    // that whatever the caller does next (such as a PDF) does not come on top of it.
+    std::vector<OwnDays>().swap(m_state->ownDays);
+    const NotedPeriods periods = std::move(m_state->periods);
+    m_state->periods = NotedPeriods();
     tail.emplace_back(SeparatorLine);
     tail.push_back(resultLine(m_state->totals));
-    appendOverlapNotes(m_state->periods, tail);
+    appendOverlapNotes(periods, tail);
     return tail;
 }
 

@@ -101,12 +101,10 @@ void HolidaysPage::createStatistics() {
     int gridRow = 0;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         if (index == HolidaysOnWeekdaysRow) {
-            auto* label17 = new QLabel(QStringLiteral("Из них :"), m_statisticsGroup);
-            label17->setObjectName(QStringLiteral("Label17"));
-            QFont bold = label17->font();
-            bold.setBold(true);
-            label17->setFont(bold);
-            statistics->addWidget(label17, gridRow++, 0, 1, 2);
+            // Bold from the start-up step on (see startup()).
+            m_byKindHeading = new QLabel(QStringLiteral("Из них :"), m_statisticsGroup);
+            m_byKindHeading->setObjectName(QStringLiteral("Label17"));
+            statistics->addWidget(m_byKindHeading, gridRow++, 0, 1, 2);
         }
         auto* label = new QLabel(fromCp1251(rows[index].caption), m_statisticsGroup);
         label->setObjectName(QLatin1String(LabelNames[index]));
@@ -225,6 +223,11 @@ HolidaysPage::~HolidaysPage() {
 }
 
 void HolidaysPage::startup() {
+    // The page's only bold text: its face is loaded here, after the window's first frame, which
+    // does not show this page.
+    QFont bold = m_byKindHeading->font();
+    bold.setBold(true);
+    m_byKindHeading->setFont(bold);
     m_calendar.setShippedCalendarDirs(m_env.shippedDirs);
     m_calendar.setHolidayNameDirDays(m_env.programDir);
     m_calendar.setDate(calDateOf(m_env.today()));

@@ -17,7 +17,8 @@
 //   m_weekday                              Label11
 //   m_calendarWidget                       nvCalendar1
 //   m_statisticsGroup                      GroupBox3
-//   m_statistics[row].caption              Label12..Label16, Label18, Label19 (Label17: "Из них :")
+//   m_statistics[row].caption              Label12..Label16, Label18, Label19
+//   m_byKindHeading                        Label17 ("Из них :")
 //   m_statistics[row].value                Edit4..Edit10
 //   m_calendarRows[row].caption, .value    LabelWorkedWeekendDays, LabelTransferredDays,
 //                                          LabelShortenedDays, LabelNorm40, LabelNorm36,
@@ -50,9 +51,9 @@ public:
     HolidaysPage(Environment& env, nvCalendar& calendar, QWidget* parent = nullptr);
     ~HolidaysPage() override;
 
-    // The start-up step's part for this page: the calendar gets the program's directory and
-    // today's date, an unreadable year is reported, then the whole page is filled from the
-    // calendar.
+    // The start-up step's part for this page: the heading «Из них :» turns bold, the calendar
+    // gets the program's directory and today's date, an unreadable year is reported, then the
+    // whole page is filled from the calendar.
     void startup();
 
     // While off, the spin edits do not move the calendar. Off until start-up has finished.
@@ -129,6 +130,7 @@ private:
     QLabel* m_weekday = nullptr;
     nvCalendarWidget* m_calendarWidget = nullptr;
     QGroupBox* m_statisticsGroup = nullptr;
+    QLabel* m_byKindHeading = nullptr;
     QGroupBox* m_transferGroup = nullptr;
     std::array<StatisticsRowWidgets, StatisticsRowCount> m_statistics{};
     // The rows of ProductionCalendarStatistics, in its order.

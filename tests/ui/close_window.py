@@ -2,6 +2,7 @@
 """Waits for a top-level window of the given title on $DISPLAY, or asks it to close.
 
    close_window.py wait TITLE    exits 0 once such a window is mapped (at most 30 s)
+   close_window.py icon TITLE    exits 0 once it also carries an icon (_NET_WM_ICON, at most 30 s)
    close_window.py close TITLE   sends it WM_DELETE_WINDOW, as a window manager's close box does
 
 The test display has no window manager, so the close request is sent here."""
@@ -38,6 +39,13 @@ def main():
     if window is None:
         print("no window of that title", file=sys.stderr)
         return 1
+    if action == "icon":
+        icon = d.intern_atom("_NET_WM_ICON")
+        while window.get_full_property(icon, X.AnyPropertyType) is None:
+            if time.monotonic() >= deadline:
+                print("the window has no icon", file=sys.stderr)
+                return 1
+            time.sleep(0.1)
     if action == "close":
         protocols = d.intern_atom("WM_PROTOCOLS")
         delete = d.intern_atom("WM_DELETE_WINDOW")

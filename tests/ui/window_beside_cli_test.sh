@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real window and the real command-line tool on one data folder: while the window is open
-# (its Holidays page holding today's month), the tool marks days of that month and of another
-# one and another program adds a line to the settings file; after the window has closed, every
-# one of those changes is still in the files.
+# (its Holidays page holding today's month, its icon loaded), the tool marks days of that month
+# and of another one and another program adds a line to the settings file; after the window has
+# closed, every one of those changes is still in the files.
 #
 # Usage: window_beside_cli_test.sh PATH-TO-trimelan PATH-TO-trimelan-cli   ($PYTHON3: python3 with
 # python3-xlib)
@@ -34,6 +34,9 @@ inside() {
         "$ui" --data-dir "$d" >"$T/ui.out" 2>"$T/ui.err" &
     local window=$!
     "$python" "$here/close_window.py" wait "Тримелан" || { kill "$window"; return 1; }
+    # The SVG icon comes from a plugin, which the window may load only once it is past its
+    # first frame.
+    "$python" "$here/close_window.py" icon "Тримелан" || fail "the window never got its icon"
     for day in 03 04; do
         "$cli" holiday mark "$day.$shown.$year" --data-dir "$d" || fail "mark $day.$shown"
     done
