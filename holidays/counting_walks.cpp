@@ -313,14 +313,16 @@ void stepOverCycles(const CountingRule& rule, YearCursor& at, std::int64_t& left
         at.jumpTo(to);
 }
 
-// A walk through a year in which the control has no loaded month, from `month` with the days
-// `window` of it on: the answer when it falls in this year, or nothing, with the counted days of
-// the rest of the year taken from `left`. The months are found from the prefix sums of the
-// year's counts; only the month of the start and that of the answer are looked at day by day.
+// A walk through the months of a year from `month`, with the days `window` of it on, to
+// `lastMonth` in walk order, none of them the loaded month: the answer when it falls in them, or
+// nothing, with their counted days taken from `left`. The months are found from the prefix sums
+// of the year's counts; only the month of the start and that of the answer are looked at day by
+// day.
 template <const Direction& D>
 std::optional<WalkResult> walkInYear(const CountingRule& rule, const YearLayout& layout,
                                      const HolidayYear& file, std::int32_t year, std::int32_t month,
-                                     std::uint32_t window, std::int64_t& left) {
+                                     std::uint32_t window, std::int32_t lastMonth,
+                                     std::int64_t& left) {
     const DaySkips skips = rule.skips();
     // The days the rule counts in the first k months (a rule that skips no holiday walks through
     // a year without marks).
@@ -343,7 +345,7 @@ std::optional<WalkResult> walkInYear(const CountingRule& rule, const YearLayout&
     std::int32_t found = 0;
     if (D.forward) {
         const std::int64_t start = inMonths(month);
-        const std::int64_t rest = inMonths(12) - start;
+        const std::int64_t rest = inMonths(lastMonth) - start;
         if (rest < left) {
             left -= rest;
             return std::nullopt;
@@ -354,8 +356,9 @@ std::optional<WalkResult> walkInYear(const CountingRule& rule, const YearLayout&
         left -= inMonths(found - 1) - start;
     } else {
         const std::int64_t end = inMonths(month - 1);
-        if (end < left) {
-            left -= end;
+        const std::int64_t rest = end - inMonths(lastMonth - 1);
+        if (rest < left) {
+            left -= rest;
             return std::nullopt;
         }
         found = month - 1;
@@ -401,12 +404,12 @@ WalkResult Walk(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySki
         }
         const YearLayout& days = layouts[at.layout];
         WalkYear holidays(source, loaded, at.year);
-        if (holidays.loadedMonth() == 0) {
+        if (holidays.loadedMonth() == 0 || !rule.skipsHolidays()) {
             const HolidayYear* file = &kUnmarkedYear;
             if (rule.skipsHolidays() && !(file = holidays.fromFile()))
                 return failure(std::move(holidays.error));
             if (std::optional<WalkResult> found =
-                    walkInYear<D>(rule, days, *file, at.year, month, window, left))
+                    walkInYear<D>(rule, days, *file, at.year, month, window, D.lastMonth, left))
                 return *found;
             if (at.year == D.lastYear)
                 return failure();
@@ -415,7 +418,9 @@ WalkResult Walk(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySki
             window = kWholeMonth;
             continue;
         }
-        // The loaded month's year, month by month.
+        // The loaded month's year: the months before the loaded one and those after it from the
+        // file's prefix sums, the loaded month from the control's own days, in walk order, so
+        // that a walk fails where it failed month by month.
         if (wholeYear) {
             const MarkCounts* marked =
                 rule.skipsHolidays() ? holidays.wholeYear(days) : &kNoHolidays;
@@ -432,25 +437,44 @@ WalkResult Walk(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySki
                 }
             }
         }
-        for (; month != D.lastMonth + D.step; month += D.step) {
+        const std::int32_t loadedMonth = holidays.loadedMonth();
+        const auto fromTheFile = [&](std::int32_t lastMonth) -> std::optional<WalkResult> {
+            const HolidayYear* file = holidays.fromFile();
+            if (!file)
+                return failure(std::move(holidays.error));
+            return walkInYear<D>(rule, days, *file, at.year, month, window, lastMonth, left);
+        };
+        if (D.step * (loadedMonth - month) > 0) {
+            if (std::optional<WalkResult> found = fromTheFile(loadedMonth - D.step))
+                return *found;
+            month = loadedMonth;
+            window = kWholeMonth;
+        }
+        if (month == loadedMonth) {
             const MonthMasks& masks = days.months[month - 1];
             MonthDays marked;
             MarkCounts markedKinds;
-            if (rule.skipsHolidays() && !holidays.month(month, masks, marked, markedKinds))
+            if (!holidays.month(month, masks, marked, markedKinds))
                 return failure(std::move(holidays.error));
-            const std::int64_t inMonth =
-                window == kWholeMonth ? rule.counted(days.monthDays[month - 1], markedKinds)
-                                      : CountDays(CountedDays(masks, marked, skips) & window);
+            const std::uint32_t counted = CountedDays(masks, marked, skips) & window;
+            const std::int64_t inMonth = window == kWholeMonth
+                                             ? rule.counted(days.monthDays[month - 1], markedKinds)
+                                             : CountDays(counted);
             if (inMonth >= left)
-                return answer(D.nth(CountedDays(masks, marked, skips) & window, left), month,
-                              at.year);
+                return answer(D.nth(counted, left), month, at.year);
             left -= inMonth;
+            month += D.step;
             window = kWholeMonth;
+        }
+        if (month != D.lastMonth + D.step) {
+            if (std::optional<WalkResult> found = fromTheFile(D.lastMonth))
+                return *found;
         }
         if (at.year == D.lastYear)
             return failure();
         at.step<D>();
         month = D.firstMonth;
+        window = kWholeMonth;
     }
 }
 
