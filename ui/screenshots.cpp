@@ -51,6 +51,7 @@ bool saveShown(QWidget* window, const QDir& dir, const QString& name) {
 
 // One example of each calculation of the terms page, in this year.
 void fillTermsPage(TForm1& form) {
+    form.notebook()->setCurrentIndex(4);  // built when first shown
     const QString year = QString::number(QDate::currentDate().year());
     const auto type = [&](const char* name, const QString& text) {
         if (auto* field = form.findChild<QLineEdit*>(QLatin1String(name)))

@@ -100,7 +100,8 @@ void TForm1::createPages() {
     m_notebook->addTab(pageHost(), QStringLiteral("Сроки"));
 }
 
-// Builds the page of a tab whose host is still empty.
+// Builds the page of a tab whose host is still empty: the Calendar and Сроки pages, when their
+// tab is first chosen.
 void TForm1::buildPage(int index) {
     QWidget* host = m_notebook->widget(index);
     QWidget* page = nullptr;
@@ -112,6 +113,7 @@ void TForm1::buildPage(int index) {
                 &CalculationsPage::setDate1Text);
         connect(m_calendarPage, &CalendarPage::transferToDate2, m_calculations,
                 &CalculationsPage::setDate2Text);
+        m_calendarPage->setToday();
         page = m_calendarPage;
     } else if (index == TermsPageIndex && !m_termsPage) {
         page = m_termsPage = new TermsPage(m_env, *m_holidayCalendar, host);
@@ -124,11 +126,6 @@ void TForm1::buildPage(int index) {
     // The notebook's size is cached by the window's layout; it may have grown with the page.
     m_notebook->updateGeometry();
     fitToPages();
-}
-
-void TForm1::buildDeferredPages() {
-    for (const int index : {CalendarPageIndex, TermsPageIndex})
-        buildPage(index);
 }
 
 // The window keeps the size the design laid it out for unless a page needs more room.
@@ -298,14 +295,12 @@ void TForm1::StartupStep() {
     leaveFirstFrame();
     // The first activation's calculation comes first, even when the window was shown late.
     firstActivation();
-    // What the first frame did not need: the SVG icon (it maps Qt's SVG renderer) and the pages.
+    // What the first frame did not need: the SVG icon (it maps Qt's SVG renderer).
     setWindowIcon(programIcon());
     m_about->setIcon(programIcon());
-    buildDeferredPages();
     writeStatusLine();
     m_holidaysPage->setSpinSyncOn(false);
     m_notebook->setCurrentIndex(HolidaysPageIndex);
-    m_calendarPage->setToday();
     m_calculations->selectMode(1);
     m_calculations->selectMode(0);
     m_holidaysPage->startup();

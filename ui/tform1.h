@@ -19,12 +19,11 @@
 //   m_aboutBox, m_resultsDialog           AboutBox, DlgListCalc
 //
 // The first frame shows only the calculations page, so the window starts with it, the Holidays
-// page (it listens to the holiday calendar from the start), the Стаж page (the widest, it sets
-// the window's size) and the bottom strip. The Calendar and Сроки tabs hold empty hosts whose
-// pages are built after the first frame: by the start-up step, or earlier when their tab is
-// chosen. The dialogs are built when first asked for, the program icon is put on the window and
-// the About button by the start-up step. The first activation's calculation runs just after the
-// first frame.
+// page (it listens to the holiday calendar from the start, and with the Стаж page it sets the
+// window's size) and the bottom strip. The Calendar and Сроки tabs hold empty hosts whose pages
+// are built when their tab is first chosen. The dialogs are built when first asked for, the
+// program icon is put on the window and the About button by the start-up step. The first
+// activation's calculation runs just after the first frame.
 #pragma once
 
 #include "holidays/nv_calendar.h"
@@ -94,7 +93,6 @@ private:
     void connectControls();
     void FormCreate();
     void buildPage(int index);
-    void buildDeferredPages();
     void fitToPages();
     void StartupStep();
     void leaveFirstFrame();

@@ -98,9 +98,8 @@ private slots:
         fx.reset();
     }
 
-    // The Calendar and Сроки pages are built after the first frame; a tab chosen before the
-    // start-up step builds its page at once, wired to the calculator, and the start-up step
-    // builds the rest without changing the window's size.
+    // The Calendar and Сроки pages are built when their tab is first chosen, before the start-up
+    // step or after it, wired to the calculator, without changing the window's size.
     void pagesBuiltLaterWorkFromTheirFirstShow() {
         form = std::make_unique<TForm1>(fx->env);
         form->show();
@@ -121,7 +120,10 @@ private slots:
         QCOMPARE(calendar->selectedDate(), QDate(2004, 4, 4));
 
         QTRY_VERIFY(form->startedUp());
+        QCOMPARE(form->findChild<QWidget*>(QStringLiteral("TermCount")), nullptr);
+        form->notebook()->setCurrentIndex(4);
         QVERIFY(form->findChild<QWidget*>(QStringLiteral("TermCount")) != nullptr);
+        QVERIFY(form->findChild<QWidget*>(QStringLiteral("TermCount"))->isVisible());
         QCOMPARE(form->findChildren<QCalendarWidget*>().size(), 1);
         QCOMPARE(form->size(), shownSize);
         QVERIFY(!form->windowIcon().isNull());
@@ -281,6 +283,7 @@ private slots:
     void termsPageNamesYearsWithoutHolidaysOnTheStatusLine() {
         fx->writeDataFile(QStringLiteral("YE2025.cnv"), "03:> 8\r\n");
         start();
+        child<QTabWidget>("TN1")->setCurrentIndex(4);
         const QString today = QStringLiteral("Сегодня : 15.05.2001 -> Вторник");
         edit("TermEvent")->setText(QStringLiteral("15.01.2031"));
         edit("TermCount")->setText(QStringLiteral("1"));
