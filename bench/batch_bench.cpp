@@ -137,8 +137,10 @@ BENCHMARK(BM_CliBatch)
     ->UseRealTime()
     ->Iterations(2);
 
-// The batch alone: no process start, no reading or writing of the table.
+// The batch alone: no process start, no reading or writing of the table; on one thread, and on
+// one worker per core (threads 0), as the window runs it.
 void BM_ProcessBatchLines(benchmark::State& state) {
+    const auto threads = static_cast<unsigned>(state.range(0));
     const Workload& w = workload();
     nvCalendar calendar(CalDate{1, 1, 1}, true);
     calendar.setHolidayNameDirDays(w.data);
@@ -150,7 +152,7 @@ void BM_ProcessBatchLines(benchmark::State& state) {
         CalculatorFields fields;
         fields.CountRule = NoWeekends;
         fields.SkipHolidays = true;
-        ProcessBatchLines(lines, fields, calendar, host);
+        ProcessBatchLines(lines, fields, calendar, host, {}, threads);
         benchmark::DoNotOptimize(lines.data());
     }
     if (host.failures != 0)
@@ -158,6 +160,12 @@ void BM_ProcessBatchLines(benchmark::State& state) {
     state.counters["lines_per_s"] = benchmark::Counter(
         static_cast<double>(kLines), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_ProcessBatchLines)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ProcessBatchLines)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 }  // namespace

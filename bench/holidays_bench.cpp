@@ -138,10 +138,12 @@ void BM_AddCountedDaysWeekendsOnly(benchmark::State& state) {
     walk<true>(state, SkipSaturdays | SkipSundays, Files::Warm);
 }
 
-void range(benchmark::State& state, Files files) {
+// Whole years, or (as most counts of a batch) from and to the middle of a month.
+void range(benchmark::State& state, Files files, bool midMonth = false) {
     const auto years = static_cast<std::uint16_t>(state.range(0));
-    const CalDate from{1, 1, 2000};
-    const CalDate to{31, 12, static_cast<std::uint16_t>(2000 + years - 1)};
+    const auto lastYear = static_cast<std::uint16_t>(2000 + years - 1);
+    const CalDate from = midMonth ? CalDate{17, 3, 2000} : CalDate{1, 1, 2000};
+    const CalDate to = midMonth ? CalDate{11, 9, lastYear} : CalDate{31, 12, lastYear};
     auto calendar = openCalendar();
     std::optional<HolidayFileSnapshot> snapshot;
     if (files == Files::Snapshot)
@@ -172,6 +174,9 @@ void BM_CountRangeDaysCold(benchmark::State& state) {
 void BM_CountRangeDaysSnapshot(benchmark::State& state) {
     range(state, Files::Snapshot);
 }
+void BM_CountRangeDaysSnapshotMidMonth(benchmark::State& state) {
+    range(state, Files::Snapshot, true);
+}
 
 }  // namespace
 
@@ -196,3 +201,8 @@ BENCHMARK(BM_AddCountedDaysWeekendsOnly)
 BENCHMARK(BM_CountRangeDays)->Arg(1)->Arg(40)->Arg(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountRangeDaysCold)->Arg(1)->Arg(40)->Arg(400)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountRangeDaysSnapshot)->Arg(1)->Arg(40)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CountRangeDaysSnapshotMidMonth)
+    ->Arg(1)
+    ->Arg(40)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond);

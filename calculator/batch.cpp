@@ -433,6 +433,17 @@ void appendTableLine(const LineFields& split, const BatchCalculator::Answer& a,
         static_cast<std::size_t>(putTableLine(table.data() + size, split, a) - table.data()));
 }
 
+// The table line written into `scratch`, which only grows, so that many lines are written
+// without an allocation or a zero-fill each.
+std::string_view tableLineIn(std::string& scratch, const LineFields& split,
+                             const BatchCalculator::Answer& a) {
+    const std::size_t bound = tableLineBound(split);
+    if (scratch.size() < bound)
+        scratch.resize(std::max(bound, std::size_t{256}));
+    const char* end = putTableLine(scratch.data(), split, a);
+    return {scratch.data(), static_cast<std::size_t>(end - scratch.data())};
+}
+
 }  // namespace
 
 bool BatchCalculator::AppendDataLine(std::string_view line, std::string& table,
@@ -645,6 +656,7 @@ public:
 namespace {
 
 void calculateSlice(BatchCalculator& calculator, LineSlice& slice, const Lines& lines) {
+    std::string scratch;
     const std::size_t count = slice.end - slice.begin;
     slice.table.assign(count, std::string());
     slice.data.assign(count, false);
@@ -656,7 +668,7 @@ void calculateSlice(BatchCalculator& calculator, LineSlice& slice, const Lines& 
         BatchMessage message;
         const LineFields split = splitDataLine(lines[i]);
         const BatchWork::Answer a = BatchWork::calculate(calculator, split.fields, message);
-        appendTableLine(split, a, slice.table[i - slice.begin]);
+        slice.table[i - slice.begin] = tableLineIn(scratch, split, a);
         slice.data[i - slice.begin] = true;
         BatchWork::leaveFields(a, message, slice.fields);
         slice.dataSeen = true;
@@ -755,7 +767,7 @@ bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calen
             return false;
     } else {
         BatchCalculator calculator(fields.CountRule, fields.SkipHolidays, calendar);
-        std::string table;
+        std::string scratch;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             if (progress && i % BatchProgressLines == 0 && i > 0 && !progress(i, lines.size()))
                 return false;
@@ -765,11 +777,10 @@ bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calen
             BatchMessage message;
             const LineFields split = splitDataLine(line);
             const BatchWork::Answer a = BatchWork::calculate(calculator, split.fields, message);
-            table.clear();
-            appendTableLine(split, a, table);
+            const std::string_view table = tableLineIn(scratch, split, a);
             showMessage(host, message);
             BatchWork::leaveFields(a, message, fields);
-            line.swap(table);
+            line.assign(table);
         }
         // Once for the whole batch: the snapshot's round spans every line.
         ReportYearsWithoutHolidays(fields, calendar, host);
@@ -903,6 +914,9 @@ private:
     // finished blocks in order. After a read error the blocks already read are still written,
     // as they would be one by one; after a failed write the rest is not calculated.
     bool runPooled(LineBlockReader& reader) {
+        // Declared before the pool, so that they outlive its workers whatever happens.
+        std::vector<std::unique_ptr<BatchChunk>> chunks;
+        std::vector<BatchChunk*> spare;
         BatchPool<BatchChunk, OwnCalculator> pool(
             m_threads,
             [&](BatchChunk& chunk, OwnCalculator& own) { calculate(*own.calculator, chunk); },
@@ -911,8 +925,6 @@ private:
                                                        m_options.skipHolidays);
             });
         const std::size_t most = std::max<std::size_t>(4, std::size_t{3} * m_threads);
-        std::vector<std::unique_ptr<BatchChunk>> chunks;
-        std::vector<BatchChunk*> spare;
         std::deque<BatchChunk*> inFlight;  // in the file's order
         bool reading = true;
         bool written = true;

@@ -123,7 +123,8 @@ bool lastDayOf(const MonthMasks& masks, std::int32_t day) {
 DayCounts countsBefore(const YearLayout& layout, const HolidayYear& file, std::int32_t month,
                        std::int32_t day) {
     const auto m = static_cast<std::size_t>(month - 1);
-    DayCounts counts = DayCountsOf(layout.before[m], file.before[m]);
+    DayCounts counts = layout.before[m];
+    counts += file.before[m];
     if (day > 1)
         AddDayCounts(counts, layout.months[m], file.days[m], DayRange(1, day - 1));
     return counts;
@@ -139,9 +140,13 @@ DayCounts countsOfDays(const YearLayout& layout, const HolidayYear& file, std::i
         AddDayCounts(counts, layout.months[m2], file.days[m2], DayRange(day1, day2));
         return counts;
     }
-    DayCounts counts = lastDayOf(layout.months[m2], day2)
-                           ? DayCountsOf(layout.before[m2 + 1], file.before[m2 + 1])
-                           : countsBefore(layout, file, month2, day2 + 1);
+    DayCounts counts;
+    if (lastDayOf(layout.months[m2], day2)) {
+        counts = layout.before[m2 + 1];
+        counts += file.before[m2 + 1];
+    } else {
+        counts = countsBefore(layout, file, month2, day2 + 1);
+    }
     counts -= countsBefore(layout, file, month1, day1);
     return counts;
 }
@@ -317,10 +322,14 @@ std::optional<WalkResult> walkInYear(const CountingRule& rule, const YearLayout&
                                      const HolidayYear& file, std::int32_t year, std::int32_t month,
                                      std::uint32_t window, std::int64_t& left) {
     const DaySkips skips = rule.skips();
-    // The days the rule counts in the first k months.
+    // The days the rule counts in the first k months (a rule that skips no holiday walks through
+    // a year without marks).
+    const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
+    const std::array<std::int16_t, 13>& plain = layout.countedBefore[weekends];
+    const std::array<std::int16_t, 13>& marked = file.markedBefore[weekends];
     const auto inMonths = [&](std::int32_t k) -> std::int64_t {
         const auto i = static_cast<std::size_t>(k);
-        return rule.counted(layout.before[i], file.before[i]);
+        return plain[i] + marked[i];
     };
     const auto counted = [&](std::int32_t m) {
         const auto i = static_cast<std::size_t>(m - 1);
@@ -463,10 +472,11 @@ HolidaySource& NoHolidays() {
         const HolidayYear* year(std::uint16_t, std::optional<FileError>&) override {
             return &m_empty;
         }
-        YearSum sumYears(std::int32_t from, std::int32_t last) override {
+        std::int32_t addYears(std::int32_t from, std::int32_t last, DayCounts& counts) override {
             if (last < from)
-                return {from, {}};
-            return {last + 1, DayCountsOf(PlainYearDays(from, last + 1), MarkCounts{})};
+                return from;
+            counts += DayCountsOf(PlainYearDays(from, last + 1), MarkCounts{});
+            return last + 1;
         }
 
     private:
@@ -483,48 +493,51 @@ bool dayOfMonth(const MonthMasks& masks, std::uint16_t day) {
     return day >= 1 && day <= 31 && ((masks.days >> day) & 1u) != 0;
 }
 
-RangeCounts failedCount(WalkYear& holidays) {
-    return {DayCounts{}, std::move(holidays.error)};
-}
-
-// Two days of the calendar from 1583 on, the first not after the second: the end years and the
-// loaded year by their months' prefix sums, the years between by the source's sums.
-RangeCounts countInOrder(HolidaySource& source, const LoadedMonthHolidays& loaded, CalDate from,
-                         CalDate to, const YearLayout& firstYear, const YearLayout& lastYear) {
-    RangeCounts result;
-    if (from.Year == to.Year) {
-        WalkYear holidays(source, loaded, from.Year);
-        if (!addDaysOfYear(holidays, firstYear, result.counts, from.Month, from.Day, to.Month,
-                           to.Day))
-            return failedCount(holidays);
-        return result;
-    }
-    {
-        WalkYear holidays(source, loaded, from.Year);
-        if (!addDaysOfYear(holidays, firstYear, result.counts, from.Month, from.Day, 12, 31))
-            return failedCount(holidays);
-    }
+// Two days of the calendar from 1583 on, the first not after the second, added to `counts`: the
+// end years and the loaded year by their months' prefix sums, the years between by the source's
+// sums. False, with the error, when a year stopped it.
+bool addInOrder(HolidaySource& source, const LoadedMonthHolidays& loaded, CalDate from, CalDate to,
+                const YearLayout& firstYear, const YearLayout& lastYear, DayCounts& counts,
+                std::optional<FileError>& error) {
+    const auto addYear = [&](std::int32_t year, const YearLayout& layout, std::int32_t month1,
+                             std::int32_t day1, std::int32_t month2, std::int32_t day2) {
+        WalkYear holidays(source, loaded, year);
+        if (addDaysOfYear(holidays, layout, counts, month1, day1, month2, day2))
+            return true;
+        error = std::move(holidays.error);
+        return false;
+    };
+    if (from.Year == to.Year)
+        return addYear(from.Year, firstYear, from.Month, from.Day, to.Month, to.Day);
+    if (!addYear(from.Year, firstYear, from.Month, from.Day, 12, 31))
+        return false;
     const std::array<YearLayout, YearLayoutCount>& layouts = YearLayouts();
     for (std::int32_t year = from.Year + 1; year < to.Year;) {
         // The years at hand at once, up to the loaded year, whose month counts apart.
         const bool loadedAhead =
             validMonth(loaded.month) && loaded.year >= year && loaded.year < to.Year;
-        const YearSum sum = source.sumYears(year, (loadedAhead ? loaded.year : to.Year) - 1);
-        if (sum.next != year) {
-            result.counts += sum.counts;
-            year = sum.next;
+        const std::int32_t next =
+            source.addYears(year, (loadedAhead ? loaded.year : to.Year) - 1, counts);
+        if (next != year) {
+            year = next;
             continue;
         }
-        WalkYear holidays(source, loaded, year);
-        if (!addDaysOfYear(holidays, layouts[YearLayoutIndex(static_cast<std::uint16_t>(year))],
-                           result.counts, 1, 1, 12, 31))
-            return failedCount(holidays);
+        if (!addYear(year, layouts[YearLayoutIndex(static_cast<std::uint16_t>(year))], 1, 1, 12,
+                     31))
+            return false;
         ++year;
     }
-    WalkYear holidays(source, loaded, to.Year);
-    if (!addDaysOfYear(holidays, lastYear, result.counts, 1, 1, to.Month, to.Day))
-        return failedCount(holidays);
-    return result;
+    return addYear(to.Year, lastYear, 1, 1, to.Month, to.Day);
+}
+
+// The count of addInOrder; on a failure no days and the year's error.
+RangeCounts countInOrder(HolidaySource& source, const LoadedMonthHolidays& loaded, CalDate from,
+                         CalDate to, const YearLayout& firstYear, const YearLayout& lastYear) {
+    DayCounts counts;
+    std::optional<FileError> error;
+    if (!addInOrder(source, loaded, from, to, firstYear, lastYear, counts, error))
+        return {DayCounts{}, std::move(error)};
+    return {counts, std::nullopt};
 }
 
 }  // namespace
@@ -567,12 +580,11 @@ RangeCounts CountRange(HolidaySource& source, const LoadedMonthHolidays& loaded,
         if (month == 1 && toEndOfYear && (!onFirstMonth || from.Day <= 1)) {
             const bool loadedInside =
                 validMonth(loaded.month) && loaded.year >= at.year && loaded.year < to.Year;
-            const YearSum sum =
-                source.sumYears(at.year, (loadedInside ? loaded.year : to.Year) - 1);
-            if (sum.next != at.year) {
-                result.counts += sum.counts;
+            const std::int32_t next =
+                source.addYears(at.year, (loadedInside ? loaded.year : to.Year) - 1, result.counts);
+            if (next != at.year) {
                 onFirstMonth = false;
-                at.jumpTo(sum.next);
+                at.jumpTo(next);
                 continue;
             }
             const MarkCounts* marked = holidays.wholeYear(days);

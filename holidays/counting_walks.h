@@ -43,10 +43,6 @@ struct YearRun {
     std::int32_t next = 0;
     std::int64_t counted = 0;  // the days the rule counts in them
 };
-struct YearSum {
-    std::int32_t next = 0;
-    DayCounts counts;
-};
 
 // The years first..last, both included.
 struct YearSpan {
@@ -66,13 +62,16 @@ public:
     // Fast paths over the years whose holidays the source has at hand without any file
     // operation, with the same result as asking for each: from `from` on, forward up to `last`
     // or backward down to it, while the days a rule with SkipHolidays counts in them stay below
-    // `left`; and all the days of every kind of the years from `from` up to `last`. They stop at
-    // the first year not at hand; a source may take none.
+    // `left`; and all the days of every kind of the years from `from` up to `last`, added to
+    // `counts` (the first year not taken is returned). They stop at the first year not at hand;
+    // a source may take none.
     virtual YearRun stepOverYears(std::int32_t from, std::int32_t /*last*/, bool /*forward*/,
                                   DaySkips /*skips*/, std::int64_t /*left*/) {
         return {from, 0};
     }
-    virtual YearSum sumYears(std::int32_t from, std::int32_t /*last*/) { return {from, {}}; }
+    virtual std::int32_t addYears(std::int32_t from, std::int32_t /*last*/, DayCounts& /*counts*/) {
+        return from;
+    }
     // A walk counted the loaded month of a year that has no holidays set anywhere (see
     // LoadedMonthHolidays::withoutFile), without asking for the year.
     virtual void noteYearWithoutFile(std::uint16_t /*year*/) {}

@@ -29,8 +29,8 @@ struct DayCounts {
 
     friend bool operator==(const DayCounts&, const DayCounts&) = default;
 };
-// Adds or subtracts every counter of the other; inline, since counts add up a year at a time.
-inline DayCounts& operator+=(DayCounts& totals, const DayCounts& more) {
+// Adds or subtracts every counter of the other; inline, since counts are differences of sums.
+constexpr DayCounts& operator+=(DayCounts& totals, const DayCounts& more) {
     totals.Weekdays += more.Weekdays;
     totals.Saturdays += more.Saturdays;
     totals.Sundays += more.Sundays;
@@ -46,7 +46,7 @@ inline DayCounts& operator+=(DayCounts& totals, const DayCounts& more) {
     return totals;
 }
 
-inline DayCounts& operator-=(DayCounts& totals, const DayCounts& less) {
+constexpr DayCounts& operator-=(DayCounts& totals, const DayCounts& less) {
     totals.Weekdays -= less.Weekdays;
     totals.Saturdays -= less.Saturdays;
     totals.Sundays -= less.Sundays;

@@ -327,33 +327,32 @@ YearRun HolidayYearCache::searchIndex(const FolderIndex& index, std::int32_t fro
     return {forward ? from + years : from - years, taken(low)};
 }
 
-YearSum HolidayYearCache::sumYears(std::int32_t from, std::int32_t last) {
+std::int32_t HolidayYearCache::addYears(std::int32_t from, std::int32_t last, DayCounts& counts) {
     if (const FolderIndex* index = folderIndex()) {
         const std::vector<std::int32_t>& stops = index->unreadable;
         const auto stop = std::lower_bound(stops.begin(), stops.end(), from);
         const std::int32_t limit = stop == stops.end() ? last : std::min(last, *stop - 1);
         if (limit < from)
-            return {from, {}};
-        DayCounts counts;
+            return from;
         if (from >= index->first && limit < index->end) {
             const auto at = static_cast<std::size_t>(from - index->first);
-            counts = index->before[at + static_cast<std::size_t>(limit - from) + 1].days;
+            counts += index->before[at + static_cast<std::size_t>(limit - from) + 1].days;
             counts -= index->before[at].days;
         } else {
-            counts = daysBefore(*index, limit + 1);
+            counts += daysBefore(*index, limit + 1);
             counts -= daysBefore(*index, from);
         }
         noteUnlisted(*index, from, limit);
-        return {limit + 1, counts};
+        return limit + 1;
     }
-    YearSum sum{from, {}};
-    for (; sum.next <= last; ++sum.next) {
-        const Entry* found = current(sum.next);
+    std::int32_t next = from;
+    for (; next <= last; ++next) {
+        const Entry* found = current(next);
         if (!found)
             break;
-        sum.counts += found->days;
+        counts += found->days;
     }
-    return sum;
+    return next;
 }
 
 const HolidayYear* HolidayYearCache::check(std::uint16_t year, std::optional<FileError>& error) {

@@ -62,7 +62,7 @@ public:
     // this round, one by one.
     YearRun stepOverYears(std::int32_t from, std::int32_t last, bool forward, DaySkips skips,
                           std::int64_t left) override;
-    YearSum sumYears(std::int32_t from, std::int32_t last) override;
+    std::int32_t addYears(std::int32_t from, std::int32_t last, DayCounts& counts) override;
     // The years of this round's walks that have neither a file nor a shipped year, as spans in
     // increasing order, apart from each other.
     const std::vector<YearSpan>& yearsWithoutFile() const { return m_yearsWithoutFile; }

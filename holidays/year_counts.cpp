@@ -34,7 +34,10 @@ constexpr YearLayout makeLayout(std::int32_t january1, bool leap) {
         layout.monthDays[m] = {std::popcount(masks.weekdays), std::popcount(masks.saturdays),
                                std::popcount(masks.sundays)};
         layout.yearDays += layout.monthDays[m];
-        layout.before[m + 1] = layout.yearDays;
+        layout.before[m + 1] = DayCountsOf(layout.yearDays, MarkCounts{});
+        for (std::size_t weekends = 0; weekends < 4; ++weekends)
+            layout.countedBefore[weekends][m + 1] = static_cast<std::int16_t>(
+                CountingRule(static_cast<DaySkips>(weekends << 1)).counted(layout.yearDays));
         first = (first - 1 + length) % 7 + 1;
     }
     return layout;
@@ -112,7 +115,11 @@ HolidayYear MakeHolidayYear(std::uint16_t year, const YearDays& days) {
     const YearLayout& layout = YearLayouts()[YearLayoutIndex(year)];
     for (std::size_t m = 0; m < 12; ++m) {
         holidays.year += CountMarks(layout.months[m], days[m]);
-        holidays.before[m + 1] = holidays.year;
+        holidays.before[m + 1] = DayCountsOf(KindCounts{}, holidays.year);
+        for (std::size_t weekends = 0; weekends < 4; ++weekends)
+            holidays.markedBefore[weekends][m + 1] = static_cast<std::int16_t>(
+                CountingRule(static_cast<DaySkips>(SkipHolidays | weekends << 1))
+                    .counted(KindCounts{}, holidays.year));
     }
     return holidays;
 }

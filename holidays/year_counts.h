@@ -34,9 +34,11 @@ struct YearLayout {
     std::array<MonthMasks, 12> months{};
     std::array<KindCounts, 12> monthDays{};
     KindCounts yearDays;
-    // The days of each kind in the first m months (before[0] none, before[12] the year): any
-    // run of whole months is the difference of two.
-    std::array<KindCounts, 13> before{};
+    // The days of each kind in the first m months (before[0] none, before[12] the year), as
+    // counters without marks: any run of whole months is the difference of two.
+    std::array<DayCounts, 13> before{};
+    // The days a rule counts in them when nothing is marked, by its weekend bits.
+    std::array<std::array<std::int16_t, 13>, 4> countedBefore{};
 };
 inline constexpr int YearLayoutCount = 14;
 
@@ -154,7 +156,7 @@ inline MarkCounts& operator-=(MarkCounts& totals, const MarkCounts& less) {
     return totals;
 }
 // The counters of days of each kind, whose marks are `marks`.
-inline DayCounts DayCountsOf(const KindCounts& days, const MarkCounts& marks) {
+constexpr DayCounts DayCountsOf(const KindCounts& days, const MarkCounts& marks) {
     return {.Weekdays = days.weekdays,
             .Saturdays = days.saturdays,
             .Sundays = days.sundays,
@@ -173,15 +175,25 @@ inline DayCounts DayCountsOf(const KindCounts& days, const MarkCounts& marks) {
 // months, so that any run of whole months is the difference of two. Before 1583 no day has a
 // weekday, so every count is 0.
 struct HolidayYear {
-    MarkCounts year;                      // first: the whole-year steps read nothing else
-    std::array<MarkCounts, 13> before{};  // before[0] none, before[12] the year
+    MarkCounts year;  // first: the whole-year steps read nothing else
+    // The marks of the first m months (before[0] none, before[12] the year), as counters
+    // without days: added to a layout's, the counters of those months.
+    std::array<DayCounts, 13> before{};
+    // What the marks of the first m months change in the days counted by the rule with
+    // SkipHolidays and these weekend bits: added to the layout's countedBefore, its count.
+    std::array<std::array<std::int16_t, 13>, 4> markedBefore{};
     YearDays days{};
 
     // The counts of month 1..12.
     MarkCounts month(std::int32_t month) const {
-        MarkCounts counts = before[static_cast<std::size_t>(month)];
+        DayCounts counts = before[static_cast<std::size_t>(month)];
         counts -= before[static_cast<std::size_t>(month - 1)];
-        return counts;
+        return {.off = {counts.HolidaysOnWeekdays, counts.HolidaysOnSaturdays,
+                        counts.HolidaysOnSundays},
+                .transferred = {counts.TransferredOnWeekdays, counts.TransferredOnSaturdays,
+                                counts.TransferredOnSundays},
+                .worked = counts.Worked,
+                .shortened = counts.Shortened};
     }
 };
 HolidayYear MakeHolidayYear(std::uint16_t year, const YearDays& days);
