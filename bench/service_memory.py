@@ -83,15 +83,22 @@ def same_periods_bytes(lines):
 
 
 def run(command, stdin_path=None):
-    """Seconds and peak RSS (MB) through /usr/bin/time, the output being thrown away."""
+    """Seconds and peak RSS (MB) through /usr/bin/time. The protocol goes into a pipe that is
+    read and thrown away, as when it is piped on: a file or the null device would be written
+    straight, without the spool that holds the protocol back until the file has been read."""
     started = time.perf_counter()
-    with open(stdin_path or os.devnull, "rb") as stdin, open(os.devnull, "wb") as out:
-        done = subprocess.run(["/usr/bin/time", "-f", "%M"] + command, stdin=stdin, stdout=out,
-                              stderr=subprocess.PIPE, check=False)
-    seconds = time.perf_counter() - started
-    if done.returncode not in (0, 3):
-        sys.exit(f"failed ({done.returncode}): {' '.join(command)}\n{done.stderr.decode()[-2000:]}")
-    return seconds, int(done.stderr.decode().strip().splitlines()[-1]) / 1024
+    with open(stdin_path or os.devnull, "rb") as stdin, tempfile.TemporaryFile() as err:
+        child = subprocess.Popen(["/usr/bin/time", "-f", "%M"] + command, stdin=stdin,
+                                 stdout=subprocess.PIPE, stderr=err)
+        while child.stdout.read(1 << 20):
+            pass
+        child.wait()
+        seconds = time.perf_counter() - started
+        err.seek(0)
+        messages = err.read().decode()
+    if child.returncode not in (0, 3):
+        sys.exit(f"failed ({child.returncode}): {' '.join(command)}\n{messages[-2000:]}")
+    return seconds, int(messages.strip().splitlines()[-1]) / 1024
 
 
 def command_of(cli, mode, protocol, pdf):

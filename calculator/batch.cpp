@@ -914,6 +914,9 @@ private:
     // finished blocks in order. After a read error the blocks already read are still written,
     // as they would be one by one; after a failed write the rest is not calculated.
     bool runPooled(LineBlockReader& reader) {
+        // Declared before the pool, so that they outlive its workers whatever happens.
+        std::vector<std::unique_ptr<BatchChunk>> chunks;
+        std::vector<BatchChunk*> spare;
         BatchPool<BatchChunk, OwnCalculator> pool(
             m_threads,
             [&](BatchChunk& chunk, OwnCalculator& own) { calculate(*own.calculator, chunk); },
@@ -922,8 +925,6 @@ private:
                                                        m_options.skipHolidays);
             });
         const std::size_t most = std::max<std::size_t>(4, std::size_t{3} * m_threads);
-        std::vector<std::unique_ptr<BatchChunk>> chunks;
-        std::vector<BatchChunk*> spare;
         std::deque<BatchChunk*> inFlight;  // in the file's order
         bool reading = true;
         bool written = true;

@@ -121,7 +121,9 @@ enum class BatchText { Cp1251, Utf8 };
 struct BatchRunOptions {
     int countRule = 1;
     bool skipHolidays = true;
-    // Threads for large files; 0 is one per core, 1 calculates on the calling thread alone.
+    // The workers that calculate the blocks while the calling thread reads and writes them
+    // (started as blocks wait, so a small file starts few); 0 is one per core, 1 calculates on
+    // the calling thread alone.
     unsigned threads = 0;
     // The file's encoding; without one, UTF-8 when the file starts with a UTF-8 byte order mark,
     // else code page 1251.

@@ -164,7 +164,10 @@ public:
         QCoreApplication::setLibraryPaths({});
         QThreadPool::globalInstance()->setMaxThreadCount(1);
     }
-    void release() const {
+    void release() {
+        if (m_released)
+            return;
+        m_released = true;
         QCoreApplication::setLibraryPaths(m_pluginFolders);
         QThreadPool::globalInstance()->setMaxThreadCount(m_poolThreads);
     }
@@ -172,6 +175,41 @@ public:
 private:
     QStringList m_pluginFolders;
     int m_poolThreads;
+    bool m_released = false;
+};
+
+// The real boxes and dialogs, each of which first ends the hold-back: a box that comes before the
+// first frame (a holiday file that cannot be read, say) finds every plugin for its icon.
+class PrompterPastHoldBack final : public trimelan::Prompter {
+public:
+    PrompterPastHoldBack(trimelan::Prompter& boxes, HeldBackUntilFirstFrame& heldBack)
+        : m_boxes(boxes), m_heldBack(heldBack) {}
+    void showError(QWidget* parent, const QString& text) override {
+        m_heldBack.release();
+        m_boxes.showError(parent, text);
+    }
+    void showInformation(QWidget* parent, const QString& text) override {
+        m_heldBack.release();
+        m_boxes.showInformation(parent, text);
+    }
+    bool confirm(QWidget* parent, const QString& text) override {
+        m_heldBack.release();
+        return m_boxes.confirm(parent, text);
+    }
+    QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override {
+        m_heldBack.release();
+        return m_boxes.openFileName(parent, caption, filter);
+    }
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                         const QString& filter) override {
+        m_heldBack.release();
+        return m_boxes.saveFileName(parent, caption, proposed, filter);
+    }
+    void beep() override { m_boxes.beep(); }
+
+private:
+    trimelan::Prompter& m_boxes;
+    HeldBackUntilFirstFrame& m_heldBack;
 };
 
 // The directories of the settings and holiday files. The program runs on without usable ones;
@@ -218,12 +256,13 @@ int main(int argc, char* argv[]) {
 
     russianSystemLocale();
     QApplication app(argc, argv);
-    const HeldBackUntilFirstFrame heldBack;
     // The C library formats numbers as the core expects them, whatever the locale.
     std::setlocale(LC_NUMERIC, "C");
     QTranslator qtTranslator;
     speakRussian();
-    trimelan::QtPrompter prompter;
+    trimelan::QtPrompter boxes;
+    HeldBackUntilFirstFrame heldBack;
+    PrompterPastHoldBack prompter(boxes, heldBack);
     const trimelan::ProgramDirResult dirs = programDirectories(prompter, line.dataDir);
     const std::string executableDir = trimelan::pathFromQString(QApplication::applicationDirPath());
     trimelan::Environment env{
