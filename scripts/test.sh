@@ -20,7 +20,12 @@ for preset in dev asan; do
     echo "=== ${prefix}${preset} ==="
     cmake --preset "${prefix}${preset}" >/dev/null
     cmake --build --preset "${prefix}${preset}"
-    ctest --preset "${prefix}${preset}" -j "$(nproc)"
+    # Under a loaded machine LeakSanitizer's own check at the exit of a Qt test program now and
+    # then crashes ("Tracer caught signal 11") while Qt's pool threads wind down; a test that
+    # fails twice still fails the run.
+    repeat=()
+    [[ "$preset" == "asan" ]] && repeat=(--repeat until-pass:2)
+    ctest --preset "${prefix}${preset}" -j "$(nproc)" "${repeat[@]}"
 done
 
 # Every reader meets a short run of generated inputs; scripts/fuzz.sh --seconds S runs longer.
