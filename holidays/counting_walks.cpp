@@ -386,6 +386,15 @@ WalkResult Walk(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySki
     std::int32_t month = begun->month;
     std::uint32_t window = begun->window;
     std::int64_t left = n;  // [1, 2^31)
+    // Past a year's last month: to the first month of the next year; false after the last year.
+    const auto toNextYear = [&] {
+        if (at.year == D.lastYear)
+            return false;
+        at.step<D>();
+        month = D.firstMonth;
+        window = kWholeMonth;
+        return true;
+    };
     for (;;) {
         const bool wholeYear = month == D.firstMonth && window == kWholeMonth;
         if (wholeYear && !rule.skipsHolidays())
@@ -411,11 +420,8 @@ WalkResult Walk(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySki
             if (std::optional<WalkResult> found =
                     walkInYear<D>(rule, days, *file, at.year, month, window, D.lastMonth, left))
                 return *found;
-            if (at.year == D.lastYear)
+            if (!toNextYear())
                 return failure();
-            at.step<D>();
-            month = D.firstMonth;
-            window = kWholeMonth;
             continue;
         }
         // The loaded month's year: the months before the loaded one and those after it from the
@@ -430,9 +436,8 @@ WalkResult Walk(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySki
                 const std::int32_t inYear = rule.counted(days.yearDays, *marked);
                 if (inYear < left) {
                     left -= inYear;
-                    if (at.year == D.lastYear)
+                    if (!toNextYear())
                         return failure();
-                    at.step<D>();
                     continue;
                 }
             }
@@ -470,11 +475,8 @@ WalkResult Walk(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySki
             if (std::optional<WalkResult> found = fromTheFile(D.lastMonth))
                 return *found;
         }
-        if (at.year == D.lastYear)
+        if (!toNextYear())
             return failure();
-        at.step<D>();
-        month = D.firstMonth;
-        window = kWholeMonth;
     }
 }
 

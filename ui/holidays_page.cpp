@@ -99,17 +99,13 @@ void HolidaysPage::createStatistics() {
     // Wide enough for an hours norm such as "165,6".
     const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000,0")) + 12;
     int gridRow = 0;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (index == HolidaysOnWeekdaysRow) {
-            // Bold from the start-up step on (see startup()).
-            m_byKindHeading = new QLabel(QStringLiteral("Из них :"), m_statisticsGroup);
-            m_byKindHeading->setObjectName(QStringLiteral("Label17"));
-            statistics->addWidget(m_byKindHeading, gridRow++, 0, 1, 2);
-        }
-        auto* label = new QLabel(fromCp1251(rows[index].caption), m_statisticsGroup);
-        label->setObjectName(QLatin1String(LabelNames[index]));
+    // A caption over the grid's first column and its read-only value beside it.
+    const auto addRow = [&](std::string_view caption, const QString& labelName,
+                            const QString& editName) -> StatisticsRowWidgets {
+        auto* label = new QLabel(fromCp1251(caption), m_statisticsGroup);
+        label->setObjectName(labelName);
         auto* edit = new QLineEdit(m_statisticsGroup);
-        edit->setObjectName(QLatin1String(EditNames[index]));
+        edit->setObjectName(editName);
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::ClickFocus);
         edit->setFixedWidth(valueWidth);
@@ -117,7 +113,17 @@ void HolidaysPage::createStatistics() {
         statistics->addWidget(label, gridRow, 0);
         statistics->addWidget(edit, gridRow, 1);
         ++gridRow;
-        m_statistics[index] = {label, edit};
+        return {label, edit};
+    };
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (index == HolidaysOnWeekdaysRow) {
+            // Bold from the start-up step on (see startup()).
+            m_byKindHeading = new QLabel(QStringLiteral("Из них :"), m_statisticsGroup);
+            m_byKindHeading->setObjectName(QStringLiteral("Label17"));
+            statistics->addWidget(m_byKindHeading, gridRow++, 0, 1, 2);
+        }
+        m_statistics[index] = addRow(rows[index].caption, QLatin1String(LabelNames[index]),
+                                     QLatin1String(EditNames[index]));
     }
     // The production calendar after a rule of its own.
     auto* rule = new QFrame(m_statisticsGroup);
@@ -130,18 +136,9 @@ void HolidaysPage::createStatistics() {
     static_assert(std::tuple_size_v<decltype(calendarRows)> ==
                   std::tuple_size_v<decltype(m_calendarRows)>);
     for (std::size_t index = 0; index < calendarRows.size(); ++index) {
-        auto* label = new QLabel(fromCp1251(calendarRows[index].caption), m_statisticsGroup);
-        label->setObjectName(QStringLiteral("Label") + QLatin1String(CalendarRowNames[index]));
-        auto* edit = new QLineEdit(m_statisticsGroup);
-        edit->setObjectName(QStringLiteral("Edit") + QLatin1String(CalendarRowNames[index]));
-        edit->setReadOnly(true);
-        edit->setFocusPolicy(Qt::ClickFocus);
-        edit->setFixedWidth(valueWidth);
-        label->setBuddy(edit);
-        statistics->addWidget(label, gridRow, 0);
-        statistics->addWidget(edit, gridRow, 1);
-        ++gridRow;
-        m_calendarRows[index] = {label, edit};
+        const QLatin1String name(CalendarRowNames[index]);
+        m_calendarRows[index] = addRow(calendarRows[index].caption, QStringLiteral("Label") + name,
+                                       QStringLiteral("Edit") + name);
     }
     // Sundays in red, holidays white on red, the holidays on Sundays in plain black.
     setTextColors(m_statistics[SundaysRow].caption, QColor(), Qt::red);

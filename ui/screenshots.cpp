@@ -49,29 +49,33 @@ bool saveShown(QWidget* window, const QDir& dir, const QString& name) {
     return saved;
 }
 
+// Types into the named field of the window, as a clerk would.
+void type(TForm1& form, const char* name, const QString& text) {
+    if (auto* field = form.findChild<QLineEdit*>(QLatin1String(name)))
+        field->setText(text);
+}
+
+// Presses the named button of the window.
+void press(TForm1& form, const char* name) {
+    if (auto* button = form.findChild<QPushButton*>(QLatin1String(name)))
+        button->click();
+}
+
 // One example of each calculation of the terms page, in this year.
 void fillTermsPage(TForm1& form) {
     form.notebook()->setCurrentIndex(4);  // built when first shown
     const QString year = QString::number(QDate::currentDate().year());
-    const auto type = [&](const char* name, const QString& text) {
-        if (auto* field = form.findChild<QLineEdit*>(QLatin1String(name)))
-            field->setText(text);
-    };
-    const auto press = [&](const char* name) {
-        if (auto* button = form.findChild<QPushButton*>(QLatin1String(name)))
-            button->click();
-    };
-    type("TermEvent", QStringLiteral("08.02.") + year);
-    type("TermCount", QStringLiteral("1"));
+    type(form, "TermEvent", QStringLiteral("08.02.") + year);
+    type(form, "TermCount", QStringLiteral("1"));
     if (auto* unit = form.findChild<QComboBox*>(QStringLiteral("TermUnit")))
         unit->setCurrentIndex(2);
-    press("TermCalculate");
-    type("LeaveStart", QStringLiteral("22.04.") + year);
-    type("LeaveDays", QStringLiteral("28"));
-    press("LeaveCalculate");
-    type("EarnedFrom", QStringLiteral("01.01.") + year);
-    type("EarnedTo", QStringLiteral("14.06.") + year);
-    press("EarnedCalculate");
+    press(form, "TermCalculate");
+    type(form, "LeaveStart", QStringLiteral("22.04.") + year);
+    type(form, "LeaveDays", QStringLiteral("28"));
+    press(form, "LeaveCalculate");
+    type(form, "EarnedFrom", QStringLiteral("01.01.") + year);
+    type(form, "EarnedTo", QStringLiteral("14.06.") + year);
+    press(form, "EarnedCalculate");
 }
 
 // A popup menu over a widget, for its picture.
@@ -84,23 +88,15 @@ bool saveMenu(QMenu* menu, QWidget* over, const QDir& dir, const QString& name) 
 
 // Two periods, one of them a year and a half, totalled: the protocol's widest lines.
 void fillServicePage(TForm1& form) {
-    const auto type = [&](const char* name, const QString& text) {
-        if (auto* field = form.findChild<QLineEdit*>(QLatin1String(name)))
-            field->setText(text);
-    };
-    const auto press = [&](const char* name) {
-        if (auto* button = form.findChild<QPushButton*>(QLatin1String(name)))
-            button->click();
-    };
-    type("EditDate1", QStringLiteral("01.09.1998"));
-    type("EditDate2", QStringLiteral("31.12.2000"));
-    press("BitBtn8");
-    type("EditDate1", QStringLiteral("01.01.2001"));
-    type("EditDate2", QStringLiteral("30.06.2004"));
+    type(form, "EditDate1", QStringLiteral("01.09.1998"));
+    type(form, "EditDate2", QStringLiteral("31.12.2000"));
+    press(form, "BitBtn8");
+    type(form, "EditDate1", QStringLiteral("01.01.2001"));
+    type(form, "EditDate2", QStringLiteral("30.06.2004"));
     if (auto* yearAndHalf = form.findChild<QCheckBox*>(QStringLiteral("CheckBox2")))
         yearAndHalf->setChecked(true);
-    press("BitBtn8");
-    press("BitBtn9");
+    press(form, "BitBtn8");
+    press(form, "BitBtn9");
 }
 
 // The print preview of the results table, shown without its own event loop.
