@@ -17,6 +17,9 @@ using documents::DocumentError;
 using documents::DocumentsModule;
 using documents::SheetFormat;
 
+// The blocks a spooled table is read back in for its PDF.
+constexpr std::size_t kPdfBlockBytes = std::size_t{1} << 20;
+
 // A module, loaded once; nullptr after a message.
 const DocumentsModule* loadedModule(const CommandContext& context, std::string_view name) {
     auto module = documents::LoadedModule(context.executableDir, name);
@@ -85,6 +88,39 @@ bool WriteTablePdf(const CommandContext& context, const std::string& path, const
     for (const std::string& line : table)
         job.lines.push_back(utf8Lines ? line : Utf8FromCp1251(line));
     if (const std::optional<DocumentError> error = module->WritePdf(path, job)) {
+        PrintError(error->Text());
+        return false;
+    }
+    return true;
+}
+
+bool WriteSpooledTablePdf(const CommandContext& context, const std::string& path,
+                          const std::string& title, OutputSpool& table, std::size_t headingLines,
+                          bool utf8Lines, const std::function<void(int errorNumber)>& spoolFailed) {
+    const DocumentsModule* module = PrintModule(context);
+    if (!module)
+        return false;
+    std::optional<int> readError;
+    std::string converted;
+    const std::optional<DocumentError> error = module->WritePdfStream(
+        path, title, PrintStamp(), headingLines, [&](const DocumentsModule::LineSink& sink) {
+            readError = table.ReadLineBlocks(kPdfBlockBytes, [&](std::string_view block) {
+                for (const std::string_view line : SplitLines(block)) {
+                    if (!utf8Lines)
+                        converted = Utf8FromCp1251(line);
+                    if (!sink(utf8Lines ? line : std::string_view(converted)))
+                        return false;
+                }
+                return true;
+            });
+            return !readError;
+        });
+    // The module could not build the PDF from an incomplete table: the spool's failure says why.
+    if (readError) {
+        spoolFailed(*readError);
+        return false;
+    }
+    if (error) {
         PrintError(error->Text());
         return false;
     }

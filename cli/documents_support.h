@@ -30,6 +30,13 @@ std::string PrintStamp();
 bool WriteTablePdf(const CommandContext& context, const std::string& path, const std::string& title,
                    const Lines& table, std::size_t headingLines, bool utf8Lines = false);
 
+// The same for a table held in a spool (as its bytes were written: lines ending with CR LF or
+// LF), read back from it twice instead of being held in memory. A failed read of the spool is
+// handed to `spoolFailed` (errno), which says what was held; false after a message.
+bool WriteSpooledTablePdf(const CommandContext& context, const std::string& path,
+                          const std::string& title, OutputSpool& table, std::size_t headingLines,
+                          bool utf8Lines, const std::function<void(int errorNumber)>& spoolFailed);
+
 struct SheetBatchRequest {
     std::string path;
     documents::SheetFormat format = documents::SheetFormat::Xlsx;

@@ -111,66 +111,6 @@ void printWrongLine(std::size_t lineNumber) {
 
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
-// An unnamed temporary file, written in order and read back from its start as often as needed:
-// what a run must read twice without holding it (the protocol for the merge of overlaps, the
-// printed lines for the PDF). It disappears with the object.
-class SpillFile {
-public:
-    SpillFile() = default;
-    ~SpillFile() {
-        if (m_file)
-            std::fclose(m_file);
-    }
-    SpillFile(const SpillFile&) = delete;
-    SpillFile& operator=(const SpillFile&) = delete;
-
-    // errno when the bytes could not be kept.
-    std::optional<int> Write(std::string_view bytes) {
-        m_buffer += bytes;
-        return m_buffer.size() >= kBlockBytes ? flush() : std::nullopt;
-    }
-    // Reads everything written so far, from the start, in blocks of whole lines (as
-    // ReadLineBlocks); the read error or the write error that kept it from being complete.
-    std::optional<int> ReadBlocks(const std::function<bool(std::string_view block)>& block) {
-        if (const std::optional<int> error = flush())
-            return error;
-        if (!m_file)
-            return std::nullopt;
-        const int fd = ::fileno(m_file);
-        if (::lseek(fd, 0, SEEK_SET) != 0)
-            return errno;
-        return ReadLineBlocks(fd, kBlockBytes, block);
-    }
-
-private:
-    std::optional<int> flush() {
-        if (m_buffer.empty())
-            return std::nullopt;
-        if (!m_file && !(m_file = std::tmpfile()))
-            return errno;
-        const int fd = ::fileno(m_file);
-        if (::lseek(fd, 0, SEEK_END) < 0)
-            return errno;
-        std::string_view rest = m_buffer;
-        while (!rest.empty()) {
-            if (IoOperationFails(IoOperation::Write))
-                return errno;
-            const ssize_t n = ::write(fd, rest.data(), rest.size());
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            rest.remove_prefix(static_cast<std::size_t>(n));
-        }
-        m_buffer.clear();
-        return std::nullopt;
-    }
-
-    std::FILE* m_file = nullptr;
-    std::string m_buffer;
-};
-
 struct ProtocolRequest {
     std::optional<std::string> path;  // none: the header of an empty protocol
     std::optional<TextEncoding> given;
@@ -250,7 +190,9 @@ int runProtocol(const CommandContext& context, const ProtocolRequest& request) {
     };
     const Lines header = request.path ? Lines() : ProtocolHeader();
 
-    SpillFile copy;
+    // What must be read twice without being held: the protocol for the merge of overlaps, the
+    // printed lines for the PDF.
+    OutputSpool copy(kBlockBytes);
     std::optional<int> keepError;
     if (merge) {
         if (input) {
@@ -281,7 +223,7 @@ int runProtocol(const CommandContext& context, const ProtocolRequest& request) {
     // Beyond one block the protocol held back goes to a temporary file: it is as long as the
     // file, and the memory is for the periods.
     OutputSpool spool(kBlockBytes);
-    SpillFile printed;  // the PDF's lines, UTF-8, each ending with LF
+    OutputSpool printed(kBlockBytes);  // the PDF's lines, UTF-8, each ending with LF
     if (!request.pdf) {
         std::fflush(stdout);
         spool.WriteStraightTo(STDOUT_FILENO);  // a file that stdout was sent to
@@ -327,7 +269,7 @@ int runProtocol(const CommandContext& context, const ProtocolRequest& request) {
 
     if (input) {
         const auto second = [&](const std::function<bool(std::string_view)>& block) {
-            return merge ? copy.ReadBlocks(block) : readInput(block);
+            return merge ? copy.ReadLineBlocks(kBlockBytes, block) : readInput(block);
         };
         bool first = true;
         const std::optional<int> readError = readLines(second, [&](std::string_view raw) {
@@ -370,30 +312,9 @@ int runProtocol(const CommandContext& context, const ProtocolRequest& request) {
     // The periods' records are freed by now, but the allocator keeps their pages; Qt's PDF
     // engine would come on top of them.
     ::malloc_trim(0);
-    const documents::DocumentsModule* module = PrintModule(context);
-    if (!module)
+    if (!WriteSpooledTablePdf(context, *request.pdf, "Расчёт стажа", printed,
+                              ProtocolHeader().size(), true, printKeepError))
         return ExitFileError;
-    std::optional<int> printedError;
-    const std::optional<documents::DocumentError> error =
-        module->WritePdfStream(*request.pdf, "Расчёт стажа", PrintStamp(), ProtocolHeader().size(),
-                               [&](const documents::DocumentsModule::LineSink& sink) {
-                                   printedError = printed.ReadBlocks([&](std::string_view block) {
-                                       for (const std::string_view line : SplitLines(block)) {
-                                           if (!sink(line))
-                                               return false;
-                                       }
-                                       return true;
-                                   });
-                                   return !printedError;
-                               });
-    if (printedError) {
-        printKeepError(*printedError);
-        return ExitFileError;
-    }
-    if (error) {
-        PrintError(error->Text());
-        return ExitFileError;
-    }
     return done;
 }
 

@@ -691,7 +691,8 @@ std::optional<int> ReadLineBlocks(int fd, std::size_t blockBytes,
     }
 }
 
-OutputSpool::OutputSpool(std::size_t memoryLimit) : m_memoryLimit(memoryLimit) {}
+OutputSpool::OutputSpool(std::size_t memoryLimit)
+    : m_memoryLimit(memoryLimit), m_blockBytes(std::min(memoryLimit, SpoolWriteBlock)) {}
 
 OutputSpool::~OutputSpool() {
     if (m_file)
@@ -727,6 +728,7 @@ bool OutputSpool::WriteStraightTo(int fd) {
 
 void OutputSpool::Discard() {
     std::string().swap(m_memory);
+    m_error.reset();
     if (m_file) {
         std::fclose(m_file);
         m_file = nullptr;
@@ -737,33 +739,61 @@ void OutputSpool::Discard() {
     }
 }
 
+std::optional<int> OutputSpool::fail(int errorNumber) {
+    m_error = errorNumber;
+    return m_error;
+}
+
+std::optional<int> OutputSpool::flush() {
+    if (!m_file && !(m_file = std::tmpfile()))
+        return fail(errno);
+    const int fd = ::fileno(m_file);
+    // A read back leaves the offset anywhere.
+    if (::lseek(fd, 0, SEEK_END) < 0)
+        return fail(errno);
+    if (m_memory.empty())
+        return std::nullopt;
+    if (!writeAll(fd, m_memory))
+        return fail(errno);
+    // The memory held before the file was made is given back; a block's is kept for the next.
+    if (m_memory.capacity() > m_blockBytes)
+        std::string().swap(m_memory);
+    else
+        m_memory.clear();
+    return std::nullopt;
+}
+
 std::optional<int> OutputSpool::Write(std::string_view bytes) {
+    if (m_error)
+        return m_error;
     if (m_straight >= 0) {
         if (!writeAll(m_straight, bytes))
-            return errno;
+            return fail(errno);
         return std::nullopt;
     }
-    if (!m_file && m_memory.size() + bytes.size() <= m_memoryLimit) {
+    const std::size_t limit = m_file ? m_blockBytes : m_memoryLimit;
+    if (m_memory.size() + bytes.size() <= limit) {
         // Reserved whole at once: growing step by step would copy the bytes again and again.
-        if (m_memory.capacity() < m_memoryLimit && m_memoryLimit <= kSpoolReserveLimit)
-            m_memory.reserve(m_memoryLimit);
+        if (m_memory.capacity() < limit && limit <= kSpoolReserveLimit)
+            m_memory.reserve(limit);
         m_memory += bytes;
         return std::nullopt;
     }
-    if (!m_file) {
-        m_file = std::tmpfile();
-        if (!m_file)
-            return errno;
-        if (!writeAll(::fileno(m_file), m_memory))
-            return errno;
-        std::string().swap(m_memory);
+    if (const std::optional<int> error = flush())
+        return error;
+    if (bytes.size() < m_blockBytes) {
+        m_memory.reserve(m_blockBytes);
+        m_memory += bytes;
+        return std::nullopt;
     }
     if (!writeAll(::fileno(m_file), bytes))
-        return errno;
+        return fail(errno);
     return std::nullopt;
 }
 
 std::optional<int> OutputSpool::CopyTo(int fd) {
+    if (m_error)
+        return m_error;
     if (m_straight >= 0)
         return std::nullopt;
     if (!m_file) {
@@ -771,6 +801,8 @@ std::optional<int> OutputSpool::CopyTo(int fd) {
             return errno;
         return std::nullopt;
     }
+    if (const std::optional<int> error = flush())
+        return error;
     // The kernel copies the file to the descriptor without passing it through this process;
     // where it cannot (an old kernel, a descriptor it does not take), the bytes are read back.
     const int from = ::fileno(m_file);
@@ -804,6 +836,21 @@ std::optional<int> OutputSpool::CopyTo(int fd) {
         if (!writeAll(fd, std::string_view(buffer.data(), static_cast<std::size_t>(n))))
             return errno;
     }
+}
+
+std::optional<int> OutputSpool::ReadLineBlocks(
+    std::size_t blockBytes, const std::function<bool(std::string_view block)>& block) {
+    if (m_error)
+        return m_error;
+    if (m_straight >= 0)
+        return EBADF;
+    // Read through the file even when all is still in memory: one way, whatever the size.
+    if (const std::optional<int> error = flush())
+        return error;
+    const int fd = ::fileno(m_file);
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return errno;
+    return trimelan::ReadLineBlocks(fd, blockBytes, block);
 }
 
 std::string SavedFilePath(const std::string& path) {

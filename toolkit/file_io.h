@@ -150,8 +150,13 @@ private:
     bool m_direct = false;  // a device or FIFO, written without a temporary file
 };
 
-// Bytes held back until they are known to be complete, then copied out at once: in memory up
-// to a limit, beyond it in an unnamed temporary file that disappears with the spool.
+// Bytes held back until they are known to be complete: in memory up to a limit, beyond it in an
+// unnamed temporary file that disappears with the spool. Then they are copied out at once, or
+// read back from their start in blocks of lines, as often as needed (what a run must go through
+// twice without holding it). Once the spool has its file, the bytes are gathered into blocks of
+// up to the limit (at most SpoolWriteBlock) and written a block at a time. After a failed write
+// every later call fails with the same error, until Discard.
+inline constexpr std::size_t SpoolWriteBlock = std::size_t{1} << 20;
 class OutputSpool {
 public:
     explicit OutputSpool(std::size_t memoryLimit = std::size_t{16} << 20);
@@ -169,17 +174,27 @@ public:
     // Everything written so far, to the descriptor (already there when written straight), the
     // file's part copied by the kernel; errno on failure.
     std::optional<int> CopyTo(int fd);
+    // Everything written so far, from its start, through the spool's file, in blocks of whole
+    // lines as ReadLineBlocks hands them; more may be written afterwards. Not for a spool
+    // written straight. nullopt when all was read or `block` stopped it, else errno.
+    std::optional<int> ReadLineBlocks(std::size_t blockBytes,
+                                      const std::function<bool(std::string_view block)>& block);
     // Forgets the bytes; those written straight into a file are cut off it.
     void Discard();
 
 private:
+    // Writes the bytes held into the spool's file, made first when there is none.
+    std::optional<int> flush();
+    std::optional<int> fail(int errorNumber);
+
     std::size_t m_memoryLimit;
-    std::string m_memory;
+    std::size_t m_blockBytes;  // the bytes gathered for a file before they are written
+    std::string m_memory;      // every byte while there is no file, else those not yet written
     std::FILE* m_file = nullptr;
     int m_straight = -1;
     std::int64_t m_straightStart = 0;  // where Discard cuts the file; -1 for the null device
+    std::optional<int> m_error;
 };
-
 // A temporary file older than this, and locked by no save, was left by a killed save.
 inline constexpr std::chrono::minutes StaleTempAge{10};
 

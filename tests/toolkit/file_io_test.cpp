@@ -555,3 +555,81 @@ TEST_F(FileIoTest, SpoolOutputsNothingBeforeCopyOnEveryKindOfOutput) {
     ::close(fd);
     EXPECT_EQ(contents(path("over.txt")), "new bytes");
 }
+
+// A spool read back, in memory or spilled: every byte in order, in blocks that end at line ends
+// (a CR LF whole), as often as asked and with more written between the reads; a copy after a
+// read still starts at the first byte.
+TEST_F(FileIoTest, SpoolIsReadBackInLineBlocksAsOftenAsAsked) {
+    const auto readBack = [](OutputSpool& spool) {
+        std::string all;
+        std::vector<std::string> blocks;
+        EXPECT_FALSE(spool.ReadLineBlocks(4, [&](std::string_view block) {
+            blocks.emplace_back(block);
+            all += block;
+            return true;
+        }));
+        for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
+            EXPECT_TRUE(blocks[i].ends_with('\n') ||
+                        (blocks[i].ends_with('\r') && !blocks[i + 1].starts_with('\n')))
+                << "block " << i << " of " << all;
+        }
+        return all;
+    };
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{6}, std::size_t{1000}}) {
+        SCOPED_TRACE(limit);
+        OutputSpool spool(limit);
+        ASSERT_FALSE(spool.Write("one\r\ntwo\n"));
+        ASSERT_FALSE(spool.Write("three\r"));
+        ASSERT_FALSE(spool.Write("\nfour"));
+        EXPECT_EQ(readBack(spool), "one\r\ntwo\nthree\r\nfour");
+        EXPECT_EQ(readBack(spool), "one\r\ntwo\nthree\r\nfour");
+        ASSERT_FALSE(spool.Write("\r\nfive"));
+        EXPECT_EQ(readBack(spool), "one\r\ntwo\nthree\r\nfour\r\nfive");
+        const int fd = ::open(path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        EXPECT_FALSE(spool.CopyTo(fd));
+        ::close(fd);
+        EXPECT_EQ(contents(path("out.txt")), "one\r\ntwo\nthree\r\nfour\r\nfive");
+    }
+}
+
+// A block the spool failed to write is never passed over: every later write, read and copy
+// fails with its error, so that no one reads a table with a hole as a whole one.
+TEST_F(FileIoTest, SpoolFailsEveryCallAfterAFailedWrite) {
+    const std::string bytes = "line 1\r\nline 2\r\nline 3\r\n";
+    const auto fill = [&](OutputSpool& spool) {
+        std::optional<int> error;
+        for (std::size_t at = 0; at < bytes.size() && !error; at += 5)
+            error = spool.Write(std::string_view(bytes).substr(at, 5));
+        return error;
+    };
+    SetIoFaultPlan({});
+    {
+        OutputSpool spool(8);
+        ASSERT_FALSE(fill(spool));
+    }
+    const std::int64_t writes = IoOperationCount();
+    ASSERT_GT(writes, 2);
+    for (std::int64_t n = 1; n <= writes; ++n) {
+        SCOPED_TRACE(n);
+        OutputSpool spool(8);
+        SetIoFaultPlan({n, false, EIO});
+        const std::optional<int> failed = fill(spool);
+        EXPECT_EQ(failed, EIO);
+        EXPECT_EQ(spool.Write("more\r\n"), EIO);
+        std::string read;
+        EXPECT_EQ(spool.ReadLineBlocks(64,
+                                       [&](std::string_view block) {
+                                           read += block;
+                                           return true;
+                                       }),
+                  EIO);
+        EXPECT_EQ(read, "");
+        const int fd = ::open(path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_EQ(spool.CopyTo(fd), EIO);
+        ::close(fd);
+        SetIoFaultPlan({});
+        spool.Discard();
+        EXPECT_FALSE(spool.Write("fresh\r\n"));
+    }
+}
