@@ -72,6 +72,15 @@ void printLineFailure(std::uint64_t lineNumber, const BatchMessage& message) {
     }
 }
 
+// The table held back for stdout or for the PDF could not be kept.
+void printKeepError(int errorNumber) {
+    PrintError("не удалось придержать таблицу во временном файле: " +
+               Utf8FromCp1251(FileErrorReason(FileError{"", errorNumber})));
+}
+
+// The PDF's table in memory, before it goes to a temporary file.
+constexpr std::size_t kPrintedMemoryBytes = std::size_t{1} << 20;
+
 BatchText batchText(TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? BatchText::Utf8 : BatchText::Cp1251;
 }
@@ -147,18 +156,20 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
         std::fflush(stdout);
         straight = spool.WriteStraightTo(STDOUT_FILENO);  // a file that stdout was sent to
     }
+    // The table for the PDF is held as it is written, beyond a block in a temporary file of
+    // its own, and read back from there page by page.
+    OutputSpool printed(kPrintedMemoryBytes);
+    std::optional<int> printedError;
     BatchRunSinks sinks;
-    // The table for the PDF is kept as it is written.
-    std::string printed;
     sinks.write = [&](std::string_view bytes) {
-        if (pdf)
-            printed += bytes;
         if (file) {
             writeError = file->Write(bytes);
         } else if (const std::optional<int> error = spool.Write(bytes)) {
             writeError = FileError{"", *error};
         }
-        return !writeError;
+        if (pdf && !writeError)
+            printedError = printed.Write(bytes);
+        return !writeError && !printedError;
     };
     sinks.message = printLineFailure;
     sinks.calendar = [&] { return WalkCalendar(context, *dataDir); };
@@ -182,6 +193,13 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
     }
     if (!result.yearsWithoutHolidays.empty())
         StderrHost().ShowNotice(NoHolidaysNotice(result.yearsWithoutHolidays));
+    if (printedError) {
+        if (file)
+            file->Discard();
+        spool.Discard();
+        printKeepError(*printedError);
+        return ExitFileError;
+    }
     if (file && !writeError)
         writeError = file->Commit();
     // A table that failed to be written whole leaves nothing on stdout either: one written
@@ -190,15 +208,16 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
         spool.Discard();
         if (file)
             PrintFileError(*writeError, FileAction::Write);
-        else
-            PrintError((straight ? "не удалось записать в стандартный вывод: "
-                                 : "не удалось придержать таблицу во временном файле: ") +
+        else if (straight)
+            PrintError("не удалось записать в стандартный вывод: " +
                        Utf8FromCp1251(FileErrorReason(*writeError)));
+        else
+            printKeepError(writeError->errorNumber);
         return ExitFileError;
     }
-    if (pdf && !WriteTablePdf(context, *pdf, "Расчёт по файлу «" + path + "»", SplitLines(printed),
-                              BatchHeading().size(),
-                              options.output.value_or(result.input) == BatchText::Utf8)) {
+    if (pdf && !WriteSpooledTablePdf(
+                   context, *pdf, "Расчёт по файлу «" + path + "»", printed, BatchHeading().size(),
+                   options.output.value_or(result.input) == BatchText::Utf8, printKeepError)) {
         spool.Discard();
         return ExitFileError;
     }

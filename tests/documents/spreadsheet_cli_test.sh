@@ -269,6 +269,44 @@ case_pages() {
     expect_status 0 "the text batch to PDF"
     pdftotext -layout "$T/text.pdf" - | grep -q '^ *1 01.01.2001 *10 11.01.2001' ||
         fail "text batch PDF: $(pdftotext -layout "$T/text.pdf" -)"
+
+    # A text batch of several pages, read back page by page from where it was held: every page
+    # says what was calculated and its number, and the pages hold the table's lines in order.
+    {
+        for i in $(seq 1 150); do printf '%d 01.01.2001 %d ?\r\n' "$i" "$i"; done
+        lines '; примечание' '151 ? 0 ?'
+    } >"$T/long.txt"
+    run "$T/long.txt" --pdf "$T/long.pdf" --rule all
+    expect_status 3 "a long text batch to PDF (its last line fails)"
+    pages=$(pdfinfo "$T/long.pdf" | awk '/^Pages:/ {print $2}')
+    [[ "$pages" -ge 2 ]] || fail "the long text batch takes more than one page, got $pages"
+    for p in $(seq 1 "$pages"); do
+        page_text "$T/long.pdf" "$p" >"$T/page"
+        grep -q "Расчёт по файлу «$T/long.txt»" "$T/page" || fail "text page $p: what was calculated"
+        grep -q "Страница $p из $pages" "$T/page" || fail "text page $p: its number"
+    done
+    pdftotext -layout "$T/long.pdf" - | grep -E '^ *[0-9]+ (01\.01\.2001|\?)|примечание' |
+        tr -s ' ' | sed 's/^ //; s/ $//' >"$T/printed"
+    iconv -f CP1251 -t UTF-8 "$T/out" | tr -d '\r' | grep -E '^ *[0-9]+ (01\.01\.2001|\?)|примечание' |
+        tr -s ' ' | sed 's/^ //; s/ $//' >"$T/table"
+    [[ $(wc -l <"$T/table") == 152 ]] || fail "the table on stdout has every line"
+    expect_same "$T/printed" "$T/table" "the long text batch's PDF holds the table"
+
+    # A file that fails to read outputs nothing (stdin is a folder here): no table on stdout,
+    # the old PDF as it was. A PDF that cannot be written leaves stdout as it was before.
+    printf 'old' >"$T/old.pdf"
+    "$cli" "${command_words[@]}" - --pdf "$T/old.pdf" <"$T" >"$T/out" 2>"$T/err"
+    status=$?
+    expect_status 1 "text batch to PDF, read error"
+    expect_bytes "$T/out" "read error: nothing on stdout" ''
+    expect_bytes "$T/old.pdf" "read error: the PDF is left as it was" 'old'
+    grep -q 'стандартный ввод' "$T/err" || fail "read error: $(cat "$T/err")"
+    printf 'earlier\r\n' >"$T/appended"
+    "$cli" "${command_words[@]}" "$T/long.txt" --pdf "$T/none/long.pdf" >>"$T/appended" 2>"$T/err"
+    status=$?
+    expect_status 1 "text batch to a PDF in a missing folder"
+    expect_bytes "$T/appended" "failed PDF: stdout keeps only its earlier bytes" 'earlier\r\n'
+    grep -qF "$T/none/long.pdf" "$T/err" || fail "failed PDF: $(cat "$T/err")"
 }
 
 case_service() {

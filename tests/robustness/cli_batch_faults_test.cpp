@@ -1,6 +1,6 @@
-// The batch table that `trimelan-cli batch --output` writes, under every injected file fault of
-// the command (the read of the input file included): the output file stays byte for byte or is
-// the whole new table, a failure exits with status 1 and a message naming the file, and no
+// The batch table that `trimelan-cli batch --output` (and --pdf) writes, under every injected file
+// fault of the command (the read of the input file included): the output file stays byte for byte
+// or is the whole new table, a failure exits with status 1 and a message naming the file, and no
 // temporary file is left. The table on stdout, whether stdout is a file it replaces, a file
 // it appends to or a pipe, is there whole or not at all.
 #include "cli/batch_command.h"
@@ -145,4 +145,62 @@ TEST(ReadFaults, BatchTableOnStdoutIsWholeOrNothingForEveryKindOfStdout) {
         EXPECT_TRUE(wanted->starts_with(before));
         EXPECT_NE(wanted->find("   1 01.01.2000   10 10.01.2000\r\n"), std::string::npos);
     }
+}
+
+// With --pdf the table for the PDF is held in a spool of its own and read back from it twice (to
+// count the pages, then to print them). Under every fault of the command's side (the input's
+// read, stdout's writes, the spool's writes and reads; the print module has its own file code):
+// the old PDF and stdout's earlier bytes stay as they were, or both the table and a new PDF are
+// there, and no temporary file is left beside either.
+TEST(SaveFaults, BatchPdfIsWrittenWholeWithTheTableOrNotAtAll) {
+    TempDir temp;
+    const std::string input = temp.file("in.txt");
+    const std::string output = temp.file("out.txt");
+    const std::string pdf = temp.file("table.pdf");
+    PutBytes(input, std::string("1 01.01.2000 10 ?\r\n; примечание\r\n2 ? 0 15.01.2000\r\n"_cp));
+    const std::vector<std::string> args = {
+        "batch",      input,     "--pdf", pdf, "--rule", "all", "--no-skip-holidays",
+        "--data-dir", temp.dir()};
+    const std::string before = "earlier lines\r\n";
+    const cli::Command commands[] = {cli::BatchCommand()};
+    int status = 0;
+    std::string messages;
+    std::optional<std::string> wanted;
+
+    const auto prepare = [&] {
+        PutBytes(output, before);
+        PutBytes(pdf, std::string("old"));
+    };
+    const auto run = [&] {
+        std::fflush(stdout);
+        const int saved = ::dup(STDOUT_FILENO);
+        const int fd = ::open(output.c_str(), O_WRONLY | O_APPEND);
+        ::dup2(fd, STDOUT_FILENO);
+        ::close(fd);
+        ::testing::internal::CaptureStderr();
+        status = cli::Dispatch(args, commands, cli::CommandContext{TRIMELAN_DOCUMENTS_MODULE_DIR});
+        messages = ::testing::internal::GetCapturedStderr();
+        std::fflush(stdout);
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+        if (!wanted)
+            wanted = ReadBytes(output);
+        return status != cli::ExitFailedLines;
+    };
+    const auto check = [&](const FaultRun& fault) {
+        const std::string printed = ReadBytes(pdf).value_or("");
+        if (fault.failed) {
+            EXPECT_EQ(status, cli::ExitFileError);
+            EXPECT_FALSE(messages.empty());
+            EXPECT_EQ(ReadBytes(output), before);
+            EXPECT_TRUE(printed == "old") << "the PDF was replaced";
+        } else {
+            EXPECT_EQ(ReadBytes(output), wanted);
+            EXPECT_TRUE(printed.starts_with("%PDF")) << "no PDF";
+        }
+        EXPECT_EQ(temp.names(), (std::set<std::string>{"in.txt", "out.txt", "table.pdf"}));
+    };
+    ForEveryFault(prepare, run, check);
+    ASSERT_TRUE(wanted);
+    EXPECT_NE(wanted->find("   1 01.01.2000   10 10.01.2000\r\n"), std::string::npos);
 }
