@@ -2,19 +2,13 @@
 # `cli` (the tool) and `command_words` (words put before the arguments of every run, may be empty).
 # Everything happens in a temporary directory $T that is removed at the end.
 
-T="$(mktemp -d "${TMPDIR:-/tmp}/trimelan-cli-XXXXXX")"
-trap 'rm -rf "$T"' EXIT
-failures=0
+# shellcheck source=../support/shell_preamble.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/shell_preamble.sh" cli
 
 # Runs the tool; stdout to $T/out, stderr to $T/err, the exit status in $status.
 run() {
     "$cli" "${command_words[@]}" "$@" >"$T/out" 2>"$T/err"
     status=$?
-}
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
 }
 
 expect_status() {

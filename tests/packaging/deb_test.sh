@@ -9,13 +9,8 @@ set -uo pipefail
 
 build="$1"
 version="$2"
-T="$(mktemp -d "${TMPDIR:-/tmp}/trimelan-deb-XXXXXX")"
-trap 'rm -rf "$T"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=../support/shell_preamble.sh
+source "$(dirname "$0")/../support/shell_preamble.sh" deb
 
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$T/out" >"$T/cpack.log" 2>&1; then
     cat "$T/cpack.log" >&2

@@ -6,13 +6,8 @@
 set -uo pipefail
 ui="$1"
 version="$2"
-T="$(mktemp -d "${TMPDIR:-/tmp}/trimelan-ui-XXXXXX")"
-trap 'rm -rf "$T"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=../support/shell_preamble.sh
+source "$(dirname "$0")/../support/shell_preamble.sh" ui
 run() {
     "$ui" "$@" >"$T/out" 2>"$T/err"
     status=$?

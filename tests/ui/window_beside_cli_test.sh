@@ -11,13 +11,8 @@ ui="$1"
 cli="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 python="${PYTHON3:-python3}"
-T="$(mktemp -d "${TMPDIR:-/tmp}/trimelan-window-XXXXXX")"
-trap 'rm -rf "$T"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+# shellcheck source=../support/shell_preamble.sh
+source "$here/../support/shell_preamble.sh" window
 
 d="$T/data"
 mkdir "$d"
