@@ -202,6 +202,12 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
     }
     if (file && !writeError)
         writeError = file->Commit();
+    // A file that stdout was sent to gets its last block before the PDF is written, so that no
+    // PDF is left beside a table that failed; the PDF's failure still cuts the table off.
+    if (straight && !writeError) {
+        if (const std::optional<int> error = spool.CopyTo(STDOUT_FILENO))
+            writeError = FileError{"", *error};
+    }
     // A table that failed to be written whole leaves nothing on stdout either: one written
     // straight into a file is cut off again.
     if (writeError) {

@@ -224,9 +224,10 @@ int runProtocol(const CommandContext& context, const ProtocolRequest& request) {
     // file, and the memory is for the periods.
     OutputSpool spool(kBlockBytes);
     OutputSpool printed(kBlockBytes);  // the PDF's lines, UTF-8, each ending with LF
+    bool straight = false;             // into a file that stdout was sent to
     if (!request.pdf) {
         std::fflush(stdout);
-        spool.WriteStraightTo(STDOUT_FILENO);  // a file that stdout was sent to
+        straight = spool.WriteStraightTo(STDOUT_FILENO);
     }
     std::optional<int> outputError;
     std::size_t outputLines = 0;
@@ -302,8 +303,15 @@ int runProtocol(const CommandContext& context, const ProtocolRequest& request) {
     }
     const int done = wrong > 0 ? ExitFailedLines : ExitOk;
     if (!request.pdf) {
-        if (spool.CopyTo(STDOUT_FILENO)) {
-            PrintError("не удалось записать в стандартный вывод");
+        if (const std::optional<int> error = spool.CopyTo(STDOUT_FILENO)) {
+            // A file written straight gets its last block only now: it is cut off again, and
+            // the failure is told as one while the protocol was written.
+            if (straight) {
+                spool.Discard();
+                printKeepError(*error);
+            } else {
+                PrintError("не удалось записать в стандартный вывод");
+            }
             return ExitFileError;
         }
         return done;

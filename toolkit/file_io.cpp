@@ -745,12 +745,15 @@ std::optional<int> OutputSpool::fail(int errorNumber) {
 }
 
 std::optional<int> OutputSpool::flush() {
-    if (!m_file && !(m_file = std::tmpfile()))
-        return fail(errno);
-    const int fd = ::fileno(m_file);
-    // A read back leaves the offset anywhere.
-    if (::lseek(fd, 0, SEEK_END) < 0)
-        return fail(errno);
+    int fd = m_straight;
+    if (fd < 0) {
+        if (!m_file && !(m_file = std::tmpfile()))
+            return fail(errno);
+        fd = ::fileno(m_file);
+        // A read back leaves the offset anywhere.
+        if (::lseek(fd, 0, SEEK_END) < 0)
+            return fail(errno);
+    }
     if (m_memory.empty())
         return std::nullopt;
     if (!writeAll(fd, m_memory))
@@ -766,12 +769,7 @@ std::optional<int> OutputSpool::flush() {
 std::optional<int> OutputSpool::Write(std::string_view bytes) {
     if (m_error)
         return m_error;
-    if (m_straight >= 0) {
-        if (!writeAll(m_straight, bytes))
-            return fail(errno);
-        return std::nullopt;
-    }
-    const std::size_t limit = m_file ? m_blockBytes : m_memoryLimit;
+    const std::size_t limit = m_file || m_straight >= 0 ? m_blockBytes : m_memoryLimit;
     if (m_memory.size() + bytes.size() <= limit) {
         // Reserved whole at once: growing step by step would copy the bytes again and again.
         if (m_memory.capacity() < limit && limit <= kSpoolReserveLimit)
@@ -786,7 +784,7 @@ std::optional<int> OutputSpool::Write(std::string_view bytes) {
         m_memory += bytes;
         return std::nullopt;
     }
-    if (!writeAll(::fileno(m_file), bytes))
+    if (!writeAll(m_straight >= 0 ? m_straight : ::fileno(m_file), bytes))
         return fail(errno);
     return std::nullopt;
 }
@@ -795,7 +793,7 @@ std::optional<int> OutputSpool::CopyTo(int fd) {
     if (m_error)
         return m_error;
     if (m_straight >= 0)
-        return std::nullopt;
+        return flush();
     if (!m_file) {
         if (!writeAll(fd, m_memory))
             return errno;

@@ -153,9 +153,10 @@ private:
 // Bytes held back until they are known to be complete: in memory up to a limit, beyond it in an
 // unnamed temporary file that disappears with the spool. Then they are copied out at once, or
 // read back from their start in blocks of lines, as often as needed (what a run must go through
-// twice without holding it). Once the spool has its file, the bytes are gathered into blocks of
-// up to the limit (at most SpoolWriteBlock) and written a block at a time. After a failed write
-// every later call fails with the same error, until Discard.
+// twice without holding it). Bytes for a file (the spool's own, once it has one, or the file
+// written straight) are gathered into blocks of up to the limit (at most SpoolWriteBlock) and
+// written a block at a time. After a failed write every later call fails with the same error,
+// until Discard.
 inline constexpr std::size_t SpoolWriteBlock = std::size_t{1} << 20;
 class OutputSpool {
 public:
@@ -166,12 +167,12 @@ public:
 
     // When `fd` is a regular file positioned at its end or opened for appending, the bytes go
     // straight into it instead, and Discard cuts them off again; the null device takes them
-    // straight too. Nothing is then held back. False (and nothing changes) for any other
-    // descriptor, such as a pipe or a terminal. Call it before the first Write.
+    // straight too. Nothing but the last block is then held back. False (and nothing changes)
+    // for any other descriptor, such as a pipe or a terminal. Call it before the first Write.
     bool WriteStraightTo(int fd);
     // errno when the bytes could not be kept.
     std::optional<int> Write(std::string_view bytes);
-    // Everything written so far, to the descriptor (already there when written straight), the
+    // Everything written so far, to the descriptor (the last block when written straight), the
     // file's part copied by the kernel; errno on failure.
     std::optional<int> CopyTo(int fd);
     // Everything written so far, from its start, through the spool's file, in blocks of whole

@@ -482,6 +482,30 @@ TEST_F(FileIoTest, SpoolWritesStraightIntoAFileAtItsEndAndCutsItOffOnDiscard) {
     EXPECT_EQ(contents(path("out.txt")), "kept table");
 }
 
+// Written straight in blocks: the copy completes the file with the last block, and Discard cuts
+// the file back to its old bytes whether or not the copy came first.
+TEST_F(FileIoTest, SpoolWrittenStraightInBlocksIsCompletedByTheCopy) {
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{4}, std::size_t{1000}}) {
+        for (const bool copied : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << limit << (copied ? " copied" : ""));
+            put(path("out.txt"), "kept ");
+            const int fd = ::open(path("out.txt").c_str(), O_WRONLY | O_APPEND);
+            ASSERT_GE(fd, 0);
+            OutputSpool spool(limit);
+            ASSERT_TRUE(spool.WriteStraightTo(fd));
+            ASSERT_FALSE(spool.Write("the "));
+            ASSERT_FALSE(spool.Write("table"));
+            if (copied) {
+                EXPECT_FALSE(spool.CopyTo(fd));
+                EXPECT_EQ(contents(path("out.txt")), "kept the table");
+            }
+            spool.Discard();
+            EXPECT_EQ(contents(path("out.txt")), "kept ");
+            ::close(fd);
+        }
+    }
+}
+
 // Held-back bytes never reach an output that cannot take them back (a pipe), whether they were
 // kept in memory or spilled into the spool's file; a regular file gets them straight and loses
 // them again; a file whose later bytes a write would overwrite is not written straight.
