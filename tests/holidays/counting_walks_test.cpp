@@ -225,42 +225,6 @@ TEST_F(WalkTest, WorkedValuesAndTheEndsOfTheCalendar) {
          D(29, 12, 2400)},
         {"fourCenturiesOfWeekdaysBack", Walk::Subtract, kWeekends, D(29, 12, 2400), 104355, true,
          D(1, 1, 2001)},
-        // The years from 5536 on are whole cycles up to the end of the calendar, and so are
-        // those up to 1982 from its start: a walk steps over them to the very last day and fails
-        // one day further, however far it is asked to go.
-        {"cyclesToTheLastDay", Walk::Add, SkipSundays, D(1, 1, 5536), 18783900, true,
-         D(31, 12, 65535)},
-        {"cyclesOneDayPastTheLast", Walk::Add, SkipSundays, D(1, 1, 5536), 18783901, false, {}},
-        {"cyclesPastTheLastNoSaturdays",
-         Walk::Add,
-         SkipSaturdays,
-         D(31, 12, 5535),
-         std::numeric_limits<std::int32_t>::max(),
-         false,
-         {}},
-        {"cyclesPastTheLastWeekdays",
-         Walk::Add,
-         kWeekends,
-         D(31, 12, 5535),
-         std::numeric_limits<std::int32_t>::max(),
-         false,
-         {}},
-        {"cyclesBackToTheFirstDay", Walk::Subtract, SkipSundays, D(31, 12, 1982), 125226, true,
-         D(1, 1, 1583)},
-        {"cyclesBackOneDayPastTheFirst",
-         Walk::Subtract,
-         SkipSundays,
-         D(31, 12, 1982),
-         125227,
-         false,
-         {}},
-        {"cyclesBackPastTheFirstWeekdays",
-         Walk::Subtract,
-         kWeekends,
-         D(31, 12, 1982),
-         1000000,
-         false,
-         {}},
     };
     auto calendar = open(D(15, 6, 2001));
     for (const Case& c : cases) {
@@ -269,6 +233,43 @@ TEST_F(WalkTest, WorkedValuesAndTheEndsOfTheCalendar) {
         EXPECT_EQ(r.ok, c.ok);
         EXPECT_EQ(r.date, c.expected);
         EXPECT_FALSE(r.error);
+    }
+}
+
+// The years from 5536 on are whole 400-year cycles up to the end of the calendar, and so are
+// those from its start up to 1982: a walk steps over them to the very last day and fails one day
+// further, however far it is asked to go, whether the holidays of the folder (none) are skipped
+// or not.
+TEST_F(WalkTest, WalksOverWholeCyclesStopAtTheEndsOfTheCalendar) {
+    constexpr std::int32_t kFarthest = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* name;
+        Walk walk;
+        DaySkips skips;
+        CalDate start;
+        std::int32_t n;
+        bool ok;
+        CalDate expected;
+    };
+    const Case cases[] = {
+        {"toTheLastDay", Walk::Add, SkipSundays, D(1, 1, 5536), 18783900, true, D(31, 12, 65535)},
+        {"oneDayPastTheLast", Walk::Add, SkipSundays, D(1, 1, 5536), 18783901, false, {}},
+        {"farPastTheLast", Walk::Add, SkipSaturdays, D(31, 12, 5535), kFarthest, false, {}},
+        {"farPastTheLastWeekdays", Walk::Add, kWeekends, D(31, 12, 5535), kFarthest, false, {}},
+        {"backToTheFirstDay", Walk::Subtract, SkipSundays, D(31, 12, 1982), 125226, true,
+         D(1, 1, 1583)},
+        {"backOneDayPastTheFirst", Walk::Subtract, SkipSundays, D(31, 12, 1982), 125227, false, {}},
+        {"backFarPastTheFirst", Walk::Subtract, kWeekends, D(31, 12, 1982), kFarthest, false, {}},
+    };
+    auto calendar = open(D(15, 6, 2001));
+    for (const Case& c : cases) {
+        for (const DaySkips holidays : {DaySkips{0}, DaySkips{SkipHolidays}}) {
+            SCOPED_TRACE(testing::Message() << c.name << (holidays ? " skipping holidays" : ""));
+            const WalkResult r = walk(*calendar, c.walk, c.skips | holidays, c.start, c.n);
+            EXPECT_EQ(r.ok, c.ok);
+            EXPECT_EQ(r.date, c.expected);
+            EXPECT_FALSE(r.error);
+        }
     }
 }
 
