@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -519,26 +520,53 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
 }
 
-// The counted days of day numbers a..b under a rule without holidays. Day 0 was a Thursday, so
-// day z is a Saturday when z = 2 (mod 7) and a Sunday when z = 3 (mod 7).
-std::int64_t countedByFormula(DaySkips skips, std::int64_t a, std::int64_t b) {
+// The marked days of day numbers a..b, by weekday: [0] Monday..Friday, [1] Saturday, [2] Sunday.
+std::array<std::int64_t, 3> markedByFormula(const Marks& marks, std::int64_t a, std::int64_t b) {
+    std::array<std::int64_t, 3> found{};
+    for (const auto& [yearMonth, days] : marks) {
+        for (int day = 1; day <= 31; ++day) {
+            if (((days >> day) & 1u) == 0)
+                continue;
+            const std::int64_t z = dayNumber(D(static_cast<std::uint16_t>(day),
+                                               static_cast<std::uint16_t>(yearMonth.second),
+                                               static_cast<std::uint16_t>(yearMonth.first)));
+            const std::int64_t r = ((z % 7) + 7) % 7;
+            if (z >= a && z <= b)
+                ++found[r == 2 ? 1 : r == 3 ? 2 : 0];
+        }
+    }
+    return found;
+}
+
+// The counted days of day numbers a..b under a rule, with the marked days skipped under
+// SkipHolidays. Day 0 was a Thursday, so day z is a Saturday when z = 2 (mod 7) and a Sunday
+// when z = 3 (mod 7).
+std::int64_t countedByFormula(const Marks& marks, DaySkips skips, std::int64_t a, std::int64_t b) {
     const auto weekdays = [&](std::int64_t r) {
         return floorDiv(b - r, 7) - floorDiv(a - 1 - r, 7);
     };
-    return b - a + 1 - ((skips & SkipSaturdays) ? weekdays(2) : 0) -
-           ((skips & SkipSundays) ? weekdays(3) : 0);
+    std::int64_t counted = b - a + 1 - ((skips & SkipSaturdays) ? weekdays(2) : 0) -
+                           ((skips & SkipSundays) ? weekdays(3) : 0);
+    if (skips & SkipHolidays) {
+        const std::array<std::int64_t, 3> marked = markedByFormula(marks, a, b);
+        counted -= marked[0] + ((skips & SkipSaturdays) ? 0 : marked[1]) +
+                   ((skips & SkipSundays) ? 0 : marked[2]);
+    }
+    return counted;
 }
 
 // The walk by its definition: the nearest day from the start on (back, for a subtraction) with n
 // counted days up to it, found by halving; none past the calendar's ends.
-WalkResult walkByFormula(Walk w, DaySkips skips, CalDate start, std::int32_t n) {
+WalkResult walkByFormula(const Marks& marks, Walk w, DaySkips skips, CalDate start,
+                         std::int32_t n) {
     if (n == 0)
         return {true, start, std::nullopt};
     const std::int64_t s = dayNumber(start);
     const std::int64_t end =
         w == Walk::Add ? dayNumber(D(31, 12, MaxYear)) : dayNumber(D(1, 1, MinYear));
     const auto counted = [&](std::int64_t d) {
-        return w == Walk::Add ? countedByFormula(skips, s, d) : countedByFormula(skips, d, s);
+        return w == Walk::Add ? countedByFormula(marks, skips, s, d)
+                              : countedByFormula(marks, skips, d, s);
     };
     if (counted(end) < n)
         return {false, {}, std::nullopt};
@@ -555,20 +583,25 @@ WalkResult walkByFormula(Walk w, DaySkips skips, CalDate start, std::int32_t n) 
 
 // Walks of any length from anywhere in the calendar, from the edges of whole 400-year cycles
 // above all, and walks of exactly the days left to the calendar's end and one more, with and
-// without the folder's holidays (it has none; one snapshot, so that it is listed once); and the
-// days by kind from each start to a later day.
+// without the holidays of the files at those edges (in one snapshot, so that the folder is
+// listed once); and the days by kind from each start to a later day.
 TEST_F(WalkTest, WalksAnywhereAgreeWithACountByFormula) {
     EXPECT_EQ(dateOf(dayNumber(D(29, 2, 2000))), D(29, 2, 2000));
     EXPECT_EQ(dayNumber(D(1, 1, 1970)), 0);
+    std::mt19937 random(65535);
+    const int edgeYears[] = {1583, 1982, 1983, 2382, 2383, 5535, 5536, 65135, 65136, 65535};
+    Marks marks;
+    for (const int year : edgeYears) {
+        if (year % 2 == 1)
+            writeYearFile(m_files, random, year, marks);
+    }
     auto calendar = open(D(15, 6, 2001));
     const HolidayFileSnapshot snapshot(*calendar);
-    std::mt19937 random(65535);
     const auto uniform = [&](std::int64_t lo, std::int64_t hi) {
         return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
     };
     const std::int64_t first = dayNumber(D(1, 1, MinYear));
     const std::int64_t last = dayNumber(D(31, 12, MaxYear));
-    const int edgeYears[] = {1583, 1982, 1983, 2382, 2383, 5535, 5536, 65135, 65136, 65535};
     const DaySkips rules[] = {0, SkipSaturdays, SkipSundays, kWeekends};
     for (int i = 0; i < 3000; ++i) {
         std::int64_t s = uniform(first, last);
@@ -581,29 +614,33 @@ TEST_F(WalkTest, WalksAnywhereAgreeWithACountByFormula) {
         }
         const CalDate start = dateOf(s);
         const Walk w = uniform(0, 1) ? Walk::Add : Walk::Subtract;
-        const DaySkips skips = rules[uniform(0, 3)];
-        const std::int64_t toTheEnd =
-            w == Walk::Add ? countedByFormula(skips, s, last) : countedByFormula(skips, first, s);
+        const DaySkips skips = rules[uniform(0, 3)] | (uniform(0, 1) ? SkipHolidays : 0);
+        const std::int64_t toTheEnd = w == Walk::Add ? countedByFormula(marks, skips, s, last)
+                                                     : countedByFormula(marks, skips, first, s);
         const std::int64_t n64 = i % 3 == 0 ? toTheEnd + uniform(-1, 1)
                                             : uniform(0, std::numeric_limits<std::int32_t>::max());
         const auto n = static_cast<std::int32_t>(
             std::clamp<std::int64_t>(n64, 0, std::numeric_limits<std::int32_t>::max()));
-        const WalkResult expected = walkByFormula(w, skips, start, n);
-        for (const DaySkips holidays : {DaySkips{0}, DaySkips{SkipHolidays}}) {
-            SCOPED_TRACE(testing::Message() << (w == Walk::Add ? "add " : "subtract ") << n
-                                            << " from " << start.Day << '.' << start.Month << '.'
-                                            << start.Year << " skips " << int(skips | holidays));
-            const WalkResult got = walk(*calendar, w, skips | holidays, start, n);
-            ASSERT_EQ(got.ok, expected.ok);
-            ASSERT_EQ(got.date, expected.date);
-        }
+        SCOPED_TRACE(testing::Message()
+                     << (w == Walk::Add ? "add " : "subtract ") << n << " from " << start.Day << '.'
+                     << start.Month << '.' << start.Year << " skips " << int(skips));
+        const WalkResult expected = walkByFormula(marks, w, skips, start, n);
+        const WalkResult got = walk(*calendar, w, skips, start, n);
+        ASSERT_EQ(got.ok, expected.ok);
+        ASSERT_EQ(got.date, expected.date);
+
         // The days from the start to any later day, by kind.
         const std::int64_t to = uniform(s, i % 5 == 0 ? last : std::min(last, s + 5000));
         DayCounts kinds;
-        kinds.Weekdays = static_cast<std::int32_t>(countedByFormula(kWeekends, s, to));
+        kinds.Weekdays = static_cast<std::int32_t>(countedByFormula({}, kWeekends, s, to));
         kinds.Saturdays =
-            static_cast<std::int32_t>(countedByFormula(SkipSundays, s, to) - kinds.Weekdays);
+            static_cast<std::int32_t>(countedByFormula({}, SkipSundays, s, to) - kinds.Weekdays);
         kinds.Sundays = static_cast<std::int32_t>(to - s + 1 - kinds.Weekdays - kinds.Saturdays);
+        const std::array<std::int64_t, 3> marked = markedByFormula(marks, s, to);
+        kinds.HolidaysOnWeekdays = static_cast<std::int32_t>(marked[0]);
+        kinds.HolidaysOnSaturdays = static_cast<std::int32_t>(marked[1]);
+        kinds.HolidaysOnSundays = static_cast<std::int32_t>(marked[2]);
+        kinds.Holidays = static_cast<std::int32_t>(marked[0] + marked[1] + marked[2]);
         const RangeCounts counted = range(*calendar, start, dateOf(to));
         ASSERT_FALSE(counted.error);
         ASSERT_EQ(counted.counts, kinds);
