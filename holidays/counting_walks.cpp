@@ -278,13 +278,13 @@ struct YearCursor {
 
 // Without holidays whole years count the same under a rule wherever they are: whole 400-year
 // cycles, then the single years found by halving over the cycle's prefix sums, while more than
-// they hold is left to count and before the walk's last year.
+// they hold is left to count and before the walk's last year. The cursor never passes the last
+// year: a walk that needs more fails there.
 template <const Direction& D>
 void stepOverCycles(const CountingRule& rule, YearCursor& at, std::int64_t& left) {
     const std::int32_t from = at.year;
     const std::int64_t beforeLast = D.step * (D.lastYear - from);  // years before the last one
-    const std::int64_t cycles =
-        std::min((left - 1) / rule.perCycle(), (beforeLast + 1) / YearsPerCycle);
+    const std::int64_t cycles = std::min((left - 1) / rule.perCycle(), beforeLast / YearsPerCycle);
     left -= cycles * rule.perCycle();
     const auto year = static_cast<std::int32_t>(from + D.step * cycles * YearsPerCycle);
     // The days of the k years from `year` on in walk order; the most of them below `left`, fewer

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -236,6 +237,43 @@ TEST_F(WalkTest, WorkedValuesAndTheEndsOfTheCalendar) {
     }
 }
 
+// The years from 5536 on are whole 400-year cycles up to the end of the calendar, and so are
+// those from its start up to 1982: a walk steps over them to the very last day and fails one day
+// further, however far it is asked to go, whether the holidays of the folder (none) are skipped
+// or not.
+TEST_F(WalkTest, WalksOverWholeCyclesStopAtTheEndsOfTheCalendar) {
+    constexpr std::int32_t kFarthest = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* name;
+        Walk walk;
+        DaySkips skips;
+        CalDate start;
+        std::int32_t n;
+        bool ok;
+        CalDate expected;
+    };
+    const Case cases[] = {
+        {"toTheLastDay", Walk::Add, SkipSundays, D(1, 1, 5536), 18783900, true, D(31, 12, 65535)},
+        {"oneDayPastTheLast", Walk::Add, SkipSundays, D(1, 1, 5536), 18783901, false, {}},
+        {"farPastTheLast", Walk::Add, SkipSaturdays, D(31, 12, 5535), kFarthest, false, {}},
+        {"farPastTheLastWeekdays", Walk::Add, kWeekends, D(31, 12, 5535), kFarthest, false, {}},
+        {"backToTheFirstDay", Walk::Subtract, SkipSundays, D(31, 12, 1982), 125226, true,
+         D(1, 1, 1583)},
+        {"backOneDayPastTheFirst", Walk::Subtract, SkipSundays, D(31, 12, 1982), 125227, false, {}},
+        {"backFarPastTheFirst", Walk::Subtract, kWeekends, D(31, 12, 1982), kFarthest, false, {}},
+    };
+    auto calendar = open(D(15, 6, 2001));
+    for (const Case& c : cases) {
+        for (const DaySkips holidays : {DaySkips{0}, DaySkips{SkipHolidays}}) {
+            SCOPED_TRACE(testing::Message() << c.name << (holidays ? " skipping holidays" : ""));
+            const WalkResult r = walk(*calendar, c.walk, c.skips | holidays, c.start, c.n);
+            EXPECT_EQ(r.ok, c.ok);
+            EXPECT_EQ(r.date, c.expected);
+            EXPECT_FALSE(r.error);
+        }
+    }
+}
+
 TEST_F(WalkTest, HolidaysOfTheLoadedMonthAndOfTheNextYearsFile) {
     auto calendar = open(D(15, 1, 2001));
     calendar->MarkHoliday(1);  // marked but not saved: the walk uses the control's own set
@@ -449,6 +487,164 @@ TEST_F(WalkTest, LongWalksToTheEndsOfTheCalendarAgreeWithTheDefinition) {
     const HolidayFileSnapshot snapshot(*calendar);
     cases.seed(11);
     compareWithTheDefinition(*calendar, marks, cases, 200, starts, 2000000);
+}
+
+// ---- Against a count by formula, over the whole calendar ----
+
+namespace {
+
+// Days since 1 January 1970 of a proleptic Gregorian date, and back.
+std::int64_t dayNumber(CalDate d) {
+    const std::int64_t y = d.Year - (d.Month <= 2 ? 1 : 0);
+    const std::int64_t era = y / 400;
+    const std::int64_t yearOfEra = y - era * 400;
+    const std::int64_t dayOfYear = (153 * (d.Month + (d.Month > 2 ? -3 : 9)) + 2) / 5 + d.Day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+CalDate dateOf(std::int64_t z) {
+    z += 719468;
+    const std::int64_t era = z / 146097;
+    const std::int64_t dayOfEra = z - era * 146097;
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t mp = (5 * dayOfYear + 2) / 153;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    return D(static_cast<std::uint16_t>(dayOfYear - (153 * mp + 2) / 5 + 1),
+             static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(year));
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
+// The marked days of day numbers a..b, by weekday: [0] Monday..Friday, [1] Saturday, [2] Sunday.
+std::array<std::int64_t, 3> markedByFormula(const Marks& marks, std::int64_t a, std::int64_t b) {
+    std::array<std::int64_t, 3> found{};
+    for (const auto& [yearMonth, days] : marks) {
+        for (int day = 1; day <= 31; ++day) {
+            if (((days >> day) & 1u) == 0)
+                continue;
+            const std::int64_t z = dayNumber(D(static_cast<std::uint16_t>(day),
+                                               static_cast<std::uint16_t>(yearMonth.second),
+                                               static_cast<std::uint16_t>(yearMonth.first)));
+            const std::int64_t r = ((z % 7) + 7) % 7;
+            if (z >= a && z <= b)
+                ++found[r == 2 ? 1 : r == 3 ? 2 : 0];
+        }
+    }
+    return found;
+}
+
+// The counted days of day numbers a..b under a rule, with the marked days skipped under
+// SkipHolidays. Day 0 was a Thursday, so day z is a Saturday when z = 2 (mod 7) and a Sunday
+// when z = 3 (mod 7).
+std::int64_t countedByFormula(const Marks& marks, DaySkips skips, std::int64_t a, std::int64_t b) {
+    const auto weekdays = [&](std::int64_t r) {
+        return floorDiv(b - r, 7) - floorDiv(a - 1 - r, 7);
+    };
+    std::int64_t counted = b - a + 1 - ((skips & SkipSaturdays) ? weekdays(2) : 0) -
+                           ((skips & SkipSundays) ? weekdays(3) : 0);
+    if (skips & SkipHolidays) {
+        const std::array<std::int64_t, 3> marked = markedByFormula(marks, a, b);
+        counted -= marked[0] + ((skips & SkipSaturdays) ? 0 : marked[1]) +
+                   ((skips & SkipSundays) ? 0 : marked[2]);
+    }
+    return counted;
+}
+
+// The walk by its definition: the nearest day from the start on (back, for a subtraction) with n
+// counted days up to it, found by halving; none past the calendar's ends.
+WalkResult walkByFormula(const Marks& marks, Walk w, DaySkips skips, CalDate start,
+                         std::int32_t n) {
+    if (n == 0)
+        return {true, start, std::nullopt};
+    const std::int64_t s = dayNumber(start);
+    const std::int64_t end =
+        w == Walk::Add ? dayNumber(D(31, 12, MaxYear)) : dayNumber(D(1, 1, MinYear));
+    const auto counted = [&](std::int64_t d) {
+        return w == Walk::Add ? countedByFormula(marks, skips, s, d)
+                              : countedByFormula(marks, skips, d, s);
+    };
+    if (counted(end) < n)
+        return {false, {}, std::nullopt};
+    std::int64_t reached = end;                            // counted(reached) >= n
+    std::int64_t short_ = w == Walk::Add ? s - 1 : s + 1;  // counted(short_) < n
+    while (std::llabs(reached - short_) > 1) {
+        const std::int64_t mid = short_ + (reached - short_) / 2;
+        (counted(mid) >= n ? reached : short_) = mid;
+    }
+    return {true, dateOf(reached), std::nullopt};
+}
+
+}  // namespace
+
+// Walks of any length from anywhere in the calendar, from the edges of whole 400-year cycles
+// above all, and walks of exactly the days left to the calendar's end and one more, with and
+// without the holidays of the files at those edges (in one snapshot, so that the folder is
+// listed once); and the days by kind from each start to a later day.
+TEST_F(WalkTest, WalksAnywhereAgreeWithACountByFormula) {
+    EXPECT_EQ(dateOf(dayNumber(D(29, 2, 2000))), D(29, 2, 2000));
+    EXPECT_EQ(dayNumber(D(1, 1, 1970)), 0);
+    std::mt19937 random(65535);
+    const int edgeYears[] = {1583, 1982, 1983, 2382, 2383, 5535, 5536, 65135, 65136, 65535};
+    Marks marks;
+    for (const int year : edgeYears) {
+        if (year % 2 == 1)
+            writeYearFile(m_files, random, year, marks);
+    }
+    auto calendar = open(D(15, 6, 2001));
+    const HolidayFileSnapshot snapshot(*calendar);
+    const auto uniform = [&](std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
+    };
+    const std::int64_t first = dayNumber(D(1, 1, MinYear));
+    const std::int64_t last = dayNumber(D(31, 12, MaxYear));
+    const DaySkips rules[] = {0, SkipSaturdays, SkipSundays, kWeekends};
+    for (int i = 0; i < 3000; ++i) {
+        std::int64_t s = uniform(first, last);
+        if (i % 2 == 0) {  // near the start or the end of a year at a cycle's edge
+            const auto year = static_cast<std::uint16_t>(edgeYears[uniform(0, 9)]);
+            s = std::clamp(
+                dayNumber(D(1, 1, year)) + uniform(-3, 3) +
+                    (uniform(0, 1) ? 0 : dayNumber(D(31, 12, year)) - dayNumber(D(1, 1, year))),
+                first, last);
+        }
+        const CalDate start = dateOf(s);
+        const Walk w = uniform(0, 1) ? Walk::Add : Walk::Subtract;
+        const DaySkips skips = rules[uniform(0, 3)] | (uniform(0, 1) ? SkipHolidays : 0);
+        const std::int64_t toTheEnd = w == Walk::Add ? countedByFormula(marks, skips, s, last)
+                                                     : countedByFormula(marks, skips, first, s);
+        const std::int64_t n64 = i % 3 == 0 ? toTheEnd + uniform(-1, 1)
+                                            : uniform(0, std::numeric_limits<std::int32_t>::max());
+        const auto n = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(n64, 0, std::numeric_limits<std::int32_t>::max()));
+        SCOPED_TRACE(testing::Message()
+                     << (w == Walk::Add ? "add " : "subtract ") << n << " from " << start.Day << '.'
+                     << start.Month << '.' << start.Year << " skips " << int(skips));
+        const WalkResult expected = walkByFormula(marks, w, skips, start, n);
+        const WalkResult got = walk(*calendar, w, skips, start, n);
+        ASSERT_EQ(got.ok, expected.ok);
+        ASSERT_EQ(got.date, expected.date);
+
+        // The days from the start to any later day, by kind.
+        const std::int64_t to = uniform(s, i % 5 == 0 ? last : std::min(last, s + 5000));
+        DayCounts kinds;
+        kinds.Weekdays = static_cast<std::int32_t>(countedByFormula({}, kWeekends, s, to));
+        kinds.Saturdays =
+            static_cast<std::int32_t>(countedByFormula({}, SkipSundays, s, to) - kinds.Weekdays);
+        kinds.Sundays = static_cast<std::int32_t>(to - s + 1 - kinds.Weekdays - kinds.Saturdays);
+        const std::array<std::int64_t, 3> marked = markedByFormula(marks, s, to);
+        kinds.HolidaysOnWeekdays = static_cast<std::int32_t>(marked[0]);
+        kinds.HolidaysOnSaturdays = static_cast<std::int32_t>(marked[1]);
+        kinds.HolidaysOnSundays = static_cast<std::int32_t>(marked[2]);
+        kinds.Holidays = static_cast<std::int32_t>(marked[0] + marked[1] + marked[2]);
+        const RangeCounts counted = range(*calendar, start, dateOf(to));
+        ASSERT_FALSE(counted.error);
+        ASSERT_EQ(counted.counts, kinds);
+    }
 }
 
 // ---- Files during walks ----
