@@ -2,7 +2,7 @@
 
 #include "documents/sheet_reader.h"
 
-#include <orcus/sax_parser.hpp>
+#include <expat.h>
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
@@ -12,6 +12,7 @@
 #include <exception>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -114,17 +115,33 @@ private:
     orcus::zip_archive m_archive;
 };
 
-// The attributes of one element, which the SAX parser reports before the element itself.
+// A name as the part writes it, split at its first ':' into the namespace prefix and the local
+// name: the readers know the prefixes that the formats' writers use.
+struct XmlName {
+    std::string_view ns;
+    std::string_view name;
+};
+
+XmlName splitName(std::string_view qualified) {
+    const std::size_t colon = qualified.find(':');
+    if (colon == std::string_view::npos)
+        return {{}, qualified};
+    return {qualified.substr(0, colon), qualified.substr(colon + 1)};
+}
+
+// The attributes of the element being started, their values decoded.
 class Attributes {
 public:
-    void add(const orcus::sax::parser_attribute& attribute) {
-        m_items.push_back({attribute.ns, attribute.name, std::string(attribute.value)});
+    // expat's list: name, value, name, value, ..., nullptr.
+    void assign(const XML_Char** attributes) {
+        m_items.clear();
+        for (const XML_Char** a = attributes; *a; a += 2)
+            m_items.push_back({splitName(a[0]), a[1]});
     }
-    void clear() { m_items.clear(); }
     // The value of ns:name; nullptr when the element has none.
     const std::string* get(std::string_view ns, std::string_view name) const {
         for (const Item& item : m_items) {
-            if (item.name == name && item.ns == ns)
+            if (item.name.name == name && item.name.ns == ns)
                 return &item.value;
         }
         return nullptr;
@@ -132,79 +149,112 @@ public:
 
 private:
     struct Item {
-        std::string_view ns;  // both point into the parsed text
-        std::string_view name;
+        XmlName name;  // points into expat's list, which lives while the element starts
         std::string value;
     };
     std::vector<Item> m_items;
 };
 
-// Turns the parser's callbacks into start(element, attributes), end(element) and text(value)
-// of a reader.
+// Turns expat's callbacks into start(element, attributes), end(element) and text(value) of a
+// reader. expat hands a run of text over in pieces (at references, line ends and the ends of its
+// buffers), so the pieces are gathered and given once, before the next tag. An exception of the
+// reader must not unwind through expat's C frames: it is kept, the parse is stopped, and it is
+// thrown again once XML_Parse has returned.
 template <typename Reader>
-class SaxAdapter {
+class ExpatAdapter {
 public:
-    explicit SaxAdapter(Reader& reader) : m_reader(reader) {}
+    ExpatAdapter(XML_Parser parser, Reader& reader) : m_parser(parser), m_reader(reader) {}
 
-    void doctype(const orcus::sax::doctype_declaration&) {}
-    void start_declaration(std::string_view) {}
-    void end_declaration(std::string_view) {}
-    void attribute(const orcus::sax::parser_attribute& attribute) { m_attributes.add(attribute); }
-    void start_element(const orcus::sax::parser_element& element) {
-        m_reader.start(element, m_attributes);
-        m_attributes.clear();
+    static void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+        auto& self = *static_cast<ExpatAdapter*>(data);
+        self.guarded([&] {
+            self.giveText();
+            self.m_attributes.assign(attributes);
+            self.m_reader.start(splitName(name), self.m_attributes);
+            ++self.m_depth;
+        });
     }
-    void end_element(const orcus::sax::parser_element& element) { m_reader.end(element); }
-    void characters(std::string_view value, bool) { m_reader.text(value); }
 
-private:
-    Reader& m_reader;
-    Attributes m_attributes;
-};
+    static void XMLCALL onEnd(void* data, const XML_Char* name) {
+        auto& self = *static_cast<ExpatAdapter*>(data);
+        self.guarded([&] {
+            self.giveText();
+            self.m_reader.end(splitName(name));
+            // The part is whole once its root element ends; what trails it is not read.
+            if (--self.m_depth == 0) {
+                self.m_done = true;
+                XML_StopParser(self.m_parser, XML_FALSE);
+            }
+        });
+    }
 
-// liborcus's parser stops the program on a character reference it cannot decode (an assertion in
-// Debian's build), so a damaged part is refused before it is parsed: every "&#" must be a
-// decimal or hexadecimal number of a Unicode character, closed by ";".
-void checkCharacterReferences(std::string_view xml) {
-    for (std::size_t at = xml.find("&#"); at != std::string_view::npos;
-         at = xml.find("&#", at + 2)) {
-        std::size_t i = at + 2;
-        const bool hex = i < xml.size() && (xml[i] == 'x' || xml[i] == 'X');
-        if (hex)
-            ++i;
-        std::uint32_t value = 0;
-        std::size_t digits = 0;
-        for (; i < xml.size() && xml[i] != ';' && digits < 8; ++i, ++digits) {
-            const char c = xml[i];
-            std::uint32_t digit = 0;
-            if (c >= '0' && c <= '9')
-                digit = static_cast<std::uint32_t>(c - '0');
-            else if (hex && c >= 'a' && c <= 'f')
-                digit = static_cast<std::uint32_t>(c - 'a' + 10);
-            else if (hex && c >= 'A' && c <= 'F')
-                digit = static_cast<std::uint32_t>(c - 'A' + 10);
-            else
-                throw WorkbookError(std::string(kDamaged));
-            value = value * (hex ? 16 : 10) + digit;
-        }
-        if (i >= xml.size() || xml[i] != ';' || digits == 0 || value == 0 || value > 0x10FFFF ||
-            (value >= 0xD800 && value <= 0xDFFF))
+    static void XMLCALL onText(void* data, const XML_Char* text, int size) {
+        auto& self = *static_cast<ExpatAdapter*>(data);
+        self.guarded([&] { self.m_text.append(text, static_cast<std::size_t>(size)); });
+    }
+
+    // After XML_Parse: the reader's exception, or the damaged reason for malformed XML.
+    void finish(XML_Status status) const {
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        if (!m_done && status != XML_STATUS_OK)
             throw WorkbookError(std::string(kDamaged));
     }
-}
 
+private:
+    template <typename Call>
+    void guarded(Call call) {
+        // expat may still call a handler after XML_StopParser.
+        if (m_failure || m_done)
+            return;
+        try {
+            call();
+        } catch (...) {
+            m_failure = std::current_exception();
+            XML_StopParser(m_parser, XML_FALSE);
+        }
+    }
+
+    void giveText() {
+        if (m_text.empty())
+            return;
+        m_reader.text(m_text);
+        m_text.clear();
+    }
+
+    XML_Parser m_parser;
+    Reader& m_reader;
+    Attributes m_attributes;
+    std::string m_text;
+    int m_depth = 0;
+    bool m_done = false;  // the root element has ended
+    std::exception_ptr m_failure;
+};
+
+struct ParserFree {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+
+// expat rejects what cannot be XML, an undecodable character reference among it, with an error
+// rather than a crash; an internal entity that expands beyond measure is refused by it as well.
 template <typename Reader>
 void parseXml(const std::string& xml, Reader& reader) {
-    checkCharacterReferences(xml);
-    SaxAdapter<Reader> adapter(reader);
-    orcus::sax_parser<SaxAdapter<Reader>> parser(xml.data(), xml.size(), adapter);
-    parser.parse();
+    if (xml.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw WorkbookError(std::string(kDamaged));
+    const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+    if (!parser)
+        throw std::bad_alloc();
+    ExpatAdapter<Reader> adapter(parser.get(), reader);
+    XML_SetUserData(parser.get(), &adapter);
+    XML_SetElementHandler(parser.get(), ExpatAdapter<Reader>::onStart, ExpatAdapter<Reader>::onEnd);
+    XML_SetCharacterDataHandler(parser.get(), ExpatAdapter<Reader>::onText);
+    adapter.finish(XML_Parse(parser.get(), xml.data(), static_cast<int>(xml.size()), XML_TRUE));
 }
 
 // The readers' callbacks that most of them leave empty.
 struct XmlReader {
-    void start(const orcus::sax::parser_element&, const Attributes&) {}
-    void end(const orcus::sax::parser_element&) {}
+    void start(const XmlName&, const Attributes&) {}
+    void end(const XmlName&) {}
     void text(std::string_view) {}
 };
 
@@ -275,7 +325,7 @@ struct XlsxWorkbook : XmlReader {
     bool found = false;
     bool date1904 = false;
 
-    void start(const orcus::sax::parser_element& element, const Attributes& attributes) {
+    void start(const XmlName& element, const Attributes& attributes) {
         if (element.name == "workbookPr") {
             const std::string* value = attributes.get("", "date1904");
             date1904 = value && (*value == "1" || *value == "true");
@@ -293,7 +343,7 @@ struct XlsxRelations : XmlReader {
     std::map<std::string, std::string> targets;  // by id
     std::string sharedStrings;
 
-    void start(const orcus::sax::parser_element& element, const Attributes& attributes) {
+    void start(const XmlName& element, const Attributes& attributes) {
         const std::string* id = attributes.get("", "Id");
         const std::string* target = attributes.get("", "Target");
         const std::string* type = attributes.get("", "Type");
@@ -318,7 +368,7 @@ struct XlsxSharedStrings : XmlReader {
     bool inText = false;
     int phonetic = 0;  // inside <rPh>: a reading aid, not the text
 
-    void start(const orcus::sax::parser_element& element, const Attributes&) {
+    void start(const XmlName& element, const Attributes&) {
         if (element.name == "si")
             current.clear();
         else if (element.name == "rPh")
@@ -326,7 +376,7 @@ struct XlsxSharedStrings : XmlReader {
         else if (element.name == "t")
             inText = phonetic == 0;
     }
-    void end(const orcus::sax::parser_element& element) {
+    void end(const XmlName& element) {
         if (element.name == "si")
             strings.push_back(std::move(current));
         else if (element.name == "rPh")
@@ -345,7 +395,7 @@ struct XlsxStyles : XmlReader {
     std::vector<std::size_t> cellFormats;        // numFmtId of each cell format
     bool inCellFormats = false;
 
-    void start(const orcus::sax::parser_element& element, const Attributes& attributes) {
+    void start(const XmlName& element, const Attributes& attributes) {
         const std::string* id = attributes.get("", "numFmtId");
         const std::size_t formatId = id ? readSize(*id).value_or(0) : 0;
         if (element.name == "cellXfs") {
@@ -357,7 +407,7 @@ struct XlsxStyles : XmlReader {
             cellFormats.push_back(formatId);
         }
     }
-    void end(const orcus::sax::parser_element& element) {
+    void end(const XmlName& element) {
         if (element.name == "cellXfs")
             inCellFormats = false;
     }
@@ -391,7 +441,7 @@ public:
               double dayShift)
         : m_builder(sheet), m_strings(strings), m_styles(styles), m_dayShift(dayShift) {}
 
-    void start(const orcus::sax::parser_element& element, const Attributes& attributes) {
+    void start(const XmlName& element, const Attributes& attributes) {
         if (element.name == "row") {
             // A row without its number follows the one before.
             const std::string* r = attributes.get("", "r");
@@ -419,7 +469,7 @@ public:
             m_inInline = m_phonetic == 0;
         }
     }
-    void end(const orcus::sax::parser_element& element) {
+    void end(const XmlName& element) {
         if (element.name == "v") {
             m_inValue = false;
         } else if (element.name == "t") {
@@ -538,7 +588,7 @@ public:
 
     bool found() const { return m_done || m_inTable; }
 
-    void start(const orcus::sax::parser_element& element, const Attributes& attributes) {
+    void start(const XmlName& element, const Attributes& attributes) {
         if (m_done)
             return;
         const auto number = [&](std::string_view ns, std::string_view name) {
@@ -580,7 +630,7 @@ public:
             m_text += '\n';
         }
     }
-    void end(const orcus::sax::parser_element& element) {
+    void end(const XmlName& element) {
         if (m_done || !m_inTable)
             return;
         if (element.ns == "table" && element.name == "table") {

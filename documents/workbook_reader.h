@@ -1,5 +1,5 @@
 // The first sheet of an .xlsx or .ods workbook, read from the package's XML parts with liborcus's
-// zip reader and SAX parser.
+// zip reader and expat.
 //
 // Read here rather than through liborcus's document model, which in Debian 12 drops the inline
 // strings that common writers use for every text and cannot follow a package's absolute part

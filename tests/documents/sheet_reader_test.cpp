@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace trimelan;
@@ -25,6 +27,92 @@ Sheet readOk(const std::string& path, SheetFormat format) {
     if (const DocumentError* error = std::get_if<DocumentError>(&read))
         ADD_FAILURE() << error->Text();
     return std::holds_alternative<Sheet>(read) ? std::get<Sheet>(read) : Sheet{};
+}
+
+// A zip package of the parts, stored uncompressed.
+std::string zipPackage(const std::map<std::string, std::string>& parts) {
+    const auto crc32 = [](const std::string& bytes) {
+        std::uint32_t crc = 0xFFFFFFFF;
+        for (const char c : bytes) {
+            crc ^= static_cast<unsigned char>(c);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
+        }
+        return ~crc;
+    };
+    const auto put = [](std::string& out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>(value >> 8 * i & 0xFF);
+    };
+    std::string zip;
+    std::string directory;
+    for (const auto& [name, bytes] : parts) {
+        const auto offset = static_cast<std::uint32_t>(zip.size());
+        const auto size = static_cast<std::uint32_t>(bytes.size());
+        const std::uint32_t crc = crc32(bytes);
+        put(zip, 0x04034b50, 4);
+        put(zip, 20, 2);  // version needed
+        put(zip, 0, 4);   // flags, method: stored
+        put(zip, 0, 4);   // time, date
+        put(zip, crc, 4);
+        put(zip, size, 4);
+        put(zip, size, 4);
+        put(zip, static_cast<std::uint32_t>(name.size()), 2);
+        put(zip, 0, 2);
+        zip += name + bytes;
+        put(directory, 0x02014b50, 4);
+        put(directory, 20, 2);  // made by
+        put(directory, 20, 2);
+        put(directory, 0, 4);  // flags, method
+        put(directory, 0, 4);  // time, date
+        put(directory, crc, 4);
+        put(directory, size, 4);
+        put(directory, size, 4);
+        put(directory, static_cast<std::uint32_t>(name.size()), 2);
+        put(directory, 0, 4);  // extra, comment
+        put(directory, 0, 4);  // disk, internal attributes
+        put(directory, 0, 4);  // external attributes
+        put(directory, offset, 4);
+        directory += name;
+    }
+    const auto start = static_cast<std::uint32_t>(zip.size());
+    zip += directory;
+    put(zip, 0x06054b50, 4);
+    put(zip, 0, 4);
+    put(zip, static_cast<std::uint32_t>(parts.size()), 2);
+    put(zip, static_cast<std::uint32_t>(parts.size()), 2);
+    put(zip, static_cast<std::uint32_t>(directory.size()), 4);
+    put(zip, start, 4);
+    put(zip, 0, 2);
+    return zip;
+}
+
+// A small workbook of every part the reader reads; `changed` replaces some of them.
+std::string xlsxPackage(const std::map<std::string, std::string>& changed = {}) {
+    std::map<std::string, std::string> parts = {
+        {"xl/workbook.xml",
+         R"(<workbook xmlns:r="r"><sheets><sheet name="A&amp;B&#1044;" r:id="rId1"/></sheets>)"
+         "</workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/>)"
+         R"(<Relationship Id="rId2" Type="x/sharedStrings" Target="sharedStrings.xml"/>)"
+         "</Relationships>"},
+        {"xl/sharedStrings.xml", "<sst><si><t>a&amp;b&#1044;c</t></si></sst>"},
+        {"xl/styles.xml",
+         R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode="dd.mm.yyyy"/></numFmts>)"
+         R"(<cellXfs><xf numFmtId="0"/><xf numFmtId="164"/></cellXfs></styleSheet>)"},
+        {"xl/worksheets/sheet1.xml",
+         R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c>)"
+         R"(<c r="B1" s="1"><v>36892</v></c></row></sheetData></worksheet>)"},
+    };
+    for (const auto& [name, bytes] : changed)
+        parts[name] = bytes;
+    return zipPackage(parts);
+}
+
+std::string odsPackage(const std::string& content) {
+    return zipPackage(
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}});
 }
 
 // The workbooks of make_fixtures.py: date cells, text dates, «?», empty cells, a column of the
@@ -75,11 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SheetReader, BadFilesAreErrorsNamingTheFileAndTheReason) {
     const std::string xlsx = fileBytes(kData + "/cases.xlsx");
     struct Case {
-        const char* name;
+        std::string name;
         std::string bytes;
         SheetFormat format;
         const char* reason;
-    } cases[] = {
+        bool whole = false;  // the reason is all of it, not a part
+    };
+    std::vector<Case> cases = {
         {"truncated package", xlsx.substr(0, xlsx.size() / 2), SheetFormat::Xlsx, "повреждён"},
         {"password-protected (a compound file)",
          std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'),
@@ -89,14 +179,78 @@ TEST(SheetReader, BadFilesAreErrorsNamingTheFileAndTheReason) {
          "нет ни одного листа"},
         {"xlsx named .ods", xlsx, SheetFormat::Ods, "это не книга .ods"},
         {"empty file", "", SheetFormat::Ods, "повреждён"},
+        {"shared string that is not there",
+         xlsxPackage({{"xl/worksheets/sheet1.xml",
+                       R"(<worksheet><sheetData><row><c t="s"><v>7</v></c></row></sheetData>)"
+                       "</worksheet>"}}),
+         SheetFormat::Xlsx, "повреждён: нет строки 7"},
     };
+    // Malformed XML in any part; the first two ran a parser past the end of its buffer, the
+    // character references name no character.
+    const std::string damagedXml[] = {
+        R"(<a b="&amp;)",  R"(<w x="">r><s al="A1"ef="&#70;<)",
+        "<x>&#0;</x>",     "<x>&#xD800;</x>",
+        R"(<x a="&#;"/>)", "<x>&#99999999;</x>",
+        "<x><y></x>",
+    };
+    for (const std::string& xml : damagedXml) {
+        for (const char* part :
+             {"xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml",
+              "xl/styles.xml", "xl/worksheets/sheet1.xml"})
+            cases.push_back({part + (" is " + xml), xlsxPackage({{part, xml}}), SheetFormat::Xlsx,
+                             "файл повреждён", true});
+        cases.push_back(
+            {"content.xml is " + xml, odsPackage(xml), SheetFormat::Ods, "файл повреждён", true});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::variant<Sheet, DocumentError> read = ReadSheetBytes(c.bytes, "book", c.format);
         ASSERT_TRUE(std::holds_alternative<DocumentError>(read));
         const DocumentError& error = std::get<DocumentError>(read);
         EXPECT_EQ(error.file, "book");
-        EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
+        if (c.whole)
+            EXPECT_EQ(error.reason, c.reason);
+        else
+            EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
+    }
+}
+
+// The XML parser hands over a text in pieces at references and line ends; a cell must get it
+// whole and decoded, attributes too.
+TEST(SheetReader, TextsAndAttributesComeWholeAndDecoded) {
+    std::string longXml;
+    std::string longText;
+    for (int i = 0; i < 2000; ++i) {
+        longXml += "строка &lt;" + std::to_string(i) + "&gt;&#x44;\n";
+        longText += "строка <" + std::to_string(i) + ">D\n";
+    }
+    const std::string xlsxSheet =
+        R"(<worksheet><sheetData><row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" s="1">)"
+        R"(<v>36892</v></c><c r="C1" t="inlineStr"><is><t>)" +
+        longXml + "</t></is></c></row></sheetData></worksheet>";
+    const std::string odsContent =
+        R"(<office:document-content><office:body><office:spreadsheet><table:table )"
+        R"(table:name="A&amp;B&#1044;"><table:table-row><table:table-cell )"
+        R"(office:value-type="string"><text:p>a&amp;b&#1044;c</text:p></table:table-cell>)"
+        R"(<table:table-cell office:value-type="date" office:date-value="2001-01-01"/>)"
+        R"(<table:table-cell office:value-type="string"><text:p>)" +
+        longXml +
+        "</text:p></table:table-cell></table:table-row></table:table>"
+        "</office:spreadsheet></office:body></office:document-content>";
+    const std::pair<SheetFormat, std::string> books[] = {
+        {SheetFormat::Xlsx, xlsxPackage({{"xl/worksheets/sheet1.xml", xlsxSheet}})},
+        {SheetFormat::Ods, odsPackage(odsContent)},
+    };
+    for (const auto& [format, bytes] : books) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const std::variant<Sheet, DocumentError> read = ReadSheetBytes(bytes, "book", format);
+        ASSERT_TRUE(std::holds_alternative<Sheet>(read)) << std::get<DocumentError>(read).Text();
+        const Sheet& sheet = std::get<Sheet>(read);
+        EXPECT_EQ(sheet.name, "A&BД");
+        EXPECT_EQ(sheet.cell(0, 0), SheetCell::Text("a&bДc"));
+        EXPECT_EQ(sheet.cell(0, 1).kind, CellKind::Date);
+        EXPECT_EQ(sheet.cell(0, 1).number, 36892);
+        EXPECT_EQ(sheet.cell(0, 2), SheetCell::Text(longText));
     }
 }
 
