@@ -1,6 +1,7 @@
 #include "documents/sheet_writer.h"
 
 #include "documents/print_layout.h"
+#include "documents/text_code.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
@@ -146,10 +147,23 @@ std::optional<DocumentError> writeXlsx(const std::string& path, const Sheet& she
 
 constexpr std::string_view kOdsMediaType = "application/vnd.oasis.opendocument.spreadsheet";
 
-// Text for XML content and attribute values. Control characters other than tab and line feed
-// cannot be written in XML 1.0 at all and are left out.
+// Text for XML content and attribute values. Control characters other than tab and line feed,
+// U+FFFE and U+FFFF cannot be written in XML 1.0 at all and are left out; bytes that are not
+// UTF-8 (a CSV file's that claimed to be) become U+FFFD, so that the file is XML that readers
+// take.
 void appendEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            const std::size_t at = i;
+            const char32_t codePoint = NextCodePoint(text, i);
+            if (codePoint == 0xFFFD)
+                out += "\xEF\xBF\xBD";
+            else if (codePoint != 0xFFFE && codePoint != 0xFFFF)
+                out += text.substr(at, i - at);
+            continue;
+        }
+        ++i;
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -164,7 +178,7 @@ void appendEscaped(std::string& out, std::string_view text) {
                 out += "&quot;";
                 break;
             default:
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n')
+                if (c >= 0x20 || c == '\t' || c == '\n')
                     out += c;
         }
     }

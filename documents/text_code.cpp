@@ -4,10 +4,7 @@
 
 namespace trimelan::documents {
 
-namespace {
-
-// The code point at bytes[i], stepping i past it; U+FFFD for a broken sequence (one byte).
-char32_t nextCodePoint(std::string_view bytes, std::size_t& i) {
+char32_t NextCodePoint(std::string_view bytes, std::size_t& i) {
     const auto lead = static_cast<unsigned char>(bytes[i++]);
     if (lead < 0x80)
         return lead;
@@ -41,12 +38,10 @@ char32_t nextCodePoint(std::string_view bytes, std::size_t& i) {
     return cp;
 }
 
-}  // namespace
-
 bool IsValidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t at = i;
-        if (nextCodePoint(bytes, i) == 0xFFFD && !bytes.substr(at).starts_with("\xEF\xBF\xBD"))
+        if (NextCodePoint(bytes, i) == 0xFFFD && !bytes.substr(at).starts_with("\xEF\xBF\xBD"))
             return false;
     }
     return true;

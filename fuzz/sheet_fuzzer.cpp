@@ -1,12 +1,13 @@
 // The spreadsheet readers on any bytes: .xlsx, .ods and .csv give a sheet or a reason, never a
 // crash; a sheet they give comes back from CSV (UTF-8 with a byte order mark) with every text cell
 // as it was, and from .ods with every cell as it was (dates to the day; texts that XML can
-// carry).
+// carry), its own .ods always reading again.
 //
 // Input: a byte choosing the format (its value modulo 3: xlsx, ods, csv), then the file's bytes.
 #include "documents/csv_writer.h"
 #include "documents/sheet_reader.h"
 #include "documents/sheet_writer.h"
+#include "documents/text_code.h"
 #include "fuzz/fuzz_support.h"
 
 #include <algorithm>
@@ -19,10 +20,14 @@ using fuzz_support::Check;
 
 namespace {
 
+// UTF-8 without the characters that XML 1.0 cannot carry: controls other than tab and line feed,
+// U+FFFE and U+FFFF.
 bool fitsXml(const std::string& text) {
-    return std::none_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n';
-    });
+    return IsValidUtf8(text) && text.find("\xEF\xBF\xBE") == std::string::npos &&
+           text.find("\xEF\xBF\xBF") == std::string::npos &&
+           std::none_of(text.begin(), text.end(), [](char c) {
+               return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n';
+           });
 }
 
 void checkOdsRoundTrip(const Sheet& sheet) {

@@ -114,6 +114,33 @@ TEST(SheetWriter, OdsReadsBackTheSameCellsWithDatesAsDates) {
             EXPECT_EQ(back.cell(row, column), sheet.cell(row, column)) << CellName(row, column);
 }
 
+// What XML 1.0 cannot carry would make the file unreadable: such characters are left out, bytes
+// that are not UTF-8 (a CSV file's that claimed to be) become U+FFFD.
+TEST(SheetWriter, OdsLeavesOutWhatXmlCannotCarry) {
+    const std::pair<std::string, std::string> texts[] = {
+        {"a\x01"
+         "b\x1F",
+         "ab"},
+        {"x\xEF\xBF\xBEy\xEF\xBF\xBFz", "xyz"},
+        {"\xC3(\xE0\xF2\xE5", "\uFFFD(\uFFFD\uFFFD\uFFFD"},
+        {"\xED\xA0\x80!", "\uFFFD\uFFFD\uFFFD!"},
+        {"\uFFFD и ё", "\uFFFD и ё"},
+    };
+    Sheet sheet;
+    sheet.name = "Лист\x02\xFF";
+    for (std::size_t row = 0; row < std::size(texts); ++row)
+        sheet.setCell(row, 0, SheetCell::Text(texts[row].first));
+    const TempDir dir;
+    const std::string path = (dir.path() / "book.ods").string();
+    ASSERT_EQ(WriteSheetFile(path, SheetFormat::Ods, sheet), std::nullopt);
+    const std::variant<Sheet, DocumentError> read = ReadSheetFile(path, SheetFormat::Ods);
+    ASSERT_TRUE(std::holds_alternative<Sheet>(read)) << std::get<DocumentError>(read).Text();
+    const Sheet& back = std::get<Sheet>(read);
+    EXPECT_EQ(back.name, "Лист\uFFFD");
+    for (std::size_t row = 0; row < std::size(texts); ++row)
+        EXPECT_EQ(back.cell(row, 0), SheetCell::Text(texts[row].second)) << row;
+}
+
 TEST(SheetWriter, OdsOfAnEmptySheetIsAnEmptyBook) {
     const TempDir dir;
     const std::string path = (dir.path() / "empty.ods").string();
