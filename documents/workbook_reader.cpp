@@ -239,8 +239,6 @@ struct ParserFree {
 // rather than a crash; an internal entity that expands beyond measure is refused by it as well.
 template <typename Reader>
 void parseXml(const std::string& xml, Reader& reader) {
-    if (xml.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        throw WorkbookError(std::string(kDamaged));
     const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
     if (!parser)
         throw std::bad_alloc();
@@ -248,7 +246,20 @@ void parseXml(const std::string& xml, Reader& reader) {
     XML_SetUserData(parser.get(), &adapter);
     XML_SetElementHandler(parser.get(), ExpatAdapter<Reader>::onStart, ExpatAdapter<Reader>::onEnd);
     XML_SetCharacterDataHandler(parser.get(), ExpatAdapter<Reader>::onText);
-    adapter.finish(XML_Parse(parser.get(), xml.data(), static_cast<int>(xml.size()), XML_TRUE));
+    // expat copies what it is given into a buffer of its own: given in pieces of 1 MB, that stays
+    // small.
+    constexpr std::size_t kPiece = 1 << 20;
+    XML_Status status = XML_STATUS_OK;
+    for (std::size_t at = 0; status == XML_STATUS_OK;) {
+        const std::size_t size = std::min(kPiece, xml.size() - at);
+        const bool last = at + size == xml.size();
+        status = XML_Parse(parser.get(), xml.data() + at, static_cast<int>(size),
+                           last ? XML_TRUE : XML_FALSE);
+        at += size;
+        if (last)
+            break;
+    }
+    adapter.finish(status);
 }
 
 // The readers' callbacks that most of them leave empty.

@@ -215,12 +215,12 @@ TEST(SheetReader, BadFilesAreErrorsNamingTheFileAndTheReason) {
     }
 }
 
-// The XML parser hands over a text in pieces at references and line ends; a cell must get it
-// whole and decoded, attributes too.
+// The XML parser hands over a text in pieces at references, line ends and the ends of the 1 MB
+// it is given at a time; a cell must get it whole and decoded, attributes too.
 TEST(SheetReader, TextsAndAttributesComeWholeAndDecoded) {
     std::string longXml;
     std::string longText;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 40'000; ++i) {
         longXml += "строка &lt;" + std::to_string(i) + "&gt;&#x44;\n";
         longText += "строка <" + std::to_string(i) + ">D\n";
     }
