@@ -234,7 +234,7 @@ def scaling(args, root, data):
         for _ in range(args.rounds):
             ours.append(run_timed(batch_command(args.cli, path, data, threads=1))[0])
             if args.baseline:
-                base.append(run_timed(batch_command(args.baseline, path, data))[0])
+                base.append(run_timed(batch_command(args.baseline, path, data, threads=1))[0])
         per_line = statistics.median(ours) / lines * 1e6
         base_line = statistics.median(base) / lines * 1e6 if base else float("nan")
         print(f"| {name} | {per_line:.2f} | {base_line:.2f} |")

@@ -196,6 +196,7 @@ private:
     std::int64_t m_straightStart = 0;  // where Discard cuts the file; -1 for the null device
     std::optional<int> m_error;
 };
+
 // A temporary file older than this, and locked by no save, was left by a killed save.
 inline constexpr std::chrono::minutes StaleTempAge{10};
 
