@@ -83,7 +83,10 @@ lxw_error writeCell(lxw_worksheet* worksheet, Formats& formats, lxw_row_t row, l
                     const SheetCell& cell) {
     switch (cell.kind) {
         case CellKind::Text:
-            return worksheet_write_string(worksheet, row, column, cell.text.c_str(), nullptr);
+            // libxlsxwriter writes the bytes as they are; a file with bytes that are not UTF-8
+            // is one that no reader opens.
+            return worksheet_write_string(worksheet, row, column, XmlUtf8(cell.text).c_str(),
+                                          nullptr);
         case CellKind::Number:
             return worksheet_write_number(
                 worksheet, row, column, cell.number,
@@ -118,7 +121,8 @@ std::optional<DocumentError> writeXlsx(const std::string& path, const Sheet& she
     lxw_workbook* workbook = workbook_new_opt(temporary.c_str(), &options);
     if (!workbook)
         return failure("не создать книгу для записи");
-    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheetName(sheet.name).c_str());
+    lxw_worksheet* worksheet =
+        workbook_add_worksheet(workbook, sheetName(XmlUtf8(sheet.name)).c_str());
     Formats formats(workbook);
     lxw_error error = worksheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
     // Dates need wider columns than the default, or the clerk sees «#####».
@@ -152,18 +156,7 @@ constexpr std::string_view kOdsMediaType = "application/vnd.oasis.opendocument.s
 // UTF-8 (a CSV file's that claimed to be) become U+FFFD, so that the file is XML that readers
 // take.
 void appendEscaped(std::string& out, std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            const std::size_t at = i;
-            const char32_t codePoint = NextCodePoint(text, i);
-            if (codePoint == 0xFFFD)
-                out += "\xEF\xBF\xBD";
-            else if (codePoint != 0xFFFE && codePoint != 0xFFFF)
-                out += text.substr(at, i - at);
-            continue;
-        }
-        ++i;
+    for (const char c : XmlUtf8(text)) {
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -178,7 +171,7 @@ void appendEscaped(std::string& out, std::string_view text) {
                 out += "&quot;";
                 break;
             default:
-                if (c >= 0x20 || c == '\t' || c == '\n')
+                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n')
                     out += c;
         }
     }

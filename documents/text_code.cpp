@@ -38,6 +38,20 @@ char32_t NextCodePoint(std::string_view bytes, std::size_t& i) {
     return cp;
 }
 
+std::string XmlUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t at = i;
+        const char32_t codePoint = NextCodePoint(text, i);
+        if (codePoint == 0xFFFD)
+            out += "\xEF\xBF\xBD";
+        else if (codePoint != 0xFFFE && codePoint != 0xFFFF)
+            out += text.substr(at, i - at);
+    }
+    return out;
+}
+
 bool IsValidUtf8(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t at = i;

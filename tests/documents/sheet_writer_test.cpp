@@ -141,6 +141,29 @@ TEST(SheetWriter, OdsLeavesOutWhatXmlCannotCarry) {
         EXPECT_EQ(back.cell(row, 0), SheetCell::Text(texts[row].second)) << row;
 }
 
+// The same for .xlsx, whose writer takes the bytes as they are (it writes control characters
+// in Excel's own _xHHHH_ form, which readers decode or show).
+TEST(SheetWriter, XlsxWritesOnlyUtf8ThatXmlCanCarry) {
+    const std::pair<std::string, std::string> texts[] = {
+        {"x\xEF\xBF\xBEy\xEF\xBF\xBFz", "xyz"},
+        {"\xC3(\xE0\xF2\xE5", "\uFFFD(\uFFFD\uFFFD\uFFFD"},
+        {"\uFFFD и ё", "\uFFFD и ё"},
+    };
+    Sheet sheet;
+    sheet.name = "Лист\xFF";
+    for (std::size_t row = 0; row < std::size(texts); ++row)
+        sheet.setCell(row, 0, SheetCell::Text(texts[row].first));
+    const TempDir dir;
+    const std::string path = (dir.path() / "book.xlsx").string();
+    ASSERT_EQ(WriteSheetFile(path, SheetFormat::Xlsx, sheet), std::nullopt);
+    const std::variant<Sheet, DocumentError> read = ReadSheetFile(path, SheetFormat::Xlsx);
+    ASSERT_TRUE(std::holds_alternative<Sheet>(read)) << std::get<DocumentError>(read).Text();
+    const Sheet& back = std::get<Sheet>(read);
+    EXPECT_EQ(back.name, "Лист\uFFFD");
+    for (std::size_t row = 0; row < std::size(texts); ++row)
+        EXPECT_EQ(back.cell(row, 0), SheetCell::Text(texts[row].second)) << row;
+}
+
 TEST(SheetWriter, OdsOfAnEmptySheetIsAnEmptyBook) {
     const TempDir dir;
     const std::string path = (dir.path() / "empty.ods").string();
