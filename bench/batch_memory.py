@@ -20,13 +20,12 @@ import argparse
 import os
 import random
 import re
-import statistics
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from service_memory import date_text, run  # noqa: E402
+from cli_measure import check_identical, date_text, measure, print_table, run  # noqa: E402
 
 MODES = {
     "table": [],
@@ -98,16 +97,6 @@ def outputs_of(clis, mode, cases, data, root):
     return results
 
 
-def check_identical(clis, modes, cases, data, root):
-    for mode in modes:
-        for attempt in range(3):
-            outputs = outputs_of(clis, mode, cases, data, root)
-            if all(o == outputs[0] for o in outputs):
-                break
-            if "pdf" not in mode or attempt == 2:
-                sys.exit(f"outputs differ in mode {mode}")
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("clis", nargs="+")
@@ -125,32 +114,15 @@ def main():
         data = os.path.join(root, "data")
         os.mkdir(data)
         if not args.no_check:
-            check_identical(args.clis, modes, cases, data, root)
+            check_identical(modes, lambda mode: outputs_of(args.clis, mode, cases, data, root))
         outputs = {"--output": os.path.join(root, "table.txt"),
                    "--pdf": os.path.join(root, "table.pdf")}
-        figures = {(m, c): ([], []) for m in modes for c in args.clis}
-        loads = []
-        for r in range(args.rounds):
-            order = args.clis if r % 2 == 0 else list(reversed(args.clis))
-            for mode in modes:
-                for cli in order:
-                    seconds, rss = run(command_of(cli, mode, cases, data, outputs))
-                    figures[(mode, cli)][0].append(seconds)
-                    figures[(mode, cli)][1].append(rss)
-                    loads.append(os.getloadavg()[0])
+        figures, loads = measure(args.clis, modes, args.rounds,
+                                 lambda cli, mode: run(command_of(cli, mode, cases, data, outputs)))
         size = os.path.getsize(cases) >> 20
         print(f"{args.lines} batch lines ({size} MB), medians of {args.rounds} rounds, "
               f"load average {min(loads):.1f}-{max(loads):.1f}")
-        names = args.names.split(",") if args.names else args.clis
-        print("| mode | " + " | ".join(f"{c}: s | MB" for c in names) + " |")
-        print("|---|" + "---|---|" * len(args.clis))
-        for mode in modes:
-            cells = []
-            for cli in args.clis:
-                seconds, rss = figures[(mode, cli)]
-                cells.append(f"{statistics.median(seconds):.2f} | {statistics.median(rss):.0f}")
-            print(f"| {mode} | " + " | ".join(cells) + " |")
-
+        print_table(figures, args.clis, modes, args.names.split(",") if args.names else None)
 
 if __name__ == "__main__":
     main()

@@ -19,11 +19,12 @@ import argparse
 import os
 import random
 import re
-import statistics
 import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cli_measure import check_identical, date_text, measure, print_table, run  # noqa: E402
 
 MODES = {
     "plain": [],
@@ -35,10 +36,6 @@ MODES = {
     "pdf": ["--pdf"],
     "pdf+merge": ["--merge-overlaps", "--pdf"],
 }
-
-
-def date_text(day):
-    return time.strftime("%d.%m.%Y", time.gmtime(day * 86400))
 
 
 def protocol_bytes(lines, seed=17):
@@ -82,25 +79,6 @@ def same_periods_bytes(lines):
     return b"".join(b"   %d  01.01.2000  31.12.2000   +1.0:>\r\n" % i for i in range(1, lines + 1))
 
 
-def run(command, stdin_path=None):
-    """Seconds and peak RSS (MB) through /usr/bin/time. The protocol goes into a pipe that is
-    read and thrown away, as when it is piped on: a file or the null device would be written
-    straight, without the spool that holds the protocol back until the file has been read."""
-    started = time.perf_counter()
-    with open(stdin_path or os.devnull, "rb") as stdin, tempfile.TemporaryFile() as err:
-        child = subprocess.Popen(["/usr/bin/time", "-f", "%M"] + command, stdin=stdin,
-                                 stdout=subprocess.PIPE, stderr=err)
-        while child.stdout.read(1 << 20):
-            pass
-        child.wait()
-        seconds = time.perf_counter() - started
-        err.seek(0)
-        messages = err.read().decode()
-    if child.returncode not in (0, 3):
-        sys.exit(f"failed ({child.returncode}): {' '.join(command)}\n{messages[-2000:]}")
-    return seconds, int(messages.strip().splitlines()[-1]) / 1024
-
-
 def command_of(cli, mode, protocol, pdf):
     extra = MODES[mode]
     if extra is None:
@@ -139,16 +117,6 @@ def outputs_of(clis, mode, protocol, root):
     return outputs
 
 
-def check_identical(clis, modes, protocol, root):
-    for mode in modes:
-        for attempt in range(3):
-            outputs = outputs_of(clis, mode, protocol, root)
-            if all(o == outputs[0] for o in outputs):
-                break
-            if "pdf" not in mode or attempt == 2:
-                sys.exit(f"outputs differ in mode {mode}")
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("clis", nargs="+")
@@ -168,29 +136,17 @@ def main():
                     else same_periods_bytes(args.lines))
         pdf = os.path.join(root, "out.pdf")
         if not args.no_check:
-            check_identical(args.clis, modes, protocol, root)
-        figures = {(m, c): ([], []) for m in modes for c in args.clis}
-        for r in range(args.rounds):
-            order = args.clis if r % 2 == 0 else list(reversed(args.clis))
-            for mode in modes:
-                for cli in order:
-                    command, stdin_path = command_of(cli, mode, protocol, pdf)
-                    seconds, rss = run(command, stdin_path)
-                    figures[(mode, cli)][0].append(seconds)
-                    figures[(mode, cli)][1].append(rss)
-        size = os.path.getsize(protocol) >> 20
-        print(f"{args.lines} protocol lines, {args.protocol} ({size} MB), medians of {args.rounds} rounds, "
-              f"load average {os.getloadavg()[0]:.1f}")
-        names = args.names.split(",") if args.names else args.clis
-        print("| mode | " + " | ".join(f"{c}: s | MB" for c in names) + " |")
-        print("|---|" + "---|---|" * len(args.clis))
-        for mode in modes:
-            cells = []
-            for cli in args.clis:
-                seconds, rss = figures[(mode, cli)]
-                cells.append(f"{statistics.median(seconds):.2f} | {statistics.median(rss):.0f}")
-            print(f"| {mode} | " + " | ".join(cells) + " |")
+            check_identical(modes, lambda mode: outputs_of(args.clis, mode, protocol, root))
 
+        def run_one(cli, mode):
+            command, stdin_path = command_of(cli, mode, protocol, pdf)
+            return run(command, stdin_path)
+
+        figures, loads = measure(args.clis, modes, args.rounds, run_one)
+        size = os.path.getsize(protocol) >> 20
+        print(f"{args.lines} protocol lines, {args.protocol} ({size} MB), medians of {args.rounds} "
+              f"rounds, load average {min(loads):.1f}-{max(loads):.1f}")
+        print_table(figures, args.clis, modes, args.names.split(",") if args.names else None)
 
 if __name__ == "__main__":
     main()

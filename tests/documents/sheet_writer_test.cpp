@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 using namespace trimelan;
 using namespace trimelan::documents;
@@ -114,54 +115,47 @@ TEST(SheetWriter, OdsReadsBackTheSameCellsWithDatesAsDates) {
             EXPECT_EQ(back.cell(row, column), sheet.cell(row, column)) << CellName(row, column);
 }
 
-// What XML 1.0 cannot carry would make the file unreadable: such characters are left out, bytes
-// that are not UTF-8 (a CSV file's that claimed to be) become U+FFFD.
-TEST(SheetWriter, OdsLeavesOutWhatXmlCannotCarry) {
-    const std::pair<std::string, std::string> texts[] = {
+// What XML 1.0 cannot carry would make a file unreadable. Bytes that are not UTF-8 (a CSV
+// file's that claimed to be) become U+FFFD and U+FFFE and U+FFFF are left out, in .ods and .xlsx
+// alike; control characters are left out of .ods, while the .xlsx writer keeps them in Excel's
+// own _xHHHH_ form.
+TEST(SheetWriter, WritesOnlyWhatXmlCanCarry) {
+    struct Text {
+        std::string written;
+        std::string read;
+        bool odsOnly;
+    };
+    const Text texts[] = {
         {"a\x01"
          "b\x1F",
-         "ab"},
-        {"x\xEF\xBF\xBEy\xEF\xBF\xBFz", "xyz"},
-        {"\xC3(\xE0\xF2\xE5", "\uFFFD(\uFFFD\uFFFD\uFFFD"},
-        {"\xED\xA0\x80!", "\uFFFD\uFFFD\uFFFD!"},
-        {"\uFFFD и ё", "\uFFFD и ё"},
+         "ab", true},
+        {"x\xEF\xBF\xBEy\xEF\xBF\xBFz", "xyz", false},
+        {"\xC3(\xE0\xF2\xE5", "\uFFFD(\uFFFD\uFFFD\uFFFD", false},
+        {"\xED\xA0\x80!", "\uFFFD\uFFFD\uFFFD!", false},
+        {"\uFFFD и ё", "\uFFFD и ё", false},
     };
-    Sheet sheet;
-    sheet.name = "Лист\x02\xFF";
-    for (std::size_t row = 0; row < std::size(texts); ++row)
-        sheet.setCell(row, 0, SheetCell::Text(texts[row].first));
-    const TempDir dir;
-    const std::string path = (dir.path() / "book.ods").string();
-    ASSERT_EQ(WriteSheetFile(path, SheetFormat::Ods, sheet), std::nullopt);
-    const std::variant<Sheet, DocumentError> read = ReadSheetFile(path, SheetFormat::Ods);
-    ASSERT_TRUE(std::holds_alternative<Sheet>(read)) << std::get<DocumentError>(read).Text();
-    const Sheet& back = std::get<Sheet>(read);
-    EXPECT_EQ(back.name, "Лист\uFFFD");
-    for (std::size_t row = 0; row < std::size(texts); ++row)
-        EXPECT_EQ(back.cell(row, 0), SheetCell::Text(texts[row].second)) << row;
-}
-
-// The same for .xlsx, whose writer takes the bytes as they are (it writes control characters
-// in Excel's own _xHHHH_ form, which readers decode or show).
-TEST(SheetWriter, XlsxWritesOnlyUtf8ThatXmlCanCarry) {
-    const std::pair<std::string, std::string> texts[] = {
-        {"x\xEF\xBF\xBEy\xEF\xBF\xBFz", "xyz"},
-        {"\xC3(\xE0\xF2\xE5", "\uFFFD(\uFFFD\uFFFD\uFFFD"},
-        {"\uFFFD и ё", "\uFFFD и ё"},
-    };
-    Sheet sheet;
-    sheet.name = "Лист\xFF";
-    for (std::size_t row = 0; row < std::size(texts); ++row)
-        sheet.setCell(row, 0, SheetCell::Text(texts[row].first));
-    const TempDir dir;
-    const std::string path = (dir.path() / "book.xlsx").string();
-    ASSERT_EQ(WriteSheetFile(path, SheetFormat::Xlsx, sheet), std::nullopt);
-    const std::variant<Sheet, DocumentError> read = ReadSheetFile(path, SheetFormat::Xlsx);
-    ASSERT_TRUE(std::holds_alternative<Sheet>(read)) << std::get<DocumentError>(read).Text();
-    const Sheet& back = std::get<Sheet>(read);
-    EXPECT_EQ(back.name, "Лист\uFFFD");
-    for (std::size_t row = 0; row < std::size(texts); ++row)
-        EXPECT_EQ(back.cell(row, 0), SheetCell::Text(texts[row].second)) << row;
+    for (const SheetFormat format : {SheetFormat::Ods, SheetFormat::Xlsx}) {
+        const bool ods = format == SheetFormat::Ods;
+        SCOPED_TRACE(ods ? "ods" : "xlsx");
+        Sheet sheet;
+        sheet.name = ods ? "Лист\x02\xFF" : "Лист\xFF";
+        std::vector<std::string> expected;
+        for (const Text& text : texts) {
+            if (ods || !text.odsOnly) {
+                sheet.setCell(expected.size(), 0, SheetCell::Text(text.written));
+                expected.push_back(text.read);
+            }
+        }
+        const TempDir dir;
+        const std::string path = (dir.path() / (ods ? "book.ods" : "book.xlsx")).string();
+        ASSERT_EQ(WriteSheetFile(path, format, sheet), std::nullopt);
+        const std::variant<Sheet, DocumentError> read = ReadSheetFile(path, format);
+        ASSERT_TRUE(std::holds_alternative<Sheet>(read)) << std::get<DocumentError>(read).Text();
+        const Sheet& back = std::get<Sheet>(read);
+        EXPECT_EQ(back.name, "Лист\uFFFD");
+        for (std::size_t row = 0; row < expected.size(); ++row)
+            EXPECT_EQ(back.cell(row, 0), SheetCell::Text(expected[row])) << row;
+    }
 }
 
 TEST(SheetWriter, OdsOfAnEmptySheetIsAnEmptyBook) {

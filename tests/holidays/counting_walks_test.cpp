@@ -175,17 +175,31 @@ DayCounts referenceRange(const Marks& marks, CalDate from, CalDate to) {
 
 // ---- Worked values ----
 
+namespace {
+
+struct WalkCase {
+    const char* name;
+    Walk walk;
+    DaySkips skips;
+    CalDate start;
+    std::int32_t n;
+    bool ok;
+    CalDate expected;
+};
+
+// The walk of a case, with more days skipped than the case's own.
+void expectWalk(nvCalendar& calendar, const WalkCase& c, DaySkips more = 0) {
+    SCOPED_TRACE(testing::Message() << c.name << (more ? " skipping more" : ""));
+    const WalkResult r = walk(calendar, c.walk, c.skips | more, c.start, c.n);
+    EXPECT_EQ(r.ok, c.ok);
+    EXPECT_EQ(r.date, c.expected);
+    EXPECT_FALSE(r.error);
+}
+
+}  // namespace
+
 TEST_F(WalkTest, WorkedValuesAndTheEndsOfTheCalendar) {
-    struct Case {
-        const char* name;
-        Walk walk;
-        DaySkips skips;
-        CalDate start;
-        std::int32_t n;
-        bool ok;
-        CalDate expected;
-    };
-    const Case cases[] = {
+    const WalkCase cases[] = {
         {"fridayIsTheFirstCandidate", Walk::Add, kWeekends, D(5, 1, 2001), 1, true, D(5, 1, 2001)},
         {"weekendSkipped", Walk::Add, kWeekends, D(5, 1, 2001), 2, true, D(8, 1, 2001)},
         {"sundayStartSkipped", Walk::Add, SkipSundays, D(7, 1, 2001), 1, true, D(8, 1, 2001)},
@@ -228,13 +242,8 @@ TEST_F(WalkTest, WorkedValuesAndTheEndsOfTheCalendar) {
          D(1, 1, 2001)},
     };
     auto calendar = open(D(15, 6, 2001));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const WalkResult r = walk(*calendar, c.walk, c.skips, c.start, c.n);
-        EXPECT_EQ(r.ok, c.ok);
-        EXPECT_EQ(r.date, c.expected);
-        EXPECT_FALSE(r.error);
-    }
+    for (const WalkCase& c : cases)
+        expectWalk(*calendar, c);
 }
 
 // The years from 5536 on are whole 400-year cycles up to the end of the calendar, and so are
@@ -243,16 +252,7 @@ TEST_F(WalkTest, WorkedValuesAndTheEndsOfTheCalendar) {
 // or not.
 TEST_F(WalkTest, WalksOverWholeCyclesStopAtTheEndsOfTheCalendar) {
     constexpr std::int32_t kFarthest = std::numeric_limits<std::int32_t>::max();
-    struct Case {
-        const char* name;
-        Walk walk;
-        DaySkips skips;
-        CalDate start;
-        std::int32_t n;
-        bool ok;
-        CalDate expected;
-    };
-    const Case cases[] = {
+    const WalkCase cases[] = {
         {"toTheLastDay", Walk::Add, SkipSundays, D(1, 1, 5536), 18783900, true, D(31, 12, 65535)},
         {"oneDayPastTheLast", Walk::Add, SkipSundays, D(1, 1, 5536), 18783901, false, {}},
         {"farPastTheLast", Walk::Add, SkipSaturdays, D(31, 12, 5535), kFarthest, false, {}},
@@ -263,14 +263,9 @@ TEST_F(WalkTest, WalksOverWholeCyclesStopAtTheEndsOfTheCalendar) {
         {"backFarPastTheFirst", Walk::Subtract, kWeekends, D(31, 12, 1982), kFarthest, false, {}},
     };
     auto calendar = open(D(15, 6, 2001));
-    for (const Case& c : cases) {
-        for (const DaySkips holidays : {DaySkips{0}, DaySkips{SkipHolidays}}) {
-            SCOPED_TRACE(testing::Message() << c.name << (holidays ? " skipping holidays" : ""));
-            const WalkResult r = walk(*calendar, c.walk, c.skips | holidays, c.start, c.n);
-            EXPECT_EQ(r.ok, c.ok);
-            EXPECT_EQ(r.date, c.expected);
-            EXPECT_FALSE(r.error);
-        }
+    for (const WalkCase& c : cases) {
+        expectWalk(*calendar, c);
+        expectWalk(*calendar, c, SkipHolidays);
     }
 }
 
