@@ -304,22 +304,23 @@ bool CalculationsPage::runBatch(Lines& lines) {
 }
 
 std::optional<documents::SheetBatchOutcome> CalculationsPage::runSheetBatch(
-    documents::Sheet& sheet, const std::string& fileName) {
+    documents::Sheet& sheet, const std::string& fileName, bool typeTexts) {
     if (busy())
         return std::nullopt;
     setBatchRunning(true);
     readFields();
     // Each failing row shows the box the text batch shows for its line.
-    documents::SheetBatchOutcome outcome =
-        documents::CalculateSheet(sheet, fileName, m_fields.CountRule, m_fields.SkipHolidays,
-                                  m_calendar, [this](std::size_t, const BatchMessage& message) {
-                                      if (m_abandoned)
-                                          return;
-                                      if (message.fileError)
-                                          ShowFileError(*message.fileError);
-                                      else if (!message.text.empty())
-                                          ShowError(message.text);
-                                  });
+    documents::SheetBatchOutcome outcome = documents::CalculateSheet(
+        sheet, fileName, m_fields.CountRule, m_fields.SkipHolidays, m_calendar,
+        [this](std::size_t, const BatchMessage& message) {
+            if (m_abandoned)
+                return;
+            if (message.fileError)
+                ShowFileError(*message.fileError);
+            else if (!message.text.empty())
+                ShowError(message.text);
+        },
+        typeTexts);
     setBatchRunning(false);
     return outcome;
 }

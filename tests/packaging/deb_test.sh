@@ -39,7 +39,7 @@ outside=$(grep -v -e '^usr$' -e '^usr/bin' -e '^usr/share' -e '^usr/lib$' -e '^u
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for wanted in 'libqt6svg6 | qt6-svg-plugins' qt6-translations-l10n libqt6widgets6 libc6 \
-    liborcus-parser-0.17-0 libxlsxwriter4 fonts-dejavu-core; do
+    libzip4 libxlsxwriter4 fonts-dejavu-core; do
     [[ "$depends" == *"$wanted"* ]] || fail "Depends lacks $wanted: $depends"
 done
 [[ "$(dpkg-deb -f "$deb" Package Version)" == *"Package: trimelan"*"Version: $version"* ]] ||
@@ -69,7 +69,7 @@ fi
 ldd "$T/root/usr/bin/trimelan-cli" | grep -qi -e qt -e icu && fail "trimelan-cli maps Qt or ICU"
 # The window loads the spreadsheet module from the same library folder on its first sheet, and
 # the print preview module on its first print.
-ldd "$T/root/usr/bin/trimelan" | grep -qi -e orcus -e xlsxwriter -e printsupport &&
+ldd "$T/root/usr/bin/trimelan" | grep -qi -e libzip -e xlsxwriter -e printsupport &&
     fail "trimelan maps the spreadsheet or printing libraries at start"
 # The installed tool finds its spreadsheet module in its own library folder.
 printf '1;01.01.2001;10;\r\n' >"$T/cases.csv"
