@@ -27,8 +27,8 @@ YmdSpan InsuranceSpanBetween(CalDate start, CalDate end);
 YmdSpan CarriedSpan(YmdSpan span);
 
 struct SickPayRate {
-    int percent = 60;              // of average pay
-    bool underSixMonths = false;   // a full calendar month pays no more than the minimum wage
+    int percent = 60;             // of average pay
+    bool underSixMonths = false;  // a full calendar month pays no more than the minimum wage
 };
 
 // The rate for a record (carried or not).
