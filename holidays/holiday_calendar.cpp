@@ -279,8 +279,8 @@ HolidayYearCache& HolidayCalendar::walkFiles() {
 }
 
 LoadedMonthHolidays HolidayCalendar::heldMonth() const {
-    return {m_heldYear, m_heldMonth, m_monthDays,
-            m_unreadableYear ? &*m_unreadableYear : nullptr, m_withoutFile};
+    return {m_heldYear, m_heldMonth, m_monthDays, m_unreadableYear ? &*m_unreadableYear : nullptr,
+            m_withoutFile};
 }
 
 WalkResult HolidayCalendar::AddCountedDays(DaySkips skips, CalDate start, std::int32_t n) {

@@ -286,4 +286,56 @@ void StoreMonthDays(Lines& lines, std::uint16_t month, const MonthDays& days) {
     }
 }
 
+namespace {
+
+// The first calendar date line.
+template <typename LinesT>
+auto findCalendarDateLine(LinesT& lines) {
+    return std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return lineText(line).starts_with(CalendarDateKey);
+    });
+}
+
+}  // namespace
+
+std::optional<CalDate> ReadCalendarDate(const Lines& lines) {
+    const auto line = findCalendarDateLine(lines);
+    if (line == lines.end())
+        return std::nullopt;
+    const std::string_view text = lineText(*line).substr(CalendarDateKey.size());
+    // YYYY.MM.DD, read as the dd.mm.yyyy it stands for.
+    if (text.size() != 10 || text[4] != '.' || text[7] != '.')
+        return std::nullopt;
+    std::string dotted(text.substr(8, 2));
+    dotted += '.';
+    dotted += text.substr(5, 2);
+    dotted += '.';
+    dotted += text.substr(0, 4);
+    if (!std::all_of(dotted.begin(), dotted.end(),
+                     [](char c) { return c == '.' || (c >= '0' && c <= '9'); }))
+        return std::nullopt;
+    return ParseDate(dotted);
+}
+
+void StoreCalendarDate(Lines& lines, const std::optional<CalDate>& issued) {
+    const auto line = findCalendarDateLine(lines);
+    if (!issued) {
+        if (line != lines.end())
+            lines.erase(line);
+        return;
+    }
+    const std::string dotted = FormatDate(*issued).text;  // dd.mm.yyyy
+    std::string text(CalendarDateKey);
+    text += dotted.substr(6, 4);
+    text += '.';
+    text += dotted.substr(3, 2);
+    text += '.';
+    text += dotted.substr(0, 2);
+    if (line == lines.end()) {
+        lines.push_back(std::move(text));
+    } else {
+        replaceLine(*line, std::move(text));
+    }
+}
+
 }  // namespace trimelan

@@ -260,7 +260,8 @@ TEST(Limits, ServiceTotalsStopAtThirtyTwoBitsLineByLine) {
             const bool wrong = protocol[i].ends_with(":>  Error");
             EXPECT_EQ(wrong, i >= 465) << protocol[i];
         }
-        // The 465 adding periods that count all overlap, and their notes follow the result.
-        EXPECT_EQ(protocol.size(), sign > 0 ? 472u + MaxOverlapNotes + 1u : 472u);
+        // The 465 adding periods that count all overlap, and their notes follow the result and
+        // the reading of its 12 months as a year.
+        EXPECT_EQ(protocol.size(), sign > 0 ? 473u + MaxOverlapNotes + 1u : 472u);
     }
 }
