@@ -8,6 +8,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,8 +25,9 @@ constexpr std::string_view kUsage =
     "Использование: trimelan-cli service [ФАЙЛ|-] [ПАРАМЕТРЫ]\n"
     "Расчёт стажа, как на странице «Стаж»: протокол из ФАЙЛА (- значит stdin, без ФАЙЛА -\n"
     "заголовок пустого протокола), внесённые периоды и «Расчет». Весь протокол выводится\n"
-    "в stdout, строки оканчиваются CR LF. Под результатом - строки «<---- Пересечение\n"
-    "периодов ...» для прибавляемых периодов с общими днями.\n"
+    "в stdout, строки оканчиваются CR LF. Под результатом - строка «<---- то есть ...», когда\n"
+    "в сумме 30 дней или 12 месяцев, и строки «<---- Пересечение периодов ...» для\n"
+    "прибавляемых периодов с общими днями.\n"
     "\n"
     "  --period НАЧАЛО,КОНЕЦ[,КОЭФФ]\n"
     "                         внести период (можно повторять, по порядку); даты как в полях\n"
@@ -33,9 +36,13 @@ constexpr std::string_view kUsage =
     "  --pdf ФАЙЛ             записать протокол в PDF для печати (вместо stdout)\n"
     "  --merge-overlaps       дни, общие для нескольких периодов, считать один раз, по\n"
     "                         периоду с большим коэффициентом\n"
-    "  --method 30-days|calendar\n"
+    "  --method 30-days|calendar|insurance\n"
     "                         30-days: месяц - 30 дней (так по умолчанию); calendar: целые\n"
-    "                         месяцы и годы от дня начала считаются целыми\n";
+    "                         месяцы и годы от дня начала считаются целыми; insurance:\n"
+    "                         страховой стаж для пособия по временной нетрудоспособности -\n"
+    "                         целые календарные месяцы периода считаются месяцами, остальные\n"
+    "                         дни всех периодов складываются, 30 дней - месяц, 12 месяцев -\n"
+    "                         год; под результатом - размер пособия (60, 80 или 100 %)\n";
 
 constexpr std::string_view kUsageTail =
     "\n"
@@ -366,12 +373,13 @@ int runService(const CommandContext& context, std::span<const std::string> args)
     ServiceOptions options;
     options.mergeOverlaps = arguments->has("merge-overlaps");
     const std::string method = arguments->value("method").value_or("30-days");
-    if (method != "30-days" && method != "calendar") {
+    const auto named = std::ranges::find(SpanMethodNames, method, &SpanMethodName::cliName);
+    if (named == std::end(SpanMethodNames)) {
         PrintError("недопустимое значение «" + method +
-                   "» параметра «--method» (допустимы 30-days, calendar)");
+                   "» параметра «--method» (допустимы 30-days, calendar, insurance)");
         return ExitUsage;
     }
-    options.method = method == "calendar" ? SpanMethod::Calendar : SpanMethod::ThirtyDays;
+    options.method = named->method;
     // The periods are checked before any line of the file goes out.
     std::optional<Lines> entered = enteredPeriods(args);
     if (!entered)
