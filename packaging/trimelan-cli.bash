@@ -39,7 +39,7 @@ _trimelan_cli() {
             return
             ;;
         --method)
-            COMPREPLY=($(compgen -W '30-days calendar' -- "$cur"))
+            COMPREPLY=($(compgen -W '30-days calendar insurance' -- "$cur"))
             return
             ;;
         --data-dir)
