@@ -86,16 +86,16 @@ void CommandOutput::printKeepError(int errorNumber) const {
 
 void CommandOutput::report() const {
     switch (*m_failed) {
-    case Failed::File:
-        PrintFileError(*m_error, FileAction::Write);
-        break;
-    case Failed::Straight:
-        PrintError("не удалось записать в стандартный вывод: " +
-                   Utf8FromCp1251(FileErrorReason(*m_error)));
-        break;
-    case Failed::Held:
-        printKeepError(m_error->errorNumber);
-        break;
+        case Failed::File:
+            PrintFileError(*m_error, FileAction::Write);
+            break;
+        case Failed::Straight:
+            PrintError("не удалось записать в стандартный вывод: " +
+                       Utf8FromCp1251(FileErrorReason(*m_error)));
+            break;
+        case Failed::Held:
+            printKeepError(m_error->errorNumber);
+            break;
     }
 }
 
