@@ -80,7 +80,7 @@ int runLeaveDays(const CommandContext& context, const ParsedArguments& arguments
     const std::optional<std::string> dataDir = DataDirectory(context, arguments);
     if (!dataDir)
         return ExitUsage;
-    const std::unique_ptr<nvCalendar> calendar = WalkCalendar(context, *dataDir);
+    const std::unique_ptr<HolidayCalendar> calendar = WalkCalendar(context, *dataDir);
     HolidayWorkCalendar workCalendar(*calendar);
     const LeaveOutcome outcome =
         FindLeaveDays(*start, static_cast<std::int32_t>(*days), workCalendar);
