@@ -14,9 +14,9 @@ namespace trimelan::cli {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"balance", false}, {"compensation", false}, {"hired", true},    {"until", true},
-    {"dismissed", true}, {"annual", true},       {"used", true},     {"unpaid", true},
-    {"excluded", true}, {"reason", true},        EncodingOption,     DataDirOption,
+    {"balance", false},  {"compensation", false}, {"hired", true}, {"until", true},
+    {"dismissed", true}, {"annual", true},        {"used", true},  {"unpaid", true},
+    {"excluded", true},  {"reason", true},        EncodingOption,  DataDirOption,
 };
 
 constexpr std::string_view kUsage =
@@ -110,18 +110,18 @@ std::string shiftText(const WorkingYear& year) {
 // The texts below are UTF-8, as every text of the command line until it is printed.
 std::string_view ruleText(CompensationRule rule) {
     switch (rule) {
-    case CompensationRule::WholeYear:
-        return "полный год";
-    case CompensationRule::WholeMonths:
-        return "целые месяцы";
-    case CompensationRule::RestCounted:
-        return "остаток не меньше половины месяца считается месяцем (п. 35)";
-    case CompensationRule::RestDropped:
-        return "остаток меньше половины месяца отброшен (п. 35)";
-    case CompensationRule::ElevenMonths:
-        return "не меньше 11 мес. в первом рабочем году - полные дни (п. 28)";
-    case CompensationRule::FiveAndAHalf:
-        return "от 5,5 мес. при увольнении по причине из п. 28 - полные дни";
+        case CompensationRule::WholeYear:
+            return "полный год";
+        case CompensationRule::WholeMonths:
+            return "целые месяцы";
+        case CompensationRule::RestCounted:
+            return "остаток не меньше половины месяца считается месяцем (п. 35)";
+        case CompensationRule::RestDropped:
+            return "остаток меньше половины месяца отброшен (п. 35)";
+        case CompensationRule::ElevenMonths:
+            return "не меньше 11 мес. в первом рабочем году - полные дни (п. 28)";
+        case CompensationRule::FiveAndAHalf:
+            return "от 5,5 мес. при увольнении по причине из п. 28 - полные дни";
     }
     return {};
 }
@@ -135,9 +135,8 @@ std::string yearLine(std::size_t number, const WorkingYear& year, CalDate until,
         line += " (не завершён)";
     line += ", " + shiftText(year) + "; ";
     if (!year.complete) {
-        line += "по " + FormatDate(until).text + " засчитано " +
-                std::to_string(year.wholeMonths) + " мес. " + std::to_string(year.restDays) +
-                " дн.: ";
+        line += "по " + FormatDate(until).text + " засчитано " + std::to_string(year.wholeMonths) +
+                " мес. " + std::to_string(year.restDays) + " дн.: ";
     }
     line += ruleText(rule);
     if (!year.complete && rule != CompensationRule::ElevenMonths &&
@@ -166,12 +165,13 @@ int runAccount(std::span<const std::string> args, const ParsedArguments& argumen
     // The options of the other account are a mistake, not something to ignore.
     static constexpr std::string_view balanceOnly[] = {"until"};
     static constexpr std::string_view compensationOnly[] = {"dismissed", "reason"};
-    for (const std::string_view other : compensation ? std::span<const std::string_view>(balanceOnly)
-                                                     : std::span<const std::string_view>(compensationOnly)) {
+    for (const std::string_view other : compensation
+                                            ? std::span<const std::string_view>(balanceOnly)
+                                            : std::span<const std::string_view>(compensationOnly)) {
         if (arguments.value(other)) {
-            PrintError("параметр «--" + std::string(other) + "» " +
-                       (compensation ? "не нужен с «--compensation»"
-                                     : "нужен только с «--compensation»"));
+            PrintError(
+                "параметр «--" + std::string(other) + "» " +
+                (compensation ? "не нужен с «--compensation»" : "нужен только с «--compensation»"));
             return ExitUsage;
         }
     }
@@ -274,11 +274,11 @@ bool IsLeaveAccount(std::span<const std::string> args) {
 
 int RunLeaveAccount(const CommandContext& context, std::span<const std::string> args) {
     int status = ExitOk;
-    const std::optional<ParsedArguments> arguments = StartCommand(
-        "leave", args, kOptions,
-        std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
-            std::string(kUsageTail),
-        NoOperands, status);
+    const std::optional<ParsedArguments> arguments =
+        StartCommand("leave", args, kOptions,
+                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
+                         std::string(kUsageTail),
+                     NoOperands, status);
     if (!arguments)
         return status;
     const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);

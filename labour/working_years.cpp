@@ -49,7 +49,8 @@ std::string sortedBreaks(const WorkingYearsRequest& request, std::vector<Break>&
     const auto add = [&](const std::vector<DatePeriod>& periods, bool unpaid) -> std::string {
         for (const DatePeriod& p : periods) {
             if (DateKey(p.last) < DateKey(p.first))
-                return joined({"Период "_cp, periodText(p), " кончается раньше, чем начинается !"_cp});
+                return joined(
+                    {"Период "_cp, periodText(p), " кончается раньше, чем начинается !"_cp});
             if (DateKey(p.first) < DateKey(request.hired) ||
                 DateKey(p.last) > DateKey(request.until))
                 return joined({"Период "_cp, periodText(p), " лежит вне работы с "_cp,
@@ -97,10 +98,9 @@ WorkingYear walkYear(std::int32_t first, std::int32_t until, const std::vector<B
     while (day <= until) {
         const bool inBreak = next < breaks.size() && breaks[next].first <= day;
         // The run of days of one kind from `day`: a break, or the gap before the next one.
-        const std::int32_t runEnd =
-            std::min(until, inBreak ? breaks[next].last
-                            : next < breaks.size() ? breaks[next].first - 1
-                                                   : until);
+        const std::int32_t runEnd = std::min(until, inBreak                ? breaks[next].last
+                                                    : next < breaks.size() ? breaks[next].first - 1
+                                                                           : until);
         const std::int32_t length = runEnd - day + 1;
         std::int32_t countable = length;  // the days of the run that count, from its start
         if (inBreak) {
@@ -198,8 +198,8 @@ CompensationOutcome FindCompensation(const WorkingYearsRequest& request, Dismiss
         } else if (y.restDays == 0) {
             year.rule = CompensationRule::WholeMonths;
         } else {
-            year.rule = y.restDays >= 15 ? CompensationRule::RestCounted
-                                         : CompensationRule::RestDropped;
+            year.rule =
+                y.restDays >= 15 ? CompensationRule::RestCounted : CompensationRule::RestDropped;
         }
         const bool full = y.complete || year.rule == CompensationRule::ElevenMonths ||
                           year.rule == CompensationRule::FiveAndAHalf;

@@ -92,12 +92,12 @@ enum class DismissalReason {
 };
 
 enum class CompensationRule {
-    WholeYear,         // a complete working year
-    WholeMonths,       // no days beyond the whole months
-    RestCounted,       // a rest of 15 days or more counts as a month (п. 35)
-    RestDropped,       // a shorter rest is dropped (п. 35)
-    ElevenMonths,      // a first year of at least 11 counted months: the full days (п. 28)
-    FiveAndAHalf,      // 5,5 months or more of a first year, dismissed for a reason of п. 28
+    WholeYear,     // a complete working year
+    WholeMonths,   // no days beyond the whole months
+    RestCounted,   // a rest of 15 days or more counts as a month (п. 35)
+    RestDropped,   // a shorter rest is dropped (п. 35)
+    ElevenMonths,  // a first year of at least 11 counted months: the full days (п. 28)
+    FiveAndAHalf,  // 5,5 months or more of a first year, dismissed for a reason of п. 28
 };
 
 struct YearCompensation {

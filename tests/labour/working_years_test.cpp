@@ -39,30 +39,48 @@ TEST(WorkingYears, ShiftedByTheDaysThatDoNotCount) {
         std::vector<Year> years;
     };
     const Case cases[] = {
-        {"no breaks: calendar years from 01.01", D(1, 1, 2020), D(31, 12, 2021), {},
+        {"no breaks: calendar years from 01.01",
+         D(1, 1, 2020),
+         D(31, 12, 2021),
+         {},
          {{D(1, 1, 2020), D(31, 12, 2020), 0}, {D(1, 1, 2021), D(31, 12, 2021), 0}}},
-        {"20 days without pay: the 6 beyond 14 move the end (art. 121 part 2)", D(1, 1, 2021),
-         D(6, 1, 2022), {{{D(1, 3, 2021), D(20, 3, 2021)}}, {}},
+        {"20 days without pay: the 6 beyond 14 move the end (art. 121 part 2)",
+         D(1, 1, 2021),
+         D(6, 1, 2022),
+         {{{D(1, 3, 2021), D(20, 3, 2021)}}, {}},
          {{D(1, 1, 2021), D(6, 1, 2022), 6}}},
-        {"exactly 14 days without pay move nothing", D(1, 1, 2021), D(31, 12, 2021),
-         {{{D(1, 3, 2021), D(14, 3, 2021)}}, {}}, {{D(1, 1, 2021), D(31, 12, 2021), 0}}},
-        {"two unpaid leaves of 10 days in one year: 20, of which 6 beyond 14", D(1, 1, 2021),
-         D(6, 1, 2022), {{{D(1, 3, 2021), D(10, 3, 2021)}, {D(1, 9, 2021), D(10, 9, 2021)}}, {}},
+        {"exactly 14 days without pay move nothing",
+         D(1, 1, 2021),
+         D(31, 12, 2021),
+         {{{D(1, 3, 2021), D(14, 3, 2021)}}, {}},
+         {{D(1, 1, 2021), D(31, 12, 2021), 0}}},
+        {"two unpaid leaves of 10 days in one year: 20, of which 6 beyond 14",
+         D(1, 1, 2021),
+         D(6, 1, 2022),
+         {{{D(1, 3, 2021), D(10, 3, 2021)}, {D(1, 9, 2021), D(10, 9, 2021)}}, {}},
          {{D(1, 1, 2021), D(6, 1, 2022), 6}}},
         {"22 unpaid days over the turn of two working years: 12 and 10, none beyond 14",
-         D(1, 1, 2021), D(31, 12, 2022), {{{D(20, 12, 2021), D(10, 1, 2022)}}, {}},
+         D(1, 1, 2021),
+         D(31, 12, 2022),
+         {{{D(20, 12, 2021), D(10, 1, 2022)}}, {}},
          {{D(1, 1, 2021), D(31, 12, 2021), 0}, {D(1, 1, 2022), D(31, 12, 2022), 0}}},
         {"a child-care leave of 183 days (June to November) moves the end by all of them: "
          "31.01.2021 + 183 days (art. 121 part 2)",
-         D(1, 2, 2020), D(2, 8, 2021), {{}, {{D(1, 6, 2020), D(30, 11, 2020)}}},
+         D(1, 2, 2020),
+         D(2, 8, 2021),
+         {{}, {{D(1, 6, 2020), D(30, 11, 2020)}}},
          {{D(1, 2, 2020), D(2, 8, 2021), 183}}},
         {"the shifted end runs into an excluded period: 6 unpaid days beyond 14, then 01-02.01 "
          "count, 03-10.01 do not, 11-14.01 count: 14 days in all",
-         D(1, 1, 2021), D(31, 1, 2022),
+         D(1, 1, 2021),
+         D(31, 1, 2022),
          {{{D(1, 3, 2021), D(20, 3, 2021)}}, {{D(3, 1, 2022), D(10, 1, 2022)}}},
          {{D(1, 1, 2021), D(14, 1, 2022), 14}, {D(15, 1, 2022), D(14, 1, 2023), 0}}},
-        {"hired on 29.02: 28.02 ends the year, the next one starts on 01.03", D(29, 2, 2024),
-         D(1, 3, 2025), {}, {{D(29, 2, 2024), D(28, 2, 2025), 0}, {D(1, 3, 2025), D(28, 2, 2026), 0}}},
+        {"hired on 29.02: 28.02 ends the year, the next one starts on 01.03",
+         D(29, 2, 2024),
+         D(1, 3, 2025),
+         {},
+         {{D(29, 2, 2024), D(28, 2, 2025), 0}, {D(1, 3, 2025), D(28, 2, 2026), 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -121,14 +139,14 @@ TEST(WorkingYears, CompensationOnDismissal) {
          D(1, 1, 2025), D(14, 6, 2025), reduction, CompensationRule::RestDropped, "11,67", 12},
         {"5 months 15 days: the rest of half a month is a month (п. 35): 6 x 28 / 12",
          D(1, 1, 2025), D(15, 6, 2025), general, CompensationRule::RestCounted, "14,00", 14},
-        {"5 months 15 days on staff reduction: 5,5 months, the full 28 days (п. 28)",
-         D(1, 1, 2025), D(15, 6, 2025), reduction, CompensationRule::FiveAndAHalf, "28,00", 28},
+        {"5 months 15 days on staff reduction: 5,5 months, the full 28 days (п. 28)", D(1, 1, 2025),
+         D(15, 6, 2025), reduction, CompensationRule::FiveAndAHalf, "28,00", 28},
         {"11 months of a first working year: the full 28 days (п. 28, Rostrud)", D(1, 1, 2025),
          D(30, 11, 2025), general, CompensationRule::ElevenMonths, "28,00", 28},
-        {"10 months 15 days round to 11 (п. 35): the full 28 days", D(1, 1, 2025),
-         D(15, 11, 2025), general, CompensationRule::ElevenMonths, "28,00", 28},
-        {"10 months 14 days: 10 x 28 / 12 = 23,333...", D(1, 1, 2025), D(14, 11, 2025),
-         general, CompensationRule::RestDropped, "23,34", 24},
+        {"10 months 15 days round to 11 (п. 35): the full 28 days", D(1, 1, 2025), D(15, 11, 2025),
+         general, CompensationRule::ElevenMonths, "28,00", 28},
+        {"10 months 14 days: 10 x 28 / 12 = 23,333...", D(1, 1, 2025), D(14, 11, 2025), general,
+         CompensationRule::RestDropped, "23,34", 24},
         {"23 months: a whole year and 11 months of the second, which earn 11 x 28 / 12 only: "
          "the 11-month rule is the first year's",
          D(1, 1, 2024), D(30, 11, 2025), general, CompensationRule::WholeMonths, "53,67", 54},
@@ -149,8 +167,8 @@ TEST(WorkingYears, CompensationOnDismissal) {
     }
 
     // Used days come off; more than earned leaves nothing to pay and says how much more.
-    const CompensationOutcome used = FindCompensation(
-        request(D(1, 1, 2025), D(14, 6, 2025), {}, 14), DismissalReason::General);
+    const CompensationOutcome used =
+        FindCompensation(request(D(1, 1, 2025), D(14, 6, 2025), {}, 14), DismissalReason::General);
     ASSERT_TRUE(used.compensation);
     EXPECT_EQ(used.compensation->dueTwelfths, 0);
     EXPECT_EQ(used.compensation->overdrawnTwelfths, 14 * 12 - 5 * 28);
@@ -165,9 +183,11 @@ TEST(WorkingYears, BadInputIsNamed) {
     const Case cases[] = {
         {"dismissed before hired", request(D(2, 2, 2021), D(1, 1, 2020)),
          "Дата 01.01.2020 раньше дня приёма 02.02.2021 !"},
-        {"annual days 0", {D(1, 1, 2020), D(1, 1, 2021), 0, {}, 0},
+        {"annual days 0",
+         {D(1, 1, 2020), D(1, 1, 2021), 0, {}, 0},
          "Дней отпуска за год должно быть от 1 до 366, а не 0 !"},
-        {"annual days 367", {D(1, 1, 2020), D(1, 1, 2021), 367, {}, 0},
+        {"annual days 367",
+         {D(1, 1, 2020), D(1, 1, 2021), 367, {}, 0},
          "Дней отпуска за год должно быть от 1 до 366, а не 367 !"},
         {"a break before the hiring",
          request(D(1, 2, 2020), D(1, 1, 2021), {{{D(20, 1, 2020), D(5, 2, 2020)}}, {}}),
@@ -207,9 +227,8 @@ TEST(WorkingYears, RandomRecordsMatchADayByDayModel) {
     // a 29.02.
     const auto yearDays = [](CalDate first) {
         const CalDate nextYear{first.Day, first.Month, static_cast<std::uint16_t>(first.Year + 1)};
-        const CalDate last = first.Month == 2 && first.Day == 29
-                                 ? CalDate{28, 2, nextYear.Year}
-                                 : *SubtractDays(nextYear, 1);
+        const CalDate last = first.Month == 2 && first.Day == 29 ? CalDate{28, 2, nextYear.Year}
+                                                                 : *SubtractDays(nextYear, 1);
         return *DaysBetween(first, last) + 1;
     };
     for (int round = 0; round < 300; ++round) {
@@ -218,7 +237,7 @@ TEST(WorkingYears, RandomRecordsMatchADayByDayModel) {
         CalDate day = *AddDays(hired, gap(random));
         for (int i = 0; i < 8; ++i) {
             const int k = kind(random);
-            const CalDate last = *AddDays(day, (k == 3 ? longBreak : breakLength)(random) - 1);
+            const CalDate last = *AddDays(day, (k == 3 ? longBreak : breakLength)(random)-1);
             (k < 2 ? breaks.unpaid : breaks.excluded).push_back({day, last});
             day = *AddDays(last, 1 + gap(random));
         }
