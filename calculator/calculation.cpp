@@ -48,7 +48,8 @@ void findDate(const CalculationCase& c, bool counted, DaySkips skips, HolidayCal
     const bool forward = c.mode == FindDate2;
     const std::optional<CalDate>& known = forward ? c.date1 : c.date2;
     if (!known) {
-        out.message.text = forward ? Date1ErrorMessage(c.date1Text) : Date2ErrorMessage(c.date2Text);
+        out.message.text =
+            forward ? Date1ErrorMessage(c.date1Text) : Date2ErrorMessage(c.date2Text);
         return;
     }
     if (!counted) {

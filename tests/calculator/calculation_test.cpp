@@ -56,8 +56,7 @@ TEST_F(CalendarTest, OutcomeIsADateACountOrAMessage) {
          std::string(Date2BeforeDate1Message()), false},
         {"plainBefore1583", caseOf(FindDate1, "", 5, "02.01.1583", AllDays, false), true,
          std::nullopt, 0, StrangeErrorMessage(4), false},
-        {"unreadableYear", caseOf(FindDate2, "01.03.2003", 5, ""), true, std::nullopt, 0, "",
-         true},
+        {"unreadableYear", caseOf(FindDate2, "01.03.2003", 5, ""), true, std::nullopt, 0, "", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -44,7 +44,7 @@ TEST(HolidayCalendar, ANewLocationSaysWhetherTheHeldMonthIsStale) {
     PutBytes(files.file("YE2001.cnv"), "05:> 1\r\n");
     HolidayCalendar calendar(files.dir());
     ASSERT_FALSE(calendar.LoadMonth(2001, 5));
-    EXPECT_FALSE(calendar.setFolder(files.path().string()));  // the same folder, normalised
+    EXPECT_FALSE(calendar.setFolder(files.path().string()));         // the same folder, normalised
     EXPECT_FALSE(calendar.setShippedCalendarDirs({shipped.dir()}));  // the year has its own file
     EXPECT_TRUE(calendar.setFolder(other.dir()));
     EXPECT_EQ(calendar.HeldDays(), (MonthDays{days({1}), 0, 0, 0}));

@@ -17,7 +17,7 @@ namespace trimelan::testing {
 
 // The table line of a data line with at most four fields; `message` gets what it said.
 inline std::string CaseFieldsLine(std::string_view line, BatchCalculator& calculator,
-                                BatchMessage& message) {
+                                  BatchMessage& message) {
     static const CharSet delimiters(" \t");
     const std::vector<std::string_view> parts = SplitFields(delimiters, line, 4);
     const auto field = [&](std::size_t i) {
@@ -34,8 +34,8 @@ inline std::string CaseFieldsLine(std::string_view line, BatchCalculator& calcul
             number.clear();
         number += c;
     }
-    return std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number + ' ' +
-           row.date1 + ' ' + IntToPadded(row.count, 4, ' ') + ' ' + row.date2 +
+    return std::string(number.size() < 4 ? 4 - number.size() : 0, ' ') + number + ' ' + row.date1 +
+           ' ' + IntToPadded(row.count, 4, ' ') + ' ' + row.date2 +
            (row.unclassified ? " -> Error" : "");
 }
 
