@@ -246,7 +246,7 @@ void CalculationsPage::RunCalculation() {
         return;
     m_calculating = true;
     readFields();
-    trimelan::RunCalculation(m_fields, m_calendar, *this);
+    trimelan::RunCalculation(m_fields, m_calendar.Engine(), *this);
     showFields();
     m_calculating = false;
 }
@@ -294,7 +294,7 @@ bool CalculationsPage::runBatch(Lines& lines) {
         QCoreApplication::processEvents();
         return !progressBox->wasCanceled() && !m_abandoned;
     };
-    const bool completed = ProcessBatchLines(lines, m_fields, m_calendar, *this, progress);
+    const bool completed = ProcessBatchLines(lines, m_fields, m_calendar.Engine(), *this, progress);
     progressBox.reset();
     if (busyCursor)
         SetBusy(false);
@@ -310,16 +310,16 @@ std::optional<documents::SheetBatchOutcome> CalculationsPage::runSheetBatch(
     setBatchRunning(true);
     readFields();
     // Each failing row shows the box the text batch shows for its line.
-    documents::SheetBatchOutcome outcome =
-        documents::CalculateSheet(sheet, fileName, m_fields.CountRule, m_fields.SkipHolidays,
-                                  m_calendar, [this](std::size_t, const BatchMessage& message) {
-                                      if (m_abandoned)
-                                          return;
-                                      if (message.fileError)
-                                          ShowFileError(*message.fileError);
-                                      else if (!message.text.empty())
-                                          ShowError(message.text);
-                                  });
+    documents::SheetBatchOutcome outcome = documents::CalculateSheet(
+        sheet, fileName, m_fields.CountRule, m_fields.SkipHolidays, m_calendar.Engine(),
+        [this](std::size_t, const BatchMessage& message) {
+            if (m_abandoned)
+                return;
+            if (message.fileError)
+                ShowFileError(*message.fileError);
+            else if (!message.text.empty())
+                ShowError(message.text);
+        });
     setBatchRunning(false);
     return outcome;
 }

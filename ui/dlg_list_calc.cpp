@@ -104,6 +104,8 @@ void TDlgListCalc::createList() {
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setFont(tableFont());
     m_list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A tab in the table would be saved and printed as a column break; Tab leaves the table.
+    m_list->setTabChangesFocus(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette palette = m_list->palette();

@@ -572,8 +572,11 @@ private slots:
             QCOMPARE(QApplication::activePopupWidget(), nullptr);
         }
     }
+    // At the size the window takes on a screen with room for it (the test screen is 800×600,
+    // where the window starts as wide as the screen and the protocol scrolls).
     void protocolLineIsWhollyInViewAtTheDefaultSize() {
         start();
+        form->resize(form->sizeHint());
         child<QTabWidget>("TN1")->setCurrentIndex(3);
         // The widest lines: a year-and-a-half period with its breakdown, and the totals.
         for (const auto& [start, end, yearAndHalf] :
