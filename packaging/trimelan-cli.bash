@@ -42,6 +42,10 @@ _trimelan_cli() {
             COMPREPLY=($(compgen -W '30-days calendar insurance' -- "$cur"))
             return
             ;;
+        --reason)
+            COMPREPLY=($(compgen -W 'general reduction' -- "$cur"))
+            return
+            ;;
         --data-dir)
             _filedir -d
             return
@@ -51,7 +55,7 @@ _trimelan_cli() {
             return
             ;;
         --date1 | --date2 | --count | --period | --threads | --from | --to | --start | --days | \
-            --annual)
+            --annual | --hired | --until | --dismissed | --used | --unpaid | --excluded)
             return
             ;;
     esac
