@@ -132,7 +132,7 @@ bool WriteSpooledTablePdf(const CommandContext& context, const std::string& path
 
 int RunSheetBatch(const CommandContext& context, const ParsedArguments& arguments,
                   const SheetBatchRequest& request,
-                  const std::function<std::unique_ptr<nvCalendar>()>& makeCalendar) {
+                  const std::function<std::unique_ptr<HolidayCalendar>()>& makeCalendar) {
     const std::optional<std::string> output = arguments.value("output");
     const bool toFile = output && *output != "-";
     std::optional<SheetFormat> writeFormat;
@@ -161,7 +161,7 @@ int RunSheetBatch(const CommandContext& context, const ParsedArguments& argument
         for (const std::string_view line : BatchHeading())
             keepLine(line);
     }
-    const std::unique_ptr<nvCalendar> calendar = makeCalendar();
+    const std::unique_ptr<HolidayCalendar> calendar = makeCalendar();
     documents::SheetBatch batch(
         request.path, request.countRule, request.skipHolidays, *calendar,
         [&](std::size_t row, const BatchMessage& message) {

@@ -2,7 +2,7 @@
 
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_error_text.h"
 #include "toolkit/str.h"
@@ -216,7 +216,7 @@ std::string RowErrorText(const BatchMessage& message) {
     return "не рассчитана: нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2";
 }
 
-SheetBatch::SheetBatch(std::string fileName, int countRule, bool skipHolidays, nvCalendar& calendar,
+SheetBatch::SheetBatch(std::string fileName, int countRule, bool skipHolidays, HolidayCalendar& calendar,
                        SheetRowFailure failure, SheetTableLine tableLine)
     : m_fileName(std::move(fileName)),
       m_countRule(countRule),
@@ -332,7 +332,7 @@ std::vector<CellChange> SheetBatch::Edit(std::size_t row, const std::vector<Shee
 }
 
 SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName, int countRule,
-                                 bool skipHolidays, nvCalendar& calendar,
+                                 bool skipHolidays, HolidayCalendar& calendar,
                                  const SheetRowFailure& failure, bool typeTexts) {
     SheetBatchOutcome outcome;
     const std::array<std::string_view, 3> heading = BatchHeading();

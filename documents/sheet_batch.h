@@ -28,7 +28,7 @@
 #include <string>
 
 namespace trimelan {
-class nvCalendar;
+class HolidayCalendar;
 class HolidayFileSnapshot;
 }  // namespace trimelan
 
@@ -45,7 +45,7 @@ using SheetTableLine = std::function<void(std::string_view line)>;
 // into the error's text.
 class SheetBatch final : public SheetRowEditor {
 public:
-    SheetBatch(std::string fileName, int countRule, bool skipHolidays, nvCalendar& calendar,
+    SheetBatch(std::string fileName, int countRule, bool skipHolidays, HolidayCalendar& calendar,
                SheetRowFailure failure, SheetTableLine tableLine);
     ~SheetBatch() override;
 
@@ -65,7 +65,7 @@ private:
     std::string m_fileName;
     int m_countRule;
     bool m_skipHolidays;
-    nvCalendar& m_calendar;
+    HolidayCalendar& m_calendar;
     SheetRowFailure m_failure;
     SheetTableLine m_tableLine;
     std::optional<std::size_t> m_firstCase;
@@ -88,7 +88,7 @@ struct SheetBatchOutcome {
 // The batch over a sheet in memory, which it completes; the changes are kept for the save of
 // the workbook it was read from. typeTexts: see SheetBatch::TypeTexts.
 SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName, int countRule,
-                                 bool skipHolidays, nvCalendar& calendar,
+                                 bool skipHolidays, HolidayCalendar& calendar,
                                  const SheetRowFailure& failure, bool typeTexts = false);
 
 // An editor that makes the changes a calculation made before, row by row.

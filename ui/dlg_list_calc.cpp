@@ -105,6 +105,8 @@ void TDlgListCalc::createList() {
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setFont(tableFont());
     m_list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A tab in the table would be saved and printed as a column break; Tab leaves the table.
+    m_list->setTabChangesFocus(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette palette = m_list->palette();
@@ -187,8 +189,8 @@ Lines TDlgListCalc::lines() const {
         texts.removeLast();
     Lines result;
     result.reserve(static_cast<std::size_t>(texts.size()));
-    for (const QString& text : texts)
-        result.push_back(toCp1251(text));
+    for (const QString& line : texts)
+        result.push_back(toCp1251(line));
     return result;
 }
 

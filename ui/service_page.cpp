@@ -75,6 +75,27 @@ QGroupBox* newGroup(const char* name, const QString& caption, QWidget* parent) {
     return group;
 }
 
+// The protocol memo would like a whole line of ProtocolLineWidth characters in view; on a small
+// screen it makes do with half of that and its scroll bar.
+class ProtocolEdit final : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    QSize sizeHint() const override {
+        return QSize(widthFor(ProtocolLineWidth), QPlainTextEdit::sizeHint().height());
+    }
+    QSize minimumSizeHint() const override {
+        return QSize(widthFor(ProtocolLineWidth / 2), 4 * fontMetrics().lineSpacing());
+    }
+
+private:
+    int widthFor(int characters) const {
+        const int frame = 2 * frameWidth() + static_cast<int>(2 * document()->documentMargin());
+        return fontMetrics().horizontalAdvance(QString(characters, QLatin1Char('0'))) + frame +
+               verticalScrollBar()->sizeHint().width() + 2;
+    }
+};
+
 bool isEnterKey(const QEvent* event) {
     const auto* key = static_cast<const QKeyEvent*>(event);
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -162,7 +183,7 @@ QGroupBox* ServicePage::createInputGroup() {
 // The protocol memo.
 QGroupBox* ServicePage::createProtocolGroup(const QFont& fixedFont) {
     auto* protocol = newGroup("GroupBox6", QStringLiteral("Протокол расчета : "), this);
-    m_protocol = new QPlainTextEdit(protocol);
+    m_protocol = new ProtocolEdit(protocol);
     m_protocol->setObjectName(QStringLiteral("Memo1"));
     m_protocol->setFont(fixedFont);
     m_protocol->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -170,12 +191,6 @@ QGroupBox* ServicePage::createProtocolGroup(const QFont& fixedFont) {
     m_protocol->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_protocol->setFocusPolicy(Qt::ClickFocus);
     m_protocol->installEventFilter(this);
-    // The protocol's whole line, up to 80 characters, is in view at the window's first size.
-    const int frame = 2 * m_protocol->frameWidth() +
-                      static_cast<int>(2 * m_protocol->document()->documentMargin());
-    m_protocol->setMinimumWidth(
-        m_protocol->fontMetrics().horizontalAdvance(QString(ProtocolLineWidth, QLatin1Char('0'))) +
-        frame + m_protocol->verticalScrollBar()->sizeHint().width() + 2);
     m_protocol->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* protocolBox = new QVBoxLayout(protocol);
     protocolBox->setContentsMargins(6, 2, 6, 6);

@@ -11,6 +11,7 @@
 #include "ui/holidays_page.h"
 #include "ui/service_page.h"
 #include "ui/terms_page.h"
+#include "ui/window_settings.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -48,9 +49,7 @@ constexpr QSize AboutIconSize(20, 20);
 }  // namespace
 
 TForm1::TForm1(Environment& env, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window),
       m_env(env),
       m_holidayCalendar(
           std::make_unique<nvCalendar>(calDateOf(env.today()), false, env.programDir)) {
@@ -66,8 +65,31 @@ TForm1::TForm1(Environment& env, QWidget* parent)
     FormCreate();
 
     fitToPages();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    m_windowSettings = LoadWindowSettings(m_env.settingsDir);
+    placeWindow();
+}
+
+// Where and how large the window was last time, if that is on a screen now; else its default
+// size in the middle of the screen.
+void TForm1::placeWindow() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (const std::optional<WindowGeometry>& saved = m_windowSettings.geometry) {
+        const QRect place(saved->left, saved->top, saved->width, saved->height);
+        if (const QScreen* there = QGuiApplication::screenAt(place.center()))
+            screen = there;
+        const QRect free = screen ? screen->availableGeometry() : place;
+        QRect fitted(place.topLeft(),
+                     place.size().expandedTo(minimumSize()).boundedTo(free.size()));
+        if (!free.contains(fitted.center()))
+            fitted.moveCenter(free.center());
+        setGeometry(fitted);
+    } else {
+        resize(defaultSize());
+        if (screen)
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    if (m_windowSettings.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 namespace {
@@ -128,11 +150,18 @@ void TForm1::buildPage(int index) {
     fitToPages();
 }
 
-// The window keeps the size the design laid it out for unless a page needs more room.
+// The window can be made as small as its pages allow, every control still whole; a page built
+// later may need more.
 void TForm1::fitToPages() {
-    const QSize size = minimumSizeHint().expandedTo(DesignClientSize);
-    if (size != minimumSize() || size != maximumSize())
-        setFixedSize(size);
+    setMinimumSize(minimumSizeHint());
+}
+
+// What the pages would like, within the screen: a small screen gets a window that fits it.
+QSize TForm1::defaultSize() const {
+    QSize size = sizeHint().expandedTo(DesignClientSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    return size.expandedTo(minimumSize());
 }
 
 // The exit button, the hint about the menu and the About button.
@@ -310,6 +339,9 @@ void TForm1::StartupStep() {
     m_notebook->setCurrentIndex(CalculationsPageIndex);
     m_calculations->RunCalculation();
     m_holidaysPage->setSpinSyncOn(true);
+    // The page the clerk left the program on.
+    if (m_windowSettings.page > 0 && m_windowSettings.page < m_notebook->count())
+        m_notebook->setCurrentIndex(m_windowSettings.page);
     m_startedUp = true;
 }
 
@@ -440,11 +472,25 @@ void TForm1::BitBtn2Click() {
     close();
 }
 
+WindowSettings TForm1::windowSettings() const {
+    WindowSettings settings = m_windowSettings;
+    // A maximised window keeps the place it will come back to.
+    const QRect place = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    if (place.isValid())
+        settings.geometry =
+            WindowGeometry{place.left(), place.top(), place.width(), place.height()};
+    settings.maximized = isMaximized();
+    settings.page = m_notebook->currentIndex();
+    return settings;
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
     m_closing = true;
     m_calculations->abandonBatch();
     if (const auto error = SaveSettings(m_env.settingsDir, m_calculations->settings()))
         m_env.prompter.showError(this, pathToQString(SettingsWriteErrorText(*error)));
+    else if (const auto windowError = SaveWindowSettings(m_env.settingsDir, windowSettings()))
+        m_env.prompter.showError(this, pathToQString(SettingsWriteErrorText(*windowError)));
     event->accept();
 }
 

@@ -29,6 +29,7 @@
 #include "holidays/nv_calendar.h"
 #include "toolkit/file_lines.h"
 #include "ui/environment.h"
+#include "ui/window_settings.h"
 
 #include <QWidget>
 
@@ -94,6 +95,10 @@ private:
     void FormCreate();
     void buildPage(int index);
     void fitToPages();
+    QSize defaultSize() const;
+    void placeWindow();
+    // What the window remembers of itself now.
+    WindowSettings windowSettings() const;
     void StartupStep();
     void leaveFirstFrame();
     void firstActivation();
@@ -106,6 +111,7 @@ private:
     void showMenu(const QPoint& at);
 
     Environment& m_env;
+    WindowSettings m_windowSettings;
     std::unique_ptr<nvCalendar> m_holidayCalendar;
     // The lines of the batch file while the batch runs.
     Lines m_batchLines;

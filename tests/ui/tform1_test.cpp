@@ -486,10 +486,10 @@ private slots:
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(600));
             QTimer::singleShot(0, form.get(), [&] {
-                auto* box = form->findChild<QProgressDialog*>();
-                sawProgress = box && box->isVisible() && box->isModal();
-                if (box)
-                    box->cancel();
+                auto* progress = form->findChild<QProgressDialog*>();
+                sawProgress = progress && progress->isVisible() && progress->isModal();
+                if (progress)
+                    progress->cancel();
             });
         };
         child<QPushButton>("BitBtn3")->click();
@@ -572,8 +572,11 @@ private slots:
             QCOMPARE(QApplication::activePopupWidget(), nullptr);
         }
     }
+    // At the size the window takes on a screen with room for it (the test screen is 800×600,
+    // where the window starts as wide as the screen and the protocol scrolls).
     void protocolLineIsWhollyInViewAtTheDefaultSize() {
         start();
+        form->resize(form->sizeHint());
         child<QTabWidget>("TN1")->setCurrentIndex(3);
         // The widest lines: a year-and-a-half period with its breakdown, and the totals.
         for (const auto& [start, end, yearAndHalf] :
