@@ -216,8 +216,8 @@ std::string RowErrorText(const BatchMessage& message) {
     return "не рассчитана: нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2";
 }
 
-SheetBatch::SheetBatch(std::string fileName, int countRule, bool skipHolidays, HolidayCalendar& calendar,
-                       SheetRowFailure failure, SheetTableLine tableLine)
+SheetBatch::SheetBatch(std::string fileName, int countRule, bool skipHolidays,
+                       HolidayCalendar& calendar, SheetRowFailure failure, SheetTableLine tableLine)
     : m_fileName(std::move(fileName)),
       m_countRule(countRule),
       m_skipHolidays(skipHolidays),

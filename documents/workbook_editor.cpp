@@ -207,8 +207,8 @@ public:
         if (m_cells.end(element)) {
             const XlsxCellXml& cell = m_cells.cell;
             unaddressed = unaddressed || !cell.hasReference;
-            SheetCell value = XlsxCellValue(cell, m_reading.strings, m_reading.styles,
-                                            m_reading.dayShift);
+            SheetCell value =
+                XlsxCellValue(cell, m_reading.strings, m_reading.styles, m_reading.dayShift);
             if (value.kind == CellKind::Empty)
                 return;
             columnCount = std::max(columnCount, cell.column + 1);
@@ -299,9 +299,9 @@ private:
 
     void endRow() {
         const std::uint64_t rowEnd = elementEnd(m_rowStart, tag);
-        const std::vector<CellChange> changes =
-            holdsCell(m_row) && m_cells.row() < kMaxRows ? m_editor.Edit(m_cells.row(), m_row)
-                                                         : std::vector<CellChange>{};
+        const std::vector<CellChange> changes = holdsCell(m_row) && m_cells.row() < kMaxRows
+                                                    ? m_editor.Edit(m_cells.row(), m_row)
+                                                    : std::vector<CellChange>{};
         if (changes.empty()) {
             held.copyTo(rowEnd, out);
             return;
@@ -373,8 +373,8 @@ private:
             out += " xml:space=\"preserve\"";
         out += '>';
         AppendEscaped(out, text);
-        out += "</" + qualified(m_prefix, "t") + "></" + qualified(m_prefix, "is") + "></" + c +
-               '>';
+        out +=
+            "</" + qualified(m_prefix, "t") + "></" + qualified(m_prefix, "is") + "></" + c + '>';
     }
 
     const XlsxReading& m_reading;
@@ -407,8 +407,7 @@ public:
             held.copyTo(tag.at, out);
             out += startTag(saveTag(element, attributes), "count", counted(attributes));
             held.skipTo(tag.at + tag.size);
-            m_numFmtsSelfClosing =
-                held.bytes(tag.at + tag.size - 2, tag.at + tag.size) == "/>";
+            m_numFmtsSelfClosing = held.bytes(tag.at + tag.size - 2, tag.at + tag.size) == "/>";
             if (m_numFmtsSelfClosing)
                 out += numFmt() + "</" + qualified(m_prefix, "numFmts") + '>';
         } else if (element.name == "numFmt") {
@@ -617,8 +616,7 @@ public:
     void start(const XmlName& element, const Attributes& attributes) {
         ++m_depth;
         if (m_addStyle && element.ns == "office" && element.name == "automatic-styles") {
-            if (tag.size > 0 &&
-                held.bytes(tag.at + tag.size - 2, tag.at + tag.size) == "/>") {
+            if (tag.size > 0 && held.bytes(tag.at + tag.size - 2, tag.at + tag.size) == "/>") {
                 held.copyTo(tag.at, out);
                 out += startTag(saveTag(element, attributes)) + addedStyles() +
                        "</office:automatic-styles>";
@@ -682,7 +680,7 @@ private:
         std::size_t repeat;
         std::uint64_t at;
         std::uint64_t end;
-        std::uint64_t innerAt;   // the content between the tags
+        std::uint64_t innerAt;  // the content between the tags
         std::uint64_t innerEnd;
         SavedTag tag;
         std::string styleName;
@@ -703,10 +701,9 @@ private:
         const OdsCellXml& xml = m_cell.cell;
         const std::uint64_t end = elementEnd(m_cellStart, tag);
         const bool empty = tag.size == 0;
-        m_placed.push_back({m_column, xml.repeat, m_cellStart.at, end,
-                            m_cellStart.at + m_cellStart.size,
-                            empty ? m_cellStart.at + m_cellStart.size : tag.at,
-                            m_cellTag, xml.styleName});
+        m_placed.push_back(
+            {m_column, xml.repeat, m_cellStart.at, end, m_cellStart.at + m_cellStart.size,
+             empty ? m_cellStart.at + m_cellStart.size : tag.at, m_cellTag, xml.styleName});
         const SheetCell value = OdsCellValue(xml);
         if (value.kind != CellKind::Empty) {
             for (std::size_t k = 0; k < xml.repeat && m_column + k < kMaxColumns; ++k)
@@ -802,8 +799,8 @@ private:
             case CellKind::Date:
                 if (const std::optional<CalDate> date = DateOfDayNumber(cell.number)) {
                     cellStyle = *m_dateStyle[change.column == kDate1Column ? 0 : 1];
-                    attributes = " office:value-type=\"date\" office:date-value=\"" +
-                                 isoDate(*date) + '"';
+                    attributes =
+                        " office:value-type=\"date\" office:date-value=\"" + isoDate(*date) + '"';
                     text = FormatDate(*date).text;
                 }
                 break;
@@ -868,7 +865,8 @@ public:
         auto& self = *static_cast<EditedPart*>(state);
         switch (command) {
             case ZIP_SOURCE_OPEN:
-                self.m_part = std::make_unique<ZipPackage::PartStream>(self.m_package, self.m_index);
+                self.m_part =
+                    std::make_unique<ZipPackage::PartStream>(self.m_package, self.m_index);
                 return 0;
             case ZIP_SOURCE_READ:
                 return self.read(static_cast<char*>(data), length);
@@ -908,8 +906,7 @@ private:
         try {
             while (m_edit.out.size() - m_given < length && !m_ended)
                 step(*m_part);
-            const std::size_t size =
-                std::min<std::size_t>(length, m_edit.out.size() - m_given);
+            const std::size_t size = std::min<std::size_t>(length, m_edit.out.size() - m_given);
             std::copy_n(m_edit.out.data() + m_given, size, data);
             m_given += size;
             if (m_given > (std::size_t{1} << 20)) {
@@ -993,9 +990,9 @@ std::optional<std::string> writePackage(ZipPackage& package, const std::string& 
         }
         // A copied part keeps its method: libzip would deflate a stored one (the .ods
         // "mimetype" among them) again.
-        const zip_int32_t method =
-            copied && (stat.valid & ZIP_STAT_COMP_METHOD) ? static_cast<zip_int32_t>(stat.comp_method)
-                                                           : ZIP_CM_DEFLATE;
+        const zip_int32_t method = copied && (stat.valid & ZIP_STAT_COMP_METHOD)
+                                       ? static_cast<zip_int32_t>(stat.comp_method)
+                                       : ZIP_CM_DEFLATE;
         zip_set_file_compression(out, static_cast<zip_uint64_t>(added), method, 0);
         if (stat.valid & ZIP_STAT_MTIME)
             zip_file_set_mtime(out, static_cast<zip_uint64_t>(added), stat.mtime, 0);
@@ -1022,7 +1019,8 @@ std::optional<std::string> commitFile(const std::string& from, const std::string
         const auto got = static_cast<std::size_t>(in.gcount());
         if (got == 0)
             break;
-        if (const std::optional<FileError> error = writer.Write(std::string_view(block).substr(0, got)))
+        if (const std::optional<FileError> error =
+                writer.Write(std::string_view(block).substr(0, got)))
             return Utf8FromCp1251(FileErrorReason(*error));
     }
     if (in.bad()) {
@@ -1089,8 +1087,9 @@ std::optional<DocumentError> editXlsx(ZipPackage& package, const std::string& so
     XlsxLook look(reading, editor);
     ParsePart(package, book.sheetPart, look);
     if (target && look.unaddressed)
-        return error("в листе есть ячейки без адреса; сохраните книгу заново в Excel или "
-                     "LibreOffice");
+        return error(
+            "в листе есть ячейки без адреса; сохраните книгу заново в Excel или "
+            "LibreOffice");
     if (std::optional<DocumentError> refused = editor.Looked(look.columnCount, book.sheetName))
         return refused;
 
@@ -1144,8 +1143,7 @@ std::optional<DocumentError> editOds(ZipPackage& package, const std::string& sou
 }  // namespace
 
 std::optional<DocumentError> EditWorkbookFile(const std::string& source, SheetFormat format,
-                                              const std::string* target,
-                                              SheetRowEditor& editor) {
+                                              const std::string* target, SheetRowEditor& editor) {
     const auto fileError = [&](std::string reason) {
         return DocumentError{source, {}, {}, std::move(reason)};
     };

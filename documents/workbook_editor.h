@@ -23,8 +23,7 @@ namespace trimelan::documents {
 // Edits `source` (an .xlsx or .ods file) into `target`, replaced atomically; without a target
 // only the passes are made (the editor sees every row, nothing is written).
 std::optional<DocumentError> EditWorkbookFile(const std::string& source, SheetFormat format,
-                                              const std::string* target,
-                                              SheetRowEditor& editor);
+                                              const std::string* target, SheetRowEditor& editor);
 
 // The edit from any format into any: a workbook into its own format (or without a target) by
 // EditWorkbookFile; any other pair read whole, edited, and written anew.

@@ -42,8 +42,7 @@ SheetCell dateCell(double dayNumber) {
 
 std::string smallPart(ZipPackage& package, std::uint64_t index) {
     std::string bytes;
-    if (const std::optional<std::string> failure =
-            package.readWhole(index, kMaxSmallPart, bytes))
+    if (const std::optional<std::string> failure = package.readWhole(index, kMaxSmallPart, bytes))
         throw WorkbookError(*failure);
     return bytes;
 }
@@ -177,11 +176,11 @@ XlsxBook ReadXlsxBook(ZipPackage& package) {
     XlsxBook book;
     book.sheetName = workbook.sheetName;
     book.sheetPart = *sheetIndex;
-    book.stringsPart = package.find(relations.sharedStrings.empty()
-                                        ? "xl/sharedStrings.xml"
-                                        : workbookPart(relations.sharedStrings));
-    book.stylesPart = package.find(relations.styles.empty() ? "xl/styles.xml"
-                                                            : workbookPart(relations.styles));
+    book.stringsPart =
+        package.find(relations.sharedStrings.empty() ? "xl/sharedStrings.xml"
+                                                     : workbookPart(relations.sharedStrings));
+    book.stylesPart =
+        package.find(relations.styles.empty() ? "xl/styles.xml" : workbookPart(relations.styles));
     // Day 0 of the 1904 calendar is 01.01.1904, day 1462 of the usual one.
     book.dayShift = workbook.date1904 ? 1462 : 0;
     return book;
@@ -190,7 +189,7 @@ XlsxBook ReadXlsxBook(ZipPackage& package) {
 void XlsxStrings::load(ZipPackage& package, std::uint64_t part, const std::vector<bool>* wanted) {
     m_filtered = wanted != nullptr;
     std::size_t index = 0;
-    const std::function<void(std::string&&)> put = [&](std::string&& text) {
+    const std::function<void(std::string &&)> put = [&](std::string&& text) {
         if (!wanted)
             m_all.push_back(std::move(text));
         else if (index < wanted->size() && (*wanted)[index])

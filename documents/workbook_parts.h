@@ -23,10 +23,10 @@ inline constexpr std::size_t kMaxColumns = 1'024;
 
 struct XlsxBook {
     std::string sheetName;
-    std::uint64_t sheetPart = 0;                 // the first sheet's index in the package
-    std::optional<std::uint64_t> stringsPart;    // the shared strings
+    std::uint64_t sheetPart = 0;               // the first sheet's index in the package
+    std::optional<std::uint64_t> stringsPart;  // the shared strings
     std::optional<std::uint64_t> stylesPart;
-    double dayShift = 0;                         // 1462 for a book of the 1904 calendar
+    double dayShift = 0;  // 1462 for a book of the 1904 calendar
 };
 XlsxBook ReadXlsxBook(ZipPackage& package);
 
