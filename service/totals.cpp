@@ -401,9 +401,11 @@ public:
                 static_cast<std::int32_t>(m_days)};
     }
     void setSpan(YmdSpan span) {
-        m_years = static_cast<std::uint32_t>(span.years);
-        m_months = static_cast<std::uint32_t>(span.months);
-        m_days = static_cast<std::uint32_t>(span.days);
+        // A span's fields are never negative and fit their bits (years < 2^20, months < 12,
+        // days < 31); the masks say so to the compiler.
+        m_years = static_cast<std::uint32_t>(span.years) & 0xFFFFFu;
+        m_months = static_cast<std::uint32_t>(span.months) & 0x1Fu;
+        m_days = static_cast<std::uint32_t>(span.days) & 0x3Fu;
     }
 
 private:

@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnreadableYearFile",
                     "<calendar year=\"2025\"><days><day d=\"01.01\" t=\"1\"/></days></calendar>",
                     true, YearImportError::Stage::ReadYearFile, false}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusalCase>& test) { return std::string(test.param.name); });
 
 // Every operation of the import fails in turn, alone and from there on: the folder stays as it
 // was or holds the imported year, and a failure after the two files have been read (the year

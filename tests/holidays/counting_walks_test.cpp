@@ -334,14 +334,14 @@ void compareWithTheDefinition(nvCalendar& calendar, const Marks& marks, std::mt1
         const auto month = static_cast<std::uint16_t>(uniform(1, 12));
         const CalDate start =
             D(static_cast<std::uint16_t>(uniform(1, MonthLength(year, month))), month, year);
-        const int size = uniform(0, 99);
+        const auto size = static_cast<int>(uniform(0, 99));
         auto n = static_cast<std::int32_t>(size < 50   ? uniform(0, 60)
                                            : size < 85 ? uniform(0, 3000)
                                                        : uniform(0, maxN));
         const DaySkips skips = rules[uniform(0, 7)];
         // 0 forward, 1 backward, 2 a range, 3 a walk of exactly the counted days up to the end
         // of a year or back to its start, so that the answer is the last counted day before it.
-        const int kind = uniform(0, 3);
+        const auto kind = static_cast<int>(uniform(0, 3));
         Walk w = kind == 1 ? Walk::Subtract : Walk::Add;
         if (kind == 3 && start.Year >= MinYear) {
             const auto years = static_cast<std::uint16_t>(uniform(0, 40));
@@ -972,7 +972,7 @@ TEST(KindsWalkTest, WalksAndCountsOverEveryKindAgreeWithTheDayByDayDefinition) {
     std::vector<KindsReference> references;
     calendars.push_back(std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true));
     references.emplace_back(kinds);
-    for (const std::uint16_t year : {2013, 2012}) {
+    for (const std::uint16_t year : {std::uint16_t{2013}, std::uint16_t{2012}}) {
         auto shown = std::make_unique<nvCalendar>(CalDate{15, 3, year}, true);
         shown->setHolidayYesAutoSaveToFile(false);
         shown->setHolidayNameDirDays(files.dir());
