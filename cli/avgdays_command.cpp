@@ -12,8 +12,8 @@ namespace trimelan::cli {
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {{"event", true}, {"exclude", true}, EncodingOption,
-                                   DataDirOption};
+constexpr OptionSpec kOptions[] = {
+    {"event", true}, {"exclude", true}, EncodingOption, DataDirOption};
 
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli avgdays --event ДАТА [--exclude ДАТА1,ДАТА2]...\n"
@@ -56,12 +56,13 @@ std::string report(const AveragePayDays& days) {
                 ": исключены все дни, берутся 12 месяцев до него (п. 6 Положения)\n";
     }
     text += "Расчётный период: " + periodText(days.period) + "\n";
-    text += "Месяц  " + column("Дней", 6) + column("Исключено", 11) + column("Дней для среднего", 19) +
-            "\n";
+    text += "Месяц  " + column("Дней", 6) + column("Исключено", 11) +
+            column("Дней для среднего", 19) + "\n";
     for (const AveragePayMonth& m : days.months) {
-        text += IntToPadded(m.month, 2, '0') + "." + std::to_string(m.year) + column(std::to_string(m.calendarDays), 6) +
-                column(std::to_string(m.excludedDays), 11) + column(HundredthsText(m.hundredths), 19) +
-                "\n";
+        text += IntToPadded(m.month, 2, '0') + "." + std::to_string(m.year) +
+                column(std::to_string(m.calendarDays), 6) +
+                column(std::to_string(m.excludedDays), 11) +
+                column(HundredthsText(m.hundredths), 19) + "\n";
     }
     text += "Итого  " + column(HundredthsText(days.totalHundredths), 36) + "\n";
     return text;
@@ -93,8 +94,8 @@ int runAvgDays(const CommandContext& context, std::span<const std::string> args)
         PrintMessage(Utf8FromCp1251(outcome.error));
         return ExitUsage;
     }
-    return WriteOut(TextCodes::FromCore(Cp1251FromUtf8(report(*outcome.days)),
-                                        codes->stdoutEncoding()))
+    return WriteOut(
+               TextCodes::FromCore(Cp1251FromUtf8(report(*outcome.days)), codes->stdoutEncoding()))
                ? ExitOk
                : ExitFileError;
 }
