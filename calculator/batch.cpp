@@ -1,7 +1,7 @@
 #include "calculator/batch.h"
 
 #include "calculator/calculator.h"
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
@@ -202,7 +202,7 @@ struct BatchCalculator::Answer {
     std::optional<CalDate> date;  // the written date; nullopt shows "?"
 };
 
-BatchCalculator::BatchCalculator(int countRule, bool skipHolidays, nvCalendar& calendar)
+BatchCalculator::BatchCalculator(int countRule, bool skipHolidays, HolidayCalendar& calendar)
     : m_countRule(countRule), m_skipHolidays(skipHolidays), m_calendar(calendar) {}
 
 BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, BatchMessage& message) {
@@ -275,8 +275,7 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, Batc
             a.count = *between + 1;
             return a;
         }
-        const RangeCounts range = m_calendar.CountRangeDays(
-            from.Year, from.Month, from.Day, to.Year, to.Month, to.Day, m_skipHolidays);
+        const RangeCounts range = m_calendar.CountRangeDays(from, to, m_skipHolidays);
         if (range.error) {
             message.fileError = range.error;
             return a;
@@ -303,9 +302,8 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, Batc
     }
     // The walk takes the known date as its first candidate, so N is passed as it is.
     const CalDate d = known.date;
-    const WalkResult walk = forward
-                                ? m_calendar.AddCountedDays(skips, d.Year, d.Month, d.Day, n)
-                                : m_calendar.SubtractCountedDays(skips, d.Year, d.Month, d.Day, n);
+    const WalkResult walk = forward ? m_calendar.AddCountedDays(skips, d, n)
+                                    : m_calendar.SubtractCountedDays(skips, d, n);
     if (!walk.ok) {
         if (walk.error)
             message.fileError = walk.error;
@@ -608,11 +606,11 @@ unsigned threadCount(unsigned threads) {
 
 // A calculator with a calendar and a snapshot of its own, for one thread.
 struct OwnCalculator {
-    std::unique_ptr<nvCalendar> calendar;
+    std::unique_ptr<HolidayCalendar> calendar;
     std::unique_ptr<HolidayFileSnapshot> snapshot;
     std::unique_ptr<BatchCalculator> calculator;
 
-    OwnCalculator(std::unique_ptr<nvCalendar> c, int countRule, bool skipHolidays)
+    OwnCalculator(std::unique_ptr<HolidayCalendar> c, int countRule, bool skipHolidays)
         : calendar(std::move(c)),
           snapshot(std::make_unique<HolidayFileSnapshot>(*calendar)),
           calculator(std::make_unique<BatchCalculator>(countRule, skipHolidays, *calendar)) {}
@@ -688,7 +686,7 @@ void showMessage(CalculatorHost& host, const BatchMessage& message) {
 
 // The slices of lines that workers calculate, taken into the lines in order: their table lines,
 // messages and fields, with `progress` asked before each slice but the first.
-bool processPooled(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
+bool processPooled(Lines& lines, CalculatorFields& fields, HolidayCalendar& calendar,
                    CalculatorHost& host, const BatchProgress& progress, unsigned threads) {
     std::vector<LineSlice> slices((lines.size() + BatchProgressLines - 1) / BatchProgressLines);
     for (std::size_t k = 0; k < slices.size(); ++k) {
@@ -749,7 +747,7 @@ bool processPooled(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
 
 }  // namespace
 
-bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
+bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, HolidayCalendar& calendar,
                        CalculatorHost& host, const BatchProgress& progress, unsigned threads) {
     if (lines.empty())
         return true;

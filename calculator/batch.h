@@ -29,7 +29,7 @@
 
 namespace trimelan {
 
-class nvCalendar;
+class HolidayCalendar;
 class CalculatorHost;
 class BatchWork;
 struct CalculatorFields;
@@ -78,7 +78,7 @@ inline constexpr std::size_t BatchProgressLines = 1024;
 // walks. Not safe to share between threads; each thread takes one of its own.
 class BatchCalculator {
 public:
-    BatchCalculator(int countRule, bool skipHolidays, nvCalendar& calendar);
+    BatchCalculator(int countRule, bool skipHolidays, HolidayCalendar& calendar);
 
     // One case, as a spreadsheet row gives it.
     BatchRow Row(const BatchCase& fields);
@@ -97,7 +97,7 @@ private:
 
     int m_countRule;
     bool m_skipHolidays;
-    nvCalendar& m_calendar;
+    HolidayCalendar& m_calendar;
 
     friend class BatchWork;
 };
@@ -111,7 +111,7 @@ private:
 // holidays set give one notice at the end (see ReportYearsWithoutHolidays). Many lines are
 // calculated by up to `threads` workers (0: one per core), each with a WalkingCopy of the
 // calendar, and taken in order on the calling thread, which alone asks the host and `progress`.
-bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
+bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, HolidayCalendar& calendar,
                        CalculatorHost& host, const BatchProgress& progress = {},
                        unsigned threads = 0);
 
@@ -143,7 +143,7 @@ struct BatchRunOptions {
 struct BatchRunSinks {
     std::function<bool(std::string_view bytes)> write;
     std::function<void(std::uint64_t lineNumber, const BatchMessage& message)> message;
-    std::function<std::unique_ptr<nvCalendar>()> calendar;
+    std::function<std::unique_ptr<HolidayCalendar>()> calendar;
 };
 
 struct BatchRunResult {

@@ -1,6 +1,6 @@
 #include "calculator/calculator.h"
 
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/date.h"
 #include "toolkit/numbers.h"
@@ -120,15 +120,14 @@ void plainDateMode(CalculatorFields& fields, const DateMode& mode, CalculatorHos
 }
 
 void countedDateMode(CalculatorFields& fields, const DateMode& mode, DaySkips skips,
-                     nvCalendar& calendar, CalculatorHost& host) {
+                     HolidayCalendar& calendar, CalculatorHost& host) {
     const std::optional<DateModeStart> start = startDateMode(fields, mode, host);
     if (!start)
         return;
     // The walk takes the known date as its first candidate, so N is passed as it is.
     const CalDate d = start->known;
-    const WalkResult walk =
-        mode.forward ? calendar.AddCountedDays(skips, d.Year, d.Month, d.Day, start->n)
-                     : calendar.SubtractCountedDays(skips, d.Year, d.Month, d.Day, start->n);
+    const WalkResult walk = mode.forward ? calendar.AddCountedDays(skips, d, start->n)
+                                         : calendar.SubtractCountedDays(skips, d, start->n);
     if (!walk.ok) {
         reportWalkFailure(walk, host);
         return;
@@ -138,7 +137,7 @@ void countedDateMode(CalculatorFields& fields, const DateMode& mode, DaySkips sk
 
 }  // namespace
 
-void RunCalculation(CalculatorFields& fields, nvCalendar& calendar, CalculatorHost& host) {
+void RunCalculation(CalculatorFields& fields, HolidayCalendar& calendar, CalculatorHost& host) {
     host.SetBusy(true);
     host.ProcessPendingEvents();
     if (fields.CountRule == AllDays) {
@@ -180,7 +179,7 @@ std::string NoHolidaysNotice(std::vector<YearSpan> years) {
            std::string(" праздники не заданы"_cp);
 }
 
-void ReportYearsWithoutHolidays(const CalculatorFields& fields, const nvCalendar& calendar,
+void ReportYearsWithoutHolidays(const CalculatorFields& fields, const HolidayCalendar& calendar,
                                 CalculatorHost& host) {
     if (!fields.SkipHolidays || calendar.YearsWithoutHolidays().empty())
         return;
@@ -216,7 +215,7 @@ void CalculatePlain(CalculatorFields& fields, CalculatorHost& host) {
     }
 }
 
-void CalculateCounted(CalculatorFields& fields, nvCalendar& calendar, CalculatorHost& host) {
+void CalculateCounted(CalculatorFields& fields, HolidayCalendar& calendar, CalculatorHost& host) {
     fields.Result = kUnknown;
     const DaySkips skips = CountRuleSkips(fields.CountRule, fields.SkipHolidays);
     switch (fields.CalcMode) {
@@ -228,9 +227,8 @@ void CalculateCounted(CalculatorFields& fields, nvCalendar& calendar, Calculator
             const std::optional<DatePair> dates = readDatePair(fields, host);
             if (!dates)
                 return;
-            const RangeCounts range = calendar.CountRangeDays(
-                dates->date1.Year, dates->date1.Month, dates->date1.Day, dates->date2.Year,
-                dates->date2.Month, dates->date2.Day, fields.SkipHolidays);
+            const RangeCounts range =
+                calendar.CountRangeDays(dates->date1, dates->date2, fields.SkipHolidays);
             if (range.error) {
                 host.ShowFileError(*range.error);
                 return;

@@ -22,7 +22,7 @@
 
 namespace trimelan {
 
-class nvCalendar;
+class HolidayCalendar;
 
 // CalcMode: which of the three values is calculated; -1 none selected.
 inline constexpr int FindDate2 = 0;
@@ -65,11 +65,11 @@ public:
 // "all days" without skipped holidays and the counted path otherwise. No rule selected: nothing.
 // A counted answer with holidays skipped whose walk met years with no holidays set at all
 // (neither a year file nor a shipped calendar) comes with one notice naming them.
-void RunCalculation(CalculatorFields& fields, nvCalendar& calendar, CalculatorHost& host);
+void RunCalculation(CalculatorFields& fields, HolidayCalendar& calendar, CalculatorHost& host);
 // Every calendar day counts.
 void CalculatePlain(CalculatorFields& fields, CalculatorHost& host);
 // Days are counted by the rule and the holiday switch, over the calendar's yearly files.
-void CalculateCounted(CalculatorFields& fields, nvCalendar& calendar, CalculatorHost& host);
+void CalculateCounted(CalculatorFields& fields, HolidayCalendar& calendar, CalculatorHost& host);
 
 // The field that holds the answer of a mode: read-only and yellow on the page.
 enum class AnswerField { None, Date1, Count, Date2 };
@@ -98,7 +98,7 @@ std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips);
 std::string NoHolidaysNotice(std::vector<YearSpan> years);
 // The notice for the years the calendar's last walks met without holidays, when holidays are
 // skipped and there are such years.
-void ReportYearsWithoutHolidays(const CalculatorFields& fields, const nvCalendar& calendar,
+void ReportYearsWithoutHolidays(const CalculatorFields& fields, const HolidayCalendar& calendar,
                                 CalculatorHost& host);
 
 // The calculator's messages, code page 1251.

@@ -72,7 +72,7 @@ int FillYearFromShipped(const std::string& dataDir, const ShippedDirs& shipped,
     }
     const std::string path = dataDir + HolidayFileNameFor(year, "");
     if (const std::optional<YearImportError> error =
-            ReplaceYearDays(path, ReadYearDays(read.lines, year))) {
+            ReplaceYearDays(path, ReadYearDays(read.lines, year), ReadCalendarDate(read.lines))) {
         printImportError(*error);
         return ExitFileError;
     }

@@ -52,6 +52,11 @@ struct ParseOutcome {
 
 ParseOutcome ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs);
 
+// Every value of an option given more than once, in order (ParsedArguments keeps the last one):
+// each option of the line is read on its own by the same rules.
+std::vector<std::string> RepeatedValues(std::span<const std::string> args,
+                                        std::span<const OptionSpec> specs, std::string_view name);
+
 enum class TextEncoding { Cp1251, Utf8 };
 
 // What every command is given besides its arguments.

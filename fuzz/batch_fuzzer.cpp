@@ -13,7 +13,7 @@
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
 #include "fuzz/fuzz_support.h"
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 #include "tests/support/batch_reference.h"
 #include "tests/support/calculator_hosts.h"
 #include "toolkit/date.h"
@@ -50,8 +50,8 @@ bool isStableCase(std::string_view line) {
     return !date1 && !date2 && fields.size() == 4;
 }
 
-nvCalendar& walkCalendar() {
-    static const std::unique_ptr<nvCalendar> calendar = [] {
+HolidayCalendar& walkCalendar() {
+    static const std::unique_ptr<HolidayCalendar> calendar = [] {
         const std::string& dir = fuzz_support::PrivateDir();
         const std::pair<const char*, const char*> years[] = {
             {"YE1583.cnv", "01:> 3 4\r\n12:> 30 31\r\n"},
@@ -61,8 +61,8 @@ nvCalendar& walkCalendar() {
         };
         for (const auto& [name, bytes] : years)
             Check(!WriteBytesAtomic(dir + name, bytes), "the year files are written");
-        auto c = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
-        c->setHolidayNameDirDays(dir);
+        auto c = std::make_unique<HolidayCalendar>();
+        c->setFolder(dir);
         return c;
     }();
     return *calendar;
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Lines input =
         SplitLines(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     trimelan::testing::QuietHost host;
-    nvCalendar& calendar = walkCalendar();
+    HolidayCalendar& calendar = walkCalendar();
 
     Lines table = input;
     ProcessBatchLines(table, fields, calendar, host);
@@ -141,8 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             messages += std::to_string(line) + ":" + message.text + "\n";
         };
         sinks.calendar = [] {
-            auto c = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
-            c->setHolidayNameDirDays(fuzz_support::PrivateDir());
+            auto c = std::make_unique<HolidayCalendar>();
+            c->setFolder(fuzz_support::PrivateDir());
             return c;
         };
         const BatchRunResult result = RunBatch(fd, options, sinks);

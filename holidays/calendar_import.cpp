@@ -1,5 +1,6 @@
 #include "holidays/calendar_import.h"
 
+#include "holidays/statutory_holidays.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
 #include "toolkit/file_lock.h"
@@ -17,6 +18,7 @@ bool onWeekend(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
 
 YearDays CalendarYearDays(const ProductionCalendar& calendar) {
     YearDays days{};
+    const bool byArticle112 = FollowsArticle112(calendar);
     for (const CalendarDay& day : calendar.days) {
         MonthDays& month = days[day.month - 1];
         const std::uint32_t bit = std::uint32_t{1} << day.day;
@@ -24,7 +26,7 @@ YearDays CalendarYearDays(const ProductionCalendar& calendar) {
         switch (day.type) {
             case CalendarDayType::DayOff:
                 month.off |= bit;
-                if (!day.statutory)
+                if (byArticle112 ? (Article112Days(day.month) & bit) == 0 : !day.statutory)
                     month.transferred |= bit;
                 break;
             case CalendarDayType::Shortened:
@@ -47,11 +49,13 @@ void StoreYearDays(Lines& lines, const YearDays& days) {
         StoreMonthDays(lines, month, days[month - 1]);
 }
 
-std::optional<YearImportError> ReplaceYearDays(const std::string& path, const YearDays& days) {
+std::optional<YearImportError> ReplaceYearDays(const std::string& path, const YearDays& days,
+                                               const std::optional<CalDate>& issued) {
     // Under the folder's lock, on the file as it is now, like every save of a year file.
     const EditResult edit = EditFileLocked(path, [&](Lines& lines) {
         const Lines before = lines;
         StoreYearDays(lines, days);
+        StoreCalendarDate(lines, issued);
         return lines != before;
     });
     if (edit.error) {
@@ -81,7 +85,7 @@ YearImport ImportCalendarBytes(std::string_view bytes, const std::string& calend
     }
     const std::uint16_t year = read.calendar->year;
     const std::string path = dir + HolidayFileNameFor(year, normalizedExt);
-    return {year, ReplaceYearDays(path, CalendarYearDays(*read.calendar))};
+    return {year, ReplaceYearDays(path, CalendarYearDays(*read.calendar), read.calendar->issued)};
 }
 
 }  // namespace trimelan

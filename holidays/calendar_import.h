@@ -2,11 +2,12 @@
 // come from elsewhere (the shipped calendar of a year).
 //
 // The calendar's days become the four kinds of marks of the year file: a day off is marked, and
-// is a transferred day off as well when it is no statutory holiday; a shortened day is
+// is a transferred day off as well when it is no statutory holiday (for a Russian calendar of
+// 2013 on, a day article 112 does not name: statutory_holidays.h); a shortened day is
 // shortened, and a worked day too when it falls on a Saturday or Sunday; a worked day on a
 // Saturday or Sunday is a worked day. The import owns the four kinds of lines of all twelve
-// months and rewrites them; every other line of the file keeps its bytes and its place. The
-// file is replaced atomically, and on any error nothing is written.
+// months and the calendar's date line, and rewrites them; every other line of the file keeps its
+// bytes and its place. The file is replaced atomically, and on any error nothing is written.
 #pragma once
 
 #include "holidays/calendar_xml.h"
@@ -44,10 +45,11 @@ struct YearImport {
     std::optional<YearImportError> error;
 };
 
-// Replaces the marks of the year file at `path` with `days`; a missing file is created. A
-// read-modify-write under the data folder's lock (file_lock.h); a file that already says so is
-// not written.
-std::optional<YearImportError> ReplaceYearDays(const std::string& path, const YearDays& days);
+// Replaces the marks of the year file at `path` with `days`, and its calendar date line with
+// `issued` (holiday_file.h); a missing file is created. A read-modify-write under the data
+// folder's lock (file_lock.h); a file that already says so is not written.
+std::optional<YearImportError> ReplaceYearDays(const std::string& path, const YearDays& days,
+                                               const std::optional<CalDate>& issued);
 
 // Reads the calendar at `calendarPath` and replaces the marks of its year in the year file of
 // directory `dir` (ending in "/") with extension `normalizedExt`.

@@ -113,6 +113,25 @@ private:
         if (*year < MinYear || *year > MaxYear)
             return fail(CalendarXmlProblem::YearOutOfRange, text);
         m_calendar.year = static_cast<std::uint16_t>(*year);
+        if (const char* country = attribute(attributes, "country"))
+            m_calendar.country = trimmedValue(country);
+        if (const char* issued = attribute(attributes, "date"))
+            m_calendar.issued = readIssued(trimmedValue(issued));
+    }
+
+    // "YYYY.MM.DD"; nullopt for anything else, since the date only says where the days came from.
+    static std::optional<CalDate> readIssued(std::string_view text) {
+        if (text.size() != 10 || text[4] != '.' || text[7] != '.')
+            return std::nullopt;
+        const std::optional<std::uint32_t> year = readNumber(text.substr(0, 4), 4);
+        const std::optional<std::uint32_t> month = readNumber(text.substr(5, 2), 2);
+        const std::optional<std::uint32_t> day = readNumber(text.substr(8, 2), 2);
+        if (!year || !month || !day || *year < MinYear || *month < 1 || *month > 12 || *day < 1 ||
+            static_cast<std::int32_t>(*day) >
+                MonthLength(static_cast<std::uint16_t>(*year), static_cast<std::uint16_t>(*month)))
+            return std::nullopt;
+        return CalDate{static_cast<std::uint16_t>(*day), static_cast<std::uint16_t>(*month),
+                       static_cast<std::uint16_t>(*year)};
     }
 
     void readDay(const XML_Char** attributes) {

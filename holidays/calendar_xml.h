@@ -1,19 +1,23 @@
 // The reader of production calendars in the open XML exchange format of HR and payroll tools:
 //
-//     <calendar year="2024" ...>
+//     <calendar year="2024" date="2023.09.30" country="ru" ...>
 //       <holidays><holiday id="1" title="..."/> ...</holidays>
 //       <days><day d="01.01" t="1" h="1"/> <day d="04.29" t="1" f="04.27"/> ...</days>
 //     </calendar>
 //
 // d is MM.DD (month first) of the calendar's year; t is 1 for a day off, 2 for a shortened
 // working day, 3 for a working Saturday or Sunday; h names the statutory holiday of a day off;
-// f is the day MM.DD a day off was moved from. Attributes come in any order; other elements
-// and attributes are left alone. The bytes are parsed by expat (UTF-8, UTF-16 or any encoding
-// expat knows by itself, with or without a byte order mark); no external entity is ever read.
+// f is the day MM.DD a day off was moved from. The calendar's date (YYYY.MM.DD, the day it was
+// issued) and country are kept when given; a date that is no real day is left out. Attributes come
+// in any order; other elements and attributes are left alone. The bytes are parsed by expat (UTF-8,
+// UTF-16 or any encoding expat knows by itself, with or without a byte order mark); no external
+// entity is ever read.
 //
 // The reader is strict where a wrong day would do harm: anything it cannot take as a whole,
 // valid calendar is an error value saying what and where, and no partial result is given.
 #pragma once
+
+#include "toolkit/date.h"
 
 #include <cstdint>
 #include <optional>
@@ -44,6 +48,8 @@ struct CalendarDay {
 struct ProductionCalendar {
     std::uint16_t year = 0;  // 1583..65535
     std::vector<CalendarDay> days;
+    std::string country;            // the country attribute, trimmed; empty when not given
+    std::optional<CalDate> issued;  // the date attribute, when it is a real day
 };
 
 enum class CalendarXmlProblem {

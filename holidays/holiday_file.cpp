@@ -19,7 +19,7 @@ const CharSet& daySeparators() {
     return separators;
 }
 
-// Lines written by the control have at most 31 fields; hand-written ones are read this far.
+// Lines written by the calendar have at most 31 fields; hand-written ones are read this far.
 constexpr std::size_t kMaxDayFields = 255;
 
 // The kinds in the order the writer puts their lines, with the field of each.
@@ -283,6 +283,58 @@ void StoreMonthDays(Lines& lines, std::uint16_t month, const MonthDays& days) {
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after),
                          KindLine(month, kind, marked));
         }
+    }
+}
+
+namespace {
+
+// The first calendar date line.
+template <typename LinesT>
+auto findCalendarDateLine(LinesT& lines) {
+    return std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return lineText(line).starts_with(CalendarDateKey);
+    });
+}
+
+}  // namespace
+
+std::optional<CalDate> ReadCalendarDate(const Lines& lines) {
+    const auto line = findCalendarDateLine(lines);
+    if (line == lines.end())
+        return std::nullopt;
+    const std::string_view text = lineText(*line).substr(CalendarDateKey.size());
+    // YYYY.MM.DD, read as the dd.mm.yyyy it stands for.
+    if (text.size() != 10 || text[4] != '.' || text[7] != '.')
+        return std::nullopt;
+    std::string dotted(text.substr(8, 2));
+    dotted += '.';
+    dotted += text.substr(5, 2);
+    dotted += '.';
+    dotted += text.substr(0, 4);
+    if (!std::all_of(dotted.begin(), dotted.end(),
+                     [](char c) { return c == '.' || (c >= '0' && c <= '9'); }))
+        return std::nullopt;
+    return ParseDate(dotted);
+}
+
+void StoreCalendarDate(Lines& lines, const std::optional<CalDate>& issued) {
+    const auto line = findCalendarDateLine(lines);
+    if (!issued) {
+        if (line != lines.end())
+            lines.erase(line);
+        return;
+    }
+    const std::string dotted = FormatDate(*issued).text;  // dd.mm.yyyy
+    std::string text(CalendarDateKey);
+    text += dotted.substr(6, 4);
+    text += '.';
+    text += dotted.substr(3, 2);
+    text += '.';
+    text += dotted.substr(0, 2);
+    if (line == lines.end()) {
+        lines.push_back(std::move(text));
+    } else {
+        replaceLine(*line, std::move(text));
     }
 }
 

@@ -1,5 +1,6 @@
 // The yearly holiday files' format: the file name of a year, the lenient reader of month lines
-// and the writer's form. Pure functions over lines; the control reads and writes the files.
+// and the writer's form. Pure functions over lines; the calendar (holiday_calendar.h) reads and
+// writes the files.
 //
 // A month line is the month number, the marker ":>" and the marked days. The reader takes the
 // first line of a month, trims blanks, accepts any whole-number key ("5", " 05 ") and day fields
@@ -17,6 +18,7 @@
 // changed by such a reader still reads sanely.
 #pragma once
 
+#include "toolkit/date.h"
 #include "toolkit/file_lines.h"
 
 #include <array>
@@ -100,5 +102,15 @@ std::string KindLine(std::uint16_t month, DayKind kind, std::uint32_t days);
 // without kind lines thus gets none until a month has days of a kind. A month outside 1..12
 // changes nothing.
 void StoreMonthDays(Lines& lines, std::uint16_t month, const MonthDays& days);
+
+// The line that says which production calendar the year's marks were imported from:
+// "date=YYYY.MM.DD", the date the calendar gives itself. Like the kind lines it holds no ":>",
+// so any reader of month lines keeps it as a foreign line.
+inline constexpr std::string_view CalendarDateKey = "date=";
+// The date of the first such line, or nullopt when there is none or it names no real day.
+std::optional<CalDate> ReadCalendarDate(const Lines& lines);
+// The first such line gets the date in its place (or is appended at the end when there is
+// none); without a date, the first such line is removed.
+void StoreCalendarDate(Lines& lines, const std::optional<CalDate>& issued);
 
 }  // namespace trimelan

@@ -13,14 +13,17 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
 }  // namespace
 
 std::array<StatisticsRow, 7> MonthStatistics(const DayCounts& counts) {
+    const std::int32_t onWeekdays = counts.HolidaysOnWeekdays - counts.TransferredOnWeekdays;
+    const std::int32_t onSaturdays = counts.HolidaysOnSaturdays - counts.TransferredOnSaturdays;
+    const std::int32_t onSundays = counts.HolidaysOnSundays - counts.TransferredOnSundays;
     return {{
         {"Рабочих дней = "_cp, WorkingDays(counts)},
         {"Суббот = "_cp, counts.Saturdays},
         {"Воскресений ="_cp, counts.Sundays},
-        {"Праздников = "_cp, counts.Holidays},
-        {"Праздников поверх рабочих дней ="_cp, counts.HolidaysOnWeekdays},
-        {"Праздников поверх суббот ="_cp, counts.HolidaysOnSaturdays},
-        {"Праздников поверх воскресений ="_cp, counts.HolidaysOnSundays},
+        {"Праздников = "_cp, onWeekdays + onSaturdays + onSundays},
+        {"Праздников поверх рабочих дней ="_cp, onWeekdays},
+        {"Праздников поверх суббот ="_cp, onSaturdays},
+        {"Праздников поверх воскресений ="_cp, onSundays},
     }};
 }
 
@@ -31,7 +34,7 @@ std::array<StatisticsTextRow, 6> ProductionCalendarStatistics(const DayCounts& c
     };
     return {{
         {"Рабочих суббот и воскресений = "_cp, std::to_string(counts.Worked)},
-        {"Перенесенных выходных = "_cp,
+        {"Перенесенных и нерабочих дней = "_cp,
          std::to_string(counts.TransferredOnWeekdays + counts.TransferredOnSaturdays +
                         counts.TransferredOnSundays)},
         {"Сокращенных дней = "_cp, std::to_string(counts.Shortened)},

@@ -19,12 +19,14 @@ struct StatisticsRow {
 
 // Working days, Saturdays, Sundays, holidays, and the holidays on weekdays, on Saturdays and on
 // Sundays, in the order of the page's fields. The working days are those of the five-day week:
-// the weekdays that are not marked and the worked Saturdays and Sundays.
+// the weekdays that are not marked and the worked Saturdays and Sundays. The holidays are the
+// statutory ones: the marked days less the transferred and decreed days off, which have their
+// own row below (a file without kind lines has none, so all its marked days count here).
 std::array<StatisticsRow, 7> MonthStatistics(const DayCounts& counts);
 
 // The production calendar's rows after them, each with its value as text: the worked Saturdays
-// and Sundays, the transferred days off, the shortened days, and the hours norm of the 40-, 36-
-// and 24-hour week.
+// and Sundays, the transferred and decreed days off, the shortened days, and the hours norm of the
+// 40-, 36- and 24-hour week.
 struct StatisticsTextRow {
     std::string_view caption;  // e.g. "Сокращенных дней = "
     std::string value;

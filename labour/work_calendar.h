@@ -1,5 +1,5 @@
-// What the Labour Code's rules need of the production calendar, as a small interface, and its
-// implementation over the holiday calendar's counting walks.
+// What the Labour Code's rules need of the production calendar: the WorkCalendar interface
+// (holidays/work_calendar.h) and one round of the holiday calendar's walks behind it.
 //
 // The rules ask one question: the date that lies n counted days from a start date (the start is
 // the first candidate), under a counting rule. The rules say which days count: the five-day week
@@ -10,7 +10,8 @@
 
 #include "holidays/counting_walks.h"
 #include "holidays/day_masks.h"
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
+#include "holidays/work_calendar.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/date.h"
 #include "toolkit/file_lines.h"
@@ -28,20 +29,14 @@ inline constexpr DaySkips FiveDayWeek = SkipSaturdays | SkipSundays | SkipHolida
 // Calendar days without the statutory holidays: the days of a leave.
 inline constexpr DaySkips LeaveDays = SkipHolidays;
 
-class WorkCalendar {
-public:
-    virtual ~WorkCalendar() = default;
-    // The n-th counted day from `start` on (n = 0: the start itself), as AddCountedDays.
-    virtual WalkResult CountedDay(DaySkips skips, CalDate start, std::int32_t n) = 0;
-};
-
 // The walks of a holiday calendar for one calculation; the calendar is the caller's and must
 // outlive this. All its walks are one round of the calendar's files (a HolidayFileSnapshot while
 // this lives): each file is looked at once, and the years without holidays are those of every
 // walk, not only of the last one.
 class HolidayWorkCalendar final : public WorkCalendar {
 public:
-    explicit HolidayWorkCalendar(nvCalendar& calendar) : m_calendar(calendar), m_files(calendar) {}
+    explicit HolidayWorkCalendar(HolidayCalendar& calendar)
+        : m_calendar(calendar), m_files(calendar) {}
     WalkResult CountedDay(DaySkips skips, CalDate start, std::int32_t n) override;
     // The years the walks so far needed the holidays of and found neither a year file nor a
     // shipped calendar for (see NoHolidaysNotice).
@@ -50,7 +45,7 @@ public:
     }
 
 private:
-    nvCalendar& m_calendar;
+    HolidayCalendar& m_calendar;
     HolidayFileSnapshot m_files;
 };
 

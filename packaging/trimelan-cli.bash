@@ -39,7 +39,11 @@ _trimelan_cli() {
             return
             ;;
         --method)
-            COMPREPLY=($(compgen -W '30-days calendar' -- "$cur"))
+            COMPREPLY=($(compgen -W '30-days calendar insurance' -- "$cur"))
+            return
+            ;;
+        --reason)
+            COMPREPLY=($(compgen -W 'general reduction' -- "$cur"))
             return
             ;;
         --data-dir)
@@ -51,7 +55,7 @@ _trimelan_cli() {
             return
             ;;
         --date1 | --date2 | --count | --period | --threads | --from | --to | --start | --days | \
-            --annual)
+            --annual | --hired | --until | --dismissed | --used | --unpaid | --excluded)
             return
             ;;
     esac

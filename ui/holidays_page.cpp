@@ -411,7 +411,8 @@ void HolidaysPage::N8Click() {
             QStringLiteral("Заменить отметки %1 года производственным календарем?").arg(year)))
         return;
     if (const std::optional<YearImportError> error =
-            ReplaceYearDays(m_env.programDir + m_calendar.HolidayFileName(year), days)) {
+            ReplaceYearDays(m_env.programDir + m_calendar.HolidayFileName(year), days,
+                            ReadCalendarDate(shipped.lines))) {
         m_env.prompter.showError(this, importErrorText(*error));
         return;
     }

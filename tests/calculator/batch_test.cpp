@@ -278,8 +278,8 @@ protected:
                                    (message.fileError ? message.fileError->path : ""));
         };
         sinks.calendar = [this] {
-            auto c = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
-            c->setHolidayNameDirDays(m_data.dir());
+            auto c = std::make_unique<HolidayCalendar>();
+            c->setFolder(m_data.dir());
             return c;
         };
         out.result = RunBatch(file.fd, options, sinks);
@@ -437,7 +437,7 @@ TEST_F(BatchRunTest, ByteOrderMarkMakesTheFileUtf8) {
 
 // A case given as separate fields, as a spreadsheet row gives it.
 TEST_F(BatchTest, RowOfFieldsIsCompleted) {
-    nvCalendar& c = calendar();
+    HolidayCalendar& c = calendar();
     BatchCalculator calculator(AllDays, false, c);
     const BatchRow found = calculator.Row({"0012", "01.01.2000", "", "31.01.2000"});
     EXPECT_EQ(found.row, "12");
@@ -490,8 +490,8 @@ TEST_F(BatchRunTest, EveryThreadNamesTheYearsItMetWithoutHolidays) {
 TEST_F(BatchTest, ManyLinesInMemoryGiveWhatOneThreadGives) {
     holidays(2000, {"01:> 1 2 3 4 5 6 7", "05:> 1 9"});
     std::filesystem::create_directory(m_data.path() / "YE2003.cnv");  // unreadable
-    nvCalendar shown(CalDate{15, 5, 2000}, false, m_data.dir());
-    shown.setHolidayYesAutoSaveToFile(false);
+    HolidayCalendar shown(m_data.dir());
+    ASSERT_FALSE(shown.LoadMonth(2000, 5));
     ASSERT_TRUE(shown.MarkHoliday(15));
     const char* const cases[] = {"%d 10.05.2000 %d ?",
                                  "%d ? %d 31.05.2000",

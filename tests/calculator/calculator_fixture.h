@@ -3,7 +3,7 @@
 #pragma once
 
 #include "calculator/calculator.h"
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 #include "tests/support/calculator_hosts.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/file_io.h"
@@ -33,17 +33,17 @@ protected:
     void holidays(int year, const Lines& lines) {
         PutBytes(m_data.path() / ("YE" + std::to_string(year) + ".cnv"), JoinLines(lines));
     }
-    nvCalendar& calendar() {
+    HolidayCalendar& calendar() {
         if (!m_calendar) {
-            m_calendar = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
-            m_calendar->setHolidayNameDirDays(m_data.dir());
+            m_calendar = std::make_unique<HolidayCalendar>();
+            m_calendar->setFolder(m_data.dir());
         }
         return *m_calendar;
     }
 
     TempDir m_data;
     RecordingHost m_host;
-    std::unique_ptr<nvCalendar> m_calendar;
+    std::unique_ptr<HolidayCalendar> m_calendar;
 };
 
 }  // namespace trimelan::testing

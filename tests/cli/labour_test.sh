@@ -114,6 +114,43 @@ case_shipped() {
     case_leave
 }
 
+# Over the shipped calendars alone (an empty data folder): only the holidays art. 112 part 1 names
+# extend a leave (art. 120); the days off of the presidential decrees of 2020 and 2021 count in
+# it like any transferred day off.
+case_statutory() {
+    local shipped="$T/shipped-only" args out
+    mkdir "$shipped"
+    while IFS='|' read -r args out; do
+        # shellcheck disable=SC2086
+        run $args --data-dir "$shipped" --encoding utf-8
+        expect_status 0 "$args"
+        # shellcheck disable=SC2059
+        expect_bytes "$T/out" "$args" "$out"
+        expect_bytes "$T/err" "$args: no message" ''
+    done <<'CASES'
+leave --start 01.04.2020 --days 28|28.04.2020\n12.05.2020\n
+leave --start 15.06.2020 --days 14|28.06.2020\n29.06.2020\n
+leave --start 25.10.2021 --days 14|08.11.2021\n09.11.2021\n
+leave --start 01.05.2021 --days 10|12.05.2021\n13.05.2021\n
+CASES
+    # 01.04.2020: April holds no holiday, 28 days end on 28.04; 29.04-11.05 are decreed days
+    # off and the May holidays, so work resumes on Tuesday 12.05. 15.06.2020: 24.06 (the
+    # decree's day) counts, so 14 days end on Sunday 28.06. 25.10.2021: of 30.10-07.11 only
+    # 04.11 is a holiday, 14 days + 1 end on Monday 08.11. 01.05.2021: 01.05 and 09.05 are
+    # holidays, 02-08.05 count (03 and 10.05 transferred, 04-07.05 decreed): 12 days, 01-12.05.
+
+    # The month's holidays are those of the article; the other days off have their own row.
+    run month 2024 4 --data-dir "$shipped" --encoding utf-8
+    grep -qx 'Праздников = 0' "$T/out" || fail "April 2024 has no holiday (29-30.04 transferred)"
+    grep -qx 'Перенесенных и нерабочих дней = 2' "$T/out" || fail "April 2024: 29 and 30 April"
+    run month 2020 4 --data-dir "$shipped" --encoding utf-8
+    grep -qx 'Праздников = 0' "$T/out" || fail "April 2020: decreed days are no holidays"
+    grep -qx 'Перенесенных и нерабочих дней = 30' "$T/out" || fail "April 2020: 30 decreed days"
+    run month 2020 5 --data-dir "$shipped" --encoding utf-8
+    grep -qx 'Праздников = 2' "$T/out" || fail "May 2020: 1 and 9 May"
+    [[ -z "$(ls "$shipped")" ]] || fail "the calculations wrote files: $(ls "$shipped")"
+}
+
 # An empty data folder: the shipped calendars end with 2027, and a calculation that needed the
 # holidays of a later year says so on stderr once, and still succeeds. Without holidays, or with
 # no day to look at, nothing is said.

@@ -1,6 +1,7 @@
 #include "holidays/calendar_import.h"
 
 #include "holiday_test_support.h"
+#include "tests/support/fault_sweep.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
 #include "toolkit/file_lock.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
+#include <optional>
 #include <string>
 
 using namespace trimelan;
@@ -62,7 +65,9 @@ TEST(CalendarImport, EveryDayTypeBecomesItsMarks) {
                                     {5, 8, CalendarDayType::Shortened, false, 0, 0},
                                     {11, 2, CalendarDayType::Shortened, false, 0, 0},  // Saturday
                                     {12, 3, CalendarDayType::Worked, false, 0, 0},     // a Tuesday
-                                }};
+                                },
+                                {},
+                                {}};
     const YearDays marks = CalendarYearDays(calendar);
     EXPECT_EQ(marks[0], (MonthDays{days({1}), 0, 0, 0}));
     EXPECT_EQ(marks[3], (MonthDays{days({29, 30}), days({29, 30}), days({27}), 0}));
@@ -137,6 +142,64 @@ TEST(CalendarImport, RewritesEveryOwnedLineAndKeepsTheOthers) {
               "01:>\r\n02:>\r\n03:>\r\n05:> 1\r\n06:>\r\n07:>\r\n08:>\r\n09:>\r\n10:>\r\n11:>\r\n");
 }
 
+TEST(CalendarImport, ARussianCalendarsHolidaysAreThoseOfArticle112) {
+    // 2020: days off named after decrees (h=9..13) are no statutory holidays by art. 112 part 1,
+    // so they are transferred days off like the unnamed 24.02; 1-8 January and 12 June are
+    // holidays. The same days of another country's calendar, or of a Russian one before 2013,
+    // keep what h= says.
+    const auto dayOff = [](std::uint16_t month, std::uint16_t day, bool named) {
+        return CalendarDay{month, day, CalendarDayType::DayOff, named, 0, 0};
+    };
+    const std::vector<CalendarDay> days2020 = {
+        dayOff(1, 7, true),  dayOff(2, 24, false), dayOff(3, 30, true),
+        dayOff(6, 12, true), dayOff(6, 24, true),  dayOff(7, 1, true),
+    };
+    struct Case {
+        const char* why;
+        std::uint16_t year;
+        const char* country;
+        std::uint32_t transferredJune;  // of 12 and 24 June
+        std::uint32_t transferredMarch;
+    } const cases[] = {
+        {"Russian by its country: decree days are transferred", 2020, "ru", days({24}), days({30})},
+        {"no country (the shipped 2024, 2025): Russian", 2020, "", days({24}), days({30})},
+        {"country in capitals", 2020, "RU", days({24}), days({30})},
+        {"another country's calendar keeps h=", 2020, "by", 0, 0},
+        {"before 2013 the article named other days: h= is kept", 2012, "ru", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ProductionCalendar calendar{c.year, days2020, c.country, {}};
+        const YearDays marks = CalendarYearDays(calendar);
+        EXPECT_EQ(marks[0].transferred, 0u) << "7 January is Christmas";
+        EXPECT_EQ(marks[1].transferred, days({24}));
+        EXPECT_EQ(marks[2].transferred, c.transferredMarch);
+        EXPECT_EQ(marks[5].transferred, c.transferredJune);
+        EXPECT_EQ(marks[5].off, days({12, 24}));
+    }
+}
+
+TEST(CalendarImport, TheCalendarsDateIsKeptInTheYearFile) {
+    TempDir dir;
+    dir.put("YE2024.cnv", "date=2023.01.01\r\n01:> 2\r\n; ours\r\n");
+    dir.put(kImportName,
+            "<calendar year=\"2024\" date=\"2023.09.30\"><days>"
+            "<day d=\"01.01\" t=\"1\"/></days></calendar>");
+    ASSERT_FALSE(ImportCalendarFile(dir.file(kImportName), dir.dir(), "").error);
+    const Lines lines = ReadTextLines(dir.file("YE2024.cnv")).lines;
+    EXPECT_EQ(lines.front(), "date=2023.09.30") << "the old date replaced in its place";
+    EXPECT_EQ(ReadCalendarDate(lines), (CalDate{30, 9, 2023}));
+
+    // A calendar without a date (or with one that is no day) leaves no date behind.
+    for (const char* attribute : {"", " date=\"2023.02.30\"", " date=\"30.09.2023\""}) {
+        SCOPED_TRACE(attribute);
+        dir.put(kImportName, std::string("<calendar year=\"2024\"") + attribute +
+                                 "><days><day d=\"01.01\" t=\"1\"/></days></calendar>");
+        ASSERT_FALSE(ImportCalendarFile(dir.file(kImportName), dir.dir(), "").error);
+        EXPECT_EQ(ReadCalendarDate(ReadTextLines(dir.file("YE2024.cnv")).lines), std::nullopt);
+    }
+}
+
 struct RefusalCase {
     const char* name;
     std::string calendar;  // the bytes of the calendar file; empty: there is none
@@ -180,15 +243,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnreadableYearFile",
                     "<calendar year=\"2025\"><days><day d=\"01.01\" t=\"1\"/></days></calendar>",
                     true, YearImportError::Stage::ReadYearFile, false}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusalCase>& test) { return std::string(test.param.name); });
 
+// Every operation of the import fails in turn, alone and from there on: the folder stays as it
+// was or holds the imported year, and a failure after the two files have been read (the year
+// file under the folder's lock) is a failed write of the year file.
 TEST(CalendarImport, AFailedSaveLeavesTheOldFile) {
     TempDir dir;
-    dir.put("YE2024.cnv", "01:> 1\r\n");
-    dir.put(kImportName, keptCalendar(2024));
+    const auto prepare = [&] {
+        dir.put("YE2024.cnv", "01:> 1\r\n");
+        dir.put(kImportName, keptCalendar(2024));
+    };
+    prepare();
     const auto before = dir.snapshot();
-    // Every operation after the two files have been read (the year file under the folder's
-    // lock) fails.
     SetIoFaultPlan({});
     ReadFileBytes(dir.file(kImportName));
     {
@@ -196,11 +263,31 @@ TEST(CalendarImport, AFailedSaveLeavesTheOldFile) {
         ASSERT_EQ(LockFolderOf(dir.file("YE2024.cnv"), lock), std::nullopt);
     }
     ReadTextLines(dir.file("YE2024.cnv"));
-    SetIoFaultPlan({IoOperationCount() + 1, true, ENOSPC});
-    const YearImport import = ImportCalendarFile(dir.file(kImportName), dir.dir(), "");
-    SetIoFaultPlan({});
-    ASSERT_TRUE(import.error);
-    EXPECT_EQ(import.error->stage, YearImportError::Stage::WriteYearFile);
-    EXPECT_EQ(import.error->file.errorNumber, ENOSPC);
-    EXPECT_EQ(dir.snapshot(), before);
+    const std::int64_t reads = IoOperationCount();
+    YearImport import;
+    std::optional<std::map<std::string, std::string>> imported;
+    bool writeFaultSeen = false;
+    test_support::ForEveryFault(
+        prepare,
+        [&] {
+            import = ImportCalendarFile(dir.file(kImportName), dir.dir(), "");
+            if (!imported)
+                imported = dir.snapshot();
+            return import.error.has_value();
+        },
+        [&](const test_support::FaultRun& run) {
+            if (!run.failed) {
+                EXPECT_EQ(dir.snapshot(), imported);
+                return;
+            }
+            EXPECT_EQ(dir.snapshot(), before);
+            if (run.plan.failAt > reads) {
+                writeFaultSeen = true;
+                EXPECT_EQ(import.error->stage, YearImportError::Stage::WriteYearFile);
+                EXPECT_EQ(import.error->file.errorNumber, ENOSPC);
+            }
+        },
+        ENOSPC);
+    EXPECT_TRUE(writeFaultSeen);
+    EXPECT_NE(imported, before);
 }

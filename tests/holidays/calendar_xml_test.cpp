@@ -35,7 +35,7 @@ std::string calendarWith(const std::string& days, const std::string& year = "202
 TEST(CalendarXml, ReadsEveryAttributeInAnyOrderWithCrLf) {
     const std::string bytes =
         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-        "<calendar lang=\"ru\" date=\"2023.09.30\" year=\"2024\">\r\n"
+        "<calendar lang=\"ru\" date=\"2023.09.30\" year=\"2024\" country=\" by \">\r\n"
         "  <holidays>\r\n    <holiday id=\"1\" title=\"Новогодние каникулы\"/>\r\n  </holidays>\r\n"
         "  <days>\r\n"
         "    <day d=\"01.01\" t=\"1\" h=\"1\"/>\r\n"
@@ -48,6 +48,8 @@ TEST(CalendarXml, ReadsEveryAttributeInAnyOrderWithCrLf) {
     const CalendarXmlRead read = ReadCalendarXml(bytes);
     ASSERT_TRUE(read.calendar) << CalendarXmlErrorText(read.error);
     EXPECT_EQ(read.calendar->year, 2024);
+    EXPECT_EQ(read.calendar->country, "by");
+    EXPECT_EQ(read.calendar->issued, (CalDate{30, 9, 2023}));
     const std::vector<CalendarDay> expected = {
         {1, 1, CalendarDayType::DayOff, true, 0, 0},
         {2, 29, CalendarDayType::DayOff, true, 0, 0},
@@ -154,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                   CalendarXmlProblem::BadFrom, 5},
         ErrorCase{"TooLarge", calendarWith(kGoodDay + std::string(MaxCalendarXmlBytes, ' ')),
                   CalendarXmlProblem::TooLarge, 0}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ErrorCase>& test) { return std::string(test.param.name); });
 
 TEST(CalendarXml, ErrorTextsSayWhatAndWhere) {
     const CalendarXmlRead noSuchDay = ReadCalendarXml(calendarWith("<day d=\"04.31\" t=\"1\"/>\n"));

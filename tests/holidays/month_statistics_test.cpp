@@ -59,10 +59,11 @@ TEST(MonthStatistics, ProductionCalendarRowsAndHoursNorms) {
     april.TransferredOnWeekdays = 2;
     april.Worked = 1;
     EXPECT_EQ(MonthStatistics(april)[0].value, 21);
+    EXPECT_EQ(MonthStatistics(april)[3].value, 0) << "29 and 30 April are no holidays";
     const std::array<StatisticsTextRow, 6> rows = ProductionCalendarStatistics(april);
     const std::pair<std::string_view, std::string> expected[] = {
         {"Рабочих суббот и воскресений = "_cp, "1"},
-        {"Перенесенных выходных = "_cp, "2"},
+        {"Перенесенных и нерабочих дней = "_cp, "2"},
         {"Сокращенных дней = "_cp, "0"},
         {"Норма часов (40 ч/нед) = "_cp, "168"},
         {"Норма часов (36 ч/нед) = "_cp, "151,2"},
@@ -87,7 +88,9 @@ TEST(MonthStatistics, ProductionCalendarRowsAndHoursNorms) {
 
 TEST(MonthStatistics, OfficialWorkingDaysAndHoursOfEveryMonth2013To2027) {
     // The figures straight from each calendar's days, day by day, against those of its year
-    // file read by the control.
+    // file read by the control. The holidays are the days art. 112 part 1 of the Labour Code
+    // names in the month (always days off); every other day off is a transferred or decreed one.
+    constexpr int kArticle112Days[12] = {8, 1, 1, 0, 2, 1, 0, 0, 0, 0, 1, 0};
     for (std::uint16_t year = production_calendars::FirstCalendarYear;
          year <= production_calendars::LastCalendarYear; ++year) {
         SCOPED_TRACE(year);
@@ -106,6 +109,7 @@ TEST(MonthStatistics, OfficialWorkingDaysAndHoursOfEveryMonth2013To2027) {
             SCOPED_TRACE(month);
             std::int32_t working = 0;
             std::int32_t shortened = 0;
+            std::int32_t daysOff = 0;
             for (std::uint16_t day = 1; day <= MonthLength(year, month); ++day) {
                 const auto listed = std::find_if(
                     calendar->days.begin(), calendar->days.end(),
@@ -115,13 +119,16 @@ TEST(MonthStatistics, OfficialWorkingDaysAndHoursOfEveryMonth2013To2027) {
                                            ? weekday
                                            : listed->type != CalendarDayType::DayOff;
                 working += isWorking ? 1 : 0;
+                daysOff += listed != calendar->days.end() && !isWorking;
                 shortened +=
                     listed != calendar->days.end() && listed->type == CalendarDayType::Shortened;
             }
             control.setMonth(month);
             const DayCounts counts = control.CountMonthDays();
             EXPECT_EQ(MonthStatistics(counts)[0].value, working);
+            EXPECT_EQ(MonthStatistics(counts)[3].value, kArticle112Days[month - 1]);
             const std::array<StatisticsTextRow, 6> rows = ProductionCalendarStatistics(counts);
+            EXPECT_EQ(rows[1].value, std::to_string(daysOff - kArticle112Days[month - 1]));
             EXPECT_EQ(rows[2].value, std::to_string(shortened));
             EXPECT_EQ(rows[3].value, HoursText(80 * working - 10 * shortened));
             yearDays += working;

@@ -52,7 +52,7 @@ TEST(UnreadableFiles, CountedCalculationsOverAnUnreadableYearFail) {
         fields.Count = c.count;
         fields.Date2 = c.date2;
         trimelan::testing::RecordingHost host;
-        RunCalculation(fields, calendar, host);
+        RunCalculation(fields, calendar.Engine(), host);
         EXPECT_EQ(fields.Result, "?");
         EXPECT_TRUE(host.messages.empty());
         ASSERT_EQ(host.fileErrors.size(), 1u);
@@ -66,7 +66,7 @@ TEST(UnreadableFiles, CountedCalculationsOverAnUnreadableYearFail) {
     fields.Date1 = "01.05.2001";
     fields.Count = "5";
     trimelan::testing::RecordingHost host;
-    RunCalculation(fields, calendar, host);
+    RunCalculation(fields, calendar.Engine(), host);
     EXPECT_EQ(fields.Date2, "05.05.2001");
     EXPECT_TRUE(host.fileErrors.empty());
 }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "calculator/calculator.h"
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 #include "toolkit/date.h"
 #include "toolkit/numbers.h"
 #include "toolkit/str.h"
@@ -20,7 +20,7 @@ namespace trimelan::testing {
 
 // The table line of a data line with at most four fields, and the messages it gives.
 inline std::string ReferenceBatchLine(std::string_view line, int countRule, bool skipHolidays,
-                                      nvCalendar& calendar, CalculatorHost& host) {
+                                      HolidayCalendar& calendar, CalculatorHost& host) {
     static const CharSet delimiters(" \t");
     const std::vector<std::string_view> parts = SplitFields(delimiters, line, 4);
     const auto field = [&](std::size_t i) {

@@ -1,5 +1,6 @@
 #include "toolkit/file_io.h"
 
+#include "tests/support/fault_sweep.h"
 #include "tests/support/privileges.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/cp1251.h"
@@ -131,28 +132,24 @@ TEST_F(FileIoTest, EveryInjectedFaultLeavesOldOrNewFile) {
     const std::string p = path("year.cnv");
     const std::string oldBytes = "01:> 1 2\r\nremark\r\n";
     const Lines newLines = {"01:> 1 2 7", "remark"};
-    put(p, oldBytes);
-    SetIoFaultPlan({});
-    ASSERT_EQ(WriteTextLinesAtomic(p, newLines), std::nullopt);
-    const std::int64_t operations = IoOperationCount();
-    ASSERT_GT(operations, 3);
-
-    for (bool onward : {false, true}) {
-        for (std::int64_t n = 1; n <= operations + 1; ++n) {
-            put(p, oldBytes);
-            SetIoFaultPlan({n, onward, ENOSPC});
-            const std::optional<FileError> error = WriteTextLinesAtomic(p, newLines);
-            SetIoFaultPlan({});
+    std::optional<FileError> error;
+    test_support::ForEveryFault(
+        [&] { put(p, oldBytes); },
+        [&] {
+            error = WriteTextLinesAtomic(p, newLines);
+            return error.has_value();
+        },
+        [&](const test_support::FaultRun& run) {
             const std::string now = contents(p);
-            if (error) {
+            if (run.failed) {
                 EXPECT_EQ(error->path, p);
-                EXPECT_EQ(now, oldBytes) << "operation " << n;
+                EXPECT_EQ(now, oldBytes);
             } else {
-                EXPECT_EQ(now, JoinLines(newLines)) << "operation " << n;
+                EXPECT_EQ(now, JoinLines(newLines));
             }
             EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
-        }
-    }
+        },
+        ENOSPC);
 
     SetIoFaultPlan({1, false, EACCES});
     const ReadResult failed = ReadTextLines(p);

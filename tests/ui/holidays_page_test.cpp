@@ -158,7 +158,8 @@ private slots:
                  QStringLiteral("Рабочий день, сокращенный"));
         clickDay(7);
         QTest::keyClick(grid(), Qt::Key_F7, Qt::ShiftModifier);
-        QCOMPARE(statistics(), QStringLiteral("23 4 4 1 1 0 0"));
+        // A transferred day off is no holiday: it counts in its own row only.
+        QCOMPARE(statistics(), QStringLiteral("23 4 4 0 0 0 0"));
         QCOMPARE(calendarRows(), QStringLiteral("1 1 1 183 164,6 109,4"));
         QCOMPARE(fx->readDataFile(QStringLiteral("YE2001.cnv")),
                  QByteArray("05:> 7\r\n05:T> 7\r\n05:W> 5\r\n05:S> 5\r\n"));
