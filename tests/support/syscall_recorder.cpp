@@ -29,8 +29,8 @@ int logFd() {
         const char* path = std::getenv("TRIMELAN_SYSCALL_LOG");
         if (!path)
             return -1;
-        return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path,
-                                          O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
+        return static_cast<int>(
+            ::syscall(SYS_openat, AT_FDCWD, path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
     }();
     return fd;
 }
