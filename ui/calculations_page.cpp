@@ -1,8 +1,8 @@
 #include "ui/calculations_page.h"
 
 #include "calculator/batch.h"
-#include "edge/edge.h"
 #include "ui/count_edit.h"
+#include "ui/edge.h"
 #include "ui/radio_group.h"
 
 #include <QAction>

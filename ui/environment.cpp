@@ -1,9 +1,9 @@
 #include "ui/environment.h"
 
 #include "documents/documents_module.h"
-#include "edge/edge.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
+#include "ui/edge.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "ui/holidays_page.h"
 
-#include "edge/edge.h"
 #include "holidays/calendar_import.h"
 #include "holidays/month_statistics.h"
 #include "holidays/shipped_calendars.h"
 #include "toolkit/date.h"
 #include "ui/birthday.h"
+#include "ui/edge.h"
 #include "ui/nvcalendar_widget.h"
 
 #include <QAction>

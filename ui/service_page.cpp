@@ -1,11 +1,11 @@
 #include "ui/service_page.h"
 
-#include "edge/edge.h"
 #include "service/protocol.h"
 #include "service/totals.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 #include "ui/dlg_list_calc.h"
+#include "ui/edge.h"
 #include "ui/print_actions.h"
 #include "ui/radio_group.h"
 

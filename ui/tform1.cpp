@@ -2,12 +2,12 @@
 
 #include "calculator/settings.h"
 #include "documents/documents_module.h"
-#include "edge/edge.h"
 #include "toolkit/cp1251.h"
 #include "ui/about_box.h"
 #include "ui/calculations_page.h"
 #include "ui/calendar_page.h"
 #include "ui/dlg_list_calc.h"
+#include "ui/edge.h"
 #include "ui/holidays_page.h"
 #include "ui/service_page.h"
 #include "ui/terms_page.h"

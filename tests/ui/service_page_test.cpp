@@ -2,8 +2,8 @@
 // its confirmation, the totals, and Enter in the protocol memo entering a period.
 #include "ui/service_page.h"
 
-#include "edge/edge.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/edge.h"
 
 #include <QAction>
 #include <QApplication>
