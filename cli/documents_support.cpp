@@ -1,6 +1,7 @@
 #include "cli/documents_support.h"
 
 #include "calculator/batch.h"
+#include "cli/batch_sources.h"
 #include "cli/cli_support.h"
 #include "documents/documents_module.h"
 #include "documents/sheet_batch.h"
@@ -30,16 +31,15 @@ const DocumentsModule* loadedModule(const CommandContext& context, std::string_v
     return std::get<const DocumentsModule*>(module);
 }
 
-// The spreadsheet module: no Qt.
-const DocumentsModule* sheetsModule(const CommandContext& context) {
+}  // namespace
+
+const DocumentsModule* SheetsModule(const CommandContext& context) {
     return loadedModule(context, documents::SheetsModuleName);
 }
 
-}  // namespace
-
 std::string PdfHelp(std::string_view what) {
     const std::string_view text = PdfAvailable ? what : "нет: trimelan-cli собран без Qt";
-    return "  --pdf ФАЙЛ             " + std::string(text) + "\n";
+    return "  --pdf ФАЙЛ|-           " + std::string(text) + "\n";
 }
 
 std::optional<std::string> PdfPathOption(const ParsedArguments& arguments, bool& ok) {
@@ -63,10 +63,8 @@ std::string PrintStamp() {
     return text;
 }
 
-namespace {
-
-// The output's format: --format, else the extension; nullopt after a message.
-std::optional<SheetFormat> outputFormat(const ParsedArguments& arguments, const std::string& path) {
+std::optional<SheetFormat> SheetOutputFormat(const ParsedArguments& arguments,
+                                             const std::string& path) {
     if (const std::optional<std::string> name = arguments.value("format")) {
         const std::optional<SheetFormat> format = documents::SheetFormatOfName(*name);
         if (!format) {
@@ -86,6 +84,16 @@ std::optional<SheetFormat> outputFormat(const ParsedArguments& arguments, const 
     return format;
 }
 
+namespace {
+
+// A PDF that could not be written: the file and why, or stdout and why.
+void printPdfError(const std::string& path, const DocumentError& error) {
+    if (path == "-")
+        PrintError("не удалось записать PDF в стандартный вывод: " + error.reason);
+    else
+        PrintError(error.Text());
+}
+
 }  // namespace
 
 bool WriteTablePdf(const CommandContext& context, const std::string& path, const std::string& title,
@@ -101,7 +109,7 @@ bool WriteTablePdf(const CommandContext& context, const std::string& path, const
     for (const std::string& line : table)
         job.lines.push_back(utf8Lines ? line : Utf8FromCp1251(line));
     if (const std::optional<DocumentError> error = module->WritePdf(path, job)) {
-        PrintError(error->Text());
+        printPdfError(path, *error);
         return false;
     }
     return true;
@@ -134,29 +142,56 @@ bool WriteSpooledTablePdf(const CommandContext& context, const std::string& path
         return false;
     }
     if (error) {
-        PrintError(error->Text());
+        printPdfError(path, *error);
         return false;
     }
     return true;
+}
+
+bool WriteSheetTo(const DocumentsModule& module, const std::optional<std::string>& path,
+                  SheetFormat format, const documents::Sheet& sheet, bool utf8Csv) {
+    const documents::CsvEncoding encoding =
+        utf8Csv ? documents::CsvEncoding::Utf8WithBom : documents::CsvEncoding::Cp1251;
+    const BatchTempFolder folder;
+    if (!path && folder.path().empty())
+        return false;
+    const std::string target = path ? *path : folder.file("stdout");
+    if (const std::optional<DocumentError> error =
+            module.WriteSheet(target, format, sheet, encoding)) {
+        PrintError(error->Text());
+        return false;
+    }
+    if (path)
+        return true;
+    const BytesResult written = ReadFileBytes(target);
+    if (written.status != ReadStatus::Ok) {
+        PrintFileError(written.error, FileAction::Read);
+        return false;
+    }
+    return WriteOut(written.bytes);
 }
 
 int RunSheetBatch(const CommandContext& context, const ParsedArguments& arguments,
                   const SheetBatchRequest& request,
                   const std::function<std::unique_ptr<HolidayCalendar>()>& makeCalendar) {
     const std::optional<std::string> output = arguments.value("output");
-    const bool toFile = output && *output != "-";
+    const bool toStdout = output.value_or("-") == "-";
+    // A sheet is written into the file of --output, or to stdout when --format names one.
+    const bool toSheet = !toStdout || arguments.value(FormatOption.name);
     std::optional<SheetFormat> writeFormat;
-    if (toFile) {
-        writeFormat = outputFormat(arguments, *output);
+    if (toSheet) {
+        writeFormat = SheetOutputFormat(arguments, output.value_or("-"));
         if (!writeFormat)
             return ExitUsage;
     }
-    const DocumentsModule* module = sheetsModule(context);
+    const DocumentsModule* module = SheetsModule(context);
     if (!module)
         return ExitFileError;
+    const std::string& shown = request.shownPath.empty() ? request.path : request.shownPath;
     std::variant<documents::Sheet, DocumentError> read =
         module->ReadSheet(request.path, request.format);
-    if (const DocumentError* error = std::get_if<DocumentError>(&read)) {
+    if (DocumentError* error = std::get_if<DocumentError>(&read)) {
+        error->file = shown;
         PrintError(error->Text());
         return ExitFileError;
     }
@@ -164,8 +199,8 @@ int RunSheetBatch(const CommandContext& context, const ParsedArguments& argument
     const std::unique_ptr<HolidayCalendar> calendar = makeCalendar();
     std::uint64_t failedRows = 0;
     const documents::SheetBatchOutcome outcome =
-        documents::CalculateSheet(sheet, request.path, request.countRule, request.skipHolidays,
-                                  *calendar, [&](std::size_t row, const BatchMessage& message) {
+        documents::CalculateSheet(sheet, shown, request.countRule, request.skipHolidays, *calendar,
+                                  [&](std::size_t row, const BatchMessage& message) {
                                       ++failedRows;
                                       PrintMessage("строка " + std::to_string(row + 1) + ": " +
                                                    documents::RowErrorText(message));
@@ -174,21 +209,14 @@ int RunSheetBatch(const CommandContext& context, const ParsedArguments& argument
         PrintError(outcome.error->Text());
         return ExitFileError;
     }
-    if (toFile) {
-        const documents::CsvEncoding encoding = request.utf8Files
-                                                    ? documents::CsvEncoding::Utf8WithBom
-                                                    : documents::CsvEncoding::Cp1251;
-        if (const std::optional<DocumentError> error =
-                module->WriteSheet(*output, *writeFormat, sheet, encoding)) {
-            PrintError(error->Text());
-            return ExitFileError;
-        }
-    }
-    const std::optional<std::string> pdf = arguments.value("pdf");
-    if (pdf && !WriteTablePdf(context, *pdf, "Расчёт по таблице «" + request.path + "»",
-                              outcome.table, BatchHeading().size()))
+    if (toSheet && !WriteSheetTo(*module, toStdout ? std::nullopt : output, *writeFormat, sheet,
+                                 request.utf8Files))
         return ExitFileError;
-    if (!toFile && !pdf) {
+    const std::optional<std::string> pdf = arguments.value("pdf");
+    if (pdf && !WriteTablePdf(context, *pdf, "Расчёт по таблице «" + shown + "»", outcome.table,
+                              BatchHeading().size()))
+        return ExitFileError;
+    if (!toSheet && !pdf) {
         const std::string text = JoinLines(outcome.table);
         if (!WriteOut(request.utf8Stdout ? Utf8FromCp1251(text) : text))
             return ExitFileError;
