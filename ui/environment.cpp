@@ -149,7 +149,7 @@ std::optional<OpenedTextFile> openTextFile(Environment& env, QWidget* parent, co
         env.prompter.showError(parent, fileErrorText(*error, FileAction::Read));
         return std::nullopt;
     }
-    TakeUtf8Lines(read.lines);
+    DecodeTextLines(read.lines);
     return OpenedTextFile{fileName, std::move(read.lines)};
 }
 

@@ -97,6 +97,7 @@ leave --compensation --hired 01.02.2020 --annual 28|trimelan-cli: не указ�
 leave --balance --compensation --hired 01.02.2020 --annual 28|trimelan-cli: параметры «--balance» и «--compensation» не совместимы
 CASES
 
+    use_locale C.UTF-8
     run leave --balance --help
     expect_status 0 "--help"
     grep -q -- '--compensation --hired ДАТА --dismissed ДАТА' "$T/out" || fail "--help"
