@@ -14,8 +14,8 @@
 #include "calculator/calculator.h"
 #include "fuzz/fuzz_support.h"
 #include "holidays/holiday_calendar.h"
-#include "tests/support/batch_reference.h"
 #include "tests/support/calculator_hosts.h"
+#include "tests/support/case_fields_line.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
 #include "toolkit/numbers.h"
@@ -103,17 +103,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static const CharSet delimiters(" \t");
         if (!IsBatchDataLine(input[i]) || SplitFields(delimiters, input[i], 5).size() > 4)
             continue;
-        trimelan::testing::RecordingHost reference;
         trimelan::testing::RecordingHost ours;
-        const std::string want = trimelan::testing::ReferenceBatchLine(
-            input[i], fields.CountRule, fields.SkipHolidays, calendar, reference);
+        BatchCalculator apart(fields.CountRule, fields.SkipHolidays, calendar);
+        BatchMessage said;
+        const std::string want = trimelan::testing::CaseFieldsLine(input[i], apart, said);
         Lines one = {input[i]};
         CalculatorFields page = fields;
         ProcessBatchLines(one, page, calendar, ours);
-        Check(one[BatchHeading().size()] == want, "a line is calculated as the page would");
-        Check(ours.messages == reference.messages &&
-                  ours.fileErrors.size() == reference.fileErrors.size(),
-              "a line gives the page's messages");
+        Check(one[BatchHeading().size()] == want, "a line is calculated as its fields given apart");
+        Check(ours.messages == (said.text.empty() ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{said.text}) &&
+                  ours.fileErrors.size() == (said.fileError ? 1u : 0u),
+              "a line gives the messages of its fields given apart");
     }
 
     // The file streamed in blocks, on one thread and on several: the same table as in memory,

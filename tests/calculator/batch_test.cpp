@@ -2,7 +2,7 @@
 
 #include "calculator/calculator.h"
 #include "calculator_fixture.h"
-#include "tests/support/batch_reference.h"
+#include "tests/support/case_fields_line.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
@@ -189,9 +189,10 @@ TEST_F(BatchTest, EveryLineSeesTheYearFilesAsTheBatchFoundThem) {
     EXPECT_EQ(run({"1 01.05.2002 2 ?"})[3], "   1 01.05.2002    2 07.05.2002");
 }
 
-// Every data line of four fields or fewer gives the reference's table line and messages, on
-// the tricky texts of each field, joined by blanks and tabs, under every rule.
-TEST_F(BatchTest, EachLineAsTheCalculatorPageWouldCalculateIt) {
+// Every data line of four fields or fewer gives the table line and message of its fields given
+// apart, which the general readers read, on the tricky texts of each field, joined by blanks and
+// tabs, under every rule.
+TEST_F(BatchTest, EachLineAsItsFieldsGivenApartGiveIt) {
     holidays(2000, {"01:> 1 2 3 4 5 6 7", "05:> 1 9", "03:> 8"});
     holidays(2001, {"02:> 23", "12:> 31"});
     holidays(1583, {"01:> 3 4"});
@@ -227,15 +228,16 @@ TEST_F(BatchTest, EachLineAsTheCalculatorPageWouldCalculateIt) {
                 if (fields >= 3)
                     line += separator() + dates[next(dates.size())];
                 SCOPED_TRACE(line + " rule " + std::to_string(rule) + (skip ? " skip" : ""));
-                RecordingHost reference;
-                const std::string want =
-                    ReferenceBatchLine(line, rule, skip, calendar(), reference);
+                BatchCalculator apart(rule, skip, calendar());
+                BatchMessage said;
+                const std::string want = CaseFieldsLine(line, apart, said);
                 m_host = RecordingHost();
                 const Lines out = run({line});
                 ASSERT_EQ(out.size(), 5u);
                 EXPECT_EQ(out[3], want);
-                EXPECT_EQ(m_host.messages, reference.messages);
-                EXPECT_EQ(m_host.fileErrors.size(), reference.fileErrors.size());
+                EXPECT_EQ(m_host.messages, said.text.empty() ? std::vector<std::string>{}
+                                                             : std::vector<std::string>{said.text});
+                EXPECT_EQ(m_host.fileErrors.size(), said.fileError ? 1u : 0u);
             }
         }
     }

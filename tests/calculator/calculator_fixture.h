@@ -25,8 +25,7 @@ using test_support::ReadBytes;
 using test_support::TempDir;
 
 // A data directory with holiday files and a calendar reading from it, as the programs set it up:
-// the calendar is parked on a month that no walk visits (year 1 has no weekdays) and in
-// design mode, so it reads and writes no file of its own; every walk takes the files.
+// the calendar holds no month of its own, so every walk takes the files.
 class CalendarTest : public ::testing::Test {
 protected:
     // Writes the yearly file of `year` with the given lines, e.g. {"01:> 1 2 7"}.
@@ -35,8 +34,7 @@ protected:
     }
     HolidayCalendar& calendar() {
         if (!m_calendar) {
-            m_calendar = std::make_unique<HolidayCalendar>();
-            m_calendar->setFolder(m_data.dir());
+            m_calendar = std::make_unique<HolidayCalendar>(m_data.dir());
         }
         return *m_calendar;
     }

@@ -696,7 +696,8 @@ TEST_F(CalendarTest, AnInterruptedSaveLeavesTheOldFileWhole) {
         [&](const test_support::FaultRun& run) {
             if (run.failed) {
                 failures += run.plan.failOnward ? 0 : 1;
-                EXPECT_EQ(error->path, m_files.dir() + "YE2001.cnv");
+                EXPECT_EQ(error->path,
+                          m_files.dir() + (error->folderLock ? ".trimelan.lock" : "YE2001.cnv"));
                 EXPECT_EQ(m_files.get("YE2001.cnv"), oldBytes);
                 EXPECT_EQ(calendar->HolidaySet(), days({8, 9}));
                 ASSERT_EQ(calendar->SaveHolidays(), std::nullopt);

@@ -44,7 +44,7 @@ protected:
     HolidayCalendar m_calendar;
 };
 
-struct CalculationCase {
+struct LimitCase {
     const char* name;
     int mode;
     int rule;
@@ -65,7 +65,7 @@ TEST_F(LimitsTest, EveryModeAtTheEdgesOfTheCalendar) {
     const std::string all = std::to_string(kAllDays);
     const std::string typable = std::to_string(kTypableDays);
     const std::string max = std::to_string(kMax);
-    const CalculationCase cases[] = {
+    const LimitCase cases[] = {
         // Plain: every day counts.
         {"plainDate2FirstDay", FindDate2, AllDays, false, "01.01.1583", "1", "", "01.01.1583", "1",
          "01.01.1583", 0},
@@ -122,7 +122,7 @@ TEST_F(LimitsTest, EveryModeAtTheEdgesOfTheCalendar) {
         {"countedCountReversed", FindCount, NoSundays, true, "31.12.9999", "0", "01.01.1583",
          "31.12.9999", "0", "01.01.1583", -1},
     };
-    for (const CalculationCase& c : cases) {
+    for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.name);
         CalculatorFields fields;
         fields.CalcMode = c.mode;

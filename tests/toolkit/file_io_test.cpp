@@ -233,6 +233,10 @@ TEST(FileErrorReasons, AreRussianTexts) {
         {ErrorDevice, "это устройство, а не обычный файл"_cp},
         {ErrorSocket, "это сокет, а не обычный файл"_cp},
         {ErrorTooLarge, "файл слишком велик (больше 64 МБ)"_cp},
+        {ErrorSymbolicLink, "это символическая ссылка, а не обычный файл"_cp},
+        {ErrorForeignLink,
+         "символическая ссылка ведёт за пределы своей папки (или принадлежит другому "
+         "пользователю)"_cp},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileErrorReason({"f", c.reason}), c.text) << c.reason;
@@ -267,6 +271,74 @@ TEST_F(FileIoTest, WritesThroughSymbolicLinks) {
     ASSERT_TRUE(loop);
     EXPECT_EQ(loop->errorNumber, ELOOP);
     EXPECT_EQ(loop->path, path("loop-a"));
+}
+
+// In a folder others may write to, a link is followed only when it and the file it reaches are
+// the user's (or root's) and that file lies in the same folder; reads keep the same rule. In a
+// folder only its owner may write to, every link is written through. A refused save changes
+// nothing, there or where the link leads.
+TEST_F(FileIoTest, FollowsLinksOfASharedFolderOnlyWithinItAndOnlyTheUsersOwn) {
+    struct Case {
+        const char* name;
+        const char* target;     // the link's target, from the data folder
+        bool foreignLink;       // the link belongs to another user
+        bool foreignTarget;     // the file it leads to belongs to another user
+        bool insideWhenShared;  // followed in a shared folder too
+    };
+    const Case cases[] = {
+        {"own link within the folder", "real.cnv", false, false, true},
+        {"own link out of the folder", "../victim/keys", false, false, false},
+        {"own dangling link out of the folder", "../victim/new", false, false, false},
+        {"another user's link within the folder", "real.cnv", true, false, false},
+        {"own link to another user's file", "real.cnv", false, true, false},
+        {"own link out through a folder link", "door/keys", false, false, false},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const mode_t folderMode : {mode_t{0700}, mode_t{0777}, mode_t{01777}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in a folder " + std::to_string(folderMode));
+            if ((c.foreignLink || c.foreignTarget) && !root)
+                continue;  // only root can give a file to another user
+            test_support::TempDir temp;
+            fs::create_directory(temp.path() / "victim");
+            temp.put("victim/keys", "ssh-ed25519 AAAA clerk\n");
+            fs::create_directory(temp.path() / "data");
+            fs::permissions(temp.path() / "data", fs::perms(folderMode));
+            const fs::path data = temp.path() / "data";
+            test_support::PutBytes(data / "real.cnv", "01:> 1\r\n");
+            fs::create_symlink("../victim", data / "door");
+            const fs::path link = data / "YE2001.cnv";
+            fs::create_symlink(c.target, link);
+            using trimelan::test::kNobody;
+            if (c.foreignLink) {
+                ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
+            }
+            if (c.foreignTarget) {
+                ASSERT_EQ(::chown((data / "real.cnv").c_str(), kNobody, kNobody), 0);
+            }
+            const auto victim = test_support::ReadBytes(temp.path() / "victim" / "keys");
+            const bool shared = folderMode != 0700;
+            const bool followed = !shared || c.insideWhenShared;
+
+            const ReadResult read = ReadTextLines(link.string());
+            const std::optional<FileError> error = WriteTextLinesAtomic(link.string(), {"01:> 2"});
+            EXPECT_TRUE(fs::is_symlink(link));
+            if (followed) {
+                EXPECT_NE(read.status, ReadStatus::Failed);
+                EXPECT_EQ(error, std::nullopt);
+                continue;
+            }
+            EXPECT_EQ(read.status, ReadStatus::Failed);
+            EXPECT_EQ(read.error.errorNumber, ErrorForeignLink);
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->errorNumber, ErrorForeignLink);
+            EXPECT_EQ(error->path, link.string());
+            EXPECT_EQ(test_support::ReadBytes(data / "real.cnv"), "01:> 1\r\n");
+            EXPECT_EQ(test_support::ReadBytes(temp.path() / "victim" / "keys"), victim);
+            EXPECT_EQ(names(temp.path() / "victim"), std::vector<std::string>{"keys"});
+            EXPECT_EQ(names(data), (std::vector<std::string>{"YE2001.cnv", "door", "real.cnv"}));
+        }
+    }
 }
 
 // Outputs that are not regular files are written directly and stay what they are; those that
