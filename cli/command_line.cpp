@@ -52,6 +52,15 @@ std::optional<std::string> ParsedArguments::value(std::string_view name) const {
     return it->second;
 }
 
+std::vector<std::string> ParsedArguments::allValues(std::string_view name) const {
+    std::vector<std::string> all;
+    for (const auto& [given, text] : givenValues) {
+        if (given == name)
+            all.push_back(text);
+    }
+    return all;
+}
+
 bool ParsedArguments::has(std::string_view name) const {
     return std::find(switches.begin(), switches.end(), name) != switches.end();
 }
@@ -114,6 +123,7 @@ ParseOutcome ParseArguments(std::span<const std::string> args, std::span<const O
         } else {
             return {std::nullopt, "параметру " + quoted("--" + fullName) + " нужно значение"};
         }
+        parsed.givenValues.emplace_back(fullName, parsed.values[fullName]);
     }
     return {std::move(parsed), {}};
 }

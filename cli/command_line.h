@@ -2,7 +2,8 @@
 // dispatch from the program's arguments to one command.
 //
 // Options are "--name VALUE" or "--name=VALUE" for those that take a value, "--name" for
-// switches; an unambiguous prefix of a name is accepted, the last of repeated options wins,
+// switches; an unambiguous prefix of a name is accepted, the last of repeated options wins
+// (unless the command takes every one, as a list of periods),
 // "--" ends the options, and options and operands may come in any order. "--help" (or "-h")
 // anywhere in a command's arguments asks for that command's help. Arguments are the system's
 // bytes: paths pass as they are, texts are read as UTF-8.
@@ -35,11 +36,14 @@ struct OptionSpec {
 // What a command's arguments hold once the options are read.
 struct ParsedArguments {
     std::map<std::string, std::string, std::less<>> values;  // value options, the last one given
+    std::vector<std::pair<std::string, std::string>> givenValues;  // every one, in the order given
     std::vector<std::string> switches;                       // switches in the order given
     std::vector<std::string> operands;
     bool help = false;
 
     std::optional<std::string> value(std::string_view name) const;
+    // Every value of an option that may be repeated, in the order given.
+    std::vector<std::string> allValues(std::string_view name) const;
     bool has(std::string_view name) const;
     // Of several switches, the one given last (nullopt when none of them was given).
     std::optional<std::string> lastOf(std::initializer_list<std::string_view> names) const;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli/cli_support.h"
+#include "labour/absences.h"
 #include "labour/term.h"
 #include "labour/work_calendar.h"
 #include "toolkit/date.h"
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trimelan::cli {
 
@@ -31,5 +33,14 @@ void WarnOfYearsWithoutHolidays(const HolidayWorkCalendar& calendar);
 
 // dd.mm.yyyy and a line end: the same bytes in every encoding.
 std::string DateLine(CalDate date);
+
+// "08.03.2025 → 10.03.2025: нерабочий день" and a line end, the reason given in code page 1251;
+// code page 1251 has no arrow, so there it is "->".
+std::string MovedLine(CalDate from, CalDate to, std::string_view reason, TextEncoding encoding);
+
+// The periods of a repeated option, each "ДАТА,ДАТА"; nullopt after a message naming the one
+// that does not read.
+std::optional<std::vector<DatePeriod>> PeriodsOption(const ParsedArguments& arguments,
+                                                     std::string_view name);
 
 }  // namespace trimelan::cli

@@ -38,6 +38,10 @@ _trimelan_cli() {
             COMPREPLY=($(compgen -W 'days weeks months years' -- "$cur"))
             return
             ;;
+        --until)
+            COMPREPLY=($(compgen -W '1.5 3' -- "$cur"))
+            return
+            ;;
         --method)
             COMPREPLY=($(compgen -W '30-days calendar' -- "$cur"))
             return
@@ -51,7 +55,7 @@ _trimelan_cli() {
             return
             ;;
         --date1 | --date2 | --count | --period | --threads | --from | --to | --start | --days | \
-            --annual)
+            --annual | --before | --birth | --months | --weeks | --absence | --hours)
             return
             ;;
     esac
