@@ -37,7 +37,7 @@ struct OptionSpec {
 struct ParsedArguments {
     std::map<std::string, std::string, std::less<>> values;  // value options, the last one given
     std::vector<std::pair<std::string, std::string>> givenValues;  // every one, in the order given
-    std::vector<std::string> switches;                       // switches in the order given
+    std::vector<std::string> switches;                             // switches in the order given
     std::vector<std::string> operands;
     bool help = false;
 

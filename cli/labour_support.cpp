@@ -51,6 +51,16 @@ std::string MovedLine(CalDate from, CalDate to, std::string_view reason, TextEnc
     return line;
 }
 
+std::optional<std::int32_t> WeeklyHoursOption(const ParsedArguments& arguments) {
+    const std::optional<std::string> hours = arguments.value("hours");
+    if (!hours)
+        return 0;
+    const CountReading reading = ReadWeeklyHours(Cp1251FromUtf8(*hours));
+    if (!reading.count)
+        PrintMessage(Utf8FromCp1251(reading.message));
+    return reading.count;
+}
+
 std::optional<std::vector<DatePeriod>> PeriodsOption(const ParsedArguments& arguments,
                                                      std::string_view name) {
     std::vector<DatePeriod> periods;
@@ -62,9 +72,8 @@ std::optional<std::vector<DatePeriod>> PeriodsOption(const ParsedArguments& argu
             return std::nullopt;
         }
         DatePeriod period;
-        for (const auto& [part, day] :
-             {std::pair{text.substr(0, comma), &period.first},
-              std::pair{text.substr(comma + 1), &period.last}}) {
+        for (const auto& [part, day] : {std::pair{text.substr(0, comma), &period.first},
+                                        std::pair{text.substr(comma + 1), &period.last}}) {
             const DateReading reading = ReadLabourDate(Cp1251FromUtf8(part));
             if (!reading.date) {
                 PrintMessage(Utf8FromCp1251(reading.message));

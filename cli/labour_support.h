@@ -38,6 +38,9 @@ std::string DateLine(CalDate date);
 // code page 1251 has no arrow, so there it is "->".
 std::string MovedLine(CalDate from, CalDate to, std::string_view reason, TextEncoding encoding);
 
+// The weekly hours of --hours in tenths, 0 when it is not given; nullopt after a message.
+std::optional<std::int32_t> WeeklyHoursOption(const ParsedArguments& arguments);
+
 // The periods of a repeated option, each "ДАТА,ДАТА"; nullopt after a message naming the one
 // that does not read.
 std::optional<std::vector<DatePeriod>> PeriodsOption(const ParsedArguments& arguments,

@@ -11,9 +11,9 @@ namespace trimelan::cli {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"start", true},           {"days", true},   {"calendar-days", false}, {"earned", false},
-    {"from", true},            {"to", true},     {"annual", true},         {"child-care", false},
-    {"birth", true},           {"until", true},  EncodingOption,           DataDirOption,
+    {"start", true}, {"days", true},  {"calendar-days", false}, {"earned", false},
+    {"from", true},  {"to", true},    {"annual", true},         {"child-care", false},
+    {"birth", true}, {"until", true}, EncodingOption,           DataDirOption,
 };
 
 constexpr std::string_view kUsage =
@@ -169,9 +169,8 @@ int runLeave(const CommandContext& context, std::span<const std::string> args) {
             if (!arguments->value(option) && !arguments->has(option))
                 continue;
             PrintError("параметр «--" + std::string(option) + "» " +
-                       (other.name.empty()
-                            ? "не нужен с «--" + std::string(form) + "»"
-                            : "нужен только с «--" + std::string(other.name) + "»"));
+                       (other.name.empty() ? "не нужен с «--" + std::string(form) + "»"
+                                           : "нужен только с «--" + std::string(other.name) + "»"));
             return ExitUsage;
         }
     }

@@ -23,9 +23,8 @@
 int main(int argc, char** argv) {
     using namespace trimelan::cli;
     const Command commands[] = {
-        CalcCommand(),    BatchCommand(),   MonthCommand(),     YearCommand(),
-        HolidayCommand(), ServiceCommand(), TermCommand(),      LeaveCommand(),
-        ProbationCommand(), NormCommand(),
+        CalcCommand(),    BatchCommand(), MonthCommand(), YearCommand(),      HolidayCommand(),
+        ServiceCommand(), TermCommand(),  LeaveCommand(), ProbationCommand(), NormCommand(),
     };
     const std::vector<std::string> args(argv + 1, argv + argc);
     SetMessageEncodingFromLocale();

@@ -62,14 +62,11 @@ int runNorm(const CommandContext& context, std::span<const std::string> args) {
     if (!to)
         return ExitUsage;
     request.period = {*from, *to};
-    if (const std::optional<std::string> hours = arguments->value("hours")) {
-        const CountReading reading = ReadWeeklyHours(Cp1251FromUtf8(*hours));
-        if (!reading.count) {
-            PrintMessage(Utf8FromCp1251(reading.message));
-            return ExitUsage;
-        }
-        request.weeklyTenths = *reading.count;
-    }
+    const std::optional<std::int32_t> weeklyTenths = WeeklyHoursOption(*arguments);
+    if (!weeklyTenths)
+        return ExitUsage;
+    if (*weeklyTenths != 0)
+        request.weeklyTenths = *weeklyTenths;
     std::optional<std::vector<DatePeriod>> absences = PeriodsOption(*arguments, "absence");
     if (!absences)
         return ExitUsage;
@@ -106,8 +103,7 @@ int runNorm(const CommandContext& context, std::span<const std::string> args) {
 }  // namespace
 
 Command NormCommand() {
-    return {"norm", "норма часов за любой период при любой неделе, за вычетом отсутствий",
-            runNorm};
+    return {"norm", "норма часов за любой период при любой неделе, за вычетом отсутствий", runNorm};
 }
 
 }  // namespace trimelan::cli

@@ -13,9 +13,12 @@ namespace trimelan::cli {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"from", true},     {"start", true}, {"before", true},         {"count", true},
-    {"unit", true},     {"working", false}, {"no-move", false},    {"rule", true},
-    {"skip-holidays", false}, {"no-skip-holidays", false}, EncodingOption, DataDirOption,
+    {"from", true},           {"start", true},
+    {"before", true},         {"count", true},
+    {"unit", true},           {"working", false},
+    {"no-move", false},       {"rule", true},
+    {"skip-holidays", false}, {"no-skip-holidays", false},
+    EncodingOption,           DataDirOption,
 };
 
 constexpr std::string_view kUsage =

@@ -25,8 +25,9 @@ std::string SortAbsences(std::vector<DatePeriod>& absences) {
     });
     for (std::size_t i = 1; i < absences.size(); ++i) {
         if (DateKey(absences[i].first) <= DateKey(absences[i - 1].last))
-            return std::string("Отсутствия "_cp) + PeriodText(absences[i - 1]) + std::string(" и "_cp) +
-                   PeriodText(absences[i]) + std::string(" пересекаются !"_cp);
+            return std::string("Отсутствия "_cp) + PeriodText(absences[i - 1]) +
+                   std::string(" и "_cp) + PeriodText(absences[i]) +
+                   std::string(" пересекаются !"_cp);
     }
     return {};
 }

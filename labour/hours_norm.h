@@ -33,7 +33,7 @@ struct SpanNorm {
 
 struct HoursNorm {
     SpanNorm period;
-    std::vector<SpanNorm> absences;  // in date order
+    std::vector<SpanNorm> absences;   // in date order
     std::int64_t hundredthsLeft = 0;  // the period's norm less the absences'
 };
 

@@ -62,15 +62,15 @@ ProbationOutcome FindProbationEnd(const ProbationRequest& request, WorkCalendar&
     end.last = unextended.end->last;
     for (const DatePeriod& absence : absences) {
         if (DateKey(absence.first) < DateKey(request.start))
-            return FailedWith<ProbationOutcome>(
-                std::string("Отсутствие "_cp) + PeriodText(absence) +
-                std::string(" начинается раньше испытания ("_cp) +
-                FormatDate(request.start).text + ") !");
+            return FailedWith<ProbationOutcome>(std::string("Отсутствие "_cp) +
+                                                PeriodText(absence) +
+                                                std::string(" начинается раньше испытания ("_cp) +
+                                                FormatDate(request.start).text + ") !");
         if (DateKey(absence.first) > DateKey(end.last))
             return FailedWith<ProbationOutcome>(
                 std::string("Отсутствие "_cp) + PeriodText(absence) +
-                std::string(" начинается после конца испытания ("_cp) +
-                FormatDate(end.last).text + ") !");
+                std::string(" начинается после конца испытания ("_cp) + FormatDate(end.last).text +
+                ") !");
         // Each absence lies inside the probation extended by those before it, so it extends it
         // by all its days.
         const std::int32_t days = PeriodDays(absence);

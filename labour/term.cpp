@@ -125,7 +125,8 @@ TermOutcome FindTermEnd(const TermRequest& request, WorkCalendar& calendar) {
     }
     if (!last) {
         if (!outcome.error.file && outcome.error.message.empty())
-            outcome.error.message = std::string(backward ? BeforeFirstDayMessage : PastLastDayMessage);
+            outcome.error.message =
+                std::string(backward ? BeforeFirstDayMessage : PastLastDayMessage);
         return outcome;
     }
     TermEnd end{*last, std::nullopt};

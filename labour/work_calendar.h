@@ -3,10 +3,10 @@
 //
 // The rules ask two questions: the date that lies n counted days from a start date, forward or
 // backward (the start is the first candidate), under a counting rule; and the days of every
-// kind between two dates (for the hours norm of a period). The rules say which days count: the five-day week
-// with the holidays (SkipSaturdays | SkipSundays | SkipHolidays) skips every marked day off and
-// counts the working Saturdays and Sundays; all days with the holidays (SkipHolidays alone)
-// skip only the statutory holidays. The calendar behind the interface decides how it knows.
+// kind between two dates (for the hours norm of a period). The rules say which days count: the
+// five-day week with the holidays (SkipSaturdays | SkipSundays | SkipHolidays) skips every marked
+// day off and counts the working Saturdays and Sundays; all days with the holidays (SkipHolidays
+// alone) skip only the statutory holidays. The calendar behind the interface decides how it knows.
 #pragma once
 
 #include "holidays/counting_walks.h"

@@ -44,13 +44,14 @@ TEST(HoursNorm, CasesOverTheProductionCalendar) {
         {"November 2024 at 20 h: 20 weekdays without 04.11, the worked and shortened Saturday "
          "02.11: 21 x 4 - 1",
          Norm({D(1, 11, 2024), D(30, 11, 2024)}, 200), 21, 1, "83", "83"},
-        {"23.12.2024-12.01.2025 at 38,5 h across the New Year: 23-27.12, the worked 28.12 (30-31.12 "
+        {"23.12.2024-12.01.2025 at 38,5 h across the New Year: 23-27.12, the worked 28.12 "
+         "(30-31.12 "
          "transferred), 09-10.01: 8 x 7,7",
          Norm({D(23, 12, 2024), D(12, 1, 2025)}, 385), 8, 0, "61,6", "61,6"},
         {"a single holiday: 0 hours", Norm({D(8, 3, 2025), D(8, 3, 2025)}, 400), 0, 0, "0", "0"},
         {"a whole period absent at 38,5 h: nothing left",
-         Norm({D(3, 2, 2025), D(7, 2, 2025)}, 385, {{D(3, 2, 2025), D(7, 2, 2025)}}), 5, 0,
-         "38,5", "0"},
+         Norm({D(3, 2, 2025), D(7, 2, 2025)}, 385, {{D(3, 2, 2025), D(7, 2, 2025)}}), 5, 0, "38,5",
+         "0"},
     };
     ReferenceCalendar calendar;
     for (const Case& c : cases) {
@@ -94,9 +95,13 @@ TEST(HoursNorm, RefusalsNameTheValue) {
 
 TEST(HoursNorm, WeeklyHoursAreRead) {
     const std::pair<const char*, std::optional<std::int32_t>> cases[] = {
-        {"40", 400},       {" 38,5 ", 385}, {"38.5", 385},     {"1", 10},       {"0,9", std::nullopt},
-        {"40,1", std::nullopt}, {"41", std::nullopt}, {"38,", std::nullopt}, {",5", std::nullopt},
-        {"38,25", std::nullopt}, {"3 8", std::nullopt}, {"", std::nullopt},  {"-5", std::nullopt},
+        {"40", 400},           {" 38,5 ", 385},
+        {"38.5", 385},         {"1", 10},
+        {"0,9", std::nullopt}, {"40,1", std::nullopt},
+        {"41", std::nullopt},  {"38,", std::nullopt},
+        {",5", std::nullopt},  {"38,25", std::nullopt},
+        {"3 8", std::nullopt}, {"", std::nullopt},
+        {"-5", std::nullopt},
     };
     for (const auto& [text, tenths] : cases) {
         SCOPED_TRACE(text);

@@ -1,5 +1,5 @@
-// Terms and leaves worked out by hand from articles 14, 120, 255 and 256 of the Labour Code over the
-// production calendars of production_calendar.h; each case says why. The same tables run over
+// Terms and leaves worked out by hand from articles 14, 120, 255 and 256 of the Labour Code over
+// the production calendars of production_calendar.h; each case says why. The same tables run over
 // the day-by-day reference and over the holiday calendar's walks on the yearly files.
 #pragma once
 

@@ -81,15 +81,16 @@ TEST_F(HolidayWorkCalendarTest, CalendarDayLeavesChildCareAndNormsOverTheYearFil
     // Q1 2025 at 40 h: 58 days, the shortened 07.03: 463 h; less sick leave 03-09.02 (5 days)
     // and 06-10.03 (3 days, one shortened): 463 - 40 - 23 = 400. November 2024 at 20 h: 21
     // days with the worked and shortened Saturday 02.11: 83 h.
-    const NormOutcome q1 = FindHoursNorm(
-        {{D(1, 1, 2025), D(31, 3, 2025)},
-         400,
-         {{D(3, 2, 2025), D(9, 2, 2025)}, {D(6, 3, 2025), D(10, 3, 2025)}}},
-        calendar);
+    const NormOutcome q1 =
+        FindHoursNorm({{D(1, 1, 2025), D(31, 3, 2025)},
+                       400,
+                       {{D(3, 2, 2025), D(9, 2, 2025)}, {D(6, 3, 2025), D(10, 3, 2025)}}},
+                      calendar);
     ASSERT_TRUE(q1.norm) << q1.error.message;
     EXPECT_EQ(HundredthsHoursText(q1.norm->period.hundredths), "463");
     EXPECT_EQ(HundredthsHoursText(q1.norm->hundredthsLeft), "400");
-    const NormOutcome november = FindHoursNorm({{D(1, 11, 2024), D(30, 11, 2024)}, 200, {}}, calendar);
+    const NormOutcome november =
+        FindHoursNorm({{D(1, 11, 2024), D(30, 11, 2024)}, 200, {}}, calendar);
     ASSERT_TRUE(november.norm) << november.error.message;
     EXPECT_EQ(HundredthsHoursText(november.norm->period.hundredths), "83");
 }
