@@ -4,7 +4,7 @@
 // process, and the tool's peak memory against the size of the file.
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 #include "tests/support/calculator_hosts.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
@@ -142,8 +142,8 @@ BENCHMARK(BM_CliBatch)
 void BM_ProcessBatchLines(benchmark::State& state) {
     const auto threads = static_cast<unsigned>(state.range(0));
     const Workload& w = workload();
-    nvCalendar calendar(CalDate{1, 1, 1}, true);
-    calendar.setHolidayNameDirDays(w.data);
+    HolidayCalendar calendar;
+    calendar.setFolder(w.data);
     trimelan::testing::QuietHost host;
     for (auto _ : state) {
         state.PauseTiming();

@@ -4,7 +4,7 @@
 // one walk. Three states of the files: warm (parsed years kept, each file checked on disk at
 // every walk), cold (a fresh calendar: every file read) and snapshot (as a batch runs: each file
 // checked once for all the walks).
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 
 #include "holidays/holiday_file.h"
 #include "toolkit/file_io.h"
@@ -73,11 +73,9 @@ const YearFiles& files() {
     return instance;
 }
 
-std::unique_ptr<nvCalendar> openCalendar() {
-    // Design mode: the calendar loads and saves no month of its own, so only the walks read.
-    auto calendar = std::make_unique<nvCalendar>(CalDate{15, 6, kFirstYear}, true);
-    calendar->setHolidayNameDirDays(files().dir());
-    return calendar;
+std::unique_ptr<HolidayCalendar> openCalendar() {
+    // The calendar holds no month of its own, so only the walks read.
+    return std::make_unique<HolidayCalendar>(files().dir());
 }
 
 std::int64_t yearsCrossed(CalDate from, CalDate to) {
@@ -96,9 +94,8 @@ template <bool Forward>
 void walk(benchmark::State& state, DaySkips skips, Files files) {
     const auto n = static_cast<std::int32_t>(state.range(0));
     const CalDate start = Forward ? CalDate{3, 2, 2000} : CalDate{20, 11, kLastYear - 100};
-    const auto run = [&](nvCalendar& c) {
-        return Forward ? c.AddCountedDays(skips, start.Year, start.Month, start.Day, n)
-                       : c.SubtractCountedDays(skips, start.Year, start.Month, start.Day, n);
+    const auto run = [&](HolidayCalendar& c) {
+        return Forward ? c.AddCountedDays(skips, start, n) : c.SubtractCountedDays(skips, start, n);
     };
     auto calendar = openCalendar();
     std::optional<HolidayFileSnapshot> snapshot;
@@ -148,8 +145,7 @@ void range(benchmark::State& state, Files files, bool midMonth = false) {
     std::optional<HolidayFileSnapshot> snapshot;
     if (files == Files::Snapshot)
         snapshot.emplace(*calendar);
-    const RangeCounts first =
-        calendar->CountRangeDays(from.Year, from.Month, from.Day, to.Year, to.Month, to.Day);
+    const RangeCounts first = calendar->CountRangeDays(from, to);
     if (first.error)
         state.SkipWithError("the count failed");
     SetIoFaultPlan({});
@@ -159,8 +155,7 @@ void range(benchmark::State& state, Files files, bool midMonth = false) {
             calendar = openCalendar();
             state.ResumeTiming();
         }
-        benchmark::DoNotOptimize(
-            calendar->CountRangeDays(from.Year, from.Month, from.Day, to.Year, to.Month, to.Day));
+        benchmark::DoNotOptimize(calendar->CountRangeDays(from, to));
     }
     report(state, yearsCrossed(from, to), IoOperationCount());
 }

@@ -9,7 +9,7 @@
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
 #include "calculator/settings.h"
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 #include "service/totals.h"
 #include "tests/support/calculator_hosts.h"
 #include "toolkit/date.h"
@@ -131,8 +131,7 @@ void runBatchFile(const std::string& input, const std::string& output) {
     if (file.status != ReadStatus::Ok)
         std::_Exit(2);
     CalculatorFields fields;  // "Без воскресений", holidays skipped: the walks
-    nvCalendar calendar({1, 1, 1}, true);
-    calendar.setHolidayNameDirDays(holidayDir());
+    HolidayCalendar calendar(holidayDir());
     trimelan::testing::QuietHost host;
     ProcessBatchLines(file.lines, fields, calendar, host);
     if (WriteTextLinesAtomic(output, file.lines))
@@ -259,9 +258,10 @@ void BM_LongLine(benchmark::State& state) {
         run = inChild([&] {
             switch (reader) {
                 case HolidayFile: {
-                    nvCalendar calendar({1, 5, 2001}, false, dirText);
+                    HolidayCalendar calendar(dirText);
+                    calendar.LoadMonth(2001, 5);
                     calendar.MarkHoliday(3);
-                    calendar.SaveHolidays();
+                    calendar.SaveMonth();
                     break;
                 }
                 case Settings:

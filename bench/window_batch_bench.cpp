@@ -98,16 +98,16 @@ int main(int argc, char** argv) {
         clock.start();
         ReadResult read = ReadTextLines(input);
         page.runBatch(read.lines);
-        window.push_back(clock.nsecsElapsed() / 1e9);
+        window.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
 
         clock.restart();
         if (std::system(command.c_str()) == -1)
             return 1;
-        cli.push_back(clock.nsecsElapsed() / 1e9);
+        cli.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         clock.restart();
         if (std::system((command + " --threads 1").c_str()) == -1)
             return 1;
-        cliOneThread.push_back(clock.nsecsElapsed() / 1e9);
+        cliOneThread.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
     std::printf("100,000 lines, medians of %d rounds side by side:\n", rounds);
     std::printf("| run | seconds |\n|---|---|\n");

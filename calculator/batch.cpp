@@ -1,7 +1,7 @@
 #include "calculator/batch.h"
 
 #include "calculator/calculator.h"
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
@@ -189,6 +189,45 @@ enum class LineCase { Date2, Count, Date1, Failure };
 
 }  // namespace
 
+// The values of a case as read: both date fields, and N as the batch takes it.
+struct BatchCalculator::Values {
+    DateField date1;
+    std::int32_t n = 0;
+    DateField date2;
+};
+
+namespace {
+
+BatchCalculator::Values fastValues(const BatchCase& fields) {
+    BatchCalculator::Values values;
+    values.n = countField(fields.count);
+    readDateField(fields.date1, values.date1);
+    readDateField(fields.date2, values.date2);
+    return values;
+}
+
+DateField generalDateField(std::string_view text) {
+    const std::string_view t = TrimmedBlanks(text);
+    DateField field;
+    field.isDate = IsDateText(t);
+    if (const std::optional<CalDate> date = ParseDate(t)) {
+        field.read = true;
+        field.date = *date;
+    }
+    return field;
+}
+
+BatchCalculator::Values generalValues(const BatchCase& fields) {
+    BatchCalculator::Values values;
+    const std::optional<std::int32_t> n = ReadInt32(fields.count);
+    values.n = !n || *n == std::numeric_limits<std::int32_t>::min() ? 0 : (*n < 0 ? -*n : *n);
+    values.date1 = generalDateField(fields.date1);
+    values.date2 = generalDateField(fields.date2);
+    return values;
+}
+
+}  // namespace
+
 // A case's answer before it is written: the date texts as they stand afterwards, except the
 // one the calculation writes (then `answer` says which and `date` holds it, or "?" is shown).
 struct BatchCalculator::Answer {
@@ -202,19 +241,18 @@ struct BatchCalculator::Answer {
     std::optional<CalDate> date;  // the written date; nullopt shows "?"
 };
 
-BatchCalculator::BatchCalculator(int countRule, bool skipHolidays, nvCalendar& calendar)
+BatchCalculator::BatchCalculator(int countRule, bool skipHolidays, HolidayCalendar& calendar)
     : m_countRule(countRule), m_skipHolidays(skipHolidays), m_calendar(calendar) {}
 
-BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, BatchMessage& message) {
+BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, const Values& values,
+                                                   BatchMessage& message) {
     Answer a;
     a.date1 = fields.date1;
     a.date2 = fields.date2;
-    const std::int32_t n = countField(fields.count);
+    const std::int32_t n = values.n;
     a.count = n;
-    DateField date1;
-    DateField date2;
-    readDateField(fields.date1, date1);
-    readDateField(fields.date2, date2);
+    const DateField& date1 = values.date1;
+    const DateField& date2 = values.date2;
 
     // Which mode the line asks for, by which of its values are given. Two of the failures copy
     // the one valid date into the other date field, so that the saved line can be calculated
@@ -237,83 +275,28 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, Batc
         a.unclassified = true;
         return a;
     }
+    a.mode = lineCase == LineCase::Count   ? FindCount
+             : lineCase == LineCase::Date2 ? FindDate2
+                                           : FindDate1;
 
-    const bool forward = lineCase == LineCase::Date2;
-    a.mode = lineCase == LineCase::Count ? FindCount : forward ? FindDate2 : FindDate1;
-    // The calculator's two paths: every day counts, or the walks count by the rule.
-    const bool counted = m_countRule == AllDays
-                             ? m_skipHolidays
-                             : m_countRule >= NoSundays && m_countRule <= NoWeekends;
-    if (m_countRule != AllDays && !counted)
+    const auto dateOf = [](const DateField& field) {
+        return field.read ? std::optional<CalDate>(field.date) : std::nullopt;
+    };
+    const CalculationCase c{a.mode,       dateOf(date1), n,           dateOf(date2),
+                            fields.date1, fields.date2,  m_countRule, m_skipHolidays};
+    CalculationOutcome out = Calculate(c, m_calendar);
+    if (!out.calculated)
         return a;  // no rule selected: the calculator does nothing
     a.calculated = true;
-    const DaySkips skips = CountRuleSkips(m_countRule, m_skipHolidays);
-
-    if (lineCase == LineCase::Count) {
-        a.count = 0;
-        if (!date1.read) {
-            message.text = Date1ErrorMessage(fields.date1);
-            return a;
-        }
-        if (!date2.read) {
-            message.text = Date2ErrorMessage(fields.date2);
-            return a;
-        }
-        const CalDate from = date1.date;
-        const CalDate to = date2.date;
-        if (DateKey(to) < DateKey(from)) {
-            message.text = Date2BeforeDate1Message();
-            return a;
-        }
-        if (!counted) {
-            const std::optional<std::int32_t> between = DaysBetween(from, to);
-            if (!between) {
-                message.text = StrangeErrorMessage(3);
-                return a;
-            }
-            // Both end dates count; the difference of two day numbers is below 2^25.
-            a.count = *between + 1;
-            return a;
-        }
-        const RangeCounts range = m_calendar.CountRangeDays(
-            from.Year, from.Month, from.Day, to.Year, to.Month, to.Day, m_skipHolidays);
-        if (range.error) {
-            message.fileError = range.error;
-            return a;
-        }
-        a.count = CountedDaysInRange(range.counts, skips);
-        return a;
+    if (a.mode == FindCount) {
+        a.count = out.count;
+    } else {
+        // The answer shows "?" until found.
+        a.written = a.mode == FindDate2 ? Answer::Written::Date2 : Answer::Written::Date1;
+        a.date = out.date;
     }
-
-    // The two date modes mirror each other: FindDate2 reads Date1 and steps forward into Date2,
-    // FindDate1 reads Date2 and steps backward into Date1. The answer shows "?" until found.
-    a.written = forward ? Answer::Written::Date2 : Answer::Written::Date1;
-    const DateField& known = forward ? date1 : date2;
-    if (!known.read) {
-        message.text = forward ? Date1ErrorMessage(fields.date1) : Date2ErrorMessage(fields.date2);
-        return a;
-    }
-    if (!counted) {
-        // The known date is the first of the N days.
-        const std::int32_t steps = n - 1;
-        a.date = forward ? AddDays(known.date, steps) : SubtractDays(known.date, steps);
-        if (!a.date)
-            message.text = StrangeErrorMessage(forward ? 1 : 4);
-        return a;
-    }
-    // The walk takes the known date as its first candidate, so N is passed as it is.
-    const CalDate d = known.date;
-    const WalkResult walk = forward
-                                ? m_calendar.AddCountedDays(skips, d.Year, d.Month, d.Day, n)
-                                : m_calendar.SubtractCountedDays(skips, d.Year, d.Month, d.Day, n);
-    if (!walk.ok) {
-        if (walk.error)
-            message.fileError = walk.error;
-        else
-            message.text = StrangeErrorMessage(1);
-        return a;
-    }
-    a.date = walk.date;
+    if (!out.message.empty())
+        message = std::move(out.message);
     return a;
 }
 
@@ -449,7 +432,7 @@ std::string_view tableLineIn(std::string& scratch, const LineFields& split,
 bool BatchCalculator::AppendDataLine(std::string_view line, std::string& table,
                                      BatchMessage& message) {
     const LineFields split = splitDataLine(line);
-    const Answer a = calculate(split.fields, message);
+    const Answer a = calculate(split.fields, fastValues(split.fields), message);
     appendTableLine(split, a, table);
     return !a.unclassified && message.empty();
 }
@@ -483,7 +466,7 @@ void BatchCalculator::leaveFields(const Answer& a, const BatchMessage& message,
 
 BatchRow BatchCalculator::Row(const BatchCase& fields) {
     BatchRow row;
-    const Answer a = calculate(fields, row.message);
+    const Answer a = calculate(fields, generalValues(fields), row.message);
     row.row = rowDigits(fields.row);
     row.date1 = dateText(a, true);
     row.count = a.count;
@@ -608,11 +591,11 @@ unsigned threadCount(unsigned threads) {
 
 // A calculator with a calendar and a snapshot of its own, for one thread.
 struct OwnCalculator {
-    std::unique_ptr<nvCalendar> calendar;
+    std::unique_ptr<HolidayCalendar> calendar;
     std::unique_ptr<HolidayFileSnapshot> snapshot;
     std::unique_ptr<BatchCalculator> calculator;
 
-    OwnCalculator(std::unique_ptr<nvCalendar> c, int countRule, bool skipHolidays)
+    OwnCalculator(std::unique_ptr<HolidayCalendar> c, int countRule, bool skipHolidays)
         : calendar(std::move(c)),
           snapshot(std::make_unique<HolidayFileSnapshot>(*calendar)),
           calculator(std::make_unique<BatchCalculator>(countRule, skipHolidays, *calendar)) {}
@@ -645,7 +628,7 @@ public:
     using Answer = BatchCalculator::Answer;
     static Answer calculate(BatchCalculator& calculator, const BatchCase& fields,
                             BatchMessage& message) {
-        return calculator.calculate(fields, message);
+        return calculator.calculate(fields, fastValues(fields), message);
     }
     static void leaveFields(const Answer& a, const BatchMessage& message,
                             CalculatorFields& fields) {
@@ -688,7 +671,7 @@ void showMessage(CalculatorHost& host, const BatchMessage& message) {
 
 // The slices of lines that workers calculate, taken into the lines in order: their table lines,
 // messages and fields, with `progress` asked before each slice but the first.
-bool processPooled(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
+bool processPooled(Lines& lines, CalculatorFields& fields, HolidayCalendar& calendar,
                    CalculatorHost& host, const BatchProgress& progress, unsigned threads) {
     std::vector<LineSlice> slices((lines.size() + BatchProgressLines - 1) / BatchProgressLines);
     for (std::size_t k = 0; k < slices.size(); ++k) {
@@ -749,7 +732,7 @@ bool processPooled(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
 
 }  // namespace
 
-bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
+bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, HolidayCalendar& calendar,
                        CalculatorHost& host, const BatchProgress& progress, unsigned threads) {
     if (lines.empty())
         return true;

@@ -15,6 +15,7 @@
 // messages come out in the file's order, the same whatever the number of threads.
 #pragma once
 
+#include "calculator/calculation.h"
 #include "holidays/counting_walks.h"
 #include "toolkit/file_lines.h"
 
@@ -29,7 +30,7 @@
 
 namespace trimelan {
 
-class nvCalendar;
+class HolidayCalendar;
 class CalculatorHost;
 class BatchWork;
 struct CalculatorFields;
@@ -53,11 +54,7 @@ struct BatchCase {
 };
 
 // What the calculation of a case said: nothing, a message, or a year file it could not read.
-struct BatchMessage {
-    std::string text;  // code page 1251
-    std::optional<FileError> fileError;
-    bool empty() const { return text.empty() && !fileError; }
-};
+using BatchMessage = CalculationMessage;
 
 // A completed case: the columns of its table line and what the calculation said.
 struct BatchRow {
@@ -74,30 +71,34 @@ using BatchProgress = std::function<bool(std::size_t done, std::size_t total)>;
 // The lines between two reports of progress.
 inline constexpr std::size_t BatchProgressLines = 1024;
 
-// The batch's calculation under one counting rule and holiday switch, over one calendar's
-// walks. Not safe to share between threads; each thread takes one of its own.
+// The batch's adapter of the calculation core under one counting rule and holiday switch, over
+// one calendar's walks: it classifies a case by the values given, has the core calculate it and
+// writes the table's columns. A line's fields are read by the batch's own fast readers, a case
+// given field by field by the general ones (ParseDate, IsDateText, ReadInt32), which give the
+// same values. Not safe to share between threads; each thread takes one of its own.
 class BatchCalculator {
 public:
-    BatchCalculator(int countRule, bool skipHolidays, nvCalendar& calendar);
+    BatchCalculator(int countRule, bool skipHolidays, HolidayCalendar& calendar);
 
-    // One case, as a spreadsheet row gives it.
+    // One case given field by field, read by the general readers.
     BatchRow Row(const BatchCase& fields);
     // Appends the table line of a data line to `table` (without a line end); `message` gets what
     // the calculation said. False when the line failed: unclassified or with a message.
     bool AppendDataLine(std::string_view line, std::string& table, BatchMessage& message);
 
-    // The answer of a case before it is written (see batch.cpp).
+    // The values of a case as read, and its answer before it is written (see batch.cpp).
+    struct Values;
     struct Answer;
 
 private:
-    Answer calculate(const BatchCase& fields, BatchMessage& message);
+    Answer calculate(const BatchCase& fields, const Values& values, BatchMessage& message);
     static std::string dateText(const Answer& a, bool date1);
     // The page's fields as the calculation of a line leaves them.
     static void leaveFields(const Answer& a, const BatchMessage& message, CalculatorFields& fields);
 
     int m_countRule;
     bool m_skipHolidays;
-    nvCalendar& m_calendar;
+    HolidayCalendar& m_calendar;
 
     friend class BatchWork;
 };
@@ -111,7 +112,7 @@ private:
 // holidays set give one notice at the end (see ReportYearsWithoutHolidays). Many lines are
 // calculated by up to `threads` workers (0: one per core), each with a WalkingCopy of the
 // calendar, and taken in order on the calling thread, which alone asks the host and `progress`.
-bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, nvCalendar& calendar,
+bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, HolidayCalendar& calendar,
                        CalculatorHost& host, const BatchProgress& progress = {},
                        unsigned threads = 0);
 
@@ -143,7 +144,7 @@ struct BatchRunOptions {
 struct BatchRunSinks {
     std::function<bool(std::string_view bytes)> write;
     std::function<void(std::uint64_t lineNumber, const BatchMessage& message)> message;
-    std::function<std::unique_ptr<nvCalendar>()> calendar;
+    std::function<std::unique_ptr<HolidayCalendar>()> calendar;
 };
 
 struct BatchRunResult {

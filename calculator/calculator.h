@@ -1,18 +1,16 @@
-// The date calculator of the Calculations page, without a display.
+// The date calculator of the Calculations page, without a display: the page's adapter of the
+// calculation core (calculation.h).
 //
 // The page's fields live in one record (CalculatorFields) that the widgets bind to and that the
 // batch and the command-line tool fill themselves. RunCalculation finds the missing one of Date1,
-// the count and Date2: over every calendar day with the plain day arithmetic, or, when some days
-// do not count (a rule other than "all days", or marked holidays skipped), through the holiday
-// calendar's counting walks. The answer goes back into the fields; wrong input is reported
-// through the host, which also owns the busy cursor and the handling of pending window events.
-//
-// Both end dates count: Date1 + 1 day is Date1 itself. Every failure leaves "?" in the answer
-// field (0 for a count) and one message; texts are code page 1251.
+// the count and Date2 through the core and writes the answer back into the fields; wrong input
+// is reported through the host, which also owns the busy cursor and the handling of pending
+// window events. Every failure leaves "?" in the answer field (0 for a count) and one message;
+// texts are code page 1251.
 #pragma once
 
+#include "calculator/calculation.h"
 #include "holidays/counting_walks.h"
-#include "holidays/day_masks.h"
 #include "toolkit/file_lines.h"
 
 #include <cstdint>
@@ -22,17 +20,7 @@
 
 namespace trimelan {
 
-class nvCalendar;
-
-// CalcMode: which of the three values is calculated; -1 none selected.
-inline constexpr int FindDate2 = 0;
-inline constexpr int FindCount = 1;
-inline constexpr int FindDate1 = 2;
-// CountRule: which days count; -1 none selected.
-inline constexpr int AllDays = 0;
-inline constexpr int NoSundays = 1;
-inline constexpr int NoSaturdays = 2;
-inline constexpr int NoWeekends = 3;
+class HolidayCalendar;
 
 // The Calculations page's fields; the defaults are the page's state before any setting is read.
 struct CalculatorFields {
@@ -65,11 +53,11 @@ public:
 // "all days" without skipped holidays and the counted path otherwise. No rule selected: nothing.
 // A counted answer with holidays skipped whose walk met years with no holidays set at all
 // (neither a year file nor a shipped calendar) comes with one notice naming them.
-void RunCalculation(CalculatorFields& fields, nvCalendar& calendar, CalculatorHost& host);
-// Every calendar day counts.
+void RunCalculation(CalculatorFields& fields, HolidayCalendar& calendar, CalculatorHost& host);
+// Every calendar day counts, whatever the rule.
 void CalculatePlain(CalculatorFields& fields, CalculatorHost& host);
-// Days are counted by the rule and the holiday switch, over the calendar's yearly files.
-void CalculateCounted(CalculatorFields& fields, nvCalendar& calendar, CalculatorHost& host);
+// Days are counted by the rule and the holiday switch through the walks, even over all days.
+void CalculateCounted(CalculatorFields& fields, HolidayCalendar& calendar, CalculatorHost& host);
 
 // The field that holds the answer of a mode: read-only and yellow on the page.
 enum class AnswerField { None, Date1, Count, Date2 };
@@ -85,27 +73,13 @@ std::string WeekdayLabel(std::string_view dateText);
 
 // The count field's value: the text read as a whole number, 0 when it is not one.
 std::int32_t CountValue(std::string_view countText);
-// The walks' rule for a counting rule and the holiday switch.
-DaySkips CountRuleSkips(int countRule, bool skipHolidays);
-// The number of days of a range that the walks would count under the rule (see CountedDays in
-// day_masks.h): without Saturdays and Sundays the five-day week's working days; under the other
-// rules a statutory holiday takes a day off the total only when it falls on a day the rule
-// counts.
-std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips);
 
 // "Для 2031 года праздники не заданы", for several years "Для 2028-2030, 2035 годов ..." with
 // the spans sorted and joined where they meet; empty for none.
 std::string NoHolidaysNotice(std::vector<YearSpan> years);
 // The notice for the years the calendar's last walks met without holidays, when holidays are
 // skipped and there are such years.
-void ReportYearsWithoutHolidays(const CalculatorFields& fields, const nvCalendar& calendar,
+void ReportYearsWithoutHolidays(const CalculatorFields& fields, const HolidayCalendar& calendar,
                                 CalculatorHost& host);
-
-// The calculator's messages, code page 1251.
-std::string Date1ErrorMessage(std::string_view date1Text);
-std::string Date2ErrorMessage(std::string_view date2Text);
-std::string_view Date2BeforeDate1Message();
-// "Странная ошибка-<number> (...)" for number 1..5.
-std::string StrangeErrorMessage(int number);
 
 }  // namespace trimelan

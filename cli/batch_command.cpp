@@ -3,6 +3,7 @@
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
 #include "cli/cli_support.h"
+#include "cli/command_output.h"
 #include "cli/documents_support.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
@@ -72,65 +73,112 @@ void printLineFailure(std::uint64_t lineNumber, const BatchMessage& message) {
     }
 }
 
-// The table held back for stdout or for the PDF could not be kept.
-void printKeepError(int errorNumber) {
-    PrintError("не удалось придержать таблицу во временном файле: " +
-               Utf8FromCp1251(FileErrorReason(FileError{"", errorNumber})));
-}
-
-// The PDF's table in memory, before it goes to a temporary file.
-constexpr std::size_t kPrintedMemoryBytes = std::size_t{1} << 20;
-
 BatchText batchText(TextEncoding encoding) {
     return encoding == TextEncoding::Utf8 ? BatchText::Utf8 : BatchText::Cp1251;
 }
 
-int runBatch(const CommandContext& context, std::span<const std::string> args) {
-    const std::optional<ParsedArguments> arguments = ParseCommandArguments("batch", args, kOptions);
-    if (!arguments)
-        return ExitUsage;
-    if (arguments->help)
-        return WriteHelp(std::string(kUsage) + std::string(EncodingHelp) +
-                         std::string(DataDirHelp) + std::string(kUsageTail));
-    if (arguments->operands.size() != 1) {
-        PrintError("нужен один аргумент: ФАЙЛ\nПодробнее: trimelan-cli batch --help");
-        return ExitUsage;
-    }
-    const std::optional<int> rule = RuleOption(*arguments);
+// What the table holds back for stdout in memory, before it goes to a temporary file.
+constexpr std::size_t kHeldMemoryBytes = std::size_t{16} << 20;
+
+// The batch's options and encodings read from the command line; nullopt after a message.
+struct BatchSetup {
+    BatchRunOptions options;
+    TextCodes codes;
+};
+std::optional<BatchSetup> readSetup(const CommandContext& context, const ParsedArguments& arguments,
+                                    bool toStdout) {
+    const std::optional<int> rule = RuleOption(arguments);
     if (!rule)
-        return ExitUsage;
-    const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
+        return std::nullopt;
+    const std::optional<TextCodes> codes = ReadTextCodes(context, arguments);
     if (!codes)
-        return ExitUsage;
+        return std::nullopt;
     bool threadsOk = true;
     const std::optional<std::int64_t> threads =
-        StrictNumberOption(*arguments, "threads", 1, 1024, threadsOk);
+        StrictNumberOption(arguments, "threads", 1, 1024, threadsOk);
     if (!threadsOk)
-        return ExitUsage;
-    const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
-    if (!dataDir)
-        return ExitUsage;
-    const std::string output = arguments->value("output").value_or("-");
-    const bool toStdout = output == "-";
-
-    BatchRunOptions options;
+        return std::nullopt;
+    BatchSetup setup{{}, *codes};
+    BatchRunOptions& options = setup.options;
     options.countRule = *rule;
-    options.skipHolidays = SkipHolidaysOption(*arguments);
+    options.skipHolidays = SkipHolidaysOption(arguments);
     options.threads = static_cast<unsigned>(threads.value_or(0));
     // Without --encoding the file's byte order mark decides, and the table follows the file,
     // except on a terminal, which gets its own encoding.
-    if (arguments->value(EncodingOption.name)) {
+    if (arguments.value(EncodingOption.name)) {
         options.input = batchText(codes->input());
         options.output = batchText(toStdout ? codes->stdoutEncoding() : codes->input());
     } else if (toStdout && context.stdoutTerminal) {
         options.output = batchText(*context.stdoutTerminal);
     }
+    return setup;
+}
+
+// The text batch of the file at `path` into `output`. Returns the exit status.
+int runTextBatch(const CommandContext& context, const std::string& path, const std::string& dataDir,
+                 const BatchRunOptions& options, CommandOutput& output) {
+    const std::optional<int> input = OpenInputFile(path);
+    if (!input)
+        return ExitFileError;
+    // The table goes to the output file's temporary file, or is held back for stdout, so that
+    // a file that fails to read halfway leaves no part of a table anywhere.
+    if (!output.Open()) {
+        CloseInputFile(*input);
+        return ExitFileError;
+    }
+    BatchRunSinks sinks;
+    sinks.write = [&](std::string_view bytes) {
+        return output.Write(bytes) && output.Print(bytes);
+    };
+    sinks.message = printLineFailure;
+    sinks.calendar = [&] { return WalkCalendar(context, dataDir); };
+
+    // Messages of failing lines can be many: they leave in blocks, not one write each.
+    static char messageBuffer[1 << 16];
+    std::setvbuf(stderr, messageBuffer, _IOFBF, sizeof messageBuffer);
+    const BatchRunResult result = RunBatch(*input, options, sinks);
+    std::fflush(stderr);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    CloseInputFile(*input);
+
+    if (result.readError) {
+        output.Discard();
+        PrintInputReadError(path, *result.readError);
+        return ExitFileError;
+    }
+    if (!result.yearsWithoutHolidays.empty())
+        StderrHost().ShowNotice(NoHolidaysNotice(result.yearsWithoutHolidays));
+    const PdfPage page{"Расчёт по файлу «" + path + "»", BatchHeading().size(),
+                       options.output.value_or(result.input) == BatchText::Utf8};
+    if (!output.Commit(context, page))
+        return ExitFileError;
+    return result.failedLines > 0 ? ExitFailedLines : ExitOk;
+}
+
+int runBatch(const CommandContext& context, std::span<const std::string> args) {
+    const std::string help = std::string(kUsage) + std::string(EncodingHelp) +
+                             std::string(DataDirHelp) + std::string(kUsageTail);
+    int status = ExitOk;
+    const std::optional<ParsedArguments> arguments =
+        StartCommand("batch", args, kOptions, help, {1, "нужен один аргумент: ФАЙЛ"}, status);
+    if (!arguments)
+        return status;
+    const std::optional<std::string> output = arguments->value("output");
+    const bool toStdout = output.value_or("-") == "-";
+    const std::optional<BatchSetup> setup = readSetup(context, *arguments, toStdout);
+    if (!setup)
+        return ExitUsage;
+    const BatchRunOptions& options = setup->options;
+    const TextCodes& codes = setup->codes;
+    const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
+    if (!dataDir)
+        return ExitUsage;
 
     const std::string& path = arguments->operands.front();
     if (const std::optional<documents::SheetFormat> sheet = documents::SheetFormatOfPath(path)) {
-        SheetBatchRequest request{path, *sheet, *rule, SkipHolidaysOption(*arguments)};
-        request.utf8Files = codes->input() == TextEncoding::Utf8;
-        request.utf8Stdout = codes->stdoutEncoding() == TextEncoding::Utf8;
+        SheetBatchRequest request{path, *sheet, options.countRule, options.skipHolidays};
+        request.utf8Files = codes.input() == TextEncoding::Utf8;
+        request.utf8Stdout = codes.stdoutEncoding() == TextEncoding::Utf8;
         return RunSheetBatch(context, *arguments, request,
                              [&] { return WalkCalendar(context, *dataDir); });
     }
@@ -138,100 +186,9 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
         PrintError("«--format» - только для таблиц .xlsx, .ods, .csv");
         return ExitUsage;
     }
-    const std::optional<std::string> pdf = arguments->value(PdfOption.name);
-    const std::optional<int> input = OpenInputFile(path);
-    if (!input)
-        return ExitFileError;
-
-    // The table goes to the output file's temporary file, or is held back for stdout, so that
-    // a file that fails to read halfway leaves no part of a table anywhere.
-    std::optional<AtomicFileWriter> file;
-    OutputSpool spool;
-    bool straight = false;
-    std::optional<FileError> writeError;
-    if (!toStdout) {
-        file.emplace(output);
-        writeError = file->Open();
-    } else {
-        std::fflush(stdout);
-        straight = spool.WriteStraightTo(STDOUT_FILENO);  // a file that stdout was sent to
-    }
-    // The table for the PDF is held as it is written, beyond a block in a temporary file of
-    // its own, and read back from there page by page.
-    OutputSpool printed(kPrintedMemoryBytes);
-    std::optional<int> printedError;
-    BatchRunSinks sinks;
-    sinks.write = [&](std::string_view bytes) {
-        if (file) {
-            writeError = file->Write(bytes);
-        } else if (const std::optional<int> error = spool.Write(bytes)) {
-            writeError = FileError{"", *error};
-        }
-        if (pdf && !writeError)
-            printedError = printed.Write(bytes);
-        return !writeError && !printedError;
-    };
-    sinks.message = printLineFailure;
-    sinks.calendar = [&] { return WalkCalendar(context, *dataDir); };
-
-    // Messages of failing lines can be many: they leave in blocks, not one write each.
-    static char messageBuffer[1 << 16];
-    std::setvbuf(stderr, messageBuffer, _IOFBF, sizeof messageBuffer);
-    BatchRunResult result;
-    if (!writeError)
-        result = RunBatch(*input, options, sinks);
-    std::fflush(stderr);
-    std::setvbuf(stderr, nullptr, _IONBF, 0);
-    CloseInputFile(*input);
-
-    if (result.readError) {
-        if (file)
-            file->Discard();
-        spool.Discard();
-        PrintInputReadError(path, *result.readError);
-        return ExitFileError;
-    }
-    if (!result.yearsWithoutHolidays.empty())
-        StderrHost().ShowNotice(NoHolidaysNotice(result.yearsWithoutHolidays));
-    if (printedError) {
-        if (file)
-            file->Discard();
-        spool.Discard();
-        printKeepError(*printedError);
-        return ExitFileError;
-    }
-    if (file && !writeError)
-        writeError = file->Commit();
-    // A file that stdout was sent to gets its last block before the PDF is written, so that no
-    // PDF is left beside a table that failed; the PDF's failure still cuts the table off.
-    if (straight && !writeError) {
-        if (const std::optional<int> error = spool.CopyTo(STDOUT_FILENO))
-            writeError = FileError{"", *error};
-    }
-    // A table that failed to be written whole leaves nothing on stdout either: one written
-    // straight into a file is cut off again.
-    if (writeError) {
-        spool.Discard();
-        if (file)
-            PrintFileError(*writeError, FileAction::Write);
-        else if (straight)
-            PrintError("не удалось записать в стандартный вывод: " +
-                       Utf8FromCp1251(FileErrorReason(*writeError)));
-        else
-            printKeepError(writeError->errorNumber);
-        return ExitFileError;
-    }
-    if (pdf && !WriteSpooledTablePdf(
-                   context, *pdf, "Расчёт по файлу «" + path + "»", printed, BatchHeading().size(),
-                   options.output.value_or(result.input) == BatchText::Utf8, printKeepError)) {
-        spool.Discard();
-        return ExitFileError;
-    }
-    if (toStdout && (spool.CopyTo(STDOUT_FILENO) || std::fflush(stdout) != 0)) {
-        PrintError("не удалось записать в стандартный вывод");
-        return ExitFileError;
-    }
-    return result.failedLines > 0 ? ExitFailedLines : ExitOk;
+    CommandOutput out(output.value_or("-"), arguments->value(PdfOption.name), kHeldMemoryBytes,
+                      "таблицу");
+    return runTextBatch(context, path, *dataDir, options, out);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ int runCalc(const CommandContext& context, std::span<const std::string> args) {
     fields.Date2 = Cp1251FromUtf8(arguments->value("date2").value_or(""));
     fields.Count = count ? std::to_string(*count) : std::string();
 
-    const std::unique_ptr<nvCalendar> calendar = WalkCalendar(context, *dataDir);
+    const std::unique_ptr<HolidayCalendar> calendar = WalkCalendar(context, *dataDir);
     StderrHost host;
     RunCalculation(fields, *calendar, host);
     if (!WriteOut(TextCodes::FromCore(fields.Result, codes->stdoutEncoding()) + "\n"))

@@ -241,15 +241,9 @@ ShippedDirs ShippedDirsOf(const CommandContext& context) {
     return ShippedCalendarDirs(context.executableDir, EnvironmentProbe(context.environment));
 }
 
-std::unique_ptr<nvCalendar> WalkCalendar(const CommandContext& context,
-                                         const std::string& programDir) {
-    return ShowingCalendar(context, programDir, CalDate{1, 1, 1});
-}
-
-std::unique_ptr<nvCalendar> ShowingCalendar(const CommandContext& context,
-                                            const std::string& programDir, CalDate shown) {
-    auto calendar = std::make_unique<nvCalendar>(shown, true);
-    calendar->setHolidayNameDirDays(programDir);
+std::unique_ptr<HolidayCalendar> WalkCalendar(const CommandContext& context,
+                                              const std::string& programDir) {
+    auto calendar = std::make_unique<HolidayCalendar>(programDir);
     calendar->setShippedCalendarDirs(ShippedDirsOf(context));
     return calendar;
 }

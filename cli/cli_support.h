@@ -7,7 +7,7 @@
 
 #include "calculator/calculator.h"
 #include "cli/command_line.h"
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 #include "toolkit/file_error_text.h"
 #include "toolkit/file_lines.h"
 
@@ -115,16 +115,11 @@ std::optional<std::string> DataDirectory(const CommandContext& context,
 // The folders of the shipped calendars for the program file and environment of the command.
 ShippedDirs ShippedDirsOf(const CommandContext& context);
 
-// A calendar for the calculator's walks over the files in programDir, and the shipped calendars
-// for years without one. It shows a month of the year 1, which no walk visits, and is in design
-// mode, so it reads and writes no file of its own: every month a walk needs comes from its
-// year's file.
-std::unique_ptr<nvCalendar> WalkCalendar(const CommandContext& context,
-                                         const std::string& programDir);
-// A calendar in design mode, like WalkCalendar's, that shows the month of `shown`: a reader of
-// that month's file that never writes one.
-std::unique_ptr<nvCalendar> ShowingCalendar(const CommandContext& context,
-                                            const std::string& programDir, CalDate shown);
+// The holiday calendar over the files in programDir, and the shipped calendars for years without
+// one. It holds no month of its own until one is loaded, so every month a walk needs comes from
+// its year's file; it writes a file only when its held month is saved.
+std::unique_ptr<HolidayCalendar> WalkCalendar(const CommandContext& context,
+                                              const std::string& programDir);
 
 // The counting rule of --rule, or nullopt after a message.
 std::optional<int> RuleOption(const ParsedArguments& arguments);

@@ -52,13 +52,27 @@ std::optional<std::string> ParsedArguments::value(std::string_view name) const {
     return it->second;
 }
 
-std::vector<std::string> ParsedArguments::allValues(std::string_view name) const {
-    std::vector<std::string> all;
-    for (const auto& [given, text] : givenValues) {
-        if (given == name)
-            all.push_back(text);
+std::vector<std::string> RepeatedValues(std::span<const std::string> args,
+                                        std::span<const OptionSpec> specs, std::string_view name) {
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--")
+            break;
+        if (!arg.starts_with("--"))
+            continue;
+        // With "=" the option is one argument, otherwise its value is the next one.
+        const bool joined = arg.find('=') != std::string::npos;
+        const std::size_t count = std::min<std::size_t>(joined ? 1 : 2, args.size() - i);
+        const ParseOutcome one = ParseArguments(args.subspan(i, count), specs);
+        if (!one.arguments || one.arguments->values.empty())
+            continue;  // a switch such as --help
+        if (const std::optional<std::string> value = one.arguments->value(name))
+            values.push_back(*value);
+        if (!joined)
+            ++i;
     }
-    return all;
+    return values;
 }
 
 bool ParsedArguments::has(std::string_view name) const {
@@ -123,7 +137,6 @@ ParseOutcome ParseArguments(std::span<const std::string> args, std::span<const O
         } else {
             return {std::nullopt, "параметру " + quoted("--" + fullName) + " нужно значение"};
         }
-        parsed.givenValues.emplace_back(fullName, parsed.values[fullName]);
     }
     return {std::move(parsed), {}};
 }

@@ -2,8 +2,7 @@
 // dispatch from the program's arguments to one command.
 //
 // Options are "--name VALUE" or "--name=VALUE" for those that take a value, "--name" for
-// switches; an unambiguous prefix of a name is accepted, the last of repeated options wins
-// (unless the command takes every one, as a list of periods),
+// switches; an unambiguous prefix of a name is accepted, the last of repeated options wins,
 // "--" ends the options, and options and operands may come in any order. "--help" (or "-h")
 // anywhere in a command's arguments asks for that command's help. Arguments are the system's
 // bytes: paths pass as they are, texts are read as UTF-8.
@@ -36,14 +35,11 @@ struct OptionSpec {
 // What a command's arguments hold once the options are read.
 struct ParsedArguments {
     std::map<std::string, std::string, std::less<>> values;  // value options, the last one given
-    std::vector<std::pair<std::string, std::string>> givenValues;  // every one, in the order given
-    std::vector<std::string> switches;                             // switches in the order given
+    std::vector<std::string> switches;                       // switches in the order given
     std::vector<std::string> operands;
     bool help = false;
 
     std::optional<std::string> value(std::string_view name) const;
-    // Every value of an option that may be repeated, in the order given.
-    std::vector<std::string> allValues(std::string_view name) const;
     bool has(std::string_view name) const;
     // Of several switches, the one given last (nullopt when none of them was given).
     std::optional<std::string> lastOf(std::initializer_list<std::string_view> names) const;
@@ -55,6 +51,11 @@ struct ParseOutcome {
 };
 
 ParseOutcome ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs);
+
+// Every value of an option given more than once, in order (ParsedArguments keeps the last one):
+// each option of the line is read on its own by the same rules.
+std::vector<std::string> RepeatedValues(std::span<const std::string> args,
+                                        std::span<const OptionSpec> specs, std::string_view name);
 
 enum class TextEncoding { Cp1251, Utf8 };
 

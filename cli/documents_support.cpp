@@ -129,7 +129,7 @@ bool WriteSpooledTablePdf(const CommandContext& context, const std::string& path
 
 int RunSheetBatch(const CommandContext& context, const ParsedArguments& arguments,
                   const SheetBatchRequest& request,
-                  const std::function<std::unique_ptr<nvCalendar>()>& makeCalendar) {
+                  const std::function<std::unique_ptr<HolidayCalendar>()>& makeCalendar) {
     const std::optional<std::string> output = arguments.value("output");
     const bool toFile = output && *output != "-";
     std::optional<SheetFormat> writeFormat;
@@ -148,7 +148,7 @@ int RunSheetBatch(const CommandContext& context, const ParsedArguments& argument
         return ExitFileError;
     }
     documents::Sheet& sheet = std::get<documents::Sheet>(read);
-    const std::unique_ptr<nvCalendar> calendar = makeCalendar();
+    const std::unique_ptr<HolidayCalendar> calendar = makeCalendar();
     std::uint64_t failedRows = 0;
     const documents::SheetBatchOutcome outcome =
         documents::CalculateSheet(sheet, request.path, request.countRule, request.skipHolidays,

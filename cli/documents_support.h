@@ -6,7 +6,7 @@
 #include "cli/command_line.h"
 #include "documents/documents_module.h"
 #include "documents/sheet.h"
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 #include "toolkit/file_io.h"
 
 #include <functional>
@@ -51,6 +51,6 @@ struct SheetBatchRequest {
 // rows are named on stderr («строка 7: …»). Returns the exit status.
 int RunSheetBatch(const CommandContext& context, const ParsedArguments& arguments,
                   const SheetBatchRequest& request,
-                  const std::function<std::unique_ptr<nvCalendar>()>& makeCalendar);
+                  const std::function<std::unique_ptr<HolidayCalendar>()>& makeCalendar);
 
 }  // namespace trimelan::cli

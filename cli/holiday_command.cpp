@@ -32,16 +32,16 @@ constexpr std::string_view kUsage =
 // checked first, since not every day can take them.
 struct Action {
     std::string_view name;
-    bool (nvCalendar::*mark)(std::uint16_t);
+    bool (HolidayCalendar::*mark)(std::uint16_t);
     bool checked = false;
     DayKind kind = DayKind::Transferred;
 };
 constexpr Action kActions[] = {
-    {"mark", &nvCalendar::MarkHoliday},
-    {"transfer", &nvCalendar::MarkTransferredDay},
-    {"work", &nvCalendar::MarkWorkedDay, true, DayKind::Worked},
-    {"short", &nvCalendar::MarkShortenedDay, true, DayKind::Shortened},
-    {"unmark", &nvCalendar::UnmarkHoliday},
+    {"mark", &HolidayCalendar::MarkHoliday},
+    {"transfer", &HolidayCalendar::MarkTransferredDay},
+    {"work", &HolidayCalendar::MarkWorkedDay, true, DayKind::Worked},
+    {"short", &HolidayCalendar::MarkShortenedDay, true, DayKind::Shortened},
+    {"unmark", &HolidayCalendar::UnmarkHoliday},
 };
 
 int runHoliday(const CommandContext& context, std::span<const std::string> args) {
@@ -81,26 +81,24 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
     if (!dataDir)
         return ExitUsage;
 
-    // The calendar reads the shown year's file from the data directory when it is created: the
-    // very file this command changes, so no other file is ever read or written.
-    nvCalendar calendar(*date, false, *dataDir);
-    calendar.setHolidayYesAutoSaveToFile(false);
-    calendar.setShippedCalendarDirs(ShippedDirsOf(context));
-    if (const std::optional<FileError>& unreadable = calendar.UnreadableYearError()) {
+    // The calendar reads the date's year file from the data directory: the very file this
+    // command changes, so no other file is ever read or written.
+    const std::unique_ptr<HolidayCalendar> calendar = WalkCalendar(context, *dataDir);
+    if (const std::optional<FileError> unreadable = calendar->LoadMonth(date->Year, date->Month)) {
         PrintFileError(*unreadable, FileAction::Read);
         return ExitFileError;
     }
     // A mark the day cannot take is a value its calculation cannot take: nothing is written.
     if (const std::string why =
-            action->checked ? calendar.MarkRefusal(action->kind, date->Day) : std::string();
+            action->checked ? calendar->MarkRefusal(action->kind, date->Day) : std::string();
         !why.empty()) {
         PrintError("день " + operands[1] + " " + Utf8FromCp1251(why));
         return ExitUsage;
     }
-    (calendar.*action->mark)(date->Day);
+    ((*calendar).*action->mark)(date->Day);
     // The day is saved even when it already was so, as the Holidays page does: the save gives
     // the file the day's state on the file as it is now, so exit status 0 means the file says so.
-    if (const std::optional<FileError> error = calendar.SaveHolidays()) {
+    if (const std::optional<FileError> error = calendar->SaveMonth()) {
         PrintFileError(*error, FileAction::Write);
         return ExitFileError;
     }

@@ -61,10 +61,11 @@ std::optional<std::int32_t> WeeklyHoursOption(const ParsedArguments& arguments) 
     return reading.count;
 }
 
-std::optional<std::vector<DatePeriod>> PeriodsOption(const ParsedArguments& arguments,
+std::optional<std::vector<DatePeriod>> PeriodsOption(std::span<const std::string> args,
+                                                     std::span<const OptionSpec> specs,
                                                      std::string_view name) {
     std::vector<DatePeriod> periods;
-    for (const std::string& text : arguments.allValues(name)) {
+    for (const std::string& text : RepeatedValues(args, specs, name)) {
         const std::size_t comma = text.find(',');
         if (comma == std::string::npos) {
             PrintError("значение «" + text + "» параметра «--" + std::string(name) +

@@ -10,6 +10,7 @@
 #include "toolkit/date.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +42,10 @@ std::string MovedLine(CalDate from, CalDate to, std::string_view reason, TextEnc
 // The weekly hours of --hours in tenths, 0 when it is not given; nullopt after a message.
 std::optional<std::int32_t> WeeklyHoursOption(const ParsedArguments& arguments);
 
-// The periods of a repeated option, each "ДАТА,ДАТА"; nullopt after a message naming the one
-// that does not read.
-std::optional<std::vector<DatePeriod>> PeriodsOption(const ParsedArguments& arguments,
+// The periods of a repeated option of the command's arguments, each "ДАТА,ДАТА"; nullopt after a
+// message naming the one that does not read.
+std::optional<std::vector<DatePeriod>> PeriodsOption(std::span<const std::string> args,
+                                                     std::span<const OptionSpec> specs,
                                                      std::string_view name);
 
 }  // namespace trimelan::cli

@@ -2,6 +2,7 @@
 
 #include "cli/cli_support.h"
 #include "cli/labour_support.h"
+#include "cli/leave_accounts.h"
 #include "labour/labour_input.h"
 #include "labour/leave.h"
 #include "labour/work_calendar.h"
@@ -20,6 +21,8 @@ constexpr std::string_view kUsage =
     "Использование: trimelan-cli leave --start ДАТА --days N [--calendar-days] [ПАРАМЕТРЫ]\n"
     "               trimelan-cli leave --child-care --birth ДАТА --until 1.5|3 [ПАРАМЕТРЫ]\n"
     "               trimelan-cli leave --earned --from ДАТА --to ДАТА --annual N\n"
+    "               trimelan-cli leave --balance --hired ДАТА --annual N [ПАРАМЕТРЫ]\n"
+    "               trimelan-cli leave --compensation --hired ДАТА --dismissed ДАТА --annual N\n"
     "Отпуск по ст. 120 ТК РФ: N календарных дней с первого дня; праздники внутри отпуска\n"
     "не считаются и продлевают его, перенесённые выходные считаются. Печатает две строки:\n"
     "последний день отпуска и первый рабочий день после него (пятидневка с производственным\n"
@@ -31,6 +34,8 @@ constexpr std::string_view kUsage =
     "исполняется 28.02.2027, ст. 14 ч. 3), и первый рабочий день после него.\n"
     "С --earned - дни отпуска, заработанные с ДАТЫ по ДАТУ: полные отработанные месяцы, остаток\n"
     "от 15 дней считается месяцем, меньший отбрасывается; месяцы × N / 12, например 11,67.\n"
+    "С --balance и --compensation - рабочие годы, остаток отпуска и компенсация при\n"
+    "увольнении (подробнее: trimelan-cli leave --balance --help).\n"
     "\n"
     "  --start ДАТА               первый день отпуска\n"
     "  --days N                   дней отпуска: целое число от 1 до 2147483647\n"
@@ -108,7 +113,7 @@ int runChildCare(const CommandContext& context, const ParsedArguments& arguments
     const std::optional<std::string> dataDir = DataDirectory(context, arguments);
     if (!dataDir)
         return ExitUsage;
-    const std::unique_ptr<nvCalendar> calendar = WalkCalendar(context, *dataDir);
+    const std::unique_ptr<HolidayCalendar> calendar = WalkCalendar(context, *dataDir);
     HolidayWorkCalendar workCalendar(*calendar);
     return writeLeave(FindChildCareLeave(*birth, *age, workCalendar), workCalendar);
 }
@@ -123,7 +128,7 @@ int runLeaveDays(const CommandContext& context, const ParsedArguments& arguments
     const std::optional<std::string> dataDir = DataDirectory(context, arguments);
     if (!dataDir)
         return ExitUsage;
-    const std::unique_ptr<nvCalendar> calendar = WalkCalendar(context, *dataDir);
+    const std::unique_ptr<HolidayCalendar> calendar = WalkCalendar(context, *dataDir);
     HolidayWorkCalendar workCalendar(*calendar);
     const LeaveCounting counting = arguments.has("calendar-days") ? LeaveCounting::CalendarDays
                                                                   : LeaveCounting::WithoutHolidays;
@@ -140,6 +145,8 @@ struct LeaveForm {
 };
 
 int runLeave(const CommandContext& context, std::span<const std::string> args) {
+    if (IsLeaveAccount(args))
+        return RunLeaveAccount(context, args);
     int status = ExitOk;
     const std::optional<ParsedArguments> arguments =
         StartCommand("leave", args, kOptions,

@@ -51,10 +51,10 @@ int runMonth(const CommandContext& context, std::span<const std::string> args) {
     if (!dataDir)
         return ExitUsage;
 
-    // Design mode: the month's file is read once here and nothing is ever written.
-    const std::unique_ptr<nvCalendar> calendar =
-        ShowingCalendar(context, *dataDir, CalDate{1, static_cast<std::uint16_t>(*month), *year});
-    if (const std::optional<FileError> error = calendar->LoadHolidays()) {
+    // The month's file is read once here and nothing is ever written.
+    const std::unique_ptr<HolidayCalendar> calendar = WalkCalendar(context, *dataDir);
+    if (const std::optional<FileError> error =
+            calendar->LoadMonth(*year, static_cast<std::uint16_t>(*month))) {
         PrintFileError(*error, FileAction::Read);
         return ExitFileError;
     }
@@ -77,7 +77,7 @@ int runMonth(const CommandContext& context, std::span<const std::string> args) {
                     HoursNormHundredths(*weeklyTenths, WorkingDays(counts), counts.Shortened)) +
                 "\n";
     }
-    if (calendar->LoadedYearWithoutFile())
+    if (calendar->HeldYearWithoutFile())
         StderrHost().ShowNotice(NoHolidaysNotice({{*year, *year}}));
     return WriteOut(TextCodes::FromCore(text, codes->stdoutEncoding())) ? ExitOk : ExitFileError;
 }

@@ -67,7 +67,7 @@ int runNorm(const CommandContext& context, std::span<const std::string> args) {
         return ExitUsage;
     if (*weeklyTenths != 0)
         request.weeklyTenths = *weeklyTenths;
-    std::optional<std::vector<DatePeriod>> absences = PeriodsOption(*arguments, "absence");
+    std::optional<std::vector<DatePeriod>> absences = PeriodsOption(args, kOptions, "absence");
     if (!absences)
         return ExitUsage;
     request.absences = std::move(*absences);
@@ -75,7 +75,7 @@ int runNorm(const CommandContext& context, std::span<const std::string> args) {
     if (!dataDir)
         return ExitUsage;
 
-    const std::unique_ptr<nvCalendar> calendar = WalkCalendar(context, *dataDir);
+    const std::unique_ptr<HolidayCalendar> calendar = WalkCalendar(context, *dataDir);
     HolidayWorkCalendar workCalendar(*calendar);
     const NormOutcome outcome = FindHoursNorm(request, workCalendar);
     if (!outcome.norm)

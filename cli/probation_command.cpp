@@ -90,7 +90,7 @@ int runProbation(const CommandContext& context, std::span<const std::string> arg
         return ExitUsage;
     request.count = static_cast<std::int32_t>(*count);
     request.unit = length->unit;
-    std::optional<std::vector<DatePeriod>> absences = PeriodsOption(*arguments, "absence");
+    std::optional<std::vector<DatePeriod>> absences = PeriodsOption(args, kOptions, "absence");
     if (!absences)
         return ExitUsage;
     request.absences = std::move(*absences);
@@ -99,7 +99,7 @@ int runProbation(const CommandContext& context, std::span<const std::string> arg
     if (!dataDir)
         return ExitUsage;
 
-    const std::unique_ptr<nvCalendar> calendar = WalkCalendar(context, *dataDir);
+    const std::unique_ptr<HolidayCalendar> calendar = WalkCalendar(context, *dataDir);
     HolidayWorkCalendar workCalendar(*calendar);
     const ProbationOutcome outcome = FindProbationEnd(request, workCalendar);
     if (!outcome.end)

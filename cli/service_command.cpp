@@ -1,16 +1,15 @@
 #include "cli/service_command.h"
 
 #include "cli/cli_support.h"
+#include "cli/command_output.h"
 #include "cli/documents_support.h"
 #include "service/protocol.h"
 #include "service/totals.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
-#include <malloc.h>
-#include <unistd.h>
-#include <cstdio>
-#include <functional>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,8 +25,9 @@ constexpr std::string_view kUsage =
     "Использование: trimelan-cli service [ФАЙЛ|-] [ПАРАМЕТРЫ]\n"
     "Расчёт стажа, как на странице «Стаж»: протокол из ФАЙЛА (- значит stdin, без ФАЙЛА -\n"
     "заголовок пустого протокола), внесённые периоды и «Расчет». Весь протокол выводится\n"
-    "в stdout, строки оканчиваются CR LF. Под результатом - строки «<---- Пересечение\n"
-    "периодов ...» для прибавляемых периодов с общими днями.\n"
+    "в stdout, строки оканчиваются CR LF. Под результатом - строка «<---- то есть ...», когда\n"
+    "в сумме 30 дней или 12 месяцев, и строки «<---- Пересечение периодов ...» для\n"
+    "прибавляемых периодов с общими днями.\n"
     "\n"
     "  --period НАЧАЛО,КОНЕЦ[,КОЭФФ]\n"
     "                         внести период (можно повторять, по порядку); даты как в полях\n"
@@ -36,9 +36,13 @@ constexpr std::string_view kUsage =
     "  --pdf ФАЙЛ             записать протокол в PDF для печати (вместо stdout)\n"
     "  --merge-overlaps       дни, общие для нескольких периодов, считать один раз, по\n"
     "                         периоду с большим коэффициентом\n"
-    "  --method 30-days|calendar\n"
+    "  --method 30-days|calendar|insurance\n"
     "                         30-days: месяц - 30 дней (так по умолчанию); calendar: целые\n"
-    "                         месяцы и годы от дня начала считаются целыми\n";
+    "                         месяцы и годы от дня начала считаются целыми; insurance:\n"
+    "                         страховой стаж для пособия по временной нетрудоспособности -\n"
+    "                         целые календарные месяцы периода считаются месяцами, остальные\n"
+    "                         дни всех периодов складываются, 30 дней - месяц, 12 месяцев -\n"
+    "                         год; под результатом - размер пособия (60, 80 или 100 %)\n";
 
 constexpr std::string_view kUsageTail =
     "\n"
@@ -103,6 +107,28 @@ std::optional<PeriodOption> readPeriod(const std::string& value) {
     return std::nullopt;
 }
 
+// The periods of --period as the protocol's lines; nullopt after a message.
+std::optional<Lines> enteredPeriods(std::span<const std::string> args) {
+    std::vector<PeriodOption> periods;
+    for (const std::string& value : periodValues(args)) {
+        std::optional<PeriodOption> period = readPeriod(value);
+        if (!period)
+            return std::nullopt;
+        periods.push_back(std::move(*period));
+    }
+    Lines entered;
+    std::int32_t enteredCounter = 0;
+    for (const PeriodOption& period : periods) {
+        const EnterPeriodResult result = EnterPeriod(period.start, period.end, period.subtract,
+                                                     period.yearAndHalf, entered, enteredCounter);
+        if (!result.ok) {
+            PrintMessage(Utf8FromCp1251(result.message));
+            return std::nullopt;
+        }
+    }
+    return entered;
+}
+
 // A period line that the totals marked as wrong names its place in the printed protocol.
 void printWrongLine(std::size_t lineNumber) {
     PrintMessage("строка " + std::to_string(lineNumber) +
@@ -121,16 +147,195 @@ struct ProtocolRequest {
     std::optional<std::string> pdf;  // the PDF file to write instead of stdout
 };
 
-void printKeepError(int errorNumber) {
-    PrintError("не удалось придержать протокол во временном файле: " +
-               Utf8FromCp1251(FileErrorReason(FileError{"", errorNumber})));
-}
+// One run of the protocol through the totals, line by line, so that memory does not grow with
+// the file: to stdout, held back until the file has been read to its end, or into a PDF. The
+// merge of overlaps needs every period before the first line is rewritten, so it reads the
+// protocol twice, the second time from its own copy. The periods entered on the command line
+// follow the file's lines. A read error outputs nothing.
+class ProtocolRun {
+public:
+    ProtocolRun(const ProtocolRequest& request, std::optional<int> input)
+        : m_request(request),
+          m_input(input),
+          m_totals(request.options),
+          m_output(request.pdf ? std::nullopt : std::optional<std::string>("-"), request.pdf,
+                   kBlockBytes, "протокол"),
+          m_utf8In(request.given == TextEncoding::Utf8),
+          m_utf8Out(request.stdoutEncoding == TextEncoding::Utf8) {}
 
-// The protocol streamed through the totals line by line, so that memory does not grow with the
-// file: to stdout, held back until the file has been read to its end, or into a PDF. The merge
-// of overlaps needs every period before the first line is rewritten, so it reads the protocol
-// twice, the second time from its own copy. The periods entered on the command line follow the
-// file's lines. A read error outputs nothing. Returns the exit status.
+    // The exit status.
+    int Run(const CommandContext& context) {
+        if (m_request.options.mergeOverlaps && !surveyAll())
+            return ExitFileError;
+        if (!m_output.Open())
+            return ExitFileError;
+        if (m_input) {
+            const bool merge = m_request.options.mergeOverlaps;
+            if (const std::optional<int> error =
+                    readLines(merge ? Source::Copy : Source::File, &ProtocolRun::treatFileLine)) {
+                m_output.Discard();
+                if (merge)
+                    printKeepError(*error);
+                else
+                    PrintInputReadError(*m_request.path, *error);
+                return ExitFileError;
+            }
+        }
+        for (const std::string& line : header())
+            treat(line, false);
+        for (const std::string& line : m_request.entered)
+            treat(line, false);
+        for (const std::string& line : m_totals.Finish())
+            emit(m_utf8Out ? Utf8FromCp1251(line) : line);
+        if (!m_output.Commit(context, {"Расчёт стажа", ProtocolHeader().size(), true}))
+            return ExitFileError;
+        return m_wrong > 0 ? ExitFailedLines : ExitOk;
+    }
+
+private:
+    // Where a reading's blocks come from: the file, the file while its copy is kept, the copy.
+    enum class Source { File, FileKeptCopy, Copy };
+    using LineStep = bool (ProtocolRun::*)(std::string_view raw);
+
+    Lines header() const { return m_request.path ? Lines() : ProtocolHeader(); }
+
+    void printKeepError(int errorNumber) const {
+        PrintError("не удалось придержать протокол во временном файле: " +
+                   Utf8FromCp1251(FileErrorReason(FileError{"", errorNumber})));
+    }
+
+    // Every line of one reading, after the byte order mark: without --encoding the mark makes
+    // the protocol UTF-8, and the protocol printed follows it unless a terminal has its own
+    // encoding. nullopt, or the errno of the failed read.
+    std::optional<int> readLines(Source source, LineStep step) {
+        bool started = false;
+        const auto lines = [&](std::string_view block) {
+            if (!started) {
+                started = true;
+                block = dropMark(block);
+            }
+            for (const std::string_view raw : SplitLines(block)) {
+                if (!(this->*step)(raw))
+                    return false;
+            }
+            return true;
+        };
+        if (source == Source::Copy)
+            return m_copy.ReadLineBlocks(kBlockBytes, lines);
+        return ReadLineBlocks(*m_input, kBlockBytes, [&](std::string_view block) {
+            if (source == Source::FileKeptCopy && (m_keepError = m_copy.Write(block)))
+                return false;
+            return lines(block);
+        });
+    }
+
+    std::string_view dropMark(std::string_view block) {
+        if (m_request.given || !block.starts_with(Utf8ByteOrderMark))
+            return block;
+        m_utf8In = true;
+        m_utf8Out = m_request.terminal ? m_utf8Out : true;
+        m_marked = m_utf8Out;
+        return block.substr(Utf8ByteOrderMark.size());
+    }
+
+    // The first reading of a merge: every period surveyed, the file kept in a copy; false after
+    // a message.
+    bool surveyAll() {
+        if (m_input) {
+            if (const std::optional<int> error =
+                    readLines(Source::FileKeptCopy, &ProtocolRun::survey)) {
+                PrintInputReadError(*m_request.path, *error);
+                return false;
+            }
+            if (m_keepError) {
+                printKeepError(*m_keepError);
+                return false;
+            }
+        }
+        for (const std::string& line : header())
+            m_totals.Survey(line);
+        for (const std::string& line : m_request.entered)
+            m_totals.Survey(line);
+        return true;
+    }
+
+    bool survey(std::string_view raw) {
+        m_totals.Survey(toCore(raw, true));
+        return true;
+    }
+
+    std::string& toCore(std::string_view raw, bool fromFile) {
+        m_core = m_utf8In && fromFile ? Cp1251FromUtf8(raw) : std::string(raw);
+        return m_core;
+    }
+
+    bool treatFileLine(std::string_view raw) {
+        if (m_first) {
+            m_first = false;
+            if (m_marked && !m_output.printing())
+                m_written = m_output.Write(Utf8ByteOrderMark);
+        }
+        return treat(raw, true);
+    }
+
+    // One line through the totals and out; false once the output failed.
+    bool treat(std::string_view raw, bool fromFile) {
+        std::string& line = toCore(raw, fromFile);
+        m_before = line;
+        const ServiceTotalsStream::LineFate fate = m_totals.Line(line);
+        if (fate == ServiceTotalsStream::LineFate::Dropped)
+            return m_written;
+        ++m_outputLines;
+        if (fate == ServiceTotalsStream::LineFate::Wrong) {
+            ++m_wrong;
+            printWrongLine(m_outputLines);
+        }
+        // A line the totals left as it was keeps the file's own bytes when the encodings
+        // agree, so that a character without a code page 1251 form survives in remarks.
+        if (fromFile && line == m_before && m_utf8In == m_utf8Out)
+            emit(raw);
+        else
+            emit(m_utf8Out ? Utf8FromCp1251(line) : line);
+        return m_written;
+    }
+
+    // One line of the protocol printed, in the output's encoding without its line end: the
+    // PDF's lines are UTF-8 and end with LF, stdout's with CR LF.
+    void emit(std::string_view line) {
+        if (!m_written)
+            return;
+        if (m_output.printing()) {
+            m_out = m_utf8Out ? line : Utf8FromCp1251(line);
+            m_out += '\n';
+            m_written = m_output.Print(m_out);
+        } else {
+            m_out = line;
+            m_out += "\r\n";
+            m_written = m_output.Write(m_out);
+        }
+    }
+
+    const ProtocolRequest& m_request;
+    std::optional<int> m_input;
+    ServiceTotalsStream m_totals;
+    // Beyond one block the protocol held back goes to a temporary file: it is as long as the
+    // file, and the memory is for the periods.
+    CommandOutput m_output;
+    OutputSpool m_copy{kBlockBytes};  // the protocol read again for the merge of overlaps
+    std::optional<int> m_keepError;
+    bool m_utf8In;
+    bool m_utf8Out;
+    bool m_marked = false;  // a byte order mark leads the file, and the output in UTF-8
+    bool m_first = true;
+    bool m_written = true;
+    std::size_t m_outputLines = 0;
+    std::size_t m_wrong = 0;
+    std::string m_core;
+    std::string m_before;
+    std::string m_out;
+};
+
+// The protocol through the totals; the exit status.
 int runProtocol(const CommandContext& context, const ProtocolRequest& request) {
     std::optional<int> input;
     if (request.path) {
@@ -138,192 +343,10 @@ int runProtocol(const CommandContext& context, const ProtocolRequest& request) {
         if (!input)
             return ExitFileError;
     }
-    struct Closer {
-        std::optional<int> fd;
-        ~Closer() {
-            if (fd)
-                CloseInputFile(*fd);
-        }
-    } closer{input};
-    const bool merge = request.options.mergeOverlaps;
-    ServiceTotalsStream totals(request.options);
-    bool utf8In = request.given == TextEncoding::Utf8;
-    bool utf8Out = request.stdoutEncoding == TextEncoding::Utf8;
-    bool marked = false;  // a byte order mark leads the file, and the output in UTF-8
-
-    // Every line of one reading, after the byte order mark: without --encoding the mark makes
-    // the protocol UTF-8, and the protocol printed follows it unless a terminal has its own
-    // encoding.
-    const auto readLines =
-        [&](const std::function<std::optional<int>(const std::function<bool(std::string_view)>&)>&
-                read,
-            const std::function<bool(std::string_view raw)>& line) {
-            bool started = false;
-            return read([&](std::string_view block) {
-                if (!started) {
-                    started = true;
-                    if (!request.given && block.starts_with(Utf8ByteOrderMark)) {
-                        block.remove_prefix(Utf8ByteOrderMark.size());
-                        utf8In = true;
-                        utf8Out = request.terminal ? utf8Out : true;
-                        marked = utf8Out;
-                    }
-                }
-                for (const std::string_view raw : SplitLines(block)) {
-                    if (!line(raw))
-                        return false;
-                }
-                return true;
-            });
-        };
-    const auto readInput = [&](const std::function<bool(std::string_view)>& block) {
-        return ReadLineBlocks(*input, kBlockBytes, block);
-    };
-    const auto failedRead = [&](int errorNumber) {
-        PrintInputReadError(*request.path, errorNumber);
-        return ExitFileError;
-    };
-    std::string core;
-    const auto toCore = [&](std::string_view raw, bool fromFile) -> std::string& {
-        core = utf8In && fromFile ? Cp1251FromUtf8(raw) : std::string(raw);
-        return core;
-    };
-    const Lines header = request.path ? Lines() : ProtocolHeader();
-
-    // What must be read twice without being held: the protocol for the merge of overlaps, the
-    // printed lines for the PDF.
-    OutputSpool copy(kBlockBytes);
-    std::optional<int> keepError;
-    if (merge) {
-        if (input) {
-            const std::optional<int> readError = readLines(
-                [&](const std::function<bool(std::string_view)>& block) {
-                    return readInput([&](std::string_view bytes) {
-                        keepError = copy.Write(bytes);
-                        return !keepError && block(bytes);
-                    });
-                },
-                [&](std::string_view raw) {
-                    totals.Survey(toCore(raw, true));
-                    return true;
-                });
-            if (readError)
-                return failedRead(*readError);
-        }
-        if (keepError) {
-            printKeepError(*keepError);
-            return ExitFileError;
-        }
-        for (const std::string& line : header)
-            totals.Survey(line);
-        for (const std::string& line : request.entered)
-            totals.Survey(line);
-    }
-
-    // Beyond one block the protocol held back goes to a temporary file: it is as long as the
-    // file, and the memory is for the periods.
-    OutputSpool spool(kBlockBytes);
-    OutputSpool printed(kBlockBytes);  // the PDF's lines, UTF-8, each ending with LF
-    bool straight = false;             // into a file that stdout was sent to
-    if (!request.pdf) {
-        std::fflush(stdout);
-        straight = spool.WriteStraightTo(STDOUT_FILENO);
-    }
-    std::optional<int> outputError;
-    std::size_t outputLines = 0;
-    std::size_t wrong = 0;
-    std::string out;
-    // One line of the protocol printed, in the output's encoding without its line end.
-    const auto emit = [&](std::string_view line) {
-        if (outputError)
-            return;
-        if (request.pdf) {
-            out = utf8Out ? line : Utf8FromCp1251(line);
-            out += '\n';
-            outputError = printed.Write(out);
-        } else {
-            out = line;
-            out += "\r\n";
-            outputError = spool.Write(out);
-        }
-    };
-    std::string before;
-    const auto treat = [&](std::string_view raw, bool fromFile) {
-        std::string& line = toCore(raw, fromFile);
-        before = line;
-        const ServiceTotalsStream::LineFate fate = totals.Line(line);
-        if (fate == ServiceTotalsStream::LineFate::Dropped)
-            return !outputError;
-        ++outputLines;
-        if (fate == ServiceTotalsStream::LineFate::Wrong) {
-            ++wrong;
-            printWrongLine(outputLines);
-        }
-        // A line the totals left as it was keeps the file's own bytes when the encodings
-        // agree, so that a character without a code page 1251 form survives in remarks.
-        if (fromFile && line == before && utf8In == utf8Out)
-            emit(raw);
-        else
-            emit(utf8Out ? Utf8FromCp1251(line) : line);
-        return !outputError;
-    };
-
-    if (input) {
-        const auto second = [&](const std::function<bool(std::string_view)>& block) {
-            return merge ? copy.ReadLineBlocks(kBlockBytes, block) : readInput(block);
-        };
-        bool first = true;
-        const std::optional<int> readError = readLines(second, [&](std::string_view raw) {
-            if (first) {
-                first = false;
-                if (marked && !request.pdf && !outputError)
-                    outputError = spool.Write(Utf8ByteOrderMark);
-            }
-            return treat(raw, true);
-        });
-        if (readError) {
-            spool.Discard();
-            if (merge) {
-                printKeepError(*readError);
-                return ExitFileError;
-            }
-            return failedRead(*readError);
-        }
-    }
-    for (const std::string& line : header)
-        treat(line, false);
-    for (const std::string& line : request.entered)
-        treat(line, false);
-    for (const std::string& line : totals.Finish())
-        emit(utf8Out ? Utf8FromCp1251(line) : line);
-    if (outputError) {
-        spool.Discard();
-        printKeepError(*outputError);
-        return ExitFileError;
-    }
-    const int done = wrong > 0 ? ExitFailedLines : ExitOk;
-    if (!request.pdf) {
-        if (const std::optional<int> error = spool.CopyTo(STDOUT_FILENO)) {
-            // A file written straight gets its last block only now: it is cut off again, and
-            // the failure is told as one while the protocol was written.
-            if (straight) {
-                spool.Discard();
-                printKeepError(*error);
-            } else {
-                PrintError("не удалось записать в стандартный вывод");
-            }
-            return ExitFileError;
-        }
-        return done;
-    }
-
-    // The periods' records are freed by now, but the allocator keeps their pages; Qt's PDF
-    // engine would come on top of them.
-    ::malloc_trim(0);
-    if (!WriteSpooledTablePdf(context, *request.pdf, "Расчёт стажа", printed,
-                              ProtocolHeader().size(), true, printKeepError))
-        return ExitFileError;
-    return done;
+    const int status = ProtocolRun(request, input).Run(context);
+    if (input)
+        CloseInputFile(*input);
+    return status;
 }
 
 int runService(const CommandContext& context, std::span<const std::string> args) {
@@ -350,31 +373,17 @@ int runService(const CommandContext& context, std::span<const std::string> args)
     ServiceOptions options;
     options.mergeOverlaps = arguments->has("merge-overlaps");
     const std::string method = arguments->value("method").value_or("30-days");
-    if (method != "30-days" && method != "calendar") {
+    const auto named = std::ranges::find(SpanMethodNames, method, &SpanMethodName::cliName);
+    if (named == std::end(SpanMethodNames)) {
         PrintError("недопустимое значение «" + method +
-                   "» параметра «--method» (допустимы 30-days, calendar)");
+                   "» параметра «--method» (допустимы 30-days, calendar, insurance)");
         return ExitUsage;
     }
-    options.method = method == "calendar" ? SpanMethod::Calendar : SpanMethod::ThirtyDays;
-    std::vector<PeriodOption> periods;
-    for (const std::string& value : periodValues(args)) {
-        std::optional<PeriodOption> period = readPeriod(value);
-        if (!period)
-            return ExitUsage;
-        periods.push_back(std::move(*period));
-    }
-
+    options.method = named->method;
     // The periods are checked before any line of the file goes out.
-    Lines entered;
-    std::int32_t enteredCounter = 0;
-    for (const PeriodOption& period : periods) {
-        const EnterPeriodResult result = EnterPeriod(period.start, period.end, period.subtract,
-                                                     period.yearAndHalf, entered, enteredCounter);
-        if (!result.ok) {
-            PrintMessage(Utf8FromCp1251(result.message));
-            return ExitUsage;
-        }
-    }
+    std::optional<Lines> entered = enteredPeriods(args);
+    if (!entered)
+        return ExitUsage;
     ProtocolRequest request;
     if (!arguments->operands.empty())
         request.path = arguments->operands.front();
@@ -382,7 +391,7 @@ int runService(const CommandContext& context, std::span<const std::string> args)
         request.given = inputEncoding;
     request.stdoutEncoding = outputEncoding;
     request.terminal = context.stdoutTerminal.has_value();
-    request.entered = std::move(entered);
+    request.entered = std::move(*entered);
     request.options = options;
     request.pdf = arguments->value(PdfOption.name);
     return runProtocol(context, request);

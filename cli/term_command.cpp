@@ -151,7 +151,7 @@ int runTerm(const CommandContext& context, std::span<const std::string> args) {
     request.moveToWorkingDay = !arguments->has("no-move");
     request.workingWeek = CountRuleSkips(*rule, SkipHolidaysOption(*arguments));
 
-    const std::unique_ptr<nvCalendar> calendar = WalkCalendar(context, *dataDir);
+    const std::unique_ptr<HolidayCalendar> calendar = WalkCalendar(context, *dataDir);
     HolidayWorkCalendar workCalendar(*calendar);
     const TermOutcome outcome = FindTermEnd(request, workCalendar);
     if (!outcome.end)

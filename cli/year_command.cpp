@@ -123,9 +123,8 @@ int runYear(const CommandContext& context, std::span<const std::string> args) {
     if (!dataDir)
         return ExitUsage;
 
-    // Design mode: each month is read as the month command reads it, and nothing is written.
-    const std::unique_ptr<nvCalendar> calendar =
-        ShowingCalendar(context, *dataDir, CalDate{1, 1, year});
+    // Each month is read as the month command reads it, and nothing is written.
+    const std::unique_ptr<HolidayCalendar> calendar = WalkCalendar(context, *dataDir);
     std::string text = std::string("Производственный календарь на "_cp) + std::to_string(year) +
                        std::string(" год, пятидневная неделя\n"_cp);
     std::vector<std::string> headings = {std::string("Рабочих"_cp), std::string("Выходных"_cp),
@@ -136,15 +135,14 @@ int runYear(const CommandContext& context, std::span<const std::string> args) {
     text += tableLine("Месяц"_cp, headings);
     YearRow total;
     for (std::uint16_t month = 1; month <= 12; ++month) {
-        calendar->setMonth(month);
-        if (const std::optional<FileError> error = calendar->LoadHolidays()) {
+        if (const std::optional<FileError> error = calendar->LoadMonth(year, month)) {
             PrintFileError(*error, FileAction::Read);
             return ExitFileError;
         }
         const DayCounts counts = calendar->CountMonthDays();
         YearRow row;
         row.workingDays = WorkingDays(counts);
-        row.daysOff = calendar->DaysInMonth() - row.workingDays;
+        row.daysOff = MonthLength(year, month) - row.workingDays;
         row.shortenedDays = counts.Shortened;
         total.workingDays += row.workingDays;
         total.daysOff += row.daysOff;
@@ -152,7 +150,7 @@ int runYear(const CommandContext& context, std::span<const std::string> args) {
         text += figuresLine(MonthName(month), row, *weeklyTenths);
     }
     text += figuresLine("Итого"_cp, total, *weeklyTenths);
-    const std::string path = calendar->HolidayNameDirDays() + calendar->HolidayFileName(year);
+    const std::string path = calendar->FilePath(year);
     const YearSource source = FindYearSource(path, ShippedDirsOf(context), year);
     if (source.error) {
         PrintFileError(*source.error, FileAction::Read);

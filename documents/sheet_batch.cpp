@@ -2,7 +2,7 @@
 
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_error_text.h"
 #include "toolkit/str.h"
@@ -127,7 +127,7 @@ std::string RowErrorText(const BatchMessage& message) {
 }
 
 SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName, int countRule,
-                                 bool skipHolidays, nvCalendar& calendar,
+                                 bool skipHolidays, HolidayCalendar& calendar,
                                  const SheetRowFailure& failure) {
     SheetBatchOutcome outcome;
     const auto fail = [&](std::size_t row, std::size_t column, std::string_view reason) {

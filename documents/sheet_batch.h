@@ -21,7 +21,7 @@
 #include <string>
 
 namespace trimelan {
-class nvCalendar;
+class HolidayCalendar;
 }
 
 namespace trimelan::documents {
@@ -39,7 +39,7 @@ using SheetRowFailure = std::function<void(std::size_t row, const BatchMessage& 
 // Calculates under the counting rule and the holiday switch over the calendar's walks, the whole
 // sheet seeing each year file as it first found it. fileName goes into the error's text.
 SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName, int countRule,
-                                 bool skipHolidays, nvCalendar& calendar,
+                                 bool skipHolidays, HolidayCalendar& calendar,
                                  const SheetRowFailure& failure);
 
 // The error column's text for what a row's calculation said.

@@ -13,9 +13,9 @@
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
 #include "fuzz/fuzz_support.h"
-#include "holidays/nv_calendar.h"
-#include "tests/support/batch_reference.h"
+#include "holidays/holiday_calendar.h"
 #include "tests/support/calculator_hosts.h"
+#include "tests/support/case_fields_line.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
 #include "toolkit/numbers.h"
@@ -50,8 +50,8 @@ bool isStableCase(std::string_view line) {
     return !date1 && !date2 && fields.size() == 4;
 }
 
-nvCalendar& walkCalendar() {
-    static const std::unique_ptr<nvCalendar> calendar = [] {
+HolidayCalendar& walkCalendar() {
+    static const std::unique_ptr<HolidayCalendar> calendar = [] {
         const std::string& dir = fuzz_support::PrivateDir();
         const std::pair<const char*, const char*> years[] = {
             {"YE1583.cnv", "01:> 3 4\r\n12:> 30 31\r\n"},
@@ -61,8 +61,8 @@ nvCalendar& walkCalendar() {
         };
         for (const auto& [name, bytes] : years)
             Check(!WriteBytesAtomic(dir + name, bytes), "the year files are written");
-        auto c = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
-        c->setHolidayNameDirDays(dir);
+        auto c = std::make_unique<HolidayCalendar>();
+        c->setFolder(dir);
         return c;
     }();
     return *calendar;
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Lines input =
         SplitLines(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     trimelan::testing::QuietHost host;
-    nvCalendar& calendar = walkCalendar();
+    HolidayCalendar& calendar = walkCalendar();
 
     Lines table = input;
     ProcessBatchLines(table, fields, calendar, host);
@@ -103,17 +103,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         static const CharSet delimiters(" \t");
         if (!IsBatchDataLine(input[i]) || SplitFields(delimiters, input[i], 5).size() > 4)
             continue;
-        trimelan::testing::RecordingHost reference;
         trimelan::testing::RecordingHost ours;
-        const std::string want = trimelan::testing::ReferenceBatchLine(
-            input[i], fields.CountRule, fields.SkipHolidays, calendar, reference);
+        BatchCalculator apart(fields.CountRule, fields.SkipHolidays, calendar);
+        BatchMessage said;
+        const std::string want = trimelan::testing::CaseFieldsLine(input[i], apart, said);
         Lines one = {input[i]};
         CalculatorFields page = fields;
         ProcessBatchLines(one, page, calendar, ours);
-        Check(one[BatchHeading().size()] == want, "a line is calculated as the page would");
-        Check(ours.messages == reference.messages &&
-                  ours.fileErrors.size() == reference.fileErrors.size(),
-              "a line gives the page's messages");
+        Check(one[BatchHeading().size()] == want, "a line is calculated as its fields given apart");
+        Check(ours.messages == (said.text.empty() ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{said.text}) &&
+                  ours.fileErrors.size() == (said.fileError ? 1u : 0u),
+              "a line gives the messages of its fields given apart");
     }
 
     // The file streamed in blocks, on one thread and on several: the same table as in memory,
@@ -141,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             messages += std::to_string(line) + ":" + message.text + "\n";
         };
         sinks.calendar = [] {
-            auto c = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
-            c->setHolidayNameDirDays(fuzz_support::PrivateDir());
+            auto c = std::make_unique<HolidayCalendar>();
+            c->setFolder(fuzz_support::PrivateDir());
             return c;
         };
         const BatchRunResult result = RunBatch(fd, options, sinks);

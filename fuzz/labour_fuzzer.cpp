@@ -25,7 +25,7 @@ public:
         return day ? WalkResult{true, *day, std::nullopt} : WalkResult{};
     }
     // Every day is a working weekday; none is shortened.
-    RangeCounts CountDays(CalDate from, CalDate to) override {
+    RangeCounts CountSpan(CalDate from, CalDate to) override {
         RangeCounts range;
         range.counts.Weekdays = DaysBetween(from, to).value_or(-1) + 1;
         return range;

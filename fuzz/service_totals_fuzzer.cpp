@@ -38,7 +38,8 @@ void checkTotals(const Lines& input, const ServiceOptions& options) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Lines protocol = SplitLines(std::string_view(reinterpret_cast<const char*>(data), size));
     for (const bool merge : {false, true}) {
-        for (const SpanMethod method : {SpanMethod::ThirtyDays, SpanMethod::Calendar})
+        for (const SpanMethod method :
+             {SpanMethod::ThirtyDays, SpanMethod::Calendar, SpanMethod::Insurance})
             checkTotals(protocol, {merge, method});
     }
     return 0;

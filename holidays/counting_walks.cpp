@@ -40,7 +40,7 @@ WalkResult answer(std::uint16_t day, std::int32_t month, std::int32_t year) {
 const MarkCounts kNoHolidays{};
 
 // The holidays a walk sees in one year: the file's, asked of the source at the first need, and
-// in the loaded month the control's own marks.
+// in the loaded month the calendar's own marks.
 class WalkYear {
 public:
     WalkYear(HolidaySource& source, const LoadedMonthHolidays& loaded, std::int32_t year)
@@ -152,7 +152,7 @@ DayCounts countsOfDays(const YearLayout& layout, const HolidayYear& file, std::i
 }
 
 // Adds the days (month1, day1) .. (month2, day2) of one year to `counts`, as the month-by-month
-// count would: the loaded month by the control's own days, the other months by the file, asked
+// count would: the loaded month by the calendar's own days, the other months by the file, asked
 // in the order the days come so that the first failure is the same. False on a failure
 // (holidays.error is then set).
 bool addDaysOfYear(WalkYear& holidays, const YearLayout& layout, DayCounts& counts,
@@ -425,7 +425,7 @@ WalkResult Walk(HolidaySource& source, const LoadedMonthHolidays& loaded, DaySki
             continue;
         }
         // The loaded month's year: the months before the loaded one and those after it from the
-        // file's prefix sums, the loaded month from the control's own days, in walk order, so
+        // file's prefix sums, the loaded month from the calendar's own days, in walk order, so
         // that a walk fails where it failed month by month.
         if (wholeYear) {
             const MarkCounts* marked =

@@ -9,7 +9,7 @@
 // see HolidayYearCache); a rule that skips no holidays asks for no file and steps over 400
 // years at once. The holidays come from a
 // HolidaySource, one year at a time and only when the rule or the count depends on them, except
-// in the month the control has loaded, whose own marks count instead of its file's. Years before
+// in the month the calendar holds, whose own marks count instead of its file's. Years before
 // 1583 have no weekday, count nothing and are never asked for. Forward walks end after
 // 31.12.65535 and backward walks before 01.01.1583.
 #pragma once
@@ -77,7 +77,7 @@ public:
     virtual void noteYearWithoutFile(std::uint16_t /*year*/) {}
 };
 
-// The month the control has loaded: its own days count instead of the file's. When its year's
+// The month the calendar holds: its own days count instead of the file's. When its year's
 // file could not be read, `unreadable` is that error, and a walk or count that needs the month's
 // holidays fails with it rather than count the month as if it had none.
 struct LoadedMonthHolidays {

@@ -1,6 +1,6 @@
 // Days of a month as bit masks (bit d stands for day d; bit 0 is never set), and the counting of
 // days by kind over a whole month at once with population counts. Owns nothing; every function
-// is pure. The counting walks and the control's month statistics both count through here.
+// is pure. The counting walks and the calendar's month statistics both count through here.
 #pragma once
 
 #include "holidays/holiday_file.h"

@@ -19,7 +19,7 @@ const CharSet& daySeparators() {
     return separators;
 }
 
-// Lines written by the control have at most 31 fields; hand-written ones are read this far.
+// Lines written by the calendar have at most 31 fields; hand-written ones are read this far.
 constexpr std::size_t kMaxDayFields = 255;
 
 // The kinds in the order the writer puts their lines, with the field of each.

@@ -1,5 +1,6 @@
 // The yearly holiday files' format: the file name of a year, the lenient reader of month lines
-// and the writer's form. Pure functions over lines; the control reads and writes the files.
+// and the writer's form. Pure functions over lines; the calendar (holiday_calendar.h) reads and
+// writes the files.
 //
 // A month line is the month number, the marker ":>" and the marked days. The reader takes the
 // first line of a month, trims blanks, accepts any whole-number key ("5", " 05 ") and day fields

@@ -1,11 +1,11 @@
 // Parsed yearly holiday files kept between walks, so that a repeated walk reads no file.
 //
 // An entry holds a year's days by kind with their counts, and the size and modification
-// time its file had when it was read (or when the control saved it). Each entry is checked
+// time its file had when it was read (or when the calendar saved it). Each entry is checked
 // against its file once per check round, at its first use in the round: a file changed,
 // created or removed by someone else since then is read again. A round is one walk, or a whole
 // snapshot: while a snapshot is open every file is checked at most once, however many walks
-// run, so the walks of one command see one consistent view of the files. The control's own
+// run, so the walks of one command see one consistent view of the files. The calendar's own
 // loads and saves update the entries, in a snapshot too.
 //
 // A year without a file in the directory takes the file of the shipped calendar folders, when
@@ -67,11 +67,11 @@ public:
     // increasing order, apart from each other.
     const std::vector<YearSpan>& yearsWithoutFile() const { return m_yearsWithoutFile; }
     void noteYearWithoutFile(std::uint16_t year) override { noteYearsWithoutFile(year, year); }
-    // Records what the control itself has just read from or written to a year's file (or, for
+    // Records what the calendar itself has just read from or written to a year's file (or, for
     // a missing file, from the shipped folders, or from none of them: withoutFile).
     void remember(std::uint16_t year, const FileStamp& stamp, const YearDays& days,
                   bool withoutFile = false);
-    // The control could not read the file: the year is read again at its next use.
+    // The calendar could not read the file: the year is read again at its next use.
     void forget(std::uint16_t year);
 
 private:

@@ -10,6 +10,7 @@
 
 namespace trimelan {
 
+// A period of days, both ends counted in.
 struct DatePeriod {
     CalDate first;
     CalDate last;

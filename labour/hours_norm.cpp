@@ -9,7 +9,7 @@ namespace {
 
 std::optional<SpanNorm> spanNorm(const DatePeriod& span, std::int32_t weeklyTenths,
                                  WorkCalendar& calendar, LabourError& error) {
-    const RangeCounts range = calendar.CountDays(span.first, span.last);
+    const RangeCounts range = calendar.CountSpan(span.first, span.last);
     if (range.error) {
         error.file = range.error;
         return std::nullopt;

@@ -1,19 +1,19 @@
 #include "labour/work_calendar.h"
 
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 
 namespace trimelan {
 
 WalkResult HolidayWorkCalendar::CountedDay(DaySkips skips, CalDate start, std::int32_t n) {
-    return m_calendar.AddCountedDays(skips, start.Year, start.Month, start.Day, n);
+    return m_calendar.AddCountedDays(skips, start, n);
 }
 
 WalkResult HolidayWorkCalendar::CountedDayBefore(DaySkips skips, CalDate start, std::int32_t n) {
-    return m_calendar.SubtractCountedDays(skips, start.Year, start.Month, start.Day, n);
+    return m_calendar.SubtractCountedDays(skips, start, n);
 }
 
-RangeCounts HolidayWorkCalendar::CountDays(CalDate from, CalDate to) {
-    return m_calendar.CountRangeDays(from.Year, from.Month, from.Day, to.Year, to.Month, to.Day);
+RangeCounts HolidayWorkCalendar::CountSpan(CalDate from, CalDate to) {
+    return m_calendar.CountRangeDays(from, to);
 }
 
 std::optional<CalDate> WalkedDay(const WalkResult& walk, LabourError& error,

@@ -1,17 +1,18 @@
-// What the Labour Code's rules need of the production calendar, as a small interface, and its
-// implementation over the holiday calendar's counting walks.
+// What the Labour Code's rules need of the production calendar: the WorkCalendar interface
+// (holidays/work_calendar.h) and one round of the holiday calendar's walks behind it.
 //
 // The rules ask two questions: the date that lies n counted days from a start date, forward or
-// backward (the start is the first candidate), under a counting rule; and the days of every
-// kind between two dates (for the hours norm of a period). The rules say which days count: the
-// five-day week with the holidays (SkipSaturdays | SkipSundays | SkipHolidays) skips every marked
-// day off and counts the working Saturdays and Sundays; all days with the holidays (SkipHolidays
-// alone) skip only the statutory holidays. The calendar behind the interface decides how it knows.
+// backward (the start is the first candidate), under a counting rule; and the days of every kind
+// between two dates (the hours norm of a period). The rules say which days count: the five-day week
+// with the holidays (SkipSaturdays | SkipSundays | SkipHolidays) skips every marked day off and
+// counts the working Saturdays and Sundays; all days with the holidays (SkipHolidays alone)
+// skip only the statutory holidays. The calendar behind the interface decides how it knows.
 #pragma once
 
 #include "holidays/counting_walks.h"
 #include "holidays/day_masks.h"
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
+#include "holidays/work_calendar.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/date.h"
 #include "toolkit/file_lines.h"
@@ -29,27 +30,17 @@ inline constexpr DaySkips FiveDayWeek = SkipSaturdays | SkipSundays | SkipHolida
 // Calendar days without the statutory holidays: the days of a leave.
 inline constexpr DaySkips LeaveDays = SkipHolidays;
 
-class WorkCalendar {
-public:
-    virtual ~WorkCalendar() = default;
-    // The n-th counted day from `start` on (n = 0: the start itself), as AddCountedDays.
-    virtual WalkResult CountedDay(DaySkips skips, CalDate start, std::int32_t n) = 0;
-    // The n-th counted day from `start` back (n = 0: the start itself), as SubtractCountedDays.
-    virtual WalkResult CountedDayBefore(DaySkips skips, CalDate start, std::int32_t n) = 0;
-    // The days of every kind from `from` to `to`, both counted, as CountRangeDays.
-    virtual RangeCounts CountDays(CalDate from, CalDate to) = 0;
-};
-
 // The walks of a holiday calendar for one calculation; the calendar is the caller's and must
 // outlive this. All its walks are one round of the calendar's files (a HolidayFileSnapshot while
 // this lives): each file is looked at once, and the years without holidays are those of every
 // walk, not only of the last one.
 class HolidayWorkCalendar final : public WorkCalendar {
 public:
-    explicit HolidayWorkCalendar(nvCalendar& calendar) : m_calendar(calendar), m_files(calendar) {}
+    explicit HolidayWorkCalendar(HolidayCalendar& calendar)
+        : m_calendar(calendar), m_files(calendar) {}
     WalkResult CountedDay(DaySkips skips, CalDate start, std::int32_t n) override;
     WalkResult CountedDayBefore(DaySkips skips, CalDate start, std::int32_t n) override;
-    RangeCounts CountDays(CalDate from, CalDate to) override;
+    RangeCounts CountSpan(CalDate from, CalDate to) override;
     // The years the walks so far needed the holidays of and found neither a year file nor a
     // shipped calendar for (see NoHolidaysNotice).
     const std::vector<YearSpan>& YearsWithoutHolidays() const {
@@ -57,7 +48,7 @@ public:
     }
 
 private:
-    nvCalendar& m_calendar;
+    HolidayCalendar& m_calendar;
     HolidayFileSnapshot m_files;
 };
 

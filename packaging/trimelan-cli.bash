@@ -38,12 +38,12 @@ _trimelan_cli() {
             COMPREPLY=($(compgen -W 'days weeks months years' -- "$cur"))
             return
             ;;
-        --until)
-            COMPREPLY=($(compgen -W '1.5 3' -- "$cur"))
+        --method)
+            COMPREPLY=($(compgen -W '30-days calendar insurance' -- "$cur"))
             return
             ;;
-        --method)
-            COMPREPLY=($(compgen -W '30-days calendar' -- "$cur"))
+        --reason)
+            COMPREPLY=($(compgen -W 'general reduction' -- "$cur"))
             return
             ;;
         --data-dir)
@@ -55,7 +55,8 @@ _trimelan_cli() {
             return
             ;;
         --date1 | --date2 | --count | --period | --threads | --from | --to | --start | --days | \
-            --annual | --before | --birth | --months | --weeks | --absence | --hours)
+            --annual | --hired | --until | --dismissed | --used | --unpaid | --excluded | \
+            --before | --birth | --months | --weeks | --absence | --hours)
             return
             ;;
     esac

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 build_packages=(
-    g++ cmake ninja-build pkg-config
+    g++ cmake ninja-build pkg-config dpkg-dev
     qt6-base-dev qt6-svg-dev qt6-translations-l10n
     libexpat1-dev
     fonts-dejavu-core
@@ -19,7 +19,7 @@ test_packages=(
     clang libclang-rt-14-dev clang-format
     python3-numpy
     xvfb xauth python3-xlib
-    dpkg-dev file man-db appstream lintian
+    file man-db appstream lintian devscripts desktop-file-utils patchelf
     python3-openpyxl poppler-utils
 )
 

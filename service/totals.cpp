@@ -1,5 +1,6 @@
 #include "service/totals.h"
 
+#include "service/insurance_record.h"
 #include "service/overlaps.h"
 #include "service/protocol.h"
 #include "toolkit/cp1251.h"
@@ -352,8 +353,15 @@ CalDate dateOfDayNumber(std::int32_t dayNumber) {
 }
 
 YmdSpan spanOf(CalDate start, CalDate end, SpanMethod method) {
-    return method == SpanMethod::Calendar ? CalendarSpanBetween(start, end)
-                                          : SpanBetween(start, end);
+    switch (method) {
+        case SpanMethod::Calendar:
+            return CalendarSpanBetween(start, end);
+        case SpanMethod::Insurance:
+            return InsuranceSpanBetween(start, end);
+        case SpanMethod::ThirtyDays:
+            break;
+    }
+    return SpanBetween(start, end);
 }
 
 // A valid adding period from 1583 on: what the notes and the merge compare.
@@ -393,9 +401,11 @@ public:
                 static_cast<std::int32_t>(m_days)};
     }
     void setSpan(YmdSpan span) {
-        m_years = static_cast<std::uint32_t>(span.years);
-        m_months = static_cast<std::uint32_t>(span.months);
-        m_days = static_cast<std::uint32_t>(span.days);
+        // A span's fields are never negative and fit their bits (years < 2^20, months < 12,
+        // days < 31); the masks say so to the compiler.
+        m_years = static_cast<std::uint32_t>(span.years) & 0xFFFFFu;
+        m_months = static_cast<std::uint32_t>(span.months) & 0x1Fu;
+        m_days = static_cast<std::uint32_t>(span.days) & 0x3Fu;
     }
 
 private:
@@ -443,13 +453,19 @@ std::optional<AddingPeriod> treatPeriod(std::string& line, const PeriodInput& in
         }
         plain = spanOf(input.start, input.end, work.method);
     }
+    // The insurance record carries every 30 days into a month, in a line and in the total.
+    const bool carried = work.method == SpanMethod::Insurance;
+    if (carried)
+        plain = CarriedSpan(plain);
     const YmdSpan bonus = HalfBonus(plain, input.k);
-    const YmdSpan period = AddSpans(plain, bonus);
+    const YmdSpan period = carried ? CarriedSpan(AddSpans(plain, bonus)) : AddSpans(plain, bonus);
 
     const std::int64_t days = std::int64_t{totals.days} + dayCount;
-    const std::optional<YmdSpan> span = input.coefficient.negative
-                                            ? CheckedSubtractSpan(totals.span, period)
-                                            : CheckedAddSpans(totals.span, period);
+    std::optional<YmdSpan> span = input.coefficient.negative
+                                      ? CheckedSubtractSpan(totals.span, period)
+                                      : CheckedAddSpans(totals.span, period);
+    if (span && carried)
+        span = CarriedSpan(*span);
     if (!fitsInt32(days) || !span) {
         totals.wrongLines += markWrong(line) ? 1 : 0;
         return std::nullopt;
@@ -742,6 +758,11 @@ Lines ServiceTotalsStream::Finish() {
     m_state->periods = NotedPeriods();
     tail.emplace_back(SeparatorLine);
     tail.push_back(resultLine(m_state->totals));
+    const YmdSpan total = m_state->totals.span;
+    std::string note = m_state->options.method == SpanMethod::Insurance ? SickPayRateNote(total)
+                                                                        : CarriedTotalNote(total);
+    if (!note.empty())
+        tail.push_back(std::move(note));
     appendOverlapNotes(periods, tail);
     return tail;
 }

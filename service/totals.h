@@ -10,7 +10,8 @@
 // Under the result line it notes every pair of adding periods that share days, as lines
 // beginning with "<----", which the next run removes like its other results. Two options change
 // the figures, and only when asked for: overlapping days may count once, and spans may be
-// reckoned by whole calendar months instead of 30-day months.
+// reckoned by whole calendar months instead of 30-day months, or by the insurance record of sick
+// pay (service/insurance_record.h), whose totals are always carried and end with the rate.
 #pragma once
 
 #include "toolkit/date.h"
@@ -65,6 +66,18 @@ inline constexpr std::string_view SeparatorLine =
 enum class SpanMethod {
     ThirtyDays,  // SpanBetween
     Calendar,    // CalendarSpanBetween
+    Insurance,   // InsuranceSpanBetween; every span and the total carried
+};
+
+// One row per method: what the command line calls it.
+struct SpanMethodName {
+    SpanMethod method;
+    std::string_view cliName;
+};
+inline constexpr SpanMethodName SpanMethodNames[] = {
+    {SpanMethod::ThirtyDays, "30-days"},
+    {SpanMethod::Calendar, "calendar"},
+    {SpanMethod::Insurance, "insurance"},
 };
 
 struct ServiceOptions {
@@ -90,8 +103,11 @@ struct ServiceTotals {
 // Rewrites the protocol and returns the totals. Any lines of any bytes are accepted; a period
 // line whose figures would carry a total outside the 32-bit range is marked wrong.
 //
-// After the result line comes a note for each pair of valid adding periods (coefficient above
-// 0) from 1583 on that share at least one day, in the order of their lines:
+// After the result line comes, under the insurance method, the rate of sick pay
+// ("<---- Страховой стаж 8 лет 0 мес. 1 дн.: пособие 100 % среднего заработка"), and under the
+// other methods, when the total holds 30 days or 12 months, its carried reading
+// ("<---- то есть 5 лет 0 мес. 0 дн."). Then comes a note for each pair of valid adding periods
+// (coefficient above 0) from 1583 on that share at least one day, in the order of their lines:
 // "<---- Пересечение периодов 4 и 5: 01.03.2001–30.06.2001, 122 дн." with the lines' sequence
 // numbers and the shared days. Periods that only touch do not overlap. Subtracted periods are
 // meant to lie inside added ones and are not compared.

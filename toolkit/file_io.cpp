@@ -35,16 +35,6 @@ constexpr std::size_t kTempRandomChars = 6;
 // A spool's memory is reserved whole up to this limit, grown as needed beyond it.
 constexpr std::size_t kSpoolReserveLimit = std::size_t{64} << 20;
 
-int openFile(const std::string& path, int flags, mode_t mode = 0) {
-    if (IoOperationFails(IoOperation::Open))
-        return -1;
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 bool closeFile(int fd) {
     if (IoOperationFails(IoOperation::Close)) {
         const int saved = errno;
@@ -77,15 +67,6 @@ std::string folderPrefix(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string folderOf(const std::string& path) {
-    const std::string prefix = folderPrefix(path);
-    if (prefix.empty())
-        return ".";
-    if (prefix.size() == 1)
-        return "/";
-    return prefix.substr(0, prefix.size() - 1);
-}
-
 // The reason for refusing a file system object that is not a regular file.
 int notRegularReason(mode_t mode) {
     if (S_ISDIR(mode))
@@ -101,10 +82,15 @@ int notRegularReason(mode_t mode) {
 
 // Temporary files named like this save's, left by a killed save: older than StaleTempAge and
 // locked by no save. Best effort; a failure leaves the file where it is.
-void removeStaleTemps(const std::string& folder, std::string_view namePrefix) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
+void removeStaleTemps(int folderFd, std::string_view namePrefix) {
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
         return;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return;
+    }
     const int dirFd = ::dirfd(dir);
     const std::time_t limit =
         std::time(nullptr) - std::chrono::duration_cast<std::chrono::seconds>(StaleTempAge).count();
@@ -148,89 +134,197 @@ std::string randomSuffix() {
     return suffix;
 }
 
-// Where a save goes. A regular file (or none yet) at `file` is replaced; anything else that may
-// be written is written directly at `file`.
-struct OutputTarget {
-    std::string file;
-    bool direct = false;
-    bool exists = false;
-    struct stat st {};
-};
+int openAt(int folderFd, const std::string& name, int flags, mode_t mode = 0) {
+    if (IoOperationFails(IoOperation::Open))
+        return -1;
+    int fd;
+    do {
+        fd = ::openat(folderFd, name.c_str(), flags | O_CLOEXEC | O_NOCTTY, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
 
-// Follows the symbolic links of the last component of the path to the object a save changes.
-// 0, or the reason the path cannot be written.
-int resolveOutput(const std::string& path, OutputTarget& target) {
-    std::string current = path;
-    for (int hops = 0;; ++hops) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0) {
-            if (errno != ENOENT)
-                return errno;
-            // A new file, or the missing target of a link: created where the path says.
-            target.file = current;
-            return 0;
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            if (!S_ISREG(st.st_mode)) {
-                if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode))
-                    return notRegularReason(st.st_mode);
-                target.direct = true;
-            }
-            target.file = current;
-            target.exists = true;
-            target.st = st;
-            return 0;
-        }
-        if (hops == kMaxLinkHops)
-            return ELOOP;
-        // A link to something other than a regular file (such as /dev/stdout, whose target may
-        // be a pipe without any path) is written through the link itself.
-        struct stat to {};
-        if (::stat(current.c_str(), &to) == 0 && !S_ISREG(to.st_mode)) {
-            if (!S_ISCHR(to.st_mode) && !S_ISFIFO(to.st_mode))
-                return notRegularReason(to.st_mode);
-            target.file = current;
-            target.direct = true;
-            target.exists = true;
-            target.st = to;
-            return 0;
-        }
-        std::string link(PATH_MAX, '\0');
-        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
-        if (n < 0)
-            return errno;
-        if (static_cast<std::size_t>(n) >= link.size())
-            return ENAMETOOLONG;
-        link.resize(static_cast<std::size_t>(n));
-        current = link.starts_with('/') ? link : folderPrefix(current) + link;
-    }
+// Whose links and files a save may follow in a folder others may change: its own and root's.
+bool trustedOwner(uid_t owner) {
+    return owner == ::geteuid() || owner == 0;
+}
+
+// A folder opened for lookups only: it needs no read permission, only the right to pass.
+int openFolder(int base, const std::string& path) {
+    return openAt(base, path.empty() ? std::string(".") : path, O_PATH | O_DIRECTORY);
+}
+
+// A folder others may change: group or others may write to it, or it belongs to someone other
+// than this process's user and root. A link in it may have been planted.
+bool sharedFolder(int folderFd) {
+    struct stat st {};
+    if (::fstat(folderFd, &st) != 0)
+        return true;
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || !trustedOwner(st.st_uid);
+}
+
+bool sameFolder(int a, int b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// The final component of a path and the folder part before it (with its "/").
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+    const std::string prefix = folderPrefix(path);
+    return {prefix, path.substr(prefix.size())};
+}
+
+void keepStat(FileLocation& location, const struct stat& st) {
+    location.exists = true;
+    location.mode = st.st_mode;
+    location.uid = st.st_uid;
+    location.gid = st.st_gid;
 }
 
 // Whether the process may write to the existing regular file; 0 or the reason.
-int writePermission(const OutputTarget& target) {
+int writePermission(const FileLocation& location) {
     // Root may write anywhere; a file that no one may write to still says it is not to change.
-    if ((target.st.st_mode & 0222) == 0)
+    if ((location.mode & 0222) == 0)
         return ErrorReadOnlyFile;
-    if (::faccessat(AT_FDCWD, target.file.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+    if (::faccessat(location.folderFd, location.name.c_str(), W_OK, AT_EACCESS) != 0 &&
+        errno == EACCES)
         return EACCES;
     return 0;
 }
 
 // Gives the new file the replaced one's owner and group, or its group alone where only that may
 // be set; false when neither could be kept.
-bool keepOwner(int fd, const struct stat& old) {
-    if (old.st_uid == ::geteuid() && old.st_gid == ::getegid())
+bool keepOwner(int fd, uid_t uid, gid_t gid) {
+    if (uid == ::geteuid() && gid == ::getegid())
         return true;
-    return ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
-           ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    return ::fchown(fd, uid, gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), gid) == 0;
 }
 
-std::size_t nameLimit(const std::string& folder) {
-    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+std::size_t nameLimit(int folderFd) {
+    const long limit = ::fpathconf(folderFd, _PC_NAME_MAX);
     return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
 }
 
+// Flushes the folder's entries to disk, so that a rename in it survives a crash too.
+void syncFolder(int folderFd) {
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 }  // namespace
+
+FileLocation::~FileLocation() {
+    if (folderFd >= 0)
+        ::close(folderFd);
+}
+
+FileLocation::FileLocation(FileLocation&& other) noexcept
+    : folderFd(std::exchange(other.folderFd, -1)),
+      folder(std::move(other.folder)),
+      name(std::move(other.name)),
+      exists(other.exists),
+      direct(other.direct),
+      mode(other.mode),
+      uid(other.uid),
+      gid(other.gid) {}
+
+FileLocation& FileLocation::operator=(FileLocation&& other) noexcept {
+    if (this != &other) {
+        if (folderFd >= 0)
+            ::close(folderFd);
+        folderFd = std::exchange(other.folderFd, -1);
+        folder = std::move(other.folder);
+        name = std::move(other.name);
+        exists = other.exists;
+        direct = other.direct;
+        mode = other.mode;
+        uid = other.uid;
+        gid = other.gid;
+    }
+    return *this;
+}
+
+int LocateFile(const std::string& path, FileLocation& location) {
+    location = FileLocation();
+    auto [folder, name] = splitPath(path);
+    if (name.empty() || name == "." || name == "..") {
+        // A folder named as a file; what it is, is said as for any other object.
+        struct stat st {};
+        return ::stat(path.empty() ? "." : path.c_str(), &st) != 0 ? errno
+                                                                   : notRegularReason(st.st_mode);
+    }
+    int folderFd = openFolder(AT_FDCWD, folder);
+    if (folderFd < 0)
+        return errno;
+    location.folderFd = folderFd;
+    // Whether a link of a folder others may change led here: the file reached must then be the
+    // process's user's or root's too.
+    bool viaSharedLink = false;
+    for (int hops = 0;; ++hops) {
+        location.folder = folder;
+        location.name = name;
+        struct stat st {};
+        if (::fstatat(location.folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            // A new file, or the missing target of a link: created where the path says.
+            return errno == ENOENT ? 0 : errno;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            if (viaSharedLink && !trustedOwner(st.st_uid))
+                return ErrorForeignLink;
+            if (!S_ISREG(st.st_mode)) {
+                if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode))
+                    return notRegularReason(st.st_mode);
+                location.direct = true;
+            }
+            keepStat(location, st);
+            return 0;
+        }
+        const bool shared = sharedFolder(location.folderFd);
+        if (shared && !trustedOwner(st.st_uid))
+            return ErrorForeignLink;
+        if (hops == kMaxLinkHops)
+            return ELOOP;
+        // A link to something other than a regular file (such as /dev/stdout, whose target may
+        // be a pipe without any path) is written through the link itself; in a folder others
+        // may change, only a link within the folder is followed, so it is followed as any other.
+        struct stat to {};
+        if (!shared && ::fstatat(location.folderFd, name.c_str(), &to, 0) == 0 &&
+            !S_ISREG(to.st_mode)) {
+            if (!S_ISCHR(to.st_mode) && !S_ISFIFO(to.st_mode))
+                return notRegularReason(to.st_mode);
+            location.direct = true;
+            keepStat(location, to);
+            return 0;
+        }
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlinkat(location.folderFd, name.c_str(), link.data(), link.size());
+        if (n < 0)
+            return errno;
+        if (static_cast<std::size_t>(n) >= link.size())
+            return ENAMETOOLONG;
+        link.resize(static_cast<std::size_t>(n));
+        auto [linkFolder, linkName] = splitPath(link);
+        if (linkName.empty() || linkName == "." || linkName == "..")
+            return EISDIR;
+        viaSharedLink = viaSharedLink || shared;
+        name = linkName;
+        if (linkFolder.empty())
+            continue;  // a link within its own folder
+        const int next = openFolder(location.folderFd, linkFolder);
+        if (next < 0)
+            return errno;
+        const bool inside = sameFolder(next, location.folderFd);
+        ::close(std::exchange(location.folderFd, next));
+        if (shared && !inside)
+            return ErrorForeignLink;
+        folder = link.starts_with('/') ? linkFolder : folder + linkFolder;
+    }
+}
 
 bool IoOperationFails(IoOperation operation) {
     const std::int64_t n = ++t_faults.count;
@@ -275,6 +369,13 @@ std::string FileErrorReason(const FileError& error) {
             break;
         case ErrorTooLarge:
             text = "файл слишком велик (больше 64 МБ)"_cp;
+            break;
+        case ErrorForeignLink:
+            text =
+                "символическая ссылка ведёт за пределы своей папки (или принадлежит другому пользователю)"_cp;
+            break;
+        case ErrorSymbolicLink:
+            text = "это символическая ссылка, а не обычный файл"_cp;
             break;
         case ErrorReadOnlyFile:
             text = "файл только для чтения"_cp;
@@ -400,16 +501,16 @@ namespace {
 // The whole regular file, failing with `tooLarge` beyond maxBytes.
 BytesResult readBytes(const std::string& path, std::size_t maxBytes, int tooLarge) {
     BytesResult result;
-    // Without blocking: opening a FIFO for reading would otherwise wait for a writer.
-    const int fd = openFile(path, O_RDONLY | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) {
+    const OpenedFile opened = OpenForReading(path);
+    if (opened.error) {
+        if (opened.error->errorNumber == ENOENT) {
             result.status = ReadStatus::Missing;
         } else {
-            result.error = {path, errno};
+            result.error = *opened.error;
         }
         return result;
     }
+    const int fd = opened.fd;
     const auto fail = [&](int errorNumber) {
         ::close(fd);
         result.bytes.clear();
@@ -419,8 +520,6 @@ BytesResult readBytes(const std::string& path, std::size_t maxBytes, int tooLarg
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return fail(errno);
-    if (!S_ISREG(st.st_mode))
-        return fail(notRegularReason(st.st_mode));
     if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes)
         return fail(tooLarge);
     std::string& bytes = result.bytes;
@@ -498,15 +597,21 @@ AtomicFileWriter::~AtomicFileWriter() {
 
 std::optional<FileError> AtomicFileWriter::Open() {
     Discard();
-    OutputTarget target;
-    if (const int reason = resolveOutput(m_path, target))
+    if (const int reason = LocateFile(m_path, m_location))
         return FileError{m_path, reason};
-    m_target = target.file;
+    const FileLocation& target = m_location;
     if (target.direct) {
         // Without O_NONBLOCK a FIFO nobody reads would hold the open for ever; it fails instead.
-        m_fd = openFile(m_target, O_WRONLY | O_NONBLOCK);
+        m_fd = openAt(target.folderFd, target.name, O_WRONLY | O_NONBLOCK);
         if (m_fd < 0)
             return FileError{m_path, errno};
+        // Opened without truncating, so a regular file put in its place meanwhile is refused
+        // untouched rather than written over from its start.
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+            Discard();
+            return FileError{m_path, ErrorNotRegularFile};
+        }
         const int flags = ::fcntl(m_fd, F_GETFL);
         if (flags >= 0)
             ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -519,20 +624,19 @@ std::optional<FileError> AtomicFileWriter::Open() {
     }
 
     // The temporary file lies beside the file it replaces so that the rename stays on one file
-    // system; its name is cut to fit the folder's name limit.
-    const std::string prefix = folderPrefix(m_target);
-    const std::string folder = folderOf(m_target);
-    std::string name = m_target.substr(prefix.size());
+    // system; its name is cut to fit the folder's name limit. Every name is looked up in the
+    // folder found above, so nothing put in the path meanwhile can turn the save elsewhere.
+    std::string name = target.name;
     const std::size_t tail = kTempMarker.size() + kTempRandomChars;
-    const std::size_t limit = nameLimit(folder);
+    const std::size_t limit = nameLimit(target.folderFd);
     if (name.size() + tail > limit)
         name.resize(limit > tail ? limit - tail : 0);
-    removeStaleTemps(folder, name);
+    removeStaleTemps(target.folderFd, name);
 
     for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
-        m_temp = prefix + name + std::string(kTempMarker) + randomSuffix();
+        m_temp = name + std::string(kTempMarker) + randomSuffix();
         // 0666 less the umask for a new file, as any program creates one.
-        m_fd = openFile(m_temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        m_fd = openAt(target.folderFd, m_temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
         if (m_fd < 0 && errno != EEXIST) {
             const int saved = errno;
             m_temp.clear();
@@ -547,8 +651,8 @@ std::optional<FileError> AtomicFileWriter::Open() {
     TryLockWholeFile(m_fd);
     if (target.exists) {
         // The owner first: changing it clears the set-user and set-group bits of the mode.
-        keepOwner(m_fd, target.st);
-        if (::fchmod(m_fd, target.st.st_mode & 07777) != 0) {
+        keepOwner(m_fd, target.uid, target.gid);
+        if (::fchmod(m_fd, target.mode & 07777) != 0) {
             const int saved = errno;
             Discard();
             return FileError{m_path, saved};
@@ -585,15 +689,13 @@ std::optional<FileError> AtomicFileWriter::Commit() {
         return fail(errno);
     if (!closeFile(std::exchange(m_fd, -1)))
         return fail(errno);
-    if (IoOperationFails(IoOperation::Rename) || std::rename(m_temp.c_str(), m_target.c_str()) != 0)
+    const int folderFd = m_location.folderFd;
+    if (IoOperationFails(IoOperation::Rename) ||
+        ::renameat(folderFd, m_temp.c_str(), folderFd, m_location.name.c_str()) != 0)
         return fail(errno);
     m_temp.clear();
     // Make the rename itself durable; a failure here no longer endangers either file.
-    const int dirFd = ::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    syncFolder(folderFd);
     return std::nullopt;
 }
 
@@ -602,7 +704,7 @@ void AtomicFileWriter::Discard() {
     if (m_fd >= 0)
         ::close(std::exchange(m_fd, -1));
     if (!m_temp.empty())
-        ::unlink(m_temp.c_str());
+        ::unlinkat(m_location.folderFd, m_temp.c_str(), 0);
     m_temp.clear();
     m_direct = false;
     errno = saved;
@@ -610,8 +712,20 @@ void AtomicFileWriter::Discard() {
 
 OpenedFile OpenForReading(const std::string& path) {
     OpenedFile file;
-    // Without blocking, and checked before a byte is read, as every read.
-    file.fd = openFile(path, O_RDONLY | O_NONBLOCK);
+    FileLocation location;
+    if (const int reason = LocateFile(path, location)) {
+        file.error = FileError{path, reason};
+        return file;
+    }
+    if (!location.exists) {
+        file.error = FileError{path, ENOENT};
+        return file;
+    }
+    // Without blocking (opening a FIFO for reading would otherwise wait for a writer), and
+    // checked before a byte is read. A regular file is opened by its name in its folder, never
+    // through a link put there since it was found.
+    const int nofollow = location.direct ? 0 : O_NOFOLLOW;
+    file.fd = openAt(location.folderFd, location.name, O_RDONLY | O_NONBLOCK | nofollow);
     if (file.fd < 0) {
         file.error = FileError{path, errno};
         return file;
@@ -643,6 +757,9 @@ LineBlockReader::Block LineBlockReader::Next(std::string& buffer) {
     std::memcpy(buffer.data(), m_carry.data(), m_carry.size());
     std::size_t filled = m_carry.size();
     m_carry.clear();
+    // The bytes before this hold no line end a block could be cut after: each byte is looked at
+    // once however long its line, which keeps a line of a gigabyte linear.
+    std::size_t scanned = 0;
     for (;;) {
         // Up to the block's size, or a block more for a line longer than that: the blocks are
         // the same whatever buffers they are read into.
@@ -668,11 +785,14 @@ LineBlockReader::Block LineBlockReader::Next(std::string& buffer) {
         if (filled < m_blockBytes)
             continue;
         // Cut after the last line end; a CR at the very end may be the first half of a CR LF.
-        std::size_t cut = buffer[filled - 1] == '\r' ? filled - 1 : filled;
-        while (cut > 0 && buffer[cut - 1] != '\n' && buffer[cut - 1] != '\r')
+        const std::size_t end = buffer[filled - 1] == '\r' ? filled - 1 : filled;
+        std::size_t cut = end;
+        while (cut > scanned && buffer[cut - 1] != '\n' && buffer[cut - 1] != '\r')
             --cut;
-        if (cut == 0)
+        if (cut == scanned) {
+            scanned = end;
             continue;  // one line longer than the block: read on
+        }
         m_carry.assign(buffer.data() + cut, filled - cut);
         return {std::string_view(buffer.data(), cut), std::nullopt};
     }
@@ -852,10 +972,10 @@ std::optional<int> OutputSpool::ReadLineBlocks(
 }
 
 std::string SavedFilePath(const std::string& path) {
-    OutputTarget target;
-    if (resolveOutput(path, target) != 0)
+    FileLocation location;
+    if (LocateFile(path, location) != 0)
         return path;
-    return target.file;
+    return location.folder + location.name;
 }
 
 FileStamp StatFile(const std::string& path) {

@@ -10,7 +10,14 @@
 // folder, which is flushed to disk and then renamed over the old file, so a crash, a full disk or
 // a failed write leaves either the old file or the new one, never a part of either.
 // - A symbolic link is written through: the link stays and its target is replaced in the
-//   target's folder.
+//   target's folder. In a folder others may change (group or others may write to it, or it
+//   belongs to someone other than the process's user and root), a link may have been planted
+//   there to turn the save against the user's own files: it is followed only when the link
+//   and the file it reaches belong to the process's user or to root and that file lies in the
+//   same folder; otherwise the save fails with ErrorForeignLink and nothing is written. Reads
+//   follow links by the same rule, so a planted link cannot make a save read a foreign file
+//   either. The folder is looked up once; every later step names the file inside it, so a link
+//   put into the path meanwhile cannot turn the save elsewhere.
 // - A character device, a FIFO or a terminal (such as /dev/stdout) is written directly, without
 //   a rename; a block device, a socket and a folder are refused.
 // - A file without any write permission bit (such as 0444) is refused, even for root, and so is
@@ -48,6 +55,8 @@ inline constexpr int ErrorTooLarge = -4;        // a small file beyond SmallFile
 inline constexpr int ErrorReadOnlyFile = -5;    // an output without any write permission bit
 inline constexpr int ErrorLockTimeout = -6;     // the folder's lock stayed taken too long
 inline constexpr int ErrorNotRegularFile = -7;  // any other kind of file system object
+inline constexpr int ErrorForeignLink = -8;     // a link a save may not follow (see above)
+inline constexpr int ErrorSymbolicLink = -9;    // a symbolic link where only a file may be
 
 // The reason of a file error in Russian, as code page 1251 text.
 std::string FileErrorReason(const FileError& error);
@@ -114,6 +123,28 @@ private:
     std::string m_carry;  // the start of a line that the last block cut off
     bool m_end = false;
 };
+// Where a read or a save of a path arrives by the rules above: the folder that holds the file
+// (opened for lookups only, and closed with the location) and the file's name in it.
+struct FileLocation {
+    FileLocation() = default;
+    ~FileLocation();
+    FileLocation(FileLocation&& other) noexcept;
+    FileLocation& operator=(FileLocation&& other) noexcept;
+    FileLocation(const FileLocation&) = delete;
+    FileLocation& operator=(const FileLocation&) = delete;
+
+    int folderFd = -1;
+    std::string folder;  // the folder as the path and its links name it: "" or ending in "/"
+    std::string name;
+    bool exists = false;  // when false, a save creates the file
+    bool direct = false;  // a device or FIFO, reached through `name` however it links there
+    unsigned mode = 0;    // the file's mode, owner and group when it exists
+    unsigned uid = 0;
+    unsigned gid = 0;
+};
+// 0, or the reason the path leads nowhere a read or a save may go.
+int LocateFile(const std::string& path, FileLocation& location);
+
 // Opens a file for ReadLineBlocks: the descriptor, or the error (ENOENT for a missing file, and
 // for anything but a regular file the reasons ReadTextLines gives).
 struct OpenedFile {
@@ -144,8 +175,8 @@ public:
 
 private:
     std::string m_path;
-    std::string m_target;  // the file replaced or written: the path, or its links' target
-    std::string m_temp;
+    FileLocation m_location;  // the file replaced or written: the path, or its links' target
+    std::string m_temp;       // the temporary file's name in the target's folder
     int m_fd = -1;
     bool m_direct = false;  // a device or FIFO, written without a temporary file
 };

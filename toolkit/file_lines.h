@@ -15,6 +15,12 @@ using Lines = std::vector<std::string>;
 struct FileError {
     std::string path;
     int errorNumber = 0;
+    // The path is a data folder's lock file (toolkit/file_lock.h), not the file read or saved.
+    bool folderLock = false;
+    // Of a lock held too long: the process holding it where the system tells it (else 0) and
+    // its user's name (empty when unknown).
+    int lockHolder = 0;
+    std::string lockHolderUser{};
 };
 
 }  // namespace trimelan

@@ -6,12 +6,15 @@
 // no save undoes what another program saved meanwhile. Readers take no lock: the atomic rename
 // keeps every read whole.
 //
-// The lock is a write lock over the whole of the empty file ".trimelan.lock" in the folder of
-// the file itself (a symbolic link's target, where links lead into a shared folder): an
-// open file description lock where the system has them (so two saves of one process exclude
-// each other too), a classic POSIX record lock otherwise. Such locks work on local disks and on
-// NFSv4 and SMB mounts, and the lock of a killed process goes with it. Waiting is bounded
-// (LockWait); then the save fails with ErrorLockTimeout, naming its file.
+// The lock is a write lock over the first byte of the empty file ".trimelan.lock" in the folder
+// of the file itself (a symbolic link's target, where its owner links it into a shared folder;
+// links of a folder others may change lead nowhere else, toolkit/file_io.h): an open file
+// description lock where the system has them (so two saves of one process exclude each other
+// too), a classic POSIX record lock otherwise. Such locks work on local disks and on NFSv4 and
+// SMB mounts, and the lock of a killed process goes with it. The lock file is opened in the
+// folder itself and never through a link; anything but a regular file there is refused. Waiting
+// is bounded (LockWait); then the save fails with ErrorLockTimeout, naming the lock file and,
+// where the system tells it, the process holding it.
 #pragma once
 
 #include "toolkit/file_io.h"
@@ -53,8 +56,9 @@ bool TryLockWholeFile(int fd);
 // symbolic link's target), in that folder as the path or the link names it.
 std::string LockFilePathFor(const std::string& path);
 // Takes the lock of the folder that holds `file`, waiting at most `wait`; the lock file is made
-// when missing, writable for all so that every user of a shared folder can take it. An error
-// names `file`.
+// when missing, writable for all so that every user of a shared folder can take it. An error of
+// the lock file names it (FileError::folderLock); a link to `file` that may not be followed, and
+// a folder that takes no new file, are errors of `file`.
 std::optional<FileError> LockFolderOf(const std::string& file, FolderLock& lock,
                                       std::chrono::milliseconds wait = LockWait);
 

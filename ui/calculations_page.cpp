@@ -157,21 +157,21 @@ void CalculationsPage::showDateMenu(QLineEdit* field, const QPoint& at) {
 }
 
 void CalculationsPage::layOut() {
-    auto* data = new QGridLayout(m_dataGroup);
-    data->addWidget(m_date1Caption, 0, 0);
-    data->addWidget(m_countCaption, 0, 1);
-    data->addWidget(m_date2Caption, 0, 2);
-    data->addWidget(m_date1, 1, 0);
-    data->addWidget(m_count, 1, 1);
-    data->addWidget(m_date2, 1, 2);
-    data->addWidget(m_date1Weekday, 2, 0);
-    data->addWidget(m_countNote, 2, 1);
-    data->addWidget(m_date2Weekday, 2, 2);
+    auto* fields = new QGridLayout(m_dataGroup);
+    fields->addWidget(m_date1Caption, 0, 0);
+    fields->addWidget(m_countCaption, 0, 1);
+    fields->addWidget(m_date2Caption, 0, 2);
+    fields->addWidget(m_date1, 1, 0);
+    fields->addWidget(m_count, 1, 1);
+    fields->addWidget(m_date2, 1, 2);
+    fields->addWidget(m_date1Weekday, 2, 0);
+    fields->addWidget(m_countNote, 2, 1);
+    fields->addWidget(m_date2Weekday, 2, 2);
     auto* result = new QHBoxLayout;
     result->addWidget(m_resultCaption);
     result->addWidget(m_result, 1);
-    data->addLayout(result, 3, 0, 1, 3);
-    data->setRowMinimumHeight(2, m_date1Weekday->fontMetrics().height());
+    fields->addLayout(result, 3, 0, 1, 3);
+    fields->setRowMinimumHeight(2, m_date1Weekday->fontMetrics().height());
 
     auto* rules = new QVBoxLayout;
     rules->addWidget(m_countRule);
@@ -246,7 +246,7 @@ void CalculationsPage::RunCalculation() {
         return;
     m_calculating = true;
     readFields();
-    trimelan::RunCalculation(m_fields, m_calendar, *this);
+    trimelan::RunCalculation(m_fields, m_calendar.Engine(), *this);
     showFields();
     m_calculating = false;
 }
@@ -294,7 +294,7 @@ bool CalculationsPage::runBatch(Lines& lines) {
         QCoreApplication::processEvents();
         return !progressBox->wasCanceled() && !m_abandoned;
     };
-    const bool completed = ProcessBatchLines(lines, m_fields, m_calendar, *this, progress);
+    const bool completed = ProcessBatchLines(lines, m_fields, m_calendar.Engine(), *this, progress);
     progressBox.reset();
     if (busyCursor)
         SetBusy(false);
@@ -310,16 +310,16 @@ std::optional<documents::SheetBatchOutcome> CalculationsPage::runSheetBatch(
     setBatchRunning(true);
     readFields();
     // Each failing row shows the box the text batch shows for its line.
-    documents::SheetBatchOutcome outcome =
-        documents::CalculateSheet(sheet, fileName, m_fields.CountRule, m_fields.SkipHolidays,
-                                  m_calendar, [this](std::size_t, const BatchMessage& message) {
-                                      if (m_abandoned)
-                                          return;
-                                      if (message.fileError)
-                                          ShowFileError(*message.fileError);
-                                      else if (!message.text.empty())
-                                          ShowError(message.text);
-                                  });
+    documents::SheetBatchOutcome outcome = documents::CalculateSheet(
+        sheet, fileName, m_fields.CountRule, m_fields.SkipHolidays, m_calendar.Engine(),
+        [this](std::size_t, const BatchMessage& message) {
+            if (m_abandoned)
+                return;
+            if (message.fileError)
+                ShowFileError(*message.fileError);
+            else if (!message.text.empty())
+                ShowError(message.text);
+        });
     setBatchRunning(false);
     return outcome;
 }

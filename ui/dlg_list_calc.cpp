@@ -188,8 +188,8 @@ Lines TDlgListCalc::lines() const {
         texts.removeLast();
     Lines result;
     result.reserve(static_cast<std::size_t>(texts.size()));
-    for (const QString& text : texts)
-        result.push_back(toCp1251(text));
+    for (const QString& line : texts)
+        result.push_back(toCp1251(line));
     return result;
 }
 

@@ -133,7 +133,7 @@ void russianSystemLocale() {
 
 // The program's name and Russian dates and numbers; Qt's own texts come with loadQtTranslations.
 void speakRussian() {
-    QApplication::setApplicationName(QStringLiteral("Тримелан"));
+    QApplication::setApplicationName(QStringLiteral("trimelan"));
     QGuiApplication::setDesktopFileName(QStringLiteral("trimelan"));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 }

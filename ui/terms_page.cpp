@@ -279,7 +279,7 @@ void TermsPage::calculateTerm() {
     request.moveToWorkingDay = m_termMove->isChecked();
     request.workingWeek =
         CountRuleSkips(m_termRule->currentIndex(), m_termSkipHolidays->isChecked());
-    HolidayWorkCalendar calendar(m_calendar);
+    HolidayWorkCalendar calendar(m_calendar.Engine());
     const TermOutcome outcome = FindTermEnd(request, calendar);
     if (!outcome.end)
         return showLabourError(m_termCount, outcome.error);
@@ -303,7 +303,7 @@ void TermsPage::calculateLeave() {
     const CountReading days = ReadLabourCount(toCp1251(m_leaveDays->text()), 1, MaxLabourCount);
     if (!days.count)
         return refuse(m_leaveDays, days.message);
-    HolidayWorkCalendar calendar(m_calendar);
+    HolidayWorkCalendar calendar(m_calendar.Engine());
     const LeaveOutcome outcome = FindLeaveDays(*start.date, *days.count, calendar);
     if (!outcome.days)
         return showLabourError(m_leaveDays, outcome.error);

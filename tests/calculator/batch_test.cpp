@@ -2,7 +2,7 @@
 
 #include "calculator/calculator.h"
 #include "calculator_fixture.h"
-#include "tests/support/batch_reference.h"
+#include "tests/support/case_fields_line.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
@@ -189,9 +189,10 @@ TEST_F(BatchTest, EveryLineSeesTheYearFilesAsTheBatchFoundThem) {
     EXPECT_EQ(run({"1 01.05.2002 2 ?"})[3], "   1 01.05.2002    2 07.05.2002");
 }
 
-// Every data line of four fields or fewer gives the reference's table line and messages, on
-// the tricky texts of each field, joined by blanks and tabs, under every rule.
-TEST_F(BatchTest, EachLineAsTheCalculatorPageWouldCalculateIt) {
+// Every data line of four fields or fewer gives the table line and message of its fields given
+// apart, which the general readers read, on the tricky texts of each field, joined by blanks and
+// tabs, under every rule.
+TEST_F(BatchTest, EachLineAsItsFieldsGivenApartGiveIt) {
     holidays(2000, {"01:> 1 2 3 4 5 6 7", "05:> 1 9", "03:> 8"});
     holidays(2001, {"02:> 23", "12:> 31"});
     holidays(1583, {"01:> 3 4"});
@@ -227,15 +228,16 @@ TEST_F(BatchTest, EachLineAsTheCalculatorPageWouldCalculateIt) {
                 if (fields >= 3)
                     line += separator() + dates[next(dates.size())];
                 SCOPED_TRACE(line + " rule " + std::to_string(rule) + (skip ? " skip" : ""));
-                RecordingHost reference;
-                const std::string want =
-                    ReferenceBatchLine(line, rule, skip, calendar(), reference);
+                BatchCalculator apart(rule, skip, calendar());
+                BatchMessage said;
+                const std::string want = CaseFieldsLine(line, apart, said);
                 m_host = RecordingHost();
                 const Lines out = run({line});
                 ASSERT_EQ(out.size(), 5u);
                 EXPECT_EQ(out[3], want);
-                EXPECT_EQ(m_host.messages, reference.messages);
-                EXPECT_EQ(m_host.fileErrors.size(), reference.fileErrors.size());
+                EXPECT_EQ(m_host.messages, said.text.empty() ? std::vector<std::string>{}
+                                                             : std::vector<std::string>{said.text});
+                EXPECT_EQ(m_host.fileErrors.size(), said.fileError ? 1u : 0u);
             }
         }
     }
@@ -278,8 +280,8 @@ protected:
                                    (message.fileError ? message.fileError->path : ""));
         };
         sinks.calendar = [this] {
-            auto c = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
-            c->setHolidayNameDirDays(m_data.dir());
+            auto c = std::make_unique<HolidayCalendar>();
+            c->setFolder(m_data.dir());
             return c;
         };
         out.result = RunBatch(file.fd, options, sinks);
@@ -437,7 +439,7 @@ TEST_F(BatchRunTest, ByteOrderMarkMakesTheFileUtf8) {
 
 // A case given as separate fields, as a spreadsheet row gives it.
 TEST_F(BatchTest, RowOfFieldsIsCompleted) {
-    nvCalendar& c = calendar();
+    HolidayCalendar& c = calendar();
     BatchCalculator calculator(AllDays, false, c);
     const BatchRow found = calculator.Row({"0012", "01.01.2000", "", "31.01.2000"});
     EXPECT_EQ(found.row, "12");
@@ -490,8 +492,8 @@ TEST_F(BatchRunTest, EveryThreadNamesTheYearsItMetWithoutHolidays) {
 TEST_F(BatchTest, ManyLinesInMemoryGiveWhatOneThreadGives) {
     holidays(2000, {"01:> 1 2 3 4 5 6 7", "05:> 1 9"});
     std::filesystem::create_directory(m_data.path() / "YE2003.cnv");  // unreadable
-    nvCalendar shown(CalDate{15, 5, 2000}, false, m_data.dir());
-    shown.setHolidayYesAutoSaveToFile(false);
+    HolidayCalendar shown(m_data.dir());
+    ASSERT_FALSE(shown.LoadMonth(2000, 5));
     ASSERT_TRUE(shown.MarkHoliday(15));
     const char* const cases[] = {"%d 10.05.2000 %d ?",
                                  "%d ? %d 31.05.2000",

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "calculator/calculator.h"
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 #include "tests/support/calculator_hosts.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/file_io.h"
@@ -25,25 +25,23 @@ using test_support::ReadBytes;
 using test_support::TempDir;
 
 // A data directory with holiday files and a calendar reading from it, as the programs set it up:
-// the calendar is parked on a month that no walk visits (year 1 has no weekdays) and in
-// design mode, so it reads and writes no file of its own; every walk takes the files.
+// the calendar holds no month of its own, so every walk takes the files.
 class CalendarTest : public ::testing::Test {
 protected:
     // Writes the yearly file of `year` with the given lines, e.g. {"01:> 1 2 7"}.
     void holidays(int year, const Lines& lines) {
         PutBytes(m_data.path() / ("YE" + std::to_string(year) + ".cnv"), JoinLines(lines));
     }
-    nvCalendar& calendar() {
+    HolidayCalendar& calendar() {
         if (!m_calendar) {
-            m_calendar = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
-            m_calendar->setHolidayNameDirDays(m_data.dir());
+            m_calendar = std::make_unique<HolidayCalendar>(m_data.dir());
         }
         return *m_calendar;
     }
 
     TempDir m_data;
     RecordingHost m_host;
-    std::unique_ptr<nvCalendar> m_calendar;
+    std::unique_ptr<HolidayCalendar> m_calendar;
 };
 
 }  // namespace trimelan::testing

@@ -4,7 +4,7 @@
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
 #include "calculator_fixture.h"
-#include "holidays/nv_calendar.h"
+#include "holidays/holiday_calendar.h"
 #include "tests/support/production_calendars.h"
 #include "toolkit/date.h"
 #include "toolkit/str.h"
@@ -131,13 +131,14 @@ protected:
         delete s_files;
     }
 
-    // A calendar that shows a month of 2024 with every kind of day, loaded from its file, so that
-    // the walks count that month from the control's own days and the others from the files.
-    static std::unique_ptr<nvCalendar> showing(CalDate shown) {
-        auto calendar = std::make_unique<nvCalendar>(shown, true);
-        calendar->setHolidayYesAutoSaveToFile(false);
-        calendar->setHolidayNameDirDays(s_files->dir());
-        EXPECT_FALSE(calendar->LoadHolidays());
+    // A calendar over the files that holds a month of 2024 with every kind of day, loaded from
+    // its file, so that the walks count that month from the calendar's own days and the others
+    // from the files; month 0 holds none.
+    static std::unique_ptr<HolidayCalendar> holding(std::uint16_t month) {
+        auto calendar = std::make_unique<HolidayCalendar>(s_files->dir());
+        if (month != 0) {
+            EXPECT_FALSE(calendar->LoadMonth(2024, month));
+        }
         return calendar;
     }
 
@@ -172,27 +173,24 @@ std::vector<RandomCase> randomCases(std::size_t count, std::uint32_t seed) {
 
 TEST_F(ProductionCalendarTest, WalksAndCountsAgreeWithCountingDayByDay) {
     const Reference& ref = *s_reference;
-    std::unique_ptr<nvCalendar> parked = showing({1, 1, 1});
-    std::unique_ptr<nvCalendar> shown = showing({1, 11, 2024});
-    for (nvCalendar* calendar : {parked.get(), shown.get()}) {
+    std::unique_ptr<HolidayCalendar> parked = holding(0);
+    std::unique_ptr<HolidayCalendar> shown = holding(11);
+    for (HolidayCalendar* calendar : {parked.get(), shown.get()}) {
         for (const RandomCase& c : randomCases(400, 11)) {
             for (std::size_t r = 0; r < kRuleCount; ++r) {
                 SCOPED_TRACE(text(c.start) + " n " + std::to_string(c.n) + " rule " +
-                             std::to_string(r) + " shown " + std::to_string(calendar->Year()));
+                             std::to_string(r) + " held " + std::to_string(calendar->HeldYear()));
                 const DaySkips skips = CountRuleSkips(kRules[r].countRule, kRules[r].skipHolidays);
                 const CalDate s = c.start;
-                const WalkResult forward =
-                    calendar->AddCountedDays(skips, s.Year, s.Month, s.Day, c.n);
+                const WalkResult forward = calendar->AddCountedDays(skips, s, c.n);
                 ASSERT_TRUE(forward.ok);
                 ASSERT_EQ(text(forward.date), text(*ref.forward(r, s, c.n)));
-                const WalkResult backward =
-                    calendar->SubtractCountedDays(skips, s.Year, s.Month, s.Day, c.n);
+                const WalkResult backward = calendar->SubtractCountedDays(skips, s, c.n);
                 ASSERT_TRUE(backward.ok);
                 ASSERT_EQ(text(backward.date), text(*ref.backward(r, s, c.n)));
                 // The count over what the forward walk spanned gives N back: the exact inverse.
                 const CalDate end = forward.date;
-                const RangeCounts range = calendar->CountRangeDays(
-                    s.Year, s.Month, s.Day, end.Year, end.Month, end.Day, kRules[r].skipHolidays);
+                const RangeCounts range = calendar->CountRangeDays(s, end, kRules[r].skipHolidays);
                 ASSERT_FALSE(range.error);
                 const std::int32_t counted = CountedDaysInRange(range.counts, skips);
                 ASSERT_EQ(counted, ref.count(r, s, end));
@@ -204,7 +202,7 @@ TEST_F(ProductionCalendarTest, WalksAndCountsAgreeWithCountingDayByDay) {
 
 TEST_F(ProductionCalendarTest, CalculatorAndBatchAgreeWithCountingDayByDay) {
     const Reference& ref = *s_reference;
-    std::unique_ptr<nvCalendar> calendar = showing({1, 4, 2024});
+    std::unique_ptr<HolidayCalendar> calendar = holding(4);
     for (std::size_t r = 0; r < kRuleCount; ++r) {
         SCOPED_TRACE("rule " + std::to_string(r));
         Lines batch;
@@ -267,7 +265,7 @@ TEST_F(ProductionCalendarTest, CalculatorAndBatchAgreeWithCountingDayByDay) {
 }
 
 TEST_F(ProductionCalendarTest, TheClerksCasesOf2024) {
-    std::unique_ptr<nvCalendar> calendar = showing({1, 1, 1});
+    std::unique_ptr<HolidayCalendar> calendar = holding(0);
     const struct {
         const char* name;
         int rule;

@@ -119,7 +119,8 @@ case_options() {
 
     lines "${header[@]}" "$first     0/ 5/30" \
         '    2  01.06.2000  31.12.2000   +1.0:>    184     0/ 6/ 1 :-(без 30 дн. пересечения)' \
-        "$separator" "${result}   366     0/12/ 1" "$note" >"$T/want"
+        "$separator" "${result}   366     0/12/ 1" '<---- то есть 1 год 0 мес. 1 дн.' "$note" \
+        >"$T/want"
     run "${periods[@]}" --merge-overlaps
     expect_status 0 "merged"
     expect_same "$T/out" "$T/want" "merged"
@@ -150,11 +151,20 @@ case_options() {
         '<---- Пересечение периодов 2 и 3: 01.12.2000–31.01.2001, 62 дн.' >"$T/want"
     expect_same "$T/notes" "$T/want" "three-way: each pair once; the subtracted period is not compared"
 
+    # The insurance record: 17 days of March 2017, April 2017 to February 2025, 14 days of
+    # March 2025 are 8 years and a day, which pays 100 % (255-FZ art. 7).
+    lines "${header[@]}" '    1  15.03.2017  14.03.2025   +1.0:>   2922     8/ 0/ 1' \
+        "$separator" "${result}  2922     8/ 0/ 1" \
+        '<---- Страховой стаж 8 лет 0 мес. 1 дн.: пособие 100 % среднего заработка' >"$T/want"
+    run --period 15.03.2017,14.03.2025 --method insurance
+    expect_status 0 "insurance method"
+    expect_same "$T/out" "$T/want" "insurance method"
+
     run "${periods[@]}" --method months
     expect_status 2 "unknown method"
     expect_bytes "$T/out" "unknown method: nothing on stdout" ''
     expect_bytes "$T/err" "unknown method" \
-        'trimelan-cli: недопустимое значение «months» параметра «--method» (допустимы 30-days, calendar)\n'
+        'trimelan-cli: недопустимое значение «months» параметра «--method» (допустимы 30-days, calendar, insurance)\n'
 }
 
 case_utf8() {

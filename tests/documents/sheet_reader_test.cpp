@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WorkbookCase{"xlsx_without_header", "cases-no-header.xlsx", SheetFormat::Xlsx,
                                    0},
                       WorkbookCase{"ods_from_libreoffice", "cases.ods", SheetFormat::Ods, 1}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& test) { return test.param.name; });
 
 TEST(SheetReader, BadFilesAreErrorsNamingTheFileAndTheReason) {
     const std::string xlsx = fileBytes(kData + "/cases.xlsx");

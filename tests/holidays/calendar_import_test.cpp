@@ -1,6 +1,7 @@
 #include "holidays/calendar_import.h"
 
 #include "holiday_test_support.h"
+#include "tests/support/fault_sweep.h"
 #include "toolkit/date.h"
 #include "toolkit/file_io.h"
 #include "toolkit/file_lock.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
+#include <optional>
 #include <string>
 
 using namespace trimelan;
@@ -240,15 +243,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"UnreadableYearFile",
                     "<calendar year=\"2025\"><days><day d=\"01.01\" t=\"1\"/></days></calendar>",
                     true, YearImportError::Stage::ReadYearFile, false}),
-    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusalCase>& test) { return std::string(test.param.name); });
 
+// Every operation of the import fails in turn, alone and from there on: the folder stays as it
+// was or holds the imported year, and a failure after the two files have been read (the year
+// file under the folder's lock) is a failed write of the year file.
 TEST(CalendarImport, AFailedSaveLeavesTheOldFile) {
     TempDir dir;
-    dir.put("YE2024.cnv", "01:> 1\r\n");
-    dir.put(kImportName, keptCalendar(2024));
+    const auto prepare = [&] {
+        dir.put("YE2024.cnv", "01:> 1\r\n");
+        dir.put(kImportName, keptCalendar(2024));
+    };
+    prepare();
     const auto before = dir.snapshot();
-    // Every operation after the two files have been read (the year file under the folder's
-    // lock) fails.
     SetIoFaultPlan({});
     ReadFileBytes(dir.file(kImportName));
     {
@@ -256,11 +263,31 @@ TEST(CalendarImport, AFailedSaveLeavesTheOldFile) {
         ASSERT_EQ(LockFolderOf(dir.file("YE2024.cnv"), lock), std::nullopt);
     }
     ReadTextLines(dir.file("YE2024.cnv"));
-    SetIoFaultPlan({IoOperationCount() + 1, true, ENOSPC});
-    const YearImport import = ImportCalendarFile(dir.file(kImportName), dir.dir(), "");
-    SetIoFaultPlan({});
-    ASSERT_TRUE(import.error);
-    EXPECT_EQ(import.error->stage, YearImportError::Stage::WriteYearFile);
-    EXPECT_EQ(import.error->file.errorNumber, ENOSPC);
-    EXPECT_EQ(dir.snapshot(), before);
+    const std::int64_t reads = IoOperationCount();
+    YearImport import;
+    std::optional<std::map<std::string, std::string>> imported;
+    bool writeFaultSeen = false;
+    test_support::ForEveryFault(
+        prepare,
+        [&] {
+            import = ImportCalendarFile(dir.file(kImportName), dir.dir(), "");
+            if (!imported)
+                imported = dir.snapshot();
+            return import.error.has_value();
+        },
+        [&](const test_support::FaultRun& run) {
+            if (!run.failed) {
+                EXPECT_EQ(dir.snapshot(), imported);
+                return;
+            }
+            EXPECT_EQ(dir.snapshot(), before);
+            if (run.plan.failAt > reads) {
+                writeFaultSeen = true;
+                EXPECT_EQ(import.error->stage, YearImportError::Stage::WriteYearFile);
+                EXPECT_EQ(import.error->file.errorNumber, ENOSPC);
+            }
+        },
+        ENOSPC);
+    EXPECT_TRUE(writeFaultSeen);
+    EXPECT_NE(imported, before);
 }

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                   CalendarXmlProblem::BadFrom, 5},
         ErrorCase{"TooLarge", calendarWith(kGoodDay + std::string(MaxCalendarXmlBytes, ' ')),
                   CalendarXmlProblem::TooLarge, 0}),
-    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ErrorCase>& test) { return std::string(test.param.name); });
 
 TEST(CalendarXml, ErrorTextsSayWhatAndWhere) {
     const CalendarXmlRead noSuchDay = ReadCalendarXml(calendarWith("<day d=\"04.31\" t=\"1\"/>\n"));

@@ -334,14 +334,14 @@ void compareWithTheDefinition(nvCalendar& calendar, const Marks& marks, std::mt1
         const auto month = static_cast<std::uint16_t>(uniform(1, 12));
         const CalDate start =
             D(static_cast<std::uint16_t>(uniform(1, MonthLength(year, month))), month, year);
-        const int size = uniform(0, 99);
+        const auto size = static_cast<int>(uniform(0, 99));
         auto n = static_cast<std::int32_t>(size < 50   ? uniform(0, 60)
                                            : size < 85 ? uniform(0, 3000)
                                                        : uniform(0, maxN));
         const DaySkips skips = rules[uniform(0, 7)];
         // 0 forward, 1 backward, 2 a range, 3 a walk of exactly the counted days up to the end
         // of a year or back to its start, so that the answer is the last counted day before it.
-        const int kind = uniform(0, 3);
+        const auto kind = static_cast<int>(uniform(0, 3));
         Walk w = kind == 1 ? Walk::Subtract : Walk::Add;
         if (kind == 3 && start.Year >= MinYear) {
             const auto years = static_cast<std::uint16_t>(uniform(0, 40));
@@ -448,7 +448,7 @@ TEST_F(WalkTest, RandomWalksAgreeWithTheDayByDayDefinition) {
     std::mt19937 cases(7);
     compareWithTheDefinition(*calendar, marks, cases, 400, {{1995, 2009}}, 100000);
     {
-        const HolidayFileSnapshot snapshot(*calendar);
+        const HolidayFileSnapshot snapshot(calendar->Engine());
         cases.seed(7);
         compareWithTheDefinition(*calendar, marks, cases, 400, {{1995, 2009}}, 100000);
     }
@@ -479,7 +479,7 @@ TEST_F(WalkTest, LongWalksToTheEndsOfTheCalendarAgreeWithTheDefinition) {
     const std::vector<std::pair<int, int>> starts = {{1500, 1590}, {1995, 2005}, {65520, 65535}};
     std::mt19937 cases(11);
     compareWithTheDefinition(*calendar, marks, cases, 200, starts, 2000000);
-    const HolidayFileSnapshot snapshot(*calendar);
+    const HolidayFileSnapshot snapshot(calendar->Engine());
     cases.seed(11);
     compareWithTheDefinition(*calendar, marks, cases, 200, starts, 2000000);
 }
@@ -591,7 +591,7 @@ TEST_F(WalkTest, WalksAnywhereAgreeWithACountByFormula) {
             writeYearFile(m_files, random, year, marks);
     }
     auto calendar = open(D(15, 6, 2001));
-    const HolidayFileSnapshot snapshot(*calendar);
+    const HolidayFileSnapshot snapshot(calendar->Engine());
     const auto uniform = [&](std::int64_t lo, std::int64_t hi) {
         return std::uniform_int_distribution<std::int64_t>(lo, hi)(random);
     };
@@ -774,7 +774,7 @@ TEST_F(WalkTest, AWalkNeedingTheLoadedMonthOfAnUnreadableYearFails) {
         EXPECT_TRUE(range(*calendar, D(1, 1, 2001), D(31, 12, 2003)).error);
     };
     check();
-    const HolidayFileSnapshot snapshot(*calendar);
+    const HolidayFileSnapshot snapshot(calendar->Engine());
     check();
 }
 
@@ -785,14 +785,14 @@ TEST_F(WalkTest, ASnapshotChecksEachFileOnceAndKeepsUpWithTheControlsOwnSaves) {
         return range(*calendar, D(1, 1, year), D(31, 12, year)).counts.Holidays;
     };
     {
-        const HolidayFileSnapshot snapshot(*calendar);
+        const HolidayFileSnapshot snapshot(calendar->Engine());
         EXPECT_EQ(holidaysIn(2002), 2);
         EXPECT_EQ(holidaysIn(2003), 0);
         // Files changed and created by someone else are not seen while the snapshot lasts, and
         // nothing is read again, also after an inner snapshot has ended.
         m_files.put("YE2002.cnv", "05:> 1 9 10\r\n");
         m_files.put("YE2003.cnv", "01:> 2\r\n");
-        { const HolidayFileSnapshot inner(*calendar); }
+        { const HolidayFileSnapshot inner(calendar->Engine()); }
         SetIoFaultPlan({});
         EXPECT_EQ(holidaysIn(2002), 2);
         EXPECT_EQ(holidaysIn(2003), 0);
@@ -817,7 +817,7 @@ TEST_F(WalkTest, AYearTheControlCouldNotLoadIsNotTakenFromTheCache) {
     m_files.put("YE2002.cnv", "05:> 9\r\n");
     auto calendar = open(D(15, 6, 2001));
     {
-        const HolidayFileSnapshot snapshot(*calendar);
+        const HolidayFileSnapshot snapshot(calendar->Engine());
         EXPECT_EQ(walk(*calendar, Walk::Add, kAll, D(8, 5, 2002), 2).date, D(10, 5, 2002));
         SetIoFaultPlan({1, true});  // every file operation fails from here on
         calendar->setYear(2002);
@@ -972,7 +972,7 @@ TEST(KindsWalkTest, WalksAndCountsOverEveryKindAgreeWithTheDayByDayDefinition) {
     std::vector<KindsReference> references;
     calendars.push_back(std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true));
     references.emplace_back(kinds);
-    for (const std::uint16_t year : {2013, 2012}) {
+    for (const std::uint16_t year : {std::uint16_t{2013}, std::uint16_t{2012}}) {
         auto shown = std::make_unique<nvCalendar>(CalDate{15, 3, year}, true);
         shown->setHolidayYesAutoSaveToFile(false);
         shown->setHolidayNameDirDays(files.dir());
@@ -1013,7 +1013,7 @@ TEST(KindsWalkTest, WalksAndCountsOverEveryKindAgreeWithTheDayByDayDefinition) {
                              << start.Year << " n " << n << " skips " << int{skips});
                 std::optional<HolidayFileSnapshot> snapshot;
                 if (inSnapshot)
-                    snapshot.emplace(calendar);
+                    snapshot.emplace(calendar.Engine());
                 // The years without a file that the walks and counts so far have named; in a
                 // snapshot they add up.
                 std::set<int> gaps;

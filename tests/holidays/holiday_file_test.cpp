@@ -98,7 +98,7 @@ TEST(HolidayFileWriter, StoreReplacesTheFirstLineInPlaceOrAppends) {
 
 TEST(HolidayFileWriter, WrittenLinesReadBackForEveryDaySet) {
     // Every single day and a few dense sets, each in every month of a leap and a common year.
-    for (std::uint16_t year : {2000, 2001}) {
+    for (const std::uint16_t year : {std::uint16_t{2000}, std::uint16_t{2001}}) {
         for (std::uint16_t month = 1; month <= 12; ++month) {
             const auto length = MonthLength(year, month);
             std::vector<std::uint32_t> sets = {0, DayRange(1, length),
@@ -225,7 +225,7 @@ TEST(HolidayFileKinds, StoreKeepsForeignLinesAndAddsKindsAfterTheMonth) {
 
 TEST(HolidayFileKinds, StoredMonthsReadBack) {
     // Every month of 2024 and 2023 with dense kinds, normalised first as the control keeps them.
-    for (std::uint16_t year : {2023, 2024}) {
+    for (const std::uint16_t year : {std::uint16_t{2023}, std::uint16_t{2024}}) {
         Lines lines = {"; kept"};
         YearDays wanted{};
         for (std::uint16_t month = 1; month <= 12; ++month) {

@@ -54,7 +54,7 @@ TEST_F(FolderIndexTest, SnapshotStepsGiveTheAnswersOfYearByYear) {
                     m_calendar.AddCountedDays(skips, s.Year, s.Month, s.Day, n);
                 const WalkResult backward =
                     m_calendar.SubtractCountedDays(skips, s.Year, s.Month, s.Day, n);
-                const HolidayFileSnapshot snapshot(m_calendar);
+                const HolidayFileSnapshot snapshot(m_calendar.Engine());
                 const WalkResult f = m_calendar.AddCountedDays(skips, s.Year, s.Month, s.Day, n);
                 const WalkResult b =
                     m_calendar.SubtractCountedDays(skips, s.Year, s.Month, s.Day, n);
@@ -72,7 +72,7 @@ TEST_F(FolderIndexTest, SnapshotStepsGiveTheAnswersOfYearByYear) {
             SCOPED_TRACE(::testing::Message() << from.Year << " .. " << to.Year);
             const RangeCounts plain = m_calendar.CountRangeDays(from.Year, from.Month, from.Day,
                                                                 to.Year, to.Month, to.Day);
-            const HolidayFileSnapshot snapshot(m_calendar);
+            const HolidayFileSnapshot snapshot(m_calendar.Engine());
             const RangeCounts indexed = m_calendar.CountRangeDays(from.Year, from.Month, from.Day,
                                                                   to.Year, to.Month, to.Day);
             EXPECT_EQ(indexed.counts, plain.counts);
@@ -117,14 +117,14 @@ TEST(FolderIndexSteps, WalksAcrossTheChangeToPrefixSumsGiveTheAnswersOfYearByYea
                     calendar.SubtractCountedDays(skips, s.Year, s.Month, s.Day, n);
                 const std::vector<YearSpan> backwardGaps = calendar.YearsWithoutHolidays();
                 {
-                    const HolidayFileSnapshot snapshot(calendar);
+                    const HolidayFileSnapshot snapshot(calendar.Engine());
                     const WalkResult f = calendar.AddCountedDays(skips, s.Year, s.Month, s.Day, n);
                     EXPECT_EQ(f.ok, forward.ok);
                     EXPECT_EQ(f.date, forward.date);
                     EXPECT_EQ(f.error.has_value(), forward.error.has_value());
                     EXPECT_EQ(calendar.YearsWithoutHolidays(), forwardGaps);
                 }
-                const HolidayFileSnapshot snapshot(calendar);
+                const HolidayFileSnapshot snapshot(calendar.Engine());
                 const WalkResult b = calendar.SubtractCountedDays(skips, s.Year, s.Month, s.Day, n);
                 EXPECT_EQ(b.ok, backward.ok);
                 EXPECT_EQ(b.date, backward.date);

@@ -1,5 +1,6 @@
 #include "holidays/nv_calendar.h"
 
+#include "tests/support/fault_sweep.h"
 #include "tests/support/privileges.h"
 
 #include "holiday_test_support.h"
@@ -681,28 +682,30 @@ TEST_F(CalendarTest, AnInterruptedSaveLeavesTheOldFileWhole) {
     auto calendar = open(D(8, 3, 2001));
     calendar->MarkHoliday(9);
     const std::string newBytes = "; kept\r\n03:> 8 9\r\n";
-    SetIoFaultPlan({});
-    ASSERT_EQ(calendar->SaveHolidays(), std::nullopt);
-    const std::int64_t operations = IoOperationCount();
-
-    int failures = 0;
-    for (std::int64_t n = 1; n <= operations; ++n) {
-        SCOPED_TRACE(n);
-        m_files.put("YE2001.cnv", oldBytes);
-        calendar->MarkHoliday(9);  // marked again: the save writes it
-        SetIoFaultPlan({n, false, ENOSPC});
-        const std::optional<FileError> error = calendar->SaveHolidays();
-        SetIoFaultPlan({});
-        if (error) {
-            ++failures;
-            EXPECT_EQ(error->path, m_files.dir() + "YE2001.cnv");
-            EXPECT_EQ(m_files.get("YE2001.cnv"), oldBytes);
-            EXPECT_EQ(calendar->HolidaySet(), days({8, 9}));
-            ASSERT_EQ(calendar->SaveHolidays(), std::nullopt);
-        }
-        EXPECT_EQ(m_files.get("YE2001.cnv"), newBytes);
-        EXPECT_EQ(m_files.snapshot().size(), 1u);  // no temporary file is left behind
-    }
+    std::optional<FileError> error;
+    int failures = 0;  // of faults alone
+    test_support::ForEveryFault(
+        [&] {
+            m_files.put("YE2001.cnv", oldBytes);
+            calendar->MarkHoliday(9);  // marked again: the save writes it
+        },
+        [&] {
+            error = calendar->SaveHolidays();
+            return error.has_value();
+        },
+        [&](const test_support::FaultRun& run) {
+            if (run.failed) {
+                failures += run.plan.failOnward ? 0 : 1;
+                EXPECT_EQ(error->path,
+                          m_files.dir() + (error->folderLock ? ".trimelan.lock" : "YE2001.cnv"));
+                EXPECT_EQ(m_files.get("YE2001.cnv"), oldBytes);
+                EXPECT_EQ(calendar->HolidaySet(), days({8, 9}));
+                ASSERT_EQ(calendar->SaveHolidays(), std::nullopt);
+            }
+            EXPECT_EQ(m_files.get("YE2001.cnv"), newBytes);
+            EXPECT_EQ(m_files.snapshot().size(), 1u);  // no temporary file is left behind
+        },
+        ENOSPC);
     EXPECT_GE(failures, 4);  // open, write, flush and rename at least
 }
 

@@ -137,7 +137,7 @@ TEST_F(ShippedTest, ASnapshotStepsOverShippedYearsAndNamesTheOthers) {
     const std::vector<YearSpan> outsideYears = calendar().YearsWithoutHolidays();
     EXPECT_EQ(outsideYears, (std::vector<YearSpan>{{2026, 2029}, {2031, 2035}}));
     {
-        const HolidayFileSnapshot files(calendar());
+        const HolidayFileSnapshot files(calendar().Engine());
         EXPECT_EQ(after({1, 1, 2024}, 3000), outside);
         EXPECT_EQ(after({2, 1, 2024}, 5), "15.1") << "the shipped holidays count in the snapshot";
         EXPECT_EQ(calendar().YearsWithoutHolidays(), outsideYears);

@@ -90,7 +90,7 @@ public:
 
     // The weekdays, the days off among them, the worked Saturdays and Sundays and the shortened
     // working days, day by day.
-    RangeCounts CountDays(CalDate from, CalDate to) override {
+    RangeCounts CountSpan(CalDate from, CalDate to) override {
         RangeCounts range;
         for (CalDate day = from; DateKey(day) <= DateKey(to); day = *AddDays(day, 1)) {
             const bool weekend = WeekdayIso(day.Day, day.Month, day.Year) >= 6;

@@ -26,7 +26,7 @@ class UnusedCalendar final : public WorkCalendar {
 public:
     WalkResult CountedDay(DaySkips, CalDate, std::int32_t) override { return asked(); }
     WalkResult CountedDayBefore(DaySkips, CalDate, std::int32_t) override { return asked(); }
-    RangeCounts CountDays(CalDate, CalDate) override {
+    RangeCounts CountSpan(CalDate, CalDate) override {
         asked();
         return {};
     }
@@ -46,7 +46,7 @@ public:
     WalkResult CountedDayBefore(DaySkips, CalDate, std::int32_t) override {
         return {false, {}, m_error};
     }
-    RangeCounts CountDays(CalDate, CalDate) override { return {{}, m_error}; }
+    RangeCounts CountSpan(CalDate, CalDate) override { return {{}, m_error}; }
 
 private:
     std::optional<FileError> m_error;

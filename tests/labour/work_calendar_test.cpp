@@ -1,7 +1,7 @@
 #include "labour/work_calendar.h"
 
+#include "holidays/holiday_calendar.h"
 #include "holidays/month_statistics.h"
-#include "holidays/nv_calendar.h"
 #include "labour/hours_norm.h"
 #include "labour/leave.h"
 #include "labour/term.h"
@@ -32,11 +32,11 @@ protected:
             for (const std::string& line : file.lines)
                 out << line << "\r\n";
         }
-        m_calendar = std::make_unique<nvCalendar>(CalDate{1, 1, 1}, true);
-        m_calendar->setHolidayNameDirDays(m_temp.path().string());
+        m_calendar = std::make_unique<HolidayCalendar>();
+        m_calendar->setFolder(m_temp.path().string());
     }
     TempDir m_temp;
-    std::unique_ptr<nvCalendar> m_calendar;
+    std::unique_ptr<HolidayCalendar> m_calendar;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // byte or holds the whole table, a failure shows an error box naming the file, the dialog keeps
 // its lines, and no temporary file is left.
 #include "edge/edge.h"
+#include "tests/support/fault_plans.h"
 #include "tests/ui/ui_fixture.h"
 #include "toolkit/file_io.h"
 #include "ui/dlg_list_calc.h"
@@ -67,27 +68,25 @@ private slots:
         const std::int64_t operations = IoOperationCount();
         QVERIFY(operations > 3);
         QCOMPARE(fx->readDataFile(name), newBytes);
-        for (const bool onward : {false, true}) {
-            for (std::int64_t n = 1; n <= operations + 1; ++n) {
-                const QByteArray where =
-                    "operation " + QByteArray::number(n) + (onward ? " onward" : "");
-                prepare();
-                SetIoFaultPlan({n, onward, EIO});
-                const bool failed = save();
-                SetIoFaultPlan({});
-                const bool exists = QFile::exists(path);
-                if (failed) {
-                    QVERIFY2(exists == fileExists, where);
-                    if (exists)
-                        QVERIFY2(fx->readDataFile(name) == oldBytes, where);
-                } else {
-                    QVERIFY2(fx->readDataFile(name) == newBytes, where);
-                }
-                QVERIFY2(n <= operations || !failed, where);
-                QVERIFY2(dialog.lines() == table, where);
-                const QStringList entries = QDir(fx->dataPath(QString())).entryList(QDir::Files);
-                QVERIFY2(entries == (exists ? QStringList{name} : QStringList{}), where);
+        for (const IoFaultPlan& plan : test_support::FaultPlans(operations, EIO)) {
+            const QByteArray where =
+                "operation " + QByteArray::number(plan.failAt) + (plan.failOnward ? " onward" : "");
+            prepare();
+            SetIoFaultPlan(plan);
+            const bool failed = save();
+            SetIoFaultPlan({});
+            const bool exists = QFile::exists(path);
+            if (failed) {
+                QVERIFY2(exists == fileExists, where);
+                if (exists)
+                    QVERIFY2(fx->readDataFile(name) == oldBytes, where);
+            } else {
+                QVERIFY2(fx->readDataFile(name) == newBytes, where);
             }
+            QVERIFY2(plan.failAt <= operations || !failed, where);
+            QVERIFY2(dialog.lines() == table, where);
+            const QStringList entries = QDir(fx->dataPath(QString())).entryList(QDir::Files);
+            QVERIFY2(entries == (exists ? QStringList{name} : QStringList{}), where);
         }
     }
 };

@@ -3,6 +3,7 @@
 // and the counted path of all three modes, the counting walks and the length-of-service spans.
 // Run in the sanitizer build, these also show that no arithmetic overflows.
 #include "calculator/calculator.h"
+#include "holidays/holiday_calendar.h"
 #include "holidays/nv_calendar.h"
 #include "robustness_support.h"
 #include "service/totals.h"
@@ -36,14 +37,14 @@ protected:
         PutBytes(m_temp.file("YE1583.cnv"), "01:> 3\r\n");
         PutBytes(m_temp.file("YE9999.cnv"), "12:> 31\r\n");
         PutBytes(m_temp.file("YE65535.cnv"), "12:> 31\r\n");
-        m_calendar.setHolidayNameDirDays(m_temp.dir());
+        m_calendar.setFolder(m_temp.dir());
     }
 
     TempDir m_temp;
-    nvCalendar m_calendar{CalDate{1, 1, 1}, true};
+    HolidayCalendar m_calendar;
 };
 
-struct CalculationCase {
+struct LimitCase {
     const char* name;
     int mode;
     int rule;
@@ -64,7 +65,7 @@ TEST_F(LimitsTest, EveryModeAtTheEdgesOfTheCalendar) {
     const std::string all = std::to_string(kAllDays);
     const std::string typable = std::to_string(kTypableDays);
     const std::string max = std::to_string(kMax);
-    const CalculationCase cases[] = {
+    const LimitCase cases[] = {
         // Plain: every day counts.
         {"plainDate2FirstDay", FindDate2, AllDays, false, "01.01.1583", "1", "", "01.01.1583", "1",
          "01.01.1583", 0},
@@ -121,7 +122,7 @@ TEST_F(LimitsTest, EveryModeAtTheEdgesOfTheCalendar) {
         {"countedCountReversed", FindCount, NoSundays, true, "31.12.9999", "0", "01.01.1583",
          "31.12.9999", "0", "01.01.1583", -1},
     };
-    for (const CalculationCase& c : cases) {
+    for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.name);
         CalculatorFields fields;
         fields.CalcMode = c.mode;
@@ -150,30 +151,30 @@ TEST_F(LimitsTest, EveryModeAtTheEdgesOfTheCalendar) {
 TEST_F(LimitsTest, WalksAndCountsReachBothEndsOfTheCalendar) {
     const DaySkips weekdays = SkipSaturdays | SkipSundays | SkipHolidays;
     // The last counted day is a Monday, the 31st a holiday Tuesday; nothing lies beyond.
-    WalkResult walk = m_calendar.AddCountedDays(weekdays, 65535, 12, 30, 1);
+    WalkResult walk = m_calendar.AddCountedDays(weekdays, {30, 12, 65535}, 1);
     EXPECT_TRUE(walk.ok);
     EXPECT_EQ(walk.date, (CalDate{30, 12, 65535}));
-    EXPECT_FALSE(m_calendar.AddCountedDays(weekdays, 65535, 12, 31, 1).ok);
-    EXPECT_FALSE(m_calendar.AddCountedDays(0, 65535, 12, 31, 2).ok);
-    EXPECT_FALSE(m_calendar.AddCountedDays(0, 1583, 1, 1, kMax).ok);
-    EXPECT_FALSE(m_calendar.AddCountedDays(0, 1583, 1, 1, -1).ok);
-    walk = m_calendar.AddCountedDays(0, 1583, 1, 1, kAllDays);
+    EXPECT_FALSE(m_calendar.AddCountedDays(weekdays, {31, 12, 65535}, 1).ok);
+    EXPECT_FALSE(m_calendar.AddCountedDays(0, {31, 12, 65535}, 2).ok);
+    EXPECT_FALSE(m_calendar.AddCountedDays(0, {1, 1, 1583}, kMax).ok);
+    EXPECT_FALSE(m_calendar.AddCountedDays(0, {1, 1, 1583}, -1).ok);
+    walk = m_calendar.AddCountedDays(0, {1, 1, 1583}, kAllDays);
     EXPECT_EQ(walk.date, (CalDate{31, 12, 65535}));
 
-    walk = m_calendar.SubtractCountedDays(weekdays, 65535, 12, 31, 16684534);
+    walk = m_calendar.SubtractCountedDays(weekdays, {31, 12, 65535}, 16684534);
     EXPECT_TRUE(walk.ok);
     EXPECT_EQ(walk.date, (CalDate{4, 1, 1583}));
-    EXPECT_FALSE(m_calendar.SubtractCountedDays(weekdays, 65535, 12, 31, 16684535).ok);
-    EXPECT_FALSE(m_calendar.SubtractCountedDays(0, 65535, 12, 31, kMax).ok);
-    EXPECT_FALSE(m_calendar.SubtractCountedDays(0, 1583, 1, 1, 2).ok);
-    walk = m_calendar.SubtractCountedDays(0, 65535, 12, 31, kAllDays);
+    EXPECT_FALSE(m_calendar.SubtractCountedDays(weekdays, {31, 12, 65535}, 16684535).ok);
+    EXPECT_FALSE(m_calendar.SubtractCountedDays(0, {31, 12, 65535}, kMax).ok);
+    EXPECT_FALSE(m_calendar.SubtractCountedDays(0, {1, 1, 1583}, 2).ok);
+    walk = m_calendar.SubtractCountedDays(0, {31, 12, 65535}, kAllDays);
     EXPECT_EQ(walk.date, (CalDate{1, 1, 1583}));
 
-    const RangeCounts range = m_calendar.CountRangeDays(1583, 1, 1, 65535, 12, 31);
+    const RangeCounts range = m_calendar.CountRangeDays({1, 1, 1583}, {31, 12, 65535});
     EXPECT_FALSE(range.error);
     EXPECT_EQ(range.counts, (DayCounts{16684537, 3336908, 3336908, 3, 3, 0, 0}));
     // Years before 1583 have no weekday and count nowhere.
-    EXPECT_EQ(m_calendar.CountRangeDays(1, 1, 1, 1582, 12, 31).counts, DayCounts{});
+    EXPECT_EQ(m_calendar.CountRangeDays({1, 1, 1}, {31, 12, 1582}).counts, DayCounts{});
 }
 
 TEST(Limits, CalendarControlStopsAtItsLastAndFirstMonth) {
@@ -259,7 +260,8 @@ TEST(Limits, ServiceTotalsStopAtThirtyTwoBitsLineByLine) {
             const bool wrong = protocol[i].ends_with(":>  Error");
             EXPECT_EQ(wrong, i >= 465) << protocol[i];
         }
-        // The 465 adding periods that count all overlap, and their notes follow the result.
-        EXPECT_EQ(protocol.size(), sign > 0 ? 472u + MaxOverlapNotes + 1u : 472u);
+        // The 465 adding periods that count all overlap, and their notes follow the result and
+        // the reading of its 12 months as a year.
+        EXPECT_EQ(protocol.size(), sign > 0 ? 473u + MaxOverlapNotes + 1u : 472u);
     }
 }

@@ -89,7 +89,9 @@ TEST(SaveFaults, HolidayFileEverySaveKeepsOldOrNewFile) {
         };
         const auto check = [&](const FaultRun& run) {
             if (run.failed) {
-                EXPECT_EQ(returned->path, path);
+                // A fault in the folder's lock names the lock file.
+                EXPECT_EQ(returned->path,
+                          returned->folderLock ? temp.file(".trimelan.lock") : path);
                 EXPECT_EQ(returned->errorNumber, EIO);
                 EXPECT_EQ(ReadBytes(path), oldYearFile());
             } else {
@@ -162,8 +164,9 @@ TEST(SaveFaults, SettingsFileKeepsOldOrNewFile) {
         };
         const auto check = [&](const FaultRun& run) {
             if (run.failed) {
-                EXPECT_EQ(error->path, path);
-                EXPECT_EQ(SettingsWriteErrorText(*error), "Unable to write to " + path);
+                const std::string named = error->folderLock ? temp.file(".trimelan.lock") : path;
+                EXPECT_EQ(error->path, named);
+                EXPECT_EQ(SettingsWriteErrorText(*error), "Unable to write to " + named);
                 EXPECT_EQ(ReadBytes(path), c.old);
             } else {
                 EXPECT_EQ(ReadBytes(path), wanted);

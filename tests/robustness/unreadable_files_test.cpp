@@ -52,7 +52,7 @@ TEST(UnreadableFiles, CountedCalculationsOverAnUnreadableYearFail) {
         fields.Count = c.count;
         fields.Date2 = c.date2;
         trimelan::testing::RecordingHost host;
-        RunCalculation(fields, calendar, host);
+        RunCalculation(fields, calendar.Engine(), host);
         EXPECT_EQ(fields.Result, "?");
         EXPECT_TRUE(host.messages.empty());
         ASSERT_EQ(host.fileErrors.size(), 1u);
@@ -66,7 +66,7 @@ TEST(UnreadableFiles, CountedCalculationsOverAnUnreadableYearFail) {
     fields.Date1 = "01.05.2001";
     fields.Count = "5";
     trimelan::testing::RecordingHost host;
-    RunCalculation(fields, calendar, host);
+    RunCalculation(fields, calendar.Engine(), host);
     EXPECT_EQ(fields.Date2, "05.05.2001");
     EXPECT_TRUE(host.fileErrors.empty());
 }
@@ -75,10 +75,11 @@ TEST(UnreadableFiles, SettingsFileIsNeitherGuessedNorWrittenOver) {
     TempDir temp;
     const std::string path = SettingsPath(temp.dir());
     PutBytes(path, "[ANY]\r\nMode=2\r\n; the clerk's own remark\r\n");
-    // The read fails after the open: the values are the defaults, and the save refuses.
-    trimelan::SetIoFaultPlan({2, false, EIO});
+    // The read fails after the open (the folder's, then the file's): the values are the
+    // defaults, and the save refuses (after the lock's three operations).
+    trimelan::SetIoFaultPlan({3, false, EIO});
     EXPECT_EQ(LoadSettings(temp.dir()), Settings{});
-    trimelan::SetIoFaultPlan({2, false, EIO});
+    trimelan::SetIoFaultPlan({6, false, EIO});
     const std::optional<FileError> refused = SaveSettings(temp.dir(), {1, 3, false});
     trimelan::SetIoFaultPlan({});
     ASSERT_TRUE(refused);

@@ -30,7 +30,8 @@ Lines totalled(Lines protocol) {
 // The rewritten form of one line standing alone in the protocol.
 std::string rewritten(std::string_view line) {
     Lines protocol = totalled({std::string(line)});
-    EXPECT_EQ(protocol.size(), 3u);
+    EXPECT_GE(protocol.size(), 3u);
+    EXPECT_EQ(protocol[1], SeparatorLine);
     return protocol.front();
 }
 
@@ -71,6 +72,7 @@ TEST(ServiceTotals, SeveralPeriods) {
         Lines columns;
         std::int32_t days;
         std::string_view ymd;
+        Lines notes = {};
     };
     const Case cases[] = {
         {"SubtractedAloneGoesNegative",
@@ -82,7 +84,8 @@ TEST(ServiceTotals, SeveralPeriods) {
          {"    1  01.01.2000  20.07.2000   +1.0:>", "    2  01.01.2001  20.06.2001   +1.0:>"},
          {"    202     0/ 6/20", "    171     0/ 5/20"},
          373,
-         "   0/12/10"},
+         "   0/12/10",
+         {std::string("<---- то есть 1 год 0 мес. 10 дн."_cp)}},
         {"MixedRecord",
          {"    1  01.09.1990  30.06.1995   +1.0:>", "    2  01.07.1995  10.07.2001   +1.5:>",
           "    3  01.01.1993  31.03.1993   -1.0:>"},
@@ -107,6 +110,7 @@ TEST(ServiceTotals, SeveralPeriods) {
         std::string figures = std::to_string(c.days);
         figures.insert(0, 6 - figures.size(), ' ');
         expected.push_back(resultLine(figures + "  " + std::string(c.ymd)));
+        expected.insert(expected.end(), c.notes.begin(), c.notes.end());
         EXPECT_EQ(protocol, expected);
     }
 }

@@ -1,5 +1,6 @@
 #include "toolkit/file_io.h"
 
+#include "tests/support/fault_sweep.h"
 #include "tests/support/privileges.h"
 #include "tests/support/temp_dir.h"
 #include "toolkit/cp1251.h"
@@ -131,28 +132,24 @@ TEST_F(FileIoTest, EveryInjectedFaultLeavesOldOrNewFile) {
     const std::string p = path("year.cnv");
     const std::string oldBytes = "01:> 1 2\r\nremark\r\n";
     const Lines newLines = {"01:> 1 2 7", "remark"};
-    put(p, oldBytes);
-    SetIoFaultPlan({});
-    ASSERT_EQ(WriteTextLinesAtomic(p, newLines), std::nullopt);
-    const std::int64_t operations = IoOperationCount();
-    ASSERT_GT(operations, 3);
-
-    for (bool onward : {false, true}) {
-        for (std::int64_t n = 1; n <= operations + 1; ++n) {
-            put(p, oldBytes);
-            SetIoFaultPlan({n, onward, ENOSPC});
-            const std::optional<FileError> error = WriteTextLinesAtomic(p, newLines);
-            SetIoFaultPlan({});
+    std::optional<FileError> error;
+    test_support::ForEveryFault(
+        [&] { put(p, oldBytes); },
+        [&] {
+            error = WriteTextLinesAtomic(p, newLines);
+            return error.has_value();
+        },
+        [&](const test_support::FaultRun& run) {
             const std::string now = contents(p);
-            if (error) {
+            if (run.failed) {
                 EXPECT_EQ(error->path, p);
-                EXPECT_EQ(now, oldBytes) << "operation " << n;
+                EXPECT_EQ(now, oldBytes);
             } else {
-                EXPECT_EQ(now, JoinLines(newLines)) << "operation " << n;
+                EXPECT_EQ(now, JoinLines(newLines));
             }
             EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1);
-        }
-    }
+        },
+        ENOSPC);
 
     SetIoFaultPlan({1, false, EACCES});
     const ReadResult failed = ReadTextLines(p);
@@ -236,6 +233,10 @@ TEST(FileErrorReasons, AreRussianTexts) {
         {ErrorDevice, "это устройство, а не обычный файл"_cp},
         {ErrorSocket, "это сокет, а не обычный файл"_cp},
         {ErrorTooLarge, "файл слишком велик (больше 64 МБ)"_cp},
+        {ErrorSymbolicLink, "это символическая ссылка, а не обычный файл"_cp},
+        {ErrorForeignLink,
+         "символическая ссылка ведёт за пределы своей папки (или принадлежит другому "
+         "пользователю)"_cp},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileErrorReason({"f", c.reason}), c.text) << c.reason;
@@ -270,6 +271,74 @@ TEST_F(FileIoTest, WritesThroughSymbolicLinks) {
     ASSERT_TRUE(loop);
     EXPECT_EQ(loop->errorNumber, ELOOP);
     EXPECT_EQ(loop->path, path("loop-a"));
+}
+
+// In a folder others may write to, a link is followed only when it and the file it reaches are
+// the user's (or root's) and that file lies in the same folder; reads keep the same rule. In a
+// folder only its owner may write to, every link is written through. A refused save changes
+// nothing, there or where the link leads.
+TEST_F(FileIoTest, FollowsLinksOfASharedFolderOnlyWithinItAndOnlyTheUsersOwn) {
+    struct Case {
+        const char* name;
+        const char* target;     // the link's target, from the data folder
+        bool foreignLink;       // the link belongs to another user
+        bool foreignTarget;     // the file it leads to belongs to another user
+        bool insideWhenShared;  // followed in a shared folder too
+    };
+    const Case cases[] = {
+        {"own link within the folder", "real.cnv", false, false, true},
+        {"own link out of the folder", "../victim/keys", false, false, false},
+        {"own dangling link out of the folder", "../victim/new", false, false, false},
+        {"another user's link within the folder", "real.cnv", true, false, false},
+        {"own link to another user's file", "real.cnv", false, true, false},
+        {"own link out through a folder link", "door/keys", false, false, false},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const mode_t folderMode : {mode_t{0700}, mode_t{0777}, mode_t{01777}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " in a folder " + std::to_string(folderMode));
+            if ((c.foreignLink || c.foreignTarget) && !root)
+                continue;  // only root can give a file to another user
+            test_support::TempDir temp;
+            fs::create_directory(temp.path() / "victim");
+            temp.put("victim/keys", "ssh-ed25519 AAAA clerk\n");
+            fs::create_directory(temp.path() / "data");
+            fs::permissions(temp.path() / "data", fs::perms(folderMode));
+            const fs::path data = temp.path() / "data";
+            test_support::PutBytes(data / "real.cnv", "01:> 1\r\n");
+            fs::create_symlink("../victim", data / "door");
+            const fs::path link = data / "YE2001.cnv";
+            fs::create_symlink(c.target, link);
+            using trimelan::test::kNobody;
+            if (c.foreignLink) {
+                ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
+            }
+            if (c.foreignTarget) {
+                ASSERT_EQ(::chown((data / "real.cnv").c_str(), kNobody, kNobody), 0);
+            }
+            const auto victim = test_support::ReadBytes(temp.path() / "victim" / "keys");
+            const bool shared = folderMode != 0700;
+            const bool followed = !shared || c.insideWhenShared;
+
+            const ReadResult read = ReadTextLines(link.string());
+            const std::optional<FileError> error = WriteTextLinesAtomic(link.string(), {"01:> 2"});
+            EXPECT_TRUE(fs::is_symlink(link));
+            if (followed) {
+                EXPECT_NE(read.status, ReadStatus::Failed);
+                EXPECT_EQ(error, std::nullopt);
+                continue;
+            }
+            EXPECT_EQ(read.status, ReadStatus::Failed);
+            EXPECT_EQ(read.error.errorNumber, ErrorForeignLink);
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->errorNumber, ErrorForeignLink);
+            EXPECT_EQ(error->path, link.string());
+            EXPECT_EQ(test_support::ReadBytes(data / "real.cnv"), "01:> 1\r\n");
+            EXPECT_EQ(test_support::ReadBytes(temp.path() / "victim" / "keys"), victim);
+            EXPECT_EQ(names(temp.path() / "victim"), std::vector<std::string>{"keys"});
+            EXPECT_EQ(names(data), (std::vector<std::string>{"YE2001.cnv", "door", "real.cnv"}));
+        }
+    }
 }
 
 // Outputs that are not regular files are written directly and stay what they are; those that

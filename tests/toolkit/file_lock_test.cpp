@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -43,7 +45,7 @@ protected:
 }  // namespace
 
 // Two takers of one folder's lock exclude each other, in one process too; a taker that waits
-// too long fails naming its file; a released lock can be taken again.
+// too long fails naming the lock file; a released lock can be taken again.
 TEST_F(FileLockTest, ExcludesOtherTakersAndWaitsBoundedly) {
     const std::string year = path("YE2001.cnv");
     EXPECT_EQ(LockFilePathFor(year), path(".trimelan.lock"));
@@ -56,7 +58,8 @@ TEST_F(FileLockTest, ExcludesOtherTakersAndWaitsBoundedly) {
     FolderLock second;
     const std::optional<FileError> busy = LockFolderOf(path("Trimelan.ini"), second, 50ms);
     ASSERT_TRUE(busy);
-    EXPECT_EQ(busy->path, path("Trimelan.ini"));
+    EXPECT_EQ(busy->path, path(".trimelan.lock"));
+    EXPECT_TRUE(busy->folderLock);
     EXPECT_EQ(busy->errorNumber, ErrorLockTimeout);
     EXPECT_FALSE(second.held());
 
@@ -84,11 +87,41 @@ TEST_F(FileLockTest, ALinkedFileIsLockedInItsTargetsFolder) {
     const std::optional<FileError> busy = LockFolderOf(path("own/YE2001.cnv"), own, 20ms);
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->errorNumber, ErrorLockTimeout);
-    EXPECT_EQ(busy->path, path("own/YE2001.cnv"));
+    EXPECT_EQ(busy->path, path("own/../shared/.trimelan.lock"));
 }
 
-// The lock of a process that is killed while it holds it goes with the process.
-TEST_F(FileLockTest, AKilledHolderReleasesTheLock) {
+// Whatever stands in the lock file's place is refused by its own name, never followed or
+// waited on, and stays as it was.
+TEST_F(FileLockTest, ALockThatIsNoFileIsRefusedByName) {
+    fs::create_directory(m_dir / "elsewhere");
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        int reason;
+    } cases[] = {
+        {"link", [&](const fs::path& p) { fs::create_symlink(m_dir / "elsewhere" / "x", p); },
+         ErrorSymbolicLink},
+        {"fifo", [](const fs::path& p) { ::mkfifo(p.c_str(), 0666); }, ErrorFifo},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path lockPath = m_dir / ".trimelan.lock";
+        c.make(lockPath);
+        FolderLock lock;
+        const std::optional<FileError> error = LockFolderOf(path("YE2001.cnv"), lock, 20ms);
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(error->folderLock);
+        EXPECT_EQ(error->path, lockPath.string());
+        EXPECT_EQ(error->errorNumber, c.reason);
+        EXPECT_TRUE(fs::is_empty(m_dir / "elsewhere"));
+        fs::remove(lockPath);
+    }
+}
+
+// A waiter names the process that holds the lock and its user; the lock of a process that is
+// killed while it holds it goes with the process.
+TEST_F(FileLockTest, AWaiterNamesTheHolderAndAKilledHolderReleasesIt) {
     const std::string year = path("YE2001.cnv");
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -107,7 +140,13 @@ TEST_F(FileLockTest, AKilledHolderReleasesTheLock) {
     char c = 0;
     ASSERT_EQ(::read(ready[0], &c, 1), 1);
     FolderLock lock;
-    EXPECT_TRUE(LockFolderOf(year, lock, 20ms));
+    const std::optional<FileError> busy = LockFolderOf(year, lock, 20ms);
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->errorNumber, ErrorLockTimeout);
+    EXPECT_EQ(busy->lockHolder, child);
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(busy->lockHolderUser, user->pw_name);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     EXPECT_EQ(LockFolderOf(year, lock, 10s), std::nullopt);

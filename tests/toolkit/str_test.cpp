@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace trimelan;
 
 namespace {
@@ -91,7 +93,7 @@ TEST(Strings, Fields) {
     EXPECT_EQ(GetField(blank, "a  b", 2), "b");
     EXPECT_EQ(GetField(blank, "a  b", 3), std::nullopt);
     EXPECT_EQ(GetField(blank, "a  b", 0), "a  b");
-    for (std::uint8_t n : {0, 1, 2}) {
+    for (const std::uint8_t n : std::array<std::uint8_t, 3>{0, 1, 2}) {
         EXPECT_EQ(GetField(blank, "", n), std::nullopt);
         EXPECT_EQ(GetField(blank, "   ", n), std::nullopt);
     }
@@ -145,7 +147,7 @@ TEST(Strings, AnyBytesAnyLength) {
     const std::string big = all + std::string(1 << 20, '\0') + all;
     const CharSet sets[] = {CharSet(" "), CharSet(" ,;"), CharSet(" :>|"), CharSet(all)};
     for (const CharSet& set : sets) {
-        for (std::uint8_t n : {0, 1, 4, 255}) {
+        for (const std::uint8_t n : std::array<std::uint8_t, 4>{0, 1, 4, 255}) {
             (void)GetField(set, all, n);
             (void)GetField(set, big, n);
         }

@@ -3,6 +3,8 @@
 
    close_window.py wait TITLE    exits 0 once such a window is mapped (at most 30 s)
    close_window.py icon TITLE    exits 0 once it also carries an icon (_NET_WM_ICON, at most 30 s)
+   close_window.py class TITLE   prints its WM_CLASS class (what a desktop entry's
+                                 StartupWMClass names)
    close_window.py close TITLE   sends it WM_DELETE_WINDOW, as a window manager's close box does
 
 The test display has no window manager, so the close request is sent here."""
@@ -46,6 +48,8 @@ def main():
                 print("the window has no icon", file=sys.stderr)
                 return 1
             time.sleep(0.1)
+    if action == "class":
+        print(window.get_wm_class()[1])
     if action == "close":
         protocols = d.intern_atom("WM_PROTOCOLS")
         delete = d.intern_atom("WM_DELETE_WINDOW")

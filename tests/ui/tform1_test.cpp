@@ -486,10 +486,10 @@ private slots:
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(600));
             QTimer::singleShot(0, form.get(), [&] {
-                auto* box = form->findChild<QProgressDialog*>();
-                sawProgress = box && box->isVisible() && box->isModal();
-                if (box)
-                    box->cancel();
+                auto* progress = form->findChild<QProgressDialog*>();
+                sawProgress = progress && progress->isVisible() && progress->isModal();
+                if (progress)
+                    progress->cancel();
             });
         };
         child<QPushButton>("BitBtn3")->click();

@@ -13,6 +13,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 python="${PYTHON3:-python3}"
 # shellcheck source=../support/shell_preamble.sh
 source "$here/../support/shell_preamble.sh" window
+# shellcheck source=../support/xvfb.sh
+source "$here/../support/xvfb.sh"
 
 d="$T/data"
 mkdir "$d"
@@ -48,21 +50,7 @@ inside() {
     fi
     wait "$window" || fail "the window exited with status $?"
 }
-if ! command -v Xvfb >/dev/null || ! "$python" -c 'import Xlib' 2>/dev/null; then
-    echo "Xvfb or python3-xlib is missing: scripts/setup-debian.sh test" >&2
-    exit 1
-fi
-# A display of its own: Xvfb picks a free number itself (-displayfd), so test runs side by side
-# never share one.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$T/display" 2>"$T/xvfb.err" &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$T"' EXIT
-for _ in $(seq 1 100); do
-    [[ -s "$T/display" ]] && break
-    sleep 0.1
-done
-[[ -s "$T/display" ]] || { cat "$T/xvfb.err" >&2; echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(tr -d '\n' <"$T/display")"
+start_xvfb || exit 1
 inside || fail "the window never appeared"
 
 months=("$shown:> 3 4" "$(printf '%02d' "$other"):> 5")

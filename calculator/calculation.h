@@ -1,0 +1,92 @@
+// The calculation core: one case (which value is sought, the known values as read, the counting
+// rule and the holiday switch) and the holiday calendar give one outcome (a date, a count, or
+// a message). The Calculations page, the text batch and the sheet batch read their cases their
+// own way and write the outcome their own way; what is calculated, and which message a failure
+// gives, is decided here alone.
+//
+// Both end dates count: Date1 + 1 day is Date1 itself. Over every calendar day the plain day
+// arithmetic answers; when some days do not count (a rule other than "all days", or marked
+// holidays skipped) the holiday calendar's counting walks do. Texts are code page 1251.
+#pragma once
+
+#include "holidays/counting_walks.h"
+#include "holidays/day_masks.h"
+#include "toolkit/date.h"
+#include "toolkit/file_lines.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace trimelan {
+
+class HolidayCalendar;
+
+// CalcMode: which of the three values is calculated; -1 none selected.
+inline constexpr int FindDate2 = 0;
+inline constexpr int FindCount = 1;
+inline constexpr int FindDate1 = 2;
+// CountRule: which days count; -1 none selected.
+inline constexpr int AllDays = 0;
+inline constexpr int NoSundays = 1;
+inline constexpr int NoSaturdays = 2;
+inline constexpr int NoWeekends = 3;
+
+// How a rule and the holiday switch count: not at all (no rule selected), every calendar day
+// with the plain arithmetic, or through the walks.
+enum class CountingPath { None, Plain, Counted };
+CountingPath CountingPathOf(int countRule, bool skipHolidays);
+
+// The walks' rule for a counting rule and the holiday switch.
+DaySkips CountRuleSkips(int countRule, bool skipHolidays);
+// The number of days of a range that the walks would count under the rule (see CountedDays in
+// day_masks.h): without Saturdays and Sundays the five-day week's working days; under the other
+// rules a statutory holiday takes a day off the total only when it falls on a day the rule
+// counts.
+std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips);
+
+// A case. The dates are as the strict reader (ParseDate) read them, nullopt for a text it
+// refused; the texts are as given, for the messages. N is that of a date mode, not negative.
+struct CalculationCase {
+    int mode = FindDate2;
+    std::optional<CalDate> date1;
+    std::int32_t count = 0;
+    std::optional<CalDate> date2;
+    std::string_view date1Text;
+    std::string_view date2Text;
+    int countRule = NoSundays;
+    bool skipHolidays = true;
+};
+
+// What a calculation said: nothing, a message, or a year file it could not read.
+struct CalculationMessage {
+    std::string text;  // code page 1251
+    std::optional<FileError> fileError;
+    bool empty() const { return text.empty() && !fileError; }
+};
+
+// The outcome: without a rule nothing is calculated; otherwise the date of a date mode or the
+// count of FindCount, or, when there is none, the message why. A mode outside the three answers
+// nothing and says nothing.
+struct CalculationOutcome {
+    bool calculated = false;
+    std::optional<CalDate> date;
+    std::int32_t count = 0;
+    CalculationMessage message;
+};
+
+// The case by its rule and switch.
+CalculationOutcome Calculate(const CalculationCase& c, HolidayCalendar& calendar);
+// The case counted one given way, whatever its rule; the plain way needs no calendar.
+CalculationOutcome CalculateBy(CountingPath path, const CalculationCase& c,
+                               HolidayCalendar* calendar);
+
+// The calculator's messages, code page 1251.
+std::string Date1ErrorMessage(std::string_view date1Text);
+std::string Date2ErrorMessage(std::string_view date2Text);
+std::string_view Date2BeforeDate1Message();
+// "Странная ошибка-<number> (...)" for number 1..5.
+std::string StrangeErrorMessage(int number);
+
+}  // namespace trimelan

@@ -1,0 +1,292 @@
+#include "cli/leave_accounts.h"
+
+#include "cli/cli_support.h"
+#include "cli/labour_support.h"
+#include "labour/labour_input.h"
+#include "labour/leave.h"
+#include "labour/working_years.h"
+#include "toolkit/cp1251.h"
+
+#include <chrono>
+
+namespace trimelan::cli {
+
+namespace {
+
+constexpr OptionSpec kOptions[] = {
+    {"balance", false},  {"compensation", false}, {"hired", true}, {"until", true},
+    {"dismissed", true}, {"annual", true},        {"used", true},  {"unpaid", true},
+    {"excluded", true},  {"reason", true},        EncodingOption,  DataDirOption,
+};
+
+constexpr std::string_view kUsage =
+    "Использование: trimelan-cli leave --balance --hired ДАТА --annual N [--until ДАТА]\n"
+    "                   [--unpaid ДАТА1,ДАТА2]... [--excluded ДАТА1,ДАТА2]... [--used N]\n"
+    "               trimelan-cli leave --compensation --hired ДАТА --dismissed ДАТА --annual N\n"
+    "                   [--unpaid ...]... [--excluded ...]... [--used N]\n"
+    "                   [--reason general|reduction]\n"
+    "Рабочие годы по ст. 121 ТК РФ: год идёт от дня приёма; его конец сдвигается на дни\n"
+    "отпуска без сохранения зарплаты сверх 14 в этом рабочем году и на все дни периодов, не\n"
+    "входящих в стаж (отпуск по уходу за ребёнком, прогул, отстранение). По строке на рабочий\n"
+    "год: его первый и последний день после сдвига, сдвиг и его причина, заработанные дни;\n"
+    "затем заработано, использовано и остаток (--balance) или дни компенсации при увольнении\n"
+    "(--compensation, ст. 127 ТК РФ, п. 28 и 35 Правил об очередных и дополнительных\n"
+    "отпусках). Неполный год: целые месяцы, остаток от 15 дней - месяц, меньший отбрасывается;\n"
+    "месяцы × N / 12. При увольнении первый рабочий год от 11 засчитанных месяцев даёт полные\n"
+    "N дней, а с --reason reduction (ликвидация, сокращение штатов, призыв и т.п., п. 28) -\n"
+    "уже от 5,5 месяцев. Дни - до сотых с округлением вверх, в пользу работника.\n"
+    "\n"
+    "  --balance                  остаток отпуска на день --until\n"
+    "  --compensation             компенсация неиспользованного отпуска при увольнении\n"
+    "  --hired ДАТА               день приёма на работу\n"
+    "  --until ДАТА               последний учитываемый день (по умолчанию сегодня)\n"
+    "  --dismissed ДАТА           день увольнения (последний рабочий день)\n"
+    "  --annual N                 дней отпуска за рабочий год: от 1 до 366\n"
+    "  --used N                   использовано дней отпуска (по умолчанию 0)\n"
+    "  --unpaid ДАТА1,ДАТА2       отпуск без сохранения зарплаты (можно повторять)\n"
+    "  --excluded ДАТА1,ДАТА2     период, не входящий в стаж (можно повторять)\n"
+    "  --reason general|reduction причина увольнения: general (по умолчанию) или reduction\n";
+
+constexpr std::string_view kUsageTail =
+    "\n"
+    "Если дата не читается, число вне пределов, увольнение раньше приёма, период вне работы\n"
+    "или периоды пересекаются, сообщение выводится в stderr, код выхода 2.\n";
+
+CalDate todayUtc() {
+    const std::chrono::year_month_day today{
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    return {static_cast<std::uint16_t>(static_cast<unsigned>(today.day())),
+            static_cast<std::uint16_t>(static_cast<unsigned>(today.month())),
+            static_cast<std::uint16_t>(static_cast<int>(today.year()))};
+}
+
+// The periods of a repeated option, ДАТА1,ДАТА2 each; nullopt after a message.
+std::optional<std::vector<DatePeriod>> periodsOption(std::span<const std::string> args,
+                                                     std::string_view name) {
+    std::vector<DatePeriod> periods;
+    for (const std::string& value : RepeatedValues(args, kOptions, name)) {
+        const std::size_t comma = value.find(',');
+        if (comma == std::string::npos || value.find(',', comma + 1) != std::string::npos) {
+            PrintError("в «--" + std::string(name) + " " + value + "» нужны ДАТА1,ДАТА2");
+            return std::nullopt;
+        }
+        DatePeriod period;
+        for (const bool first : {true, false}) {
+            const std::string_view text = std::string_view(value).substr(
+                first ? 0 : comma + 1, first ? comma : std::string_view::npos);
+            const DateReading reading = ReadLabourDate(Cp1251FromUtf8(text));
+            if (!reading.date) {
+                PrintMessage(Utf8FromCp1251(reading.message));
+                return std::nullopt;
+            }
+            (first ? period.first : period.last) = *reading.date;
+        }
+        periods.push_back(period);
+    }
+    return periods;
+}
+
+std::string daysText(std::int64_t twelfths) {
+    return SignedHundredthsText(HundredthsUp(twelfths)) + " дн.";
+}
+
+std::string shiftText(const WorkingYear& year) {
+    std::string text = "сдвиг " + std::to_string(year.shift()) + " дн.";
+    std::string why;
+    if (year.unpaidDays > 0) {
+        why += "без сохранения зарплаты " + std::to_string(year.unpaidDays) +
+               " дн., сверх 14: " + std::to_string(year.unpaidShift) + " дн.";
+    }
+    if (year.excludedDays > 0) {
+        if (!why.empty())
+            why += "; ";
+        why += "не входит в стаж " + std::to_string(year.excludedDays) + " дн.";
+    }
+    if (!why.empty())
+        text += " (" + why + ")";
+    return text;
+}
+
+// The texts below are UTF-8, as every text of the command line until it is printed.
+std::string_view ruleText(CompensationRule rule) {
+    switch (rule) {
+        case CompensationRule::WholeYear:
+            return "полный год";
+        case CompensationRule::WholeMonths:
+            return "целые месяцы";
+        case CompensationRule::RestCounted:
+            return "остаток не меньше половины месяца считается месяцем (п. 35)";
+        case CompensationRule::RestDropped:
+            return "остаток меньше половины месяца отброшен (п. 35)";
+        case CompensationRule::ElevenMonths:
+            return "не меньше 11 мес. в первом рабочем году - полные дни (п. 28)";
+        case CompensationRule::FiveAndAHalf:
+            return "от 5,5 мес. при увольнении по причине из п. 28 - полные дни";
+    }
+    return {};
+}
+
+// "Рабочий год 2: 01.01.2021–06.01.2022, сдвиг 6 дн. (...); полный год; 28,00 дн."
+std::string yearLine(std::size_t number, const WorkingYear& year, CalDate until,
+                     CompensationRule rule, std::int64_t twelfths) {
+    std::string line = "Рабочий год " + std::to_string(number) + ": " +
+                       FormatDate(year.first).text + "–" + FormatDate(year.last).text;
+    if (!year.complete)
+        line += " (не завершён)";
+    line += ", " + shiftText(year) + "; ";
+    if (!year.complete) {
+        line += "по " + FormatDate(until).text + " засчитано " + std::to_string(year.wholeMonths) +
+                " мес. " + std::to_string(year.restDays) + " дн.: ";
+    }
+    line += ruleText(rule);
+    if (!year.complete && rule != CompensationRule::ElevenMonths &&
+        rule != CompensationRule::FiveAndAHalf)
+        line += " = " + std::to_string(year.months) + " мес.";
+    line += "; " + daysText(twelfths) + "\n";
+    return line;
+}
+
+// The rule by which a year of the balance earns: the whole year or its counted months.
+CompensationRule balanceRule(const WorkingYear& year) {
+    if (year.complete)
+        return CompensationRule::WholeYear;
+    if (year.restDays == 0)
+        return CompensationRule::WholeMonths;
+    return year.restDays >= 15 ? CompensationRule::RestCounted : CompensationRule::RestDropped;
+}
+
+int runAccount(std::span<const std::string> args, const ParsedArguments& arguments,
+               const TextCodes& codes) {
+    const bool compensation = arguments.has("compensation");
+    if (compensation && arguments.has("balance")) {
+        PrintError("параметры «--balance» и «--compensation» не совместимы");
+        return ExitUsage;
+    }
+    // The options of the other account are a mistake, not something to ignore.
+    static constexpr std::string_view balanceOnly[] = {"until"};
+    static constexpr std::string_view compensationOnly[] = {"dismissed", "reason"};
+    for (const std::string_view other : compensation
+                                            ? std::span<const std::string_view>(balanceOnly)
+                                            : std::span<const std::string_view>(compensationOnly)) {
+        if (arguments.value(other)) {
+            PrintError(
+                "параметр «--" + std::string(other) + "» " +
+                (compensation ? "не нужен с «--compensation»" : "нужен только с «--compensation»"));
+            return ExitUsage;
+        }
+    }
+    WorkingYearsRequest request;
+    const std::optional<CalDate> hired = DateOption(arguments, "hired");
+    if (!hired)
+        return ExitUsage;
+    request.hired = *hired;
+    if (compensation || arguments.value("until")) {
+        const std::optional<CalDate> until =
+            DateOption(arguments, compensation ? "dismissed" : "until");
+        if (!until)
+            return ExitUsage;
+        request.until = *until;
+    } else {
+        request.until = todayUtc();
+    }
+    bool ok = true;
+    const std::optional<std::int64_t> annual =
+        StrictNumberOption(arguments, "annual", 1, MaxAnnualLeaveDays, ok);
+    if (!ok)
+        return ExitUsage;
+    if (!annual) {
+        RequiredOption(arguments, "annual");
+        return ExitUsage;
+    }
+    request.annualDays = static_cast<std::int32_t>(*annual);
+    request.usedDays = StrictNumberOption(arguments, "used", 0, MaxLabourCount, ok).value_or(0);
+    if (!ok)
+        return ExitUsage;
+    DismissalReason reason = DismissalReason::General;
+    if (const std::optional<std::string> given = arguments.value("reason")) {
+        if (*given != "general" && *given != "reduction") {
+            PrintError("недопустимое значение «" + *given +
+                       "» параметра «--reason» (допустимы general, reduction)");
+            return ExitUsage;
+        }
+        reason = *given == "reduction" ? DismissalReason::Reduction : DismissalReason::General;
+    }
+    std::optional<std::vector<DatePeriod>> unpaid = periodsOption(args, "unpaid");
+    if (!unpaid)
+        return ExitUsage;
+    std::optional<std::vector<DatePeriod>> excluded = periodsOption(args, "excluded");
+    if (!excluded)
+        return ExitUsage;
+    request.breaks = {std::move(*unpaid), std::move(*excluded)};
+
+    std::string text;
+    if (compensation) {
+        const CompensationOutcome outcome = FindCompensation(request, reason);
+        if (!outcome.compensation) {
+            PrintMessage(Utf8FromCp1251(outcome.error));
+            return ExitUsage;
+        }
+        const Compensation& c = *outcome.compensation;
+        for (std::size_t i = 0; i < c.years.size(); ++i)
+            text += yearLine(i + 1, c.years[i].year, request.until, c.years[i].rule,
+                             c.years[i].twelfths);
+        text += "Заработано: " + daysText(c.earnedTwelfths) + "\n";
+        text += "Использовано: " + std::to_string(request.usedDays) + " дн.\n";
+        text += "Компенсация: " + daysText(c.dueTwelfths);
+        if (c.overdrawnTwelfths > 0) {
+            text += "; использовано сверх заработанного " +
+                    SignedHundredthsText(-HundredthsUp(-c.overdrawnTwelfths)) + " дн.";
+        } else if (c.dueTwelfths % 12 != 0) {
+            text += ", с округлением в пользу работника " +
+                    std::to_string(WholeDaysUp(c.dueTwelfths)) + " дн.";
+        }
+        text += "\n";
+    } else {
+        const LeaveBalanceOutcome outcome = FindLeaveBalance(request);
+        if (!outcome.balance) {
+            PrintMessage(Utf8FromCp1251(outcome.error));
+            return ExitUsage;
+        }
+        const LeaveBalance& b = *outcome.balance;
+        for (std::size_t i = 0; i < b.years.size(); ++i)
+            text += yearLine(i + 1, b.years[i], request.until, balanceRule(b.years[i]),
+                             b.earnedTwelfths[i]);
+        text += "Заработано: " + daysText(b.totalTwelfths) + "\n";
+        text += "Использовано: " + std::to_string(request.usedDays) + " дн.\n";
+        text += "Остаток: " + daysText(b.leftTwelfths) + "\n";
+    }
+    return WriteOut(TextCodes::FromCore(Cp1251FromUtf8(text), codes.stdoutEncoding()))
+               ? ExitOk
+               : ExitFileError;
+}
+
+}  // namespace
+
+bool IsLeaveAccount(std::span<const std::string> args) {
+    for (const std::string& arg : args) {
+        if (arg == "--")
+            return false;
+        if (arg == "--balance" || arg == "--compensation")
+            return true;
+    }
+    return false;
+}
+
+int RunLeaveAccount(const CommandContext& context, std::span<const std::string> args) {
+    int status = ExitOk;
+    const std::optional<ParsedArguments> arguments =
+        StartCommand("leave", args, kOptions,
+                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
+                         std::string(kUsageTail),
+                     NoOperands, status);
+    if (!arguments)
+        return status;
+    const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
+    if (!codes)
+        return ExitUsage;
+    if (arguments->value(DataDirOption.name) && !DataDirectory(context, *arguments))
+        return ExitUsage;
+    return runAccount(args, *arguments, *codes);
+}
+
+}  // namespace trimelan::cli

@@ -1,0 +1,70 @@
+#include "calculator/calculation.h"
+
+#include "calculator_fixture.h"
+#include "toolkit/cp1251.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+using namespace trimelan;
+using trimelan::testing::CalendarTest;
+
+namespace {
+
+CalculationCase caseOf(int mode, const char* date1, std::int32_t n, const char* date2,
+                       int rule = NoWeekends, bool skip = true) {
+    return {mode, ParseDate(date1), n, ParseDate(date2), date1, date2, rule, skip};
+}
+
+}  // namespace
+
+// What the adapters rely on: a case without a rule is not calculated at all, a mode outside the
+// three is calculated to nothing, and a failure has no answer, only its message, with a file
+// that could not be read kept apart from the texts.
+TEST_F(CalendarTest, OutcomeIsADateACountOrAMessage) {
+    holidays(2001, {"01:> 1 2"});
+    std::filesystem::create_directory(m_data.path() / "YE2003.cnv");  // unreadable
+    struct Row {
+        const char* name;
+        CalculationCase c;
+        bool calculated;
+        std::optional<CalDate> date;
+        std::int32_t count;
+        std::string message;
+        bool fileError;
+    };
+    const Row rows[] = {
+        {"noRule", caseOf(FindDate2, "01.01.2001", 5, "", -1), false, std::nullopt, 0, "", false},
+        {"ruleBeyondTheFour", caseOf(FindCount, "01.01.2001", 0, "09.01.2001", 4), false,
+         std::nullopt, 0, "", false},
+        {"noMode", caseOf(-1, "01.01.2001", 5, "09.01.2001"), true, std::nullopt, 0, "", false},
+        {"walk", caseOf(FindDate2, "01.01.2001", 5, ""), true, CalDate{9, 1, 2001}, 0, "", false},
+        {"walkBack", caseOf(FindDate1, "", 5, "09.01.2001"), true, CalDate{3, 1, 2001}, 0, "",
+         false},
+        {"plainCount", caseOf(FindCount, "01.01.2001", 0, "09.01.2001", AllDays, false), true,
+         std::nullopt, 9, "", false},
+        {"count", caseOf(FindCount, "01.01.2001", 0, "09.01.2001"), true, std::nullopt, 5, "",
+         false},
+        {"unreadableDate1", caseOf(FindDate2, "1.13.2001", 5, ""), true, std::nullopt, 0,
+         Date1ErrorMessage("1.13.2001"), false},
+        {"unreadableDate2", caseOf(FindCount, "01.01.2001", 0, "x"), true, std::nullopt, 0,
+         Date2ErrorMessage("x"), false},
+        {"datesReversed", caseOf(FindCount, "09.01.2001", 0, "01.01.2001"), true, std::nullopt, 0,
+         std::string(Date2BeforeDate1Message()), false},
+        {"plainBefore1583", caseOf(FindDate1, "", 5, "02.01.1583", AllDays, false), true,
+         std::nullopt, 0, StrangeErrorMessage(4), false},
+        {"unreadableYear", caseOf(FindDate2, "01.03.2003", 5, ""), true, std::nullopt, 0, "", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CalculationOutcome out = Calculate(row.c, calendar());
+        EXPECT_EQ(out.calculated, row.calculated);
+        EXPECT_EQ(out.date, row.date);
+        EXPECT_EQ(out.count, row.count);
+        EXPECT_EQ(out.message.text, row.message);
+        EXPECT_EQ(out.message.fileError.has_value(), row.fileError);
+    }
+}
