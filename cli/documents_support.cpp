@@ -37,6 +37,19 @@ const DocumentsModule* sheetsModule(const CommandContext& context) {
 
 }  // namespace
 
+std::string PdfHelp(std::string_view what) {
+    const std::string_view text = PdfAvailable ? what : "нет: trimelan-cli собран без Qt";
+    return "  --pdf ФАЙЛ             " + std::string(text) + "\n";
+}
+
+std::optional<std::string> PdfPathOption(const ParsedArguments& arguments, bool& ok) {
+    std::optional<std::string> path = arguments.value(PdfOption.name);
+    ok = !path || PdfAvailable;
+    if (!ok)
+        PrintError("«--pdf» недоступен: trimelan-cli собран без Qt");
+    return path;
+}
+
 const DocumentsModule* PrintModule(const CommandContext& context) {
     return loadedModule(context, documents::PrintModuleName);
 }

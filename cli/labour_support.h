@@ -7,6 +7,7 @@
 #include "labour/absences.h"
 #include "labour/term.h"
 #include "labour/work_calendar.h"
+#include "labour/working_years.h"
 #include "toolkit/date.h"
 
 #include <optional>
@@ -23,6 +24,12 @@ std::optional<std::string> RequiredOption(const ParsedArguments& arguments, std:
 // The date of a required option, read as the window's date fields read theirs; nullopt after a
 // message.
 std::optional<CalDate> DateOption(const ParsedArguments& arguments, std::string_view name);
+
+// The periods of a repeated option `name`, ДАТА1,ДАТА2 each, the dates read as the window reads
+// them; nullopt after a message.
+std::optional<std::vector<DatePeriod>> DatePeriodsOption(std::span<const std::string> args,
+                                                         std::span<const OptionSpec> specs,
+                                                         std::string_view name);
 
 // Reports the failure on stderr and gives the exit status: a year file that could not be read
 // is a file error, anything else the input's.

@@ -60,32 +60,6 @@ CalDate todayUtc() {
             static_cast<std::uint16_t>(static_cast<int>(today.year()))};
 }
 
-// The periods of a repeated option, ДАТА1,ДАТА2 each; nullopt after a message.
-std::optional<std::vector<DatePeriod>> periodsOption(std::span<const std::string> args,
-                                                     std::string_view name) {
-    std::vector<DatePeriod> periods;
-    for (const std::string& value : RepeatedValues(args, kOptions, name)) {
-        const std::size_t comma = value.find(',');
-        if (comma == std::string::npos || value.find(',', comma + 1) != std::string::npos) {
-            PrintError("в «--" + std::string(name) + " " + value + "» нужны ДАТА1,ДАТА2");
-            return std::nullopt;
-        }
-        DatePeriod period;
-        for (const bool first : {true, false}) {
-            const std::string_view text = std::string_view(value).substr(
-                first ? 0 : comma + 1, first ? comma : std::string_view::npos);
-            const DateReading reading = ReadLabourDate(Cp1251FromUtf8(text));
-            if (!reading.date) {
-                PrintMessage(Utf8FromCp1251(reading.message));
-                return std::nullopt;
-            }
-            (first ? period.first : period.last) = *reading.date;
-        }
-        periods.push_back(period);
-    }
-    return periods;
-}
-
 std::string daysText(std::int64_t twelfths) {
     return SignedHundredthsText(HundredthsUp(twelfths)) + " дн.";
 }
@@ -211,10 +185,10 @@ int runAccount(std::span<const std::string> args, const ParsedArguments& argumen
         }
         reason = *given == "reduction" ? DismissalReason::Reduction : DismissalReason::General;
     }
-    std::optional<std::vector<DatePeriod>> unpaid = periodsOption(args, "unpaid");
+    std::optional<std::vector<DatePeriod>> unpaid = DatePeriodsOption(args, kOptions, "unpaid");
     if (!unpaid)
         return ExitUsage;
-    std::optional<std::vector<DatePeriod>> excluded = periodsOption(args, "excluded");
+    std::optional<std::vector<DatePeriod>> excluded = DatePeriodsOption(args, kOptions, "excluded");
     if (!excluded)
         return ExitUsage;
     request.breaks = {std::move(*unpaid), std::move(*excluded)};

@@ -3,6 +3,7 @@
 //
 // Each command lives in a unit of its own; this table is the only place that lists them, so a
 // new command is one line here (and its unit in CMakeLists.txt).
+#include "cli/avgdays_command.h"
 #include "cli/batch_command.h"
 #include "cli/calc_command.h"
 #include "cli/cli_support.h"
@@ -23,8 +24,9 @@
 int main(int argc, char** argv) {
     using namespace trimelan::cli;
     const Command commands[] = {
-        CalcCommand(),    BatchCommand(), MonthCommand(), YearCommand(),      HolidayCommand(),
-        ServiceCommand(), TermCommand(),  LeaveCommand(), ProbationCommand(), NormCommand(),
+        CalcCommand(),    BatchCommand(),     MonthCommand(), YearCommand(),
+        HolidayCommand(), ServiceCommand(),   TermCommand(),  LeaveCommand(),
+        AvgDaysCommand(), ProbationCommand(), NormCommand(),
     };
     const std::vector<std::string> args(argv + 1, argv + argc);
     SetMessageEncodingFromLocale();

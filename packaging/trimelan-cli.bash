@@ -55,8 +55,8 @@ _trimelan_cli() {
             return
             ;;
         --date1 | --date2 | --count | --period | --threads | --from | --to | --start | --days | \
-            --annual | --hired | --until | --dismissed | --used | --unpaid | --excluded | \
-            --before | --birth | --months | --weeks | --absence | --hours)
+            --annual | --hired | --until | --dismissed | --used | --unpaid | --excluded | --event | \
+            --exclude | --before | --birth | --months | --weeks | --absence | --hours)
             return
             ;;
     esac

@@ -33,6 +33,7 @@
 #include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -155,6 +156,8 @@ private:
     QAction* m_cutItem;
     QAction* m_copyItem;
     QAction* m_pasteItem;
+    // Where the focus was when the batch started.
+    QPointer<QWidget> m_focusBeforeBatch;
     // The date field whose menu is open.
     QLineEdit* m_menuField = nullptr;
 };

@@ -2,8 +2,8 @@
 
 #include "calculator/batch.h"
 #include "documents/documents_module.h"
-#include "edge/edge.h"
 #include "toolkit/file_io.h"
+#include "ui/edge.h"
 #include "ui/print_actions.h"
 
 #include <QClipboard>

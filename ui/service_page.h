@@ -60,9 +60,22 @@ public:
 
     std::int32_t periodCounter() const { return m_periodCounter; }
 
-    // «Сохранить протокол…» and «Открыть протокол…».
-    void saveProtocol();
+    // «Сохранить протокол…» (true when saved) and «Открыть протокол…».
+    bool saveProtocol();
     void openProtocol();
+    // Opens this protocol file without a dialog (a recent file, a file dropped on the window),
+    // after the question about unsaved periods.
+    void openProtocolFile(const QString& fileName);
+
+    // Periods entered or typed since the protocol was last saved, opened or cleared.
+    bool hasUnsavedPeriods() const;
+    // Before the protocol is discarded: «Сохранить изменения протокола?» when it has unsaved
+    // periods. True when the protocol may go (saved, or not to be saved).
+    bool offerToSave();
+
+signals:
+    // A protocol file was opened or saved (for the recent files).
+    void protocolFileUsed(const QString& fileName);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +87,7 @@ private:
     void layOut(QGroupBox* input, QGroupBox* protocol, QGroupBox* result);
     void connectControls();
     void BitBtn10Click();
+    void showOpenedProtocol(const std::optional<OpenedTextFile>& opened);
     void BitBtn9Click();
 
     Lines protocolLines() const;

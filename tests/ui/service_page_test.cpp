@@ -2,8 +2,8 @@
 // its confirmation, the totals, and Enter in the protocol memo entering a period.
 #include "ui/service_page.h"
 
-#include "edge/edge.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/edge.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,10 +136,14 @@ private slots:
         QCOMPARE(edit("EditDate2")->text(), end);
     }
 
+    // A saved protocol (unsaved periods have a question of their own).
     void clearAsksFirst() {
         makePage();
         enter(QStringLiteral("01.01.2000"), QStringLiteral("31.12.2000"));
         const QString entered = memo()->toPlainText();
+        fx->prompter.saveAnswers = {fx->dataPath(QStringLiteral("стаж.txt"))};
+        click("SaveProtocol");
+        QCOMPARE(fx->prompter.takeBoxes().size(), std::size_t(1));
 
         fx->prompter.confirmAnswers = {false, true};
         click("BitBtn10");
@@ -277,21 +281,25 @@ private slots:
         const QString missing = fx->dataPath(QStringLiteral("нет/стаж.txt"));
         fx->prompter.saveAnswers = {missing};
         click("SaveProtocol");
+        // The period is still unsaved: opening asks first.
+        fx->prompter.saveChoiceAnswers = {trimelan::SaveChoice::Discard,
+                                          trimelan::SaveChoice::Discard};
         fx->prompter.openAnswers = {missing};
         click("OpenProtocol");
         const auto boxes = fx->prompter.takeBoxes();
-        QCOMPARE(boxes.size(), std::size_t(4));
+        QCOMPARE(boxes.size(), std::size_t(5));
         QCOMPARE(boxes[1].kind, Box::Error);
         QVERIFY2(boxes[1].text.contains(missing), qPrintable(boxes[1].text));
-        QCOMPARE(boxes[3].kind, Box::Error);
-        QVERIFY2(boxes[3].text.contains(missing), qPrintable(boxes[3].text));
+        QCOMPARE(boxes[2].kind, Box::SaveQuestion);
+        QCOMPARE(boxes[4].kind, Box::Error);
+        QVERIFY2(boxes[4].text.contains(missing), qPrintable(boxes[4].text));
         QCOMPARE(memo()->toPlainText(), before);
         QCOMPARE(page->periodCounter(), 1);
 
         // A cancelled dialog does nothing at all.
         click("SaveProtocol");
         click("OpenProtocol");
-        QCOMPARE(fx->prompter.takeBoxes().size(), std::size_t(2));
+        QCOMPARE(fx->prompter.takeBoxes().size(), std::size_t(3));
         fx->prompter.unanswered = 0;
         QCOMPARE(memo()->toPlainText(), before);
     }
