@@ -412,8 +412,8 @@ void TForm1::runSheetBatch() {
         return;
     }
     documents::Sheet& sheet = std::get<documents::Sheet>(read);
-    const std::optional<documents::SheetBatchOutcome> outcome =
-        m_calculations->runSheetBatch(sheet, path);
+    std::optional<documents::SheetBatchOutcome> outcome =
+        m_calculations->runSheetBatch(sheet, path, *format == documents::SheetFormat::Csv);
     if (!outcome || m_closing)
         return;
     if (outcome->error) {
@@ -422,7 +422,8 @@ void TForm1::runSheetBatch() {
     }
     TDlgListCalc* results = resultsDialog();
     results->setLines(outcome->table);
-    results->setSheet(TDlgListCalc::CompletedSheet{std::move(sheet), *format});
+    results->setSheet(
+        TDlgListCalc::CompletedSheet{std::move(sheet), *format, path, std::move(outcome->changes)});
     results->ShowResults(QFileInfo(fileName).absoluteFilePath());
 }
 
