@@ -248,8 +248,38 @@ case_year() {
         'Октябрь           23         8       184     165,6     110,4' \
         'Ноябрь            21         9       167     150,2      99,8' \
         'Декабрь           21        10       168     151,2     100,8' \
-        'Итого            248       118      1979    1780,6    1185,4'
+        'Итого            248       118      1979    1780,6    1185,4' \
+        "Праздники 2024 года: файл $d/YE2024.cnv"
+    expect_bytes "$T/err" "year 2024: no message" ''
     cmp -s "$d/YE2024.cnv" "$T/before" || fail "year changed the file"
+    # The norm of a 38,5-hour week beside the three: April 21 x 7,7; the year 248 x 7,7 - 5.
+    run year 2024 --data-dir "$d" --encoding utf-8 --hours 38,5
+    grep -qx 'Месяц        Рабочих  Выходных  Часов 40  Часов 36  Часов 24 Часов 38,5' "$T/out" ||
+        fail "year --hours: the heading"
+    grep -qx 'Апрель            21         9       168     151,2     100,8     161,7' "$T/out" ||
+        fail "year --hours: April"
+    grep -qx 'Итого            248       118      1979    1780,6    1185,4    1904,6' "$T/out" ||
+        fail "year --hours: the year"
+    # A year without holidays says so under the table and on stderr; the shipped years name
+    # their calendar's date.
+    run year 2028 --data-dir "$d" --encoding utf-8
+    expect_status 0 "year 2028"
+    [[ "$(tail -n 1 "$T/out")" == 'Праздники 2028 года не заданы' ]] || fail "year 2028: the source"
+    expect_bytes "$T/err" "year 2028: the warning" \
+        'trimelan-cli: предупреждение: Для 2028 года праздники не заданы\n'
+    run month 2028 2 --data-dir "$d" --encoding utf-8 --hours 35
+    expect_bytes "$T/err" "month 2028: the warning" \
+        'trimelan-cli: предупреждение: Для 2028 года праздники не заданы\n'
+    grep -qx 'Норма часов (35 ч/нед) = 147' "$T/out" || fail "month --hours: 21 x 7"
+    run year 2025 --data-dir "$d" --encoding utf-8
+    [[ "$(tail -n 1 "$T/out")" == 'Праздники 2025 года: производственный календарь из поставки от 01.12.2024' ]] ||
+        fail "year 2025: the shipped calendar"
+    expect_bytes "$T/err" "year 2025: no message" ''
+    for bad in 41 0,5 abc; do
+        run year 2024 --data-dir "$d" --hours "$bad"
+        expect_status 2 "year --hours $bad"
+        expect_bytes "$T/out" "year --hours $bad: nothing on stdout" ''
+    done
     [[ "$(ls "$d")" == "YE2024.cnv" ]] || fail "year wrote files"
 
     mkdir "$d/YE2025.cnv"
@@ -277,7 +307,10 @@ case_production() {
         run holiday import "$calendars/xml/$y.xml" --data-dir "$T/imported-$y"
         expect_status 0 "import $y"
         run year "$y" --data-dir "$T/imported-$y" --encoding utf-8
-        expect_same "$T/out" "$T/shipped.txt" "year $y: imported as shipped"
+        # The same table; only the line under it says where the holidays came from.
+        head -n -1 "$T/out" >"$T/imported.txt"
+        head -n -1 "$T/shipped.txt" >"$T/shipped-table.txt"
+        expect_same "$T/imported.txt" "$T/shipped-table.txt" "year $y: imported as shipped"
         case "$y" in
             2024) grep -qx 'Итого            248       118      1979    1780,6    1185,4' "$T/out" ||
                 fail "2024: 248 days, 1979 hours" ;;
@@ -554,7 +587,9 @@ case_import() {
         cp "$T/out" "$T/shipped.txt"
         run holiday import "$calendars/xml/$year.xml" --data-dir "$imported"
         run year "$year" --data-dir "$imported"
-        expect_same "$T/out" "$T/shipped.txt" "year $year: shipped and imported"
+        head -n -1 "$T/out" >"$T/imported.txt"
+        head -n -1 "$T/shipped.txt" >"$T/shipped-table.txt"
+        expect_same "$T/imported.txt" "$T/shipped-table.txt" "year $year: shipped and imported"
     done
     [[ -z "$(ls "$shipped")" ]] || fail "reading the shipped years wrote files: $(ls "$shipped")"
     run year 2024 --data-dir "$shipped" --encoding utf-8
