@@ -35,9 +35,10 @@ constexpr std::string_view kUsage =
     "Расчёт по текстовому файлу, как с флажком «Данные из тект.файла»: каждая строка\n"
     "данных (номер, Дата1, Кол-во Дней, Дата2) рассчитывается и переписывается таблицей.\n"
     "ФАЙЛ - значит stdin. ФАЙЛ .xlsx, .ods или .csv - таблица: её первый лист, столбцы\n"
-    "A-D (номер, Дата1, Кол-во Дней, Дата2), можно со строкой заголовка; нет значения -\n"
-    "пустая ячейка или «?». С --output таблица записывается заполненной, с новым столбцом\n"
-    "ошибок после последнего.\n"
+    "A-D (номер, Дата1, Кол-во Дней, Дата2), над ними можно заголовок и строки названия; нет\n"
+    "значения - пустая ячейка или «?». С --output таблица записывается заполненной, со\n"
+    "столбцом «Ошибка» после последнего; книга в свой же формат - вся, как была, меняются\n"
+    "только рассчитанные ячейки и столбец ошибок.\n"
     "\n"
     "  --rule all|no-sundays|no-saturdays|no-weekends\n"
     "                         какие дни считать (по умолчанию no-sundays)\n"
@@ -45,8 +46,9 @@ constexpr std::string_view kUsage =
     "  --no-skip-holidays     считать и праздники\n"
     "  --output ФАЙЛ|-        записать таблицу в файл (иначе и при - в stdout); таблицу\n"
     "                         .xlsx, .ods, .csv - в .xlsx, .ods или .csv, по расширению\n"
-    "  --format xlsx|ods|csv  формат --output для таблицы, вопреки расширению\n"
-    "  --pdf ФАЙЛ             записать таблицу расчёта в PDF для печати\n"
+    "  --format xlsx|ods|csv  формат --output для таблицы, вопреки расширению\n";
+
+constexpr std::string_view kUsageThreads =
     "  --threads N            сколько потоков считают большой файл (по умолчанию по числу\n"
     "                         ядер, 1 - один поток)\n";
 
@@ -103,14 +105,15 @@ std::optional<BatchSetup> readSetup(const CommandContext& context, const ParsedA
     options.countRule = *rule;
     options.skipHolidays = SkipHolidaysOption(arguments);
     options.threads = static_cast<unsigned>(threads.value_or(0));
-    // Without --encoding the file's byte order mark decides, and the table follows the file,
-    // except on a terminal, which gets its own encoding.
-    if (arguments.value(EncodingOption.name)) {
-        options.input = batchText(codes->input());
-        options.output = batchText(toStdout ? codes->stdoutEncoding() : codes->input());
-    } else if (toStdout && context.stdoutTerminal) {
-        options.output = batchText(*context.stdoutTerminal);
-    }
+    // Without --encoding the file's byte order mark or its bytes decide how it is read; the
+    // table goes to stdout in the locale's encoding, to a file in code page 1251 unless the
+    // file was marked UTF-8.
+    if (const std::optional<TextEncoding> given = codes->given())
+        options.input = batchText(*given);
+    if (toStdout)
+        options.output = batchText(codes->stdoutEncoding());
+    else if (options.input)
+        options.output = options.input;
     return setup;
 }
 
@@ -149,20 +152,26 @@ int runTextBatch(const CommandContext& context, const std::string& path, const s
     if (!result.yearsWithoutHolidays.empty())
         StderrHost().ShowNotice(NoHolidaysNotice(result.yearsWithoutHolidays));
     const PdfPage page{"Расчёт по файлу «" + path + "»", BatchHeading().size(),
-                       options.output.value_or(result.input) == BatchText::Utf8};
+                       result.output == BatchText::Utf8};
     if (!output.Commit(context, page))
         return ExitFileError;
     return result.failedLines > 0 ? ExitFailedLines : ExitOk;
 }
 
 int runBatch(const CommandContext& context, std::span<const std::string> args) {
-    const std::string help = std::string(kUsage) + std::string(EncodingHelp) +
+    const std::string help = std::string(kUsage) +
+                             PdfHelp("записать таблицу расчёта в PDF для печати") +
+                             std::string(kUsageThreads) + std::string(EncodingHelp) +
                              std::string(DataDirHelp) + std::string(kUsageTail);
     int status = ExitOk;
     const std::optional<ParsedArguments> arguments =
         StartCommand("batch", args, kOptions, help, {1, "нужен один аргумент: ФАЙЛ"}, status);
     if (!arguments)
         return status;
+    bool pdfOk = true;
+    const std::optional<std::string> pdf = PdfPathOption(*arguments, pdfOk);
+    if (!pdfOk)
+        return ExitUsage;
     const std::optional<std::string> output = arguments->value("output");
     const bool toStdout = output.value_or("-") == "-";
     const std::optional<BatchSetup> setup = readSetup(context, *arguments, toStdout);
@@ -186,8 +195,7 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
         PrintError("«--format» - только для таблиц .xlsx, .ods, .csv");
         return ExitUsage;
     }
-    CommandOutput out(output.value_or("-"), arguments->value(PdfOption.name), kHeldMemoryBytes,
-                      "таблицу");
+    CommandOutput out(output.value_or("-"), pdf, kHeldMemoryBytes, "таблицу");
     return runTextBatch(context, path, *dataDir, options, out);
 }
 

@@ -1,8 +1,8 @@
 #include "ui/calendar_page.h"
 
-#include "edge/edge.h"
 #include "toolkit/date.h"
 #include "ui/birthday.h"
+#include "ui/edge.h"
 
 #include <QCalendarWidget>
 #include <QGroupBox>

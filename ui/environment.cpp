@@ -1,9 +1,9 @@
 #include "ui/environment.h"
 
 #include "documents/documents_module.h"
-#include "edge/edge.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
+#include "ui/edge.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -191,7 +191,7 @@ std::optional<OpenedTextFile> readTextFile(Environment& env, QWidget* parent,
         env.prompter.showError(parent, fileErrorText(*error, FileAction::Read));
         return std::nullopt;
     }
-    TakeUtf8Lines(read.lines);
+    DecodeTextLines(read.lines);
     return OpenedTextFile{fileName, std::move(read.lines)};
 }
 

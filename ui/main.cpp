@@ -1,7 +1,7 @@
 // Starts the desktop program: the command line, the display check, the Russian translations of
 // Qt's own dialogs, the directory of the program's files, and the main window.
 #include "calculator/program_dir.h"
-#include "edge/edge.h"
+#include "ui/edge.h"
 #include "ui/environment.h"
 #include "ui/first_frame_probe.h"
 #include "ui/screenshots.h"

@@ -1,6 +1,6 @@
 #include "ui/nvcalendar_widget.h"
 
-#include "edge/edge.h"
+#include "ui/edge.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,12 +1,12 @@
 #include "ui/terms_page.h"
 
 #include "calculator/calculator.h"
-#include "edge/edge.h"
 #include "holidays/nv_calendar.h"
 #include "labour/labour_input.h"
 #include "labour/leave.h"
 #include "labour/work_calendar.h"
 #include "ui/dlg_list_calc.h"
+#include "ui/edge.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -100,6 +100,7 @@ case_periods() {
     expect_status 2 "unusable --data-dir"
     grep -q '^trimelan-cli: папка данных' "$T/err" || fail "unusable --data-dir: no message"
 
+    use_locale C.UTF-8
     run --help
     expect_status 0 "--help"
     grep -q '^Использование: trimelan-cli service' "$T/out" || fail "--help"
@@ -179,7 +180,8 @@ case_utf8() {
     expect_status 3 "utf-8"
     expect_same "$T/out" "$T/want" "utf-8"
 
-    # A byte order mark makes the protocol UTF-8 without --encoding; it leads the output too.
+    # A byte order mark makes the protocol UTF-8 without --encoding; it leads a UTF-8 output too.
+    use_locale C.UTF-8
     { printf '\xef\xbb\xbf'; cat "$T/in.txt"; } >"$T/marked.txt"
     { printf '\xef\xbb\xbf'; cat "$T/want"; } >"$T/want-marked"
     run "$T/marked.txt"
@@ -212,9 +214,13 @@ case_streams() {
     run "$T/merged" --merge-overlaps
     expect_same "$T/out" "$T/merged" "merged twice"
 
-    # A read error outputs nothing, in every mode: stdin is a folder here.
+    # A read error outputs nothing, in every mode: stdin is a folder here. A build without Qt
+    # has no PDF to try.
     printf 'old' >"$T/old.pdf"
-    for mode in "" "--merge-overlaps" "--pdf $T/old.pdf" "--merge-overlaps --pdf $T/old.pdf"; do
+    local modes=("" "--merge-overlaps")
+    "$cli" service --help | grep -q 'собран без Qt' ||
+        modes+=("--pdf $T/old.pdf" "--merge-overlaps --pdf $T/old.pdf")
+    for mode in "${modes[@]}"; do
         # shellcheck disable=SC2086
         "$cli" service - $mode <"$T" >"$T/out" 2>"$T/err"
         status=$?

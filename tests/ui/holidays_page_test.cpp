@@ -2,10 +2,10 @@
 // calendar, the short cuts bound to the calendar, file errors, transfers and the birthday.
 #include "ui/holidays_page.h"
 
-#include "edge/edge.h"
 #include "tests/ui/ui_fixture.h"
 #include "toolkit/file_io.h"
 #include "ui/birthday.h"
+#include "ui/edge.h"
 #include "ui/nvcalendar_widget.h"
 
 #include <QAction>
@@ -141,6 +141,21 @@ private slots:
                                  "EditShortenedDays", "EditNorm40", "EditNorm36", "EditNorm24"})
             values << text(name);
         return values.join(QLatin1Char(' '));
+    }
+
+    void aYearWithoutHolidaysIsSaidOnTheStatusLine() {
+        shipCalendars({{QStringLiteral("YE2024.cnv"), "01:> 1 2\r\n"}});
+        startPage();
+        QSignalSpy notices(page.get(), &HolidaysPage::noticeShown);
+        calendar->setYear(2024);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.takeFirst().at(0).toString(), QString());
+        calendar->setYear(2028);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.takeFirst().at(0).toString(),
+                 QStringLiteral("Для 2028 года праздники не заданы"));
+        calendar->setMonth(2);
+        QCOMPARE(notices.size(), 0);  // said once for the year
     }
 
     void kindsOfDaysMarkFromTheirKeysAndSaveAtOnce() {
