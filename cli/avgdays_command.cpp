@@ -4,9 +4,8 @@
 #include "cli/labour_support.h"
 #include "labour/average_pay_days.h"
 #include "labour/labour_input.h"
-#include "labour/leave.h"
+#include "labour/leave_reports.h"
 #include "toolkit/cp1251.h"
-#include "toolkit/str.h"
 
 namespace trimelan::cli {
 
@@ -32,41 +31,6 @@ constexpr std::string_view kUsageTail =
     "\n"
     "Если дата не читается, событие раньше 1584 года или периоды пересекаются, сообщение\n"
     "выводится в stderr, код выхода 2.\n";
-
-std::string periodText(const DatePeriod& p) {
-    return FormatDate(p.first).text + "–" + FormatDate(p.last).text;
-}
-
-std::string column(const std::string& text, std::int32_t width) {
-    std::string padded = text;
-    // Figures and the heading's Cyrillic words are padded by characters, not bytes.
-    std::int32_t characters = 0;
-    for (const char c : text)
-        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-    if (characters < width)
-        padded.insert(0, static_cast<std::size_t>(width - characters), ' ');
-    return padded;
-}
-
-// The report, UTF-8.
-std::string report(const AveragePayDays& days) {
-    std::string text;
-    for (const DatePeriod& p : days.fullyExcluded) {
-        text += "Период " + periodText(p) +
-                ": исключены все дни, берутся 12 месяцев до него (п. 6 Положения)\n";
-    }
-    text += "Расчётный период: " + periodText(days.period) + "\n";
-    text += "Месяц  " + column("Дней", 6) + column("Исключено", 11) +
-            column("Дней для среднего", 19) + "\n";
-    for (const AveragePayMonth& m : days.months) {
-        text += IntToPadded(m.month, 2, '0') + "." + std::to_string(m.year) +
-                column(std::to_string(m.calendarDays), 6) +
-                column(std::to_string(m.excludedDays), 11) +
-                column(HundredthsText(m.hundredths), 19) + "\n";
-    }
-    text += "Итого  " + column(HundredthsText(days.totalHundredths), 36) + "\n";
-    return text;
-}
 
 int runAvgDays(const CommandContext& context, std::span<const std::string> args) {
     int status = ExitOk;
@@ -95,7 +59,7 @@ int runAvgDays(const CommandContext& context, std::span<const std::string> args)
         return ExitUsage;
     }
     return WriteOut(
-               TextCodes::FromCore(Cp1251FromUtf8(report(*outcome.days)), codes->stdoutEncoding()))
+               TextCodes::FromCore(AveragePayDaysReport(*outcome.days), codes->stdoutEncoding()))
                ? ExitOk
                : ExitFileError;
 }

@@ -2,8 +2,8 @@
 
 #include "cli/cli_support.h"
 #include "documents/sheet_batch.h"
-#include "toolkit/date.h"
 #include "toolkit/cp1251.h"
+#include "toolkit/date.h"
 #include "toolkit/file_io.h"
 
 #include <fcntl.h>
@@ -147,8 +147,7 @@ bool CopyStdinToFile(const std::string& path) {
     return true;
 }
 
-std::optional<TextAsSheet> CalculateTextAsSheet(const std::string& source,
-                                                std::optional<bool> utf8,
+std::optional<TextAsSheet> CalculateTextAsSheet(const std::string& source, std::optional<bool> utf8,
                                                 BatchCalculator& calculator,
                                                 const LineFailure& failed) {
     using documents::SheetCell;
@@ -165,33 +164,34 @@ std::optional<TextAsSheet> CalculateTextAsSheet(const std::string& source,
     std::uint64_t lineNumber = 0;
     std::string core;
     std::string tableLine;
-    const std::optional<int> readError = ReadLineBlocks(*input, kBlockBytes, [&](std::string_view block) {
-        if (lineNumber == 0 && !utf8 && block.starts_with(Utf8ByteOrderMark)) {
-            block.remove_prefix(Utf8ByteOrderMark.size());
-            utf8 = true;
-        }
-        for (const std::string_view line : SplitLines(block)) {
-            ++lineNumber;
-            core = utf8.value_or(false) ? Cp1251FromUtf8(line) : std::string(line);
-            if (!IsBatchDataLine(core))
-                continue;
-            tableLine.clear();
-            BatchMessage message;
-            const std::size_t row = sheet.rows.size();
-            if (!calculator.AppendDataLine(core, tableLine, message)) {
-                ++out.failedLines;
-                failed(lineNumber, message);
-                sheet.setCell(row, 4, SheetCell::Text(documents::RowErrorText(message)));
+    const std::optional<int> readError =
+        ReadLineBlocks(*input, kBlockBytes, [&](std::string_view block) {
+            if (lineNumber == 0 && !utf8 && block.starts_with(Utf8ByteOrderMark)) {
+                block.remove_prefix(Utf8ByteOrderMark.size());
+                utf8 = true;
             }
-            const BatchCase fields = BatchLineFields(tableLine);
-            sheet.setCell(row, 0, numberCell(fields.row));
-            sheet.setCell(row, 1, dateCell(fields.date1));
-            sheet.setCell(row, 2, numberCell(fields.count));
-            sheet.setCell(row, 3, dateCell(fields.date2));
-            out.table.push_back(tableLine);
-        }
-        return true;
-    });
+            for (const std::string_view line : SplitLines(block)) {
+                ++lineNumber;
+                core = utf8.value_or(false) ? Cp1251FromUtf8(line) : std::string(line);
+                if (!IsBatchDataLine(core))
+                    continue;
+                tableLine.clear();
+                BatchMessage message;
+                const std::size_t row = sheet.rows.size();
+                if (!calculator.AppendDataLine(core, tableLine, message)) {
+                    ++out.failedLines;
+                    failed(lineNumber, message);
+                    sheet.setCell(row, 4, SheetCell::Text(documents::RowErrorText(message)));
+                }
+                const BatchCase fields = BatchLineFields(tableLine);
+                sheet.setCell(row, 0, numberCell(fields.row));
+                sheet.setCell(row, 1, dateCell(fields.date1));
+                sheet.setCell(row, 2, numberCell(fields.count));
+                sheet.setCell(row, 3, dateCell(fields.date2));
+                out.table.push_back(tableLine);
+            }
+            return true;
+        });
     CloseInputFile(*input);
     if (readError) {
         PrintInputReadError(source, *readError);

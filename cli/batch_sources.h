@@ -51,8 +51,7 @@ struct TextAsSheet {
     std::uint64_t failedLines = 0;
 };
 using LineFailure = std::function<void(std::uint64_t lineNumber, const BatchMessage& message)>;
-std::optional<TextAsSheet> CalculateTextAsSheet(const std::string& source,
-                                                std::optional<bool> utf8,
+std::optional<TextAsSheet> CalculateTextAsSheet(const std::string& source, std::optional<bool> utf8,
                                                 BatchCalculator& calculator,
                                                 const LineFailure& failed);
 

@@ -7,6 +7,9 @@
 #include "documents/sheet_batch.h"
 #include "toolkit/cp1251.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <ctime>
 #include <memory>
 
@@ -148,27 +151,53 @@ bool WriteSpooledTablePdf(const CommandContext& context, const std::string& path
     return true;
 }
 
+namespace {
+
+// Where a sheet is written: the file of --output, or, for stdout, a file of a temporary folder
+// that goes to stdout once it is whole.
+class SheetTarget {
+public:
+    SheetTarget(bool written, const std::optional<std::string>& file) : m_file(file) {
+        if (written && !m_file) {
+            m_folder.emplace();
+            if (!m_folder->path().empty())
+                m_file = m_folder->file("stdout");
+        }
+    }
+    // nullptr when nothing is written, or after a message when no folder could be made.
+    const std::string* path() const { return m_file ? &*m_file : nullptr; }
+    // The sheet of the folder to stdout; false after a message.
+    bool Deliver() const {
+        if (!m_folder || !m_file)
+            return true;
+        const BytesResult written = ReadFileBytes(*m_file);
+        if (written.status != ReadStatus::Ok) {
+            PrintFileError(written.error, FileAction::Read);
+            return false;
+        }
+        return WriteOut(written.bytes);
+    }
+
+private:
+    std::optional<BatchTempFolder> m_folder;
+    std::optional<std::string> m_file;
+};
+
+}  // namespace
+
 bool WriteSheetTo(const DocumentsModule& module, const std::optional<std::string>& path,
                   SheetFormat format, const documents::Sheet& sheet, bool utf8Csv) {
     const documents::CsvEncoding encoding =
         utf8Csv ? documents::CsvEncoding::Utf8WithBom : documents::CsvEncoding::Cp1251;
-    const BatchTempFolder folder;
-    if (!path && folder.path().empty())
+    const SheetTarget target(true, path);
+    if (!target.path())
         return false;
-    const std::string target = path ? *path : folder.file("stdout");
     if (const std::optional<DocumentError> error =
-            module.WriteSheet(target, format, sheet, encoding)) {
+            module.WriteSheet(*target.path(), format, sheet, encoding)) {
         PrintError(error->Text());
         return false;
     }
-    if (path)
-        return true;
-    const BytesResult written = ReadFileBytes(target);
-    if (written.status != ReadStatus::Ok) {
-        PrintFileError(written.error, FileAction::Read);
-        return false;
-    }
-    return WriteOut(written.bytes);
+    return target.Deliver();
 }
 
 int RunSheetBatch(const CommandContext& context, const ParsedArguments& arguments,
@@ -187,41 +216,70 @@ int RunSheetBatch(const CommandContext& context, const ParsedArguments& argument
     const DocumentsModule* module = SheetsModule(context);
     if (!module)
         return ExitFileError;
+    const std::optional<std::string> pdf = arguments.value("pdf");
+    // The text table, for stdout or the PDF, is held as it is made: beyond a block in a
+    // temporary file, so that a large sheet does not take the memory.
+    const bool table = pdf || !toSheet;
+    OutputSpool spool(kPdfBlockBytes);
+    std::optional<int> spoolError;
+    const auto keepLine = [&](std::string_view line) {
+        if (spoolError)
+            return;
+        std::string bytes = request.utf8Stdout ? Utf8FromCp1251(line) : std::string(line);
+        bytes += "\r\n";
+        spoolError = spool.Write(bytes);
+    };
+    if (table) {
+        for (const std::string_view line : BatchHeading())
+            keepLine(line);
+    }
+    const std::unique_ptr<HolidayCalendar> calendar = makeCalendar();
     const std::string& shown = request.shownPath.empty() ? request.path : request.shownPath;
-    std::variant<documents::Sheet, DocumentError> read =
-        module->ReadSheet(request.path, request.format);
-    if (DocumentError* error = std::get_if<DocumentError>(&read)) {
-        error->file = shown;
+    documents::SheetBatch batch(
+        shown, request.countRule, request.skipHolidays, *calendar,
+        [&](std::size_t row, const BatchMessage& message) {
+            PrintMessage("строка " + std::to_string(row + 1) + ": " +
+                         documents::RowErrorText(message));
+        },
+        table ? documents::SheetTableLine(keepLine) : documents::SheetTableLine());
+    if (request.format == SheetFormat::Csv)
+        batch.TypeTexts();
+    const documents::CsvEncoding encoding =
+        request.utf8Files ? documents::CsvEncoding::Utf8WithBom : documents::CsvEncoding::Cp1251;
+    const SheetTarget target(toSheet, toStdout ? std::nullopt : output);
+    if (toSheet && !target.path())
+        return ExitFileError;
+    if (std::optional<DocumentError> error =
+            module->EditSheet(request.path, request.format, target.path(),
+                              writeFormat.value_or(request.format), encoding, batch)) {
+        if (error->file == request.path)
+            error->file = shown;
         PrintError(error->Text());
         return ExitFileError;
     }
-    documents::Sheet& sheet = std::get<documents::Sheet>(read);
-    const std::unique_ptr<HolidayCalendar> calendar = makeCalendar();
-    std::uint64_t failedRows = 0;
-    const documents::SheetBatchOutcome outcome =
-        documents::CalculateSheet(sheet, shown, request.countRule, request.skipHolidays, *calendar,
-                                  [&](std::size_t row, const BatchMessage& message) {
-                                      ++failedRows;
-                                      PrintMessage("строка " + std::to_string(row + 1) + ": " +
-                                                   documents::RowErrorText(message));
-                                  });
-    if (outcome.error) {
-        PrintError(outcome.error->Text());
+    if (!target.Deliver())
+        return ExitFileError;
+    if (table)
+        keepLine(BatchClosingLine());
+    const auto spoolFailed = [](int errorNumber) {
+        PrintError("не удалось придержать таблицу во временном файле: " +
+                   Utf8FromCp1251(FileErrorReason(FileError{"", errorNumber})));
+    };
+    if (spoolError) {
+        spoolFailed(*spoolError);
         return ExitFileError;
     }
-    if (toSheet && !WriteSheetTo(*module, toStdout ? std::nullopt : output, *writeFormat, sheet,
-                                 request.utf8Files))
-        return ExitFileError;
-    const std::optional<std::string> pdf = arguments.value("pdf");
-    if (pdf && !WriteTablePdf(context, *pdf, "Расчёт по таблице «" + shown + "»", outcome.table,
-                              BatchHeading().size()))
+    if (pdf && !WriteSpooledTablePdf(context, *pdf, "Расчёт по таблице «" + shown + "»", spool,
+                                     BatchHeading().size(), request.utf8Stdout, spoolFailed))
         return ExitFileError;
     if (!toSheet && !pdf) {
-        const std::string text = JoinLines(outcome.table);
-        if (!WriteOut(request.utf8Stdout ? Utf8FromCp1251(text) : text))
+        std::fflush(stdout);
+        if (spool.CopyTo(STDOUT_FILENO)) {
+            PrintError("не удалось записать в стандартный вывод");
             return ExitFileError;
+        }
     }
-    return failedRows > 0 ? ExitFailedLines : ExitOk;
+    return batch.failedRows() > 0 ? ExitFailedLines : ExitOk;
 }
 
 }  // namespace trimelan::cli
