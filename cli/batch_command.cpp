@@ -38,8 +38,10 @@ constexpr std::string_view kUsage =
     "A-D (номер, Дата1, Кол-во Дней, Дата2), можно со строкой заголовка; нет значения -\n"
     "пустая ячейка или «?». С --output таблица записывается заполненной, с новым столбцом\n"
     "ошибок после последнего.\n"
-    "\n"
-    "  --rule all|no-sundays|no-saturdays|no-weekends\n"
+    "\n";
+
+// After the line of --rule, which the rules' table writes.
+constexpr std::string_view kUsageAfterRule =
     "                         какие дни считать (по умолчанию no-sundays)\n"
     "  --skip-holidays        не считать праздники (так по умолчанию)\n"
     "  --no-skip-holidays     считать и праздники\n"
@@ -87,7 +89,7 @@ struct BatchSetup {
 };
 std::optional<BatchSetup> readSetup(const CommandContext& context, const ParsedArguments& arguments,
                                     bool toStdout) {
-    const std::optional<int> rule = RuleOption(arguments);
+    const std::optional<CountRule> rule = RuleOption(arguments);
     if (!rule)
         return std::nullopt;
     const std::optional<TextCodes> codes = ReadTextCodes(context, arguments);
@@ -156,8 +158,9 @@ int runTextBatch(const CommandContext& context, const std::string& path, const s
 }
 
 int runBatch(const CommandContext& context, std::span<const std::string> args) {
-    const std::string help = std::string(kUsage) + std::string(EncodingHelp) +
-                             std::string(DataDirHelp) + std::string(kUsageTail);
+    const std::string help = std::string(kUsage) + RuleOptionHelp() + std::string(kUsageAfterRule) +
+                             std::string(EncodingHelp) + std::string(DataDirHelp) +
+                             std::string(kUsageTail);
     int status = ExitOk;
     const std::optional<ParsedArguments> arguments =
         StartCommand("batch", args, kOptions, help, {1, "нужен один аргумент: ФАЙЛ"}, status);

@@ -126,9 +126,9 @@ std::string RowErrorText(const BatchMessage& message) {
     return "не рассчитана: нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2";
 }
 
-SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName, int countRule,
-                                 bool skipHolidays, HolidayCalendar& calendar,
-                                 const SheetRowFailure& failure) {
+SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName,
+                                 std::optional<CountRule> countRule, bool skipHolidays,
+                                 HolidayCalendar& calendar, const SheetRowFailure& failure) {
     SheetBatchOutcome outcome;
     const auto fail = [&](std::size_t row, std::size_t column, std::string_view reason) {
         outcome.error =

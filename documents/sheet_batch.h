@@ -38,9 +38,9 @@ using SheetRowFailure = std::function<void(std::size_t row, const BatchMessage& 
 
 // Calculates under the counting rule and the holiday switch over the calendar's walks, the whole
 // sheet seeing each year file as it first found it. fileName goes into the error's text.
-SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName, int countRule,
-                                 bool skipHolidays, HolidayCalendar& calendar,
-                                 const SheetRowFailure& failure);
+SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName,
+                                 std::optional<CountRule> countRule, bool skipHolidays,
+                                 HolidayCalendar& calendar, const SheetRowFailure& failure);
 
 // The error column's text for what a row's calculation said.
 std::string RowErrorText(const BatchMessage& message);
