@@ -35,9 +35,10 @@ constexpr std::string_view kUsage =
     "Расчёт по текстовому файлу, как с флажком «Данные из тект.файла»: каждая строка\n"
     "данных (номер, Дата1, Кол-во Дней, Дата2) рассчитывается и переписывается таблицей.\n"
     "ФАЙЛ - значит stdin. ФАЙЛ .xlsx, .ods или .csv - таблица: её первый лист, столбцы\n"
-    "A-D (номер, Дата1, Кол-во Дней, Дата2), можно со строкой заголовка; нет значения -\n"
-    "пустая ячейка или «?». С --output таблица записывается заполненной, с новым столбцом\n"
-    "ошибок после последнего.\n"
+    "A-D (номер, Дата1, Кол-во Дней, Дата2), над ними можно заголовок и строки названия; нет\n"
+    "значения - пустая ячейка или «?». С --output таблица записывается заполненной, со\n"
+    "столбцом «Ошибка» после последнего; книга в свой же формат - вся, как была, меняются\n"
+    "только рассчитанные ячейки и столбец ошибок.\n"
     "\n";
 
 // After the line of --rule, which the rules' table writes.
@@ -47,8 +48,9 @@ constexpr std::string_view kUsageAfterRule =
     "  --no-skip-holidays     считать и праздники\n"
     "  --output ФАЙЛ|-        записать таблицу в файл (иначе и при - в stdout); таблицу\n"
     "                         .xlsx, .ods, .csv - в .xlsx, .ods или .csv, по расширению\n"
-    "  --format xlsx|ods|csv  формат --output для таблицы, вопреки расширению\n"
-    "  --pdf ФАЙЛ             записать таблицу расчёта в PDF для печати\n"
+    "  --format xlsx|ods|csv  формат --output для таблицы, вопреки расширению\n";
+
+constexpr std::string_view kUsageThreads =
     "  --threads N            сколько потоков считают большой файл (по умолчанию по числу\n"
     "                         ядер, 1 - один поток)\n";
 
@@ -159,13 +161,18 @@ int runTextBatch(const CommandContext& context, const std::string& path, const s
 
 int runBatch(const CommandContext& context, std::span<const std::string> args) {
     const std::string help = std::string(kUsage) + RuleOptionHelp() + std::string(kUsageAfterRule) +
-                             std::string(EncodingHelp) + std::string(DataDirHelp) +
-                             std::string(kUsageTail);
+                             PdfHelp("записать таблицу расчёта в PDF для печати") +
+                             std::string(kUsageThreads) + std::string(EncodingHelp) +
+                             std::string(DataDirHelp) + std::string(kUsageTail);
     int status = ExitOk;
     const std::optional<ParsedArguments> arguments =
         StartCommand("batch", args, kOptions, help, {1, "нужен один аргумент: ФАЙЛ"}, status);
     if (!arguments)
         return status;
+    bool pdfOk = true;
+    const std::optional<std::string> pdf = PdfPathOption(*arguments, pdfOk);
+    if (!pdfOk)
+        return ExitUsage;
     const std::optional<std::string> output = arguments->value("output");
     const bool toStdout = output.value_or("-") == "-";
     const std::optional<BatchSetup> setup = readSetup(context, *arguments, toStdout);
@@ -189,8 +196,7 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
         PrintError("«--format» - только для таблиц .xlsx, .ods, .csv");
         return ExitUsage;
     }
-    CommandOutput out(output.value_or("-"), arguments->value(PdfOption.name), kHeldMemoryBytes,
-                      "таблицу");
+    CommandOutput out(output.value_or("-"), pdf, kHeldMemoryBytes, "таблицу");
     return runTextBatch(context, path, *dataDir, options, out);
 }
 

@@ -1,5 +1,5 @@
 // Spreadsheets and PDF files for the commands of trimelan-cli, through the documents modules: the
-// spreadsheet module (liborcus, libxlsxwriter) and the print module (Qt), each loaded only by
+// spreadsheet module (libzip, libxlsxwriter) and the print module (Qt), each loaded only by
 // the first command that needs it.
 #pragma once
 
@@ -20,6 +20,14 @@ namespace trimelan::cli {
 // The options the commands add for these files.
 inline constexpr OptionSpec PdfOption{"pdf", true};
 inline constexpr OptionSpec FormatOption{"format", true};
+
+// Whether this build has the print module: one built without Qt has none, and refuses --pdf.
+inline constexpr bool PdfAvailable = TRIMELAN_WITH_PDF;
+// The help line of --pdf, saying what it does, or that this build has none.
+std::string PdfHelp(std::string_view what);
+// The file of --pdf, nullopt without one; `ok` is false after a message when it is given to a
+// build without PDF.
+std::optional<std::string> PdfPathOption(const ParsedArguments& arguments, bool& ok);
 
 // The print module, loaded by the first call; nullptr after a message.
 const documents::DocumentsModule* PrintModule(const CommandContext& context);

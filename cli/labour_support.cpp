@@ -23,6 +23,32 @@ std::optional<CalDate> DateOption(const ParsedArguments& arguments, std::string_
     return reading.date;
 }
 
+std::optional<std::vector<DatePeriod>> DatePeriodsOption(std::span<const std::string> args,
+                                                         std::span<const OptionSpec> specs,
+                                                         std::string_view name) {
+    std::vector<DatePeriod> periods;
+    for (const std::string& value : RepeatedValues(args, specs, name)) {
+        const std::size_t comma = value.find(',');
+        if (comma == std::string::npos || value.find(',', comma + 1) != std::string::npos) {
+            PrintError("в «--" + std::string(name) + " " + value + "» нужны ДАТА1,ДАТА2");
+            return std::nullopt;
+        }
+        DatePeriod period;
+        for (const bool first : {true, false}) {
+            const std::string_view text = std::string_view(value).substr(
+                first ? 0 : comma + 1, first ? comma : std::string_view::npos);
+            const DateReading reading = ReadLabourDate(Cp1251FromUtf8(text));
+            if (!reading.date) {
+                PrintMessage(Utf8FromCp1251(reading.message));
+                return std::nullopt;
+            }
+            (first ? period.first : period.last) = *reading.date;
+        }
+        periods.push_back(period);
+    }
+    return periods;
+}
+
 int ReportLabourError(const LabourError& error) {
     if (error.file) {
         PrintFileError(*error.file, FileAction::Read);

@@ -6,11 +6,14 @@
 #include "cli/cli_support.h"
 #include "labour/term.h"
 #include "labour/work_calendar.h"
+#include "labour/working_years.h"
 #include "toolkit/date.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trimelan::cli {
 
@@ -20,6 +23,12 @@ std::optional<std::string> RequiredOption(const ParsedArguments& arguments, std:
 // The date of a required option, read as the window's date fields read theirs; nullopt after a
 // message.
 std::optional<CalDate> DateOption(const ParsedArguments& arguments, std::string_view name);
+
+// The periods of a repeated option `name`, ДАТА1,ДАТА2 each, the dates read as the window reads
+// them; nullopt after a message.
+std::optional<std::vector<DatePeriod>> DatePeriodsOption(std::span<const std::string> args,
+                                                         std::span<const OptionSpec> specs,
+                                                         std::string_view name);
 
 // Reports the failure on stderr and gives the exit status: a year file that could not be read
 // is a file error, anything else the input's.

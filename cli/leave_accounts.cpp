@@ -4,6 +4,7 @@
 #include "cli/labour_support.h"
 #include "labour/labour_input.h"
 #include "labour/leave.h"
+#include "labour/leave_reports.h"
 #include "labour/working_years.h"
 #include "toolkit/cp1251.h"
 
@@ -58,101 +59,6 @@ CalDate todayUtc() {
     return {static_cast<std::uint16_t>(static_cast<unsigned>(today.day())),
             static_cast<std::uint16_t>(static_cast<unsigned>(today.month())),
             static_cast<std::uint16_t>(static_cast<int>(today.year()))};
-}
-
-// The periods of a repeated option, ДАТА1,ДАТА2 each; nullopt after a message.
-std::optional<std::vector<DatePeriod>> periodsOption(std::span<const std::string> args,
-                                                     std::string_view name) {
-    std::vector<DatePeriod> periods;
-    for (const std::string& value : RepeatedValues(args, kOptions, name)) {
-        const std::size_t comma = value.find(',');
-        if (comma == std::string::npos || value.find(',', comma + 1) != std::string::npos) {
-            PrintError("в «--" + std::string(name) + " " + value + "» нужны ДАТА1,ДАТА2");
-            return std::nullopt;
-        }
-        DatePeriod period;
-        for (const bool first : {true, false}) {
-            const std::string_view text = std::string_view(value).substr(
-                first ? 0 : comma + 1, first ? comma : std::string_view::npos);
-            const DateReading reading = ReadLabourDate(Cp1251FromUtf8(text));
-            if (!reading.date) {
-                PrintMessage(Utf8FromCp1251(reading.message));
-                return std::nullopt;
-            }
-            (first ? period.first : period.last) = *reading.date;
-        }
-        periods.push_back(period);
-    }
-    return periods;
-}
-
-std::string daysText(std::int64_t twelfths) {
-    return SignedHundredthsText(HundredthsUp(twelfths)) + " дн.";
-}
-
-std::string shiftText(const WorkingYear& year) {
-    std::string text = "сдвиг " + std::to_string(year.shift()) + " дн.";
-    std::string why;
-    if (year.unpaidDays > 0) {
-        why += "без сохранения зарплаты " + std::to_string(year.unpaidDays) +
-               " дн., сверх 14: " + std::to_string(year.unpaidShift) + " дн.";
-    }
-    if (year.excludedDays > 0) {
-        if (!why.empty())
-            why += "; ";
-        why += "не входит в стаж " + std::to_string(year.excludedDays) + " дн.";
-    }
-    if (!why.empty())
-        text += " (" + why + ")";
-    return text;
-}
-
-// The texts below are UTF-8, as every text of the command line until it is printed.
-std::string_view ruleText(CompensationRule rule) {
-    switch (rule) {
-        case CompensationRule::WholeYear:
-            return "полный год";
-        case CompensationRule::WholeMonths:
-            return "целые месяцы";
-        case CompensationRule::RestCounted:
-            return "остаток не меньше половины месяца считается месяцем (п. 35)";
-        case CompensationRule::RestDropped:
-            return "остаток меньше половины месяца отброшен (п. 35)";
-        case CompensationRule::ElevenMonths:
-            return "не меньше 11 мес. в первом рабочем году - полные дни (п. 28)";
-        case CompensationRule::FiveAndAHalf:
-            return "от 5,5 мес. при увольнении по причине из п. 28 - полные дни";
-    }
-    return {};
-}
-
-// "Рабочий год 2: 01.01.2021–06.01.2022, сдвиг 6 дн. (...); полный год; 28,00 дн."
-std::string yearLine(std::size_t number, const WorkingYear& year, CalDate until,
-                     CompensationRule rule, std::int64_t twelfths) {
-    std::string line = "Рабочий год " + std::to_string(number) + ": " +
-                       FormatDate(year.first).text + "–" + FormatDate(year.last).text;
-    if (!year.complete)
-        line += " (не завершён)";
-    line += ", " + shiftText(year) + "; ";
-    if (!year.complete) {
-        line += "по " + FormatDate(until).text + " засчитано " + std::to_string(year.wholeMonths) +
-                " мес. " + std::to_string(year.restDays) + " дн.: ";
-    }
-    line += ruleText(rule);
-    if (!year.complete && rule != CompensationRule::ElevenMonths &&
-        rule != CompensationRule::FiveAndAHalf)
-        line += " = " + std::to_string(year.months) + " мес.";
-    line += "; " + daysText(twelfths) + "\n";
-    return line;
-}
-
-// The rule by which a year of the balance earns: the whole year or its counted months.
-CompensationRule balanceRule(const WorkingYear& year) {
-    if (year.complete)
-        return CompensationRule::WholeYear;
-    if (year.restDays == 0)
-        return CompensationRule::WholeMonths;
-    return year.restDays >= 15 ? CompensationRule::RestCounted : CompensationRule::RestDropped;
 }
 
 int runAccount(std::span<const std::string> args, const ParsedArguments& arguments,
@@ -211,10 +117,10 @@ int runAccount(std::span<const std::string> args, const ParsedArguments& argumen
         }
         reason = *given == "reduction" ? DismissalReason::Reduction : DismissalReason::General;
     }
-    std::optional<std::vector<DatePeriod>> unpaid = periodsOption(args, "unpaid");
+    std::optional<std::vector<DatePeriod>> unpaid = DatePeriodsOption(args, kOptions, "unpaid");
     if (!unpaid)
         return ExitUsage;
-    std::optional<std::vector<DatePeriod>> excluded = periodsOption(args, "excluded");
+    std::optional<std::vector<DatePeriod>> excluded = DatePeriodsOption(args, kOptions, "excluded");
     if (!excluded)
         return ExitUsage;
     request.breaks = {std::move(*unpaid), std::move(*excluded)};
@@ -226,38 +132,16 @@ int runAccount(std::span<const std::string> args, const ParsedArguments& argumen
             PrintMessage(Utf8FromCp1251(outcome.error));
             return ExitUsage;
         }
-        const Compensation& c = *outcome.compensation;
-        for (std::size_t i = 0; i < c.years.size(); ++i)
-            text += yearLine(i + 1, c.years[i].year, request.until, c.years[i].rule,
-                             c.years[i].twelfths);
-        text += "Заработано: " + daysText(c.earnedTwelfths) + "\n";
-        text += "Использовано: " + std::to_string(request.usedDays) + " дн.\n";
-        text += "Компенсация: " + daysText(c.dueTwelfths);
-        if (c.overdrawnTwelfths > 0) {
-            text += "; использовано сверх заработанного " +
-                    SignedHundredthsText(-HundredthsUp(-c.overdrawnTwelfths)) + " дн.";
-        } else if (c.dueTwelfths % 12 != 0) {
-            text += ", с округлением в пользу работника " +
-                    std::to_string(WholeDaysUp(c.dueTwelfths)) + " дн.";
-        }
-        text += "\n";
+        text = CompensationReport(request, *outcome.compensation);
     } else {
         const LeaveBalanceOutcome outcome = FindLeaveBalance(request);
         if (!outcome.balance) {
             PrintMessage(Utf8FromCp1251(outcome.error));
             return ExitUsage;
         }
-        const LeaveBalance& b = *outcome.balance;
-        for (std::size_t i = 0; i < b.years.size(); ++i)
-            text += yearLine(i + 1, b.years[i], request.until, balanceRule(b.years[i]),
-                             b.earnedTwelfths[i]);
-        text += "Заработано: " + daysText(b.totalTwelfths) + "\n";
-        text += "Использовано: " + std::to_string(request.usedDays) + " дн.\n";
-        text += "Остаток: " + daysText(b.leftTwelfths) + "\n";
+        text = LeaveBalanceReport(request, *outcome.balance);
     }
-    return WriteOut(TextCodes::FromCore(Cp1251FromUtf8(text), codes.stdoutEncoding()))
-               ? ExitOk
-               : ExitFileError;
+    return WriteOut(TextCodes::FromCore(text, codes.stdoutEncoding())) ? ExitOk : ExitFileError;
 }
 
 }  // namespace

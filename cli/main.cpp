@@ -3,6 +3,7 @@
 //
 // Each command lives in a unit of its own; this table is the only place that lists them, so a
 // new command is one line here (and its unit in CMakeLists.txt).
+#include "cli/avgdays_command.h"
 #include "cli/batch_command.h"
 #include "cli/calc_command.h"
 #include "cli/cli_support.h"
@@ -21,8 +22,8 @@
 int main(int argc, char** argv) {
     using namespace trimelan::cli;
     const Command commands[] = {
-        CalcCommand(),    BatchCommand(),   MonthCommand(), YearCommand(),
-        HolidayCommand(), ServiceCommand(), TermCommand(),  LeaveCommand(),
+        CalcCommand(),    BatchCommand(), MonthCommand(), YearCommand(),    HolidayCommand(),
+        ServiceCommand(), TermCommand(),  LeaveCommand(), AvgDaysCommand(),
     };
     const std::vector<std::string> args(argv + 1, argv + argc);
     SetMessageEncodingFromLocale();

@@ -32,8 +32,9 @@ constexpr std::string_view kUsage =
     "  --period НАЧАЛО,КОНЕЦ[,КОЭФФ]\n"
     "                         внести период (можно повторять, по порядку); даты как в полях\n"
     "                         «Нач.Дата» и «Кон.Дата», КОЭФФ: +1.0 (по умолчанию), +1.5,\n"
-    "                         -1.0 или -1.5\n"
-    "  --pdf ФАЙЛ             записать протокол в PDF для печати (вместо stdout)\n"
+    "                         -1.0 или -1.5\n";
+
+constexpr std::string_view kUsageOptions =
     "  --merge-overlaps       дни, общие для нескольких периодов, считать один раз, по\n"
     "                         периоду с большим коэффициентом\n"
     "  --method 30-days|calendar|insurance\n"
@@ -355,7 +356,9 @@ int runService(const CommandContext& context, std::span<const std::string> args)
     if (!arguments)
         return ExitUsage;
     if (arguments->help)
-        return WriteHelp(std::string(kUsage) + std::string(EncodingHelp) +
+        return WriteHelp(std::string(kUsage) +
+                         PdfHelp("записать протокол в PDF для печати (вместо stdout)") +
+                         std::string(kUsageOptions) + std::string(EncodingHelp) +
                          std::string(DataDirHelp) + std::string(kUsageTail));
     if (arguments->operands.size() > 1) {
         PrintError("лишний аргумент «" + arguments->operands[1] + "»");
@@ -393,7 +396,10 @@ int runService(const CommandContext& context, std::span<const std::string> args)
     request.terminal = context.stdoutTerminal.has_value();
     request.entered = std::move(*entered);
     request.options = options;
-    request.pdf = arguments->value(PdfOption.name);
+    bool pdfOk = true;
+    request.pdf = PdfPathOption(*arguments, pdfOk);
+    if (!pdfOk)
+        return ExitUsage;
     return runProtocol(context, request);
 }
 

@@ -2,6 +2,7 @@
 
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
+#include "ui/edge.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -124,8 +125,7 @@ bool PaintPrintStream(QPagedPaintDevice& device, const PrintStream& job) {
             return;
         qreal y = metrics.ascent();
         for (const std::string& row : rows) {
-            painter.drawText(QPointF(0, y),
-                             QString::fromUtf8(row.data(), static_cast<qsizetype>(row.size())));
+            painter.drawText(QPointF(0, y), fromUtf8(row));
             y += lineHeight;
         }
     });
@@ -147,7 +147,7 @@ std::optional<DocumentError> WritePdfStream(const std::string& path, const Print
                                          QMarginsF(kMarginMillimetres, kMarginMillimetres,
                                                    kMarginMillimetres, kMarginMillimetres),
                                          QPageLayout::Millimeter));
-        writer.setTitle(QString::fromStdString(job.title));
+        writer.setTitle(fromUtf8(job.title));
         writer.setCreator(QStringLiteral("Тримелан"));
         painted = PaintPrintStream(writer, job);
     }
@@ -161,7 +161,7 @@ std::optional<DocumentError> WritePdfStream(const std::string& path, const Print
 }
 
 std::string PrintStampNow() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")).toStdString();
+    return toUtf8(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")));
 }
 
 }  // namespace trimelan::documents

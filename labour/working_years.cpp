@@ -79,6 +79,8 @@ std::string requestError(const WorkingYearsRequest& request) {
                        std::to_string(request.annualDays), " !"});
     if (request.usedDays < 0)
         return std::string("Использованных дней не может быть меньше нуля !"_cp);
+    if (!DaysBetween(request.hired, request.hired) || !DaysBetween(request.until, request.until))
+        return std::string("Даты должны быть не раньше 01.01.1583 !"_cp);
     if (DateKey(request.until) < DateKey(request.hired))
         return joined({"Дата "_cp, FormatDate(request.until).text, " раньше дня приёма "_cp,
                        FormatDate(request.hired).text, " !"});

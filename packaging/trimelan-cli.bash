@@ -43,7 +43,8 @@ _trimelan_cli() {
             return
             ;;
         --date1 | --date2 | --count | --period | --threads | --from | --to | --start | --days | \
-            --annual | --hired | --until | --dismissed | --used | --unpaid | --excluded)
+            --annual | --hired | --until | --dismissed | --used | --unpaid | --excluded | --event | \
+            --exclude)
             return
             ;;
     esac

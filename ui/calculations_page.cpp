@@ -1,8 +1,8 @@
 #include "ui/calculations_page.h"
 
 #include "calculator/batch.h"
-#include "edge/edge.h"
 #include "ui/count_edit.h"
+#include "ui/edge.h"
 #include "ui/radio_group.h"
 
 #include <QAction>
@@ -59,7 +59,7 @@ CalculationsPage::CalculationsPage(Environment& env, nvCalendar& calendar, QWidg
 
 // The mode, the counting rule and the holiday switch.
 void CalculationsPage::createChoices() {
-    m_mode = new RadioGroup(QStringLiteral("Режим расчета : "),
+    m_mode = new RadioGroup(QStringLiteral("&Режим расчета : "),
                             {QStringLiteral("\"Дата2\"  = \"Дата1\" + \"Кол-во Дней\""),
                              QStringLiteral("\"Кол-во Дней\" = \"Дата2\" - \"Дата1\""),
                              QStringLiteral("\"Дата1\" = \"Дата2\" - \"Кол-во Дней\"")},
@@ -68,9 +68,9 @@ void CalculationsPage::createChoices() {
     QStringList rules;
     for (const CountRuleRow& row : CountRules)
         rules.append(fromCp1251(row.caption));
-    m_countRule = new RadioGroup(QStringLiteral("Условия Расчета : "), rules, this);
+    m_countRule = new RadioGroup(QStringLiteral("&Условия Расчета : "), rules, this);
     m_countRule->setObjectName(QStringLiteral("RadioGroup2"));
-    m_skipHolidays = new QCheckBox(QStringLiteral("Без праздников"), this);
+    m_skipHolidays = new QCheckBox(QStringLiteral("Без &праздников"), this);
     m_skipHolidays->setObjectName(QStringLiteral("CheckBox1"));
 }
 
@@ -78,9 +78,9 @@ void CalculationsPage::createChoices() {
 void CalculationsPage::createDataFields() {
     m_dataGroup = new QGroupBox(QStringLiteral("Данные для расчета :  "), this);
     m_dataGroup->setObjectName(QStringLiteral("GroupBox1"));
-    m_date1Caption = newLabel(QStringLiteral("Дата1"), "Label1", m_dataGroup);
-    m_countCaption = newLabel(QStringLiteral("Кол-во Дней"), "Label2", m_dataGroup);
-    m_date2Caption = newLabel(QStringLiteral("Дата2"), "Label3", m_dataGroup);
+    m_date1Caption = newLabel(QStringLiteral("Дата&1"), "Label1", m_dataGroup);
+    m_countCaption = newLabel(QStringLiteral("&Кол-во Дней"), "Label2", m_dataGroup);
+    m_date2Caption = newLabel(QStringLiteral("Дата&2"), "Label3", m_dataGroup);
     m_date1 = new QLineEdit(m_dataGroup);
     m_date1->setObjectName(QStringLiteral("Edit1"));
     m_date1->setToolTip(QStringLiteral("Начальная Дата (\"Дата1\")"));
@@ -93,11 +93,16 @@ void CalculationsPage::createDataFields() {
     m_date1Weekday = newLabel(QString(), "Label5", m_dataGroup);
     m_countNote = newLabel(QString(), "Label6", m_dataGroup);
     m_date2Weekday = newLabel(QString(), "Label7", m_dataGroup);
-    m_resultCaption = newLabel(QStringLiteral("Результат = "), "Label4", m_dataGroup);
+    m_resultCaption = newLabel(QStringLiteral("Ре&зультат = "), "Label4", m_dataGroup);
     m_result = new QLineEdit(m_dataGroup);
     m_result->setObjectName(QStringLiteral("EditRes"));
     m_result->setReadOnly(true);
     setFieldLook(m_result, true);
+    // Alt and the caption's underlined letter go to the field.
+    m_date1Caption->setBuddy(m_date1);
+    m_countCaption->setBuddy(m_count);
+    m_date2Caption->setBuddy(m_date2);
+    m_resultCaption->setBuddy(m_result);
 
     // Every field as wide as a date with some room, the same height for all three.
     const int fieldWidth =
@@ -109,17 +114,17 @@ void CalculationsPage::createDataFields() {
 
 // The Calculate button, the batch switches and the "today" button.
 void CalculationsPage::createActions() {
-    m_calculate = new QPushButton(QStringLiteral("Расчет (F3)"), this);
+    m_calculate = new QPushButton(QStringLiteral("Р&асчет (F3)"), this);
     m_calculate->setObjectName(QStringLiteral("BitBtn3"));
     m_calculate->setToolTip(QStringLiteral("Сделать Расчет."));
-    m_batchSwitch = new QCheckBox(QStringLiteral("Данные из тект.файла"), this);
+    m_batchSwitch = new QCheckBox(QStringLiteral("Данные из &тект.файла"), this);
     m_batchSwitch->setObjectName(QStringLiteral("CheckBox3"));
-    m_spreadsheetSwitch = new QCheckBox(QStringLiteral("Данные из Excel"), this);
+    m_spreadsheetSwitch = new QCheckBox(QStringLiteral("&Данные из Excel"), this);
     m_spreadsheetSwitch->setObjectName(QStringLiteral("CheckBox4"));
     m_spreadsheetSwitch->setToolTip(
         QStringLiteral("Расчет по таблице .xlsx, .ods или .csv: номер, Дата1, Кол-во Дней, Дата2"));
     m_todayCaption = newLabel(QStringLiteral("Установить : "), "Label9", this);
-    m_today = new QPushButton(QStringLiteral("Сегодня"), this);
+    m_today = new QPushButton(QStringLiteral("&Сегодня"), this);
     m_today->setObjectName(QStringLiteral("BitBtn7"));
     m_today->setToolTip(
         QStringLiteral("Установить сегодняшнюю дату в поле \"Дата1\" или \"Дата2\""));
@@ -303,7 +308,7 @@ bool CalculationsPage::runBatch(Lines& lines) {
 }
 
 std::optional<documents::SheetBatchOutcome> CalculationsPage::runSheetBatch(
-    documents::Sheet& sheet, const std::string& fileName) {
+    documents::Sheet& sheet, const std::string& fileName, bool typeTexts) {
     if (busy())
         return std::nullopt;
     setBatchRunning(true);
@@ -318,19 +323,26 @@ std::optional<documents::SheetBatchOutcome> CalculationsPage::runSheetBatch(
                 ShowFileError(*message.fileError);
             else if (!message.text.empty())
                 ShowError(message.text);
-        });
+        },
+        typeTexts);
     setBatchRunning(false);
     return outcome;
 }
 
 void CalculationsPage::setBatchRunning(bool running) {
     m_batchRunning = running;
+    // The control that started the batch is locked with the others; Qt would pass the focus on,
+    // down to the exit button, where the next Space quits. It comes back when the batch ends.
+    if (running)
+        m_focusBeforeBatch = QApplication::focusWidget();
     for (QWidget* control :
          std::initializer_list<QWidget*>{m_mode, m_countRule, m_skipHolidays, m_calculate,
                                          m_batchSwitch, m_spreadsheetSwitch, m_today})
         control->setEnabled(!running);
     m_swapDates->setEnabled(!running);
     applyFieldLooks();
+    if (!running && m_focusBeforeBatch && m_focusBeforeBatch->isVisible())
+        m_focusBeforeBatch->setFocus(Qt::OtherFocusReason);
 }
 
 bool CalculationsPage::batchSwitchOn() const {

@@ -33,6 +33,7 @@
 #include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -71,7 +72,8 @@ public:
     bool runBatch(Lines& lines);
     // The batch over a spreadsheet's sheet, completed in place; nullopt while the page is busy.
     std::optional<documents::SheetBatchOutcome> runSheetBatch(documents::Sheet& sheet,
-                                                              const std::string& fileName);
+                                                              const std::string& fileName,
+                                                              bool typeTexts);
     bool busy() const { return m_calculating || m_batchRunning; }
     // After a close request the rest of a running batch lets no more events run and shows no
     // more boxes: the window is gone and its table is not shown.
@@ -155,6 +157,8 @@ private:
     QAction* m_cutItem;
     QAction* m_copyItem;
     QAction* m_pasteItem;
+    // Where the focus was when the batch started.
+    QPointer<QWidget> m_focusBeforeBatch;
     // The date field whose menu is open.
     QLineEdit* m_menuField = nullptr;
 };

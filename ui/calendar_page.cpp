@@ -1,8 +1,8 @@
 #include "ui/calendar_page.h"
 
-#include "edge/edge.h"
 #include "toolkit/date.h"
 #include "ui/birthday.h"
+#include "ui/edge.h"
 
 #include <QCalendarWidget>
 #include <QGroupBox>
@@ -66,23 +66,25 @@ void CalendarPage::createCalendar() {
 
 // The buttons that set the calendar and those that copy its date into Date1 and Date2.
 void CalendarPage::createButtons() {
-    m_setCaption = new QLabel(QStringLiteral("Установить Клендарь : "), this);
+    m_setCaption = new QLabel(QStringLiteral("&Установить Клендарь : "), this);
     m_setCaption->setObjectName(QStringLiteral("Label8"));
+    // Alt and its letter go to the calendar the buttons set.
+    m_setCaption->setBuddy(m_calendar);
     QFont bold = m_setCaption->font();
     bold.setBold(true);
     m_setCaption->setFont(bold);
-    m_showToday = newButton("BitBtn4", QStringLiteral("Сегодня"),
+    m_showToday = newButton("BitBtn4", QStringLiteral("&Сегодня"),
                             QStringLiteral("Установить дату календаря на \"Сегодня\""), this);
-    m_showDate1 = newButton("BitBtn5", QStringLiteral("\"Дата1\""),
+    m_showDate1 = newButton("BitBtn5", QStringLiteral("\"Дата&1\""),
                             QStringLiteral("Установить дату календаря на \"Дата1\""), this);
-    m_showDate2 = newButton("BitBtn6", QStringLiteral("\"Дата2\""),
+    m_showDate2 = newButton("BitBtn6", QStringLiteral("\"Дата&2\""),
                             QStringLiteral("Установить дату календаря на \"Дата2\""), this);
 
     m_transferGroup = new QGroupBox(QStringLiteral("Перенос :  "), this);
     m_transferGroup->setObjectName(QStringLiteral("GroupBox2"));
-    m_toDate1 = newButton("Button1", QStringLiteral("в поле \"Дата1\""),
+    m_toDate1 = newButton("Button1", QStringLiteral("&в поле \"Дата1\""),
                           QStringLiteral("Перенести дату из Календаря в поле \"Дата1\""), this);
-    m_toDate2 = newButton("Button2", QStringLiteral("в поле \"Дата2\""),
+    m_toDate2 = newButton("Button2", QStringLiteral("в &поле \"Дата2\""),
                           QStringLiteral("Перенести дату из Календаря в поле \"Дата2\""), this);
 }
 

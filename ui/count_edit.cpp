@@ -1,8 +1,8 @@
 #include "ui/count_edit.h"
 
-#include "edge/edge.h"
 #include "toolkit/numbers.h"
 #include "toolkit/str.h"
+#include "ui/edge.h"
 
 #include <QLineEdit>
 

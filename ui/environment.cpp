@@ -1,16 +1,20 @@
 #include "ui/environment.h"
 
 #include "documents/documents_module.h"
-#include "edge/edge.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
+#include "ui/edge.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 #include <QTreeView>
 
 namespace trimelan {
@@ -84,6 +88,37 @@ FocusReturn::~FocusReturn() {
         m_focus->setFocus(Qt::OtherFocusReason);
 }
 
+void Prompter::rememberFolderOf(const QString& file) {
+    if (!file.isEmpty())
+        setLastFolder(QFileInfo(file).absolutePath());
+}
+
+SaveChoice QtPrompter::askToSave(QWidget* parent, const QString& text) {
+    const FocusReturn focus;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Тримелан"), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    // Qt's Russian names this button «Отклонить», which reads as turning the question down.
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Не сохранять"));
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return SaveChoice::Save;
+        case QMessageBox::Discard:
+            return SaveChoice::Discard;
+        default:
+            return SaveChoice::Cancel;
+    }
+}
+
+bool loadQtTranslations(QTranslator& translator) {
+    if (!translator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    QCoreApplication::installTranslator(&translator);
+    return true;
+}
+
 bool QtPrompter::confirm(QWidget* parent, const QString& text) {
     const FocusReturn focus;
     QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
@@ -95,7 +130,7 @@ bool QtPrompter::confirm(QWidget* parent, const QString& text) {
 
 QString QtPrompter::openFileName(QWidget* parent, const QString& caption, const QString& filter) {
     const FocusReturn focus;
-    QFileDialog dialog(parent, caption, QString(), filter);
+    QFileDialog dialog(parent, caption, lastFolder(), filter);
     prepareFileDialog(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -103,6 +138,7 @@ QString QtPrompter::openFileName(QWidget* parent, const QString& caption, const 
     dialog.setOption(QFileDialog::ReadOnly, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    rememberFolderOf(dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 
@@ -118,6 +154,7 @@ QString QtPrompter::saveFileName(QWidget* parent, const QString& caption, const 
         dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    rememberFolderOf(dialog.selectedFiles().constFirst());
     return dialog.selectedFiles().constFirst();
 }
 
@@ -143,6 +180,11 @@ std::optional<OpenedTextFile> openTextFile(Environment& env, QWidget* parent, co
     const QString fileName = env.prompter.openFileName(parent, title, filter);
     if (fileName.isEmpty())
         return std::nullopt;
+    return readTextFile(env, parent, fileName);
+}
+
+std::optional<OpenedTextFile> readTextFile(Environment& env, QWidget* parent,
+                                           const QString& fileName) {
     const std::string path = pathFromQString(fileName);
     ReadResult read = ReadTextLines(path);
     if (const std::optional<FileError> error = RequiredFileError(path, read.status, read.error)) {

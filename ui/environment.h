@@ -18,6 +18,7 @@
 #include <QWidget>
 
 class QFileDialog;
+class QTranslator;
 
 namespace trimelan {
 
@@ -25,7 +26,12 @@ namespace documents {
 class DocumentsModule;
 }
 
-// Modal questions and notices. Captions and buttons are the program's own.
+// The answers to «Сохранить изменения протокола?» and questions like it.
+enum class SaveChoice { Save, Discard, Cancel };
+
+// Modal questions and notices. Captions and buttons are the program's own, but for the question
+// before discarding work, whose «Сохранить» and «Отмена» are Qt's (in Russian once its
+// translations are loaded).
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -41,7 +47,20 @@ public:
     // A file to save to (the overwrite question already answered), or empty on cancel.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
                                  const QString& filter) = 0;
+    // Сохранить / Не сохранять / Отмена; a closed box is Отмена.
+    virtual SaveChoice askToSave(QWidget* parent, const QString& text) = 0;
     virtual void beep() = 0;
+
+    // The folder the next file dialog opens in (empty: the working folder); a dialog that ends
+    // with a file leaves that file's folder here.
+    virtual QString lastFolder() const { return m_lastFolder; }
+    virtual void setLastFolder(const QString& folder) { m_lastFolder = folder; }
+
+protected:
+    void rememberFolderOf(const QString& file);
+
+private:
+    QString m_lastFolder;
 };
 
 // Gives the keyboard focus back after a modal window: the window it was in becomes the active
@@ -73,8 +92,13 @@ public:
     QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
                          const QString& filter) override;
+    SaveChoice askToSave(QWidget* parent, const QString& text) override;
     void beep() override;
 };
+
+// Qt's own texts in Russian (the buttons of the questions, the file, print and preview dialogs,
+// the fields' context menus); false when Qt's translations are not installed.
+bool loadQtTranslations(QTranslator& translator);
 
 struct Environment {
     Prompter& prompter;
@@ -90,7 +114,7 @@ struct Environment {
     std::string executableDir = {};
 };
 
-// The spreadsheet module (liborcus, libxlsxwriter), loaded by the first sheet read or written, so
+// The spreadsheet module (libzip, libxlsxwriter), loaded by the first sheet read or written, so
 // that the window starts without mapping those libraries; nullptr after an error box.
 const documents::DocumentsModule* sheetsModule(Environment& env, QWidget* parent);
 
@@ -103,6 +127,9 @@ struct OpenedTextFile {
 // nullopt when the dialog was cancelled or the file could not be read, which has had its box.
 std::optional<OpenedTextFile> openTextFile(Environment& env, QWidget* parent, const QString& title,
                                            const QString& filter);
+// The same without the dialog, for a file already chosen.
+std::optional<OpenedTextFile> readTextFile(Environment& env, QWidget* parent,
+                                           const QString& fileName);
 
 // dd.mm.yyyy, the form the calculator reads.
 QString dateText(const QDate& date);

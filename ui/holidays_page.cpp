@@ -1,11 +1,11 @@
 #include "ui/holidays_page.h"
 
-#include "edge/edge.h"
 #include "holidays/calendar_import.h"
 #include "holidays/month_statistics.h"
 #include "holidays/shipped_calendars.h"
 #include "toolkit/date.h"
 #include "ui/birthday.h"
+#include "ui/edge.h"
 #include "ui/nvcalendar_widget.h"
 
 #include <QAction>
@@ -78,6 +78,16 @@ void HolidaysPage::createDateControls() {
     m_yearSpin = newSpinEdit("SEYear", 1900, 2100, this);
     m_weekday = new QLabel(this);
     m_weekday->setObjectName(QStringLiteral("Label11"));
+    // Alt and the caption's letter go to the spin edit.
+    const auto caption = [this](const QString& text, const char* name, QSpinBox* spinEdit) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(QLatin1String(name));
+        label->setBuddy(spinEdit);
+        return label;
+    };
+    m_dayCaption = caption(QStringLiteral("Д&ень"), "DayCaption", m_daySpin);
+    m_monthCaption = caption(QStringLiteral("&Месяц"), "MonthCaption", m_monthSpin);
+    m_yearCaption = caption(QStringLiteral("&Год"), "YearCaption", m_yearSpin);
 
     m_calendarWidget = new nvCalendarWidget(m_calendar, this);
 }
@@ -154,10 +164,10 @@ void HolidaysPage::createTransfer() {
     m_transferGroup = new QGroupBox(QStringLiteral("Перенос :  "), this);
     m_transferGroup->setObjectName(QStringLiteral("GroupBox4"));
     m_toDate1 =
-        newTransferButton("Button3", QStringLiteral("в поле \"Дата1\""),
+        newTransferButton("Button3", QStringLiteral("&в поле \"Дата1\""),
                           QStringLiteral("Перенести дату из Календаря в поле \"Дата1\""), this);
     m_toDate2 =
-        newTransferButton("Button4", QStringLiteral("в поле \"Дата2\""),
+        newTransferButton("Button4", QStringLiteral("в &поле \"Дата2\""),
                           QStringLiteral("Перенести дату из Календаря в поле \"Дата2\""), this);
     auto* transfer = new QHBoxLayout(m_transferGroup);
     transfer->addWidget(m_toDate1);
@@ -166,8 +176,11 @@ void HolidaysPage::createTransfer() {
 
 void HolidaysPage::layOut() {
     auto* spinRow = new QHBoxLayout;
+    spinRow->addWidget(m_dayCaption);
     spinRow->addWidget(m_daySpin);
+    spinRow->addWidget(m_monthCaption);
     spinRow->addWidget(m_monthSpin);
+    spinRow->addWidget(m_yearCaption);
     spinRow->addWidget(m_yearSpin);
     spinRow->addSpacing(6);
     spinRow->addWidget(m_weekday, 1);

@@ -24,6 +24,9 @@
 //                                          LabelShortenedDays, LabelNorm40, LabelNorm36,
 //                                          LabelNorm24; EditWorkedWeekendDays ... EditNorm24
 //   m_transferGroup, m_toDate1, m_toDate2  GroupBox4, Button3, Button4
+// and the page's own additions, named for their role:
+//   m_dayCaption, m_monthCaption,          DayCaption, MonthCaption, YearCaption (Alt and their
+//   m_yearCaption                          letter to the spin edits)
 #pragma once
 
 #include "holidays/nv_calendar.h"
@@ -128,6 +131,9 @@ private:
     QSpinBox* m_monthSpin = nullptr;
     QSpinBox* m_yearSpin = nullptr;
     QLabel* m_weekday = nullptr;
+    QLabel* m_dayCaption = nullptr;
+    QLabel* m_monthCaption = nullptr;
+    QLabel* m_yearCaption = nullptr;
     nvCalendarWidget* m_calendarWidget = nullptr;
     QGroupBox* m_statisticsGroup = nullptr;
     QLabel* m_byKindHeading = nullptr;

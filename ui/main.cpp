@@ -1,7 +1,7 @@
 // Starts the desktop program: the command line, the display check, the Russian translations of
 // Qt's own dialogs, the directory of the program's files, and the main window.
 #include "calculator/program_dir.h"
-#include "edge/edge.h"
+#include "ui/edge.h"
 #include "ui/environment.h"
 #include "ui/first_frame_probe.h"
 #include "ui/screenshots.h"
@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDate>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QThreadPool>
 #include <QTimer>
@@ -138,15 +137,6 @@ void speakRussian() {
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 }
 
-// Qt's own texts in Russian: the file dialog, the fields' context menus, the print preview. The
-// first frame shows none of them and the program's message boxes name their own buttons, so they
-// are loaded once the first frame is out.
-void loadQtTranslations(QTranslator& qtTranslator) {
-    if (qtTranslator.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
-}
-
 // What the first frame does not need, held back until the window is past it:
 // - Qt's image reader loads every image-format plugin (and with them Qt SVG and libjpeg) before
 //   it falls back to its own PNG decoder, and the first frame's group boxes are drawn from such a
@@ -205,7 +195,13 @@ public:
         m_heldBack.release();
         return m_boxes.saveFileName(parent, caption, proposed, filter);
     }
+    trimelan::SaveChoice askToSave(QWidget* parent, const QString& text) override {
+        m_heldBack.release();
+        return m_boxes.askToSave(parent, text);
+    }
     void beep() override { m_boxes.beep(); }
+    QString lastFolder() const override { return m_boxes.lastFolder(); }
+    void setLastFolder(const QString& folder) override { m_boxes.setLastFolder(folder); }
 
 private:
     trimelan::Prompter& m_boxes;
@@ -275,7 +271,9 @@ int main(int argc, char* argv[]) {
     trimelan::TForm1 form(env);
     QObject::connect(&form, &trimelan::TForm1::pastFirstFrame, [&] {
         heldBack.release();
-        loadQtTranslations(qtTranslator);
+        // Qt's own texts: the first frame shows none of them and the program's message boxes
+        // name their own buttons, so they are loaded once the first frame is out.
+        trimelan::loadQtTranslations(qtTranslator);
     });
     if (line.screenshotDir) {
         form.show();

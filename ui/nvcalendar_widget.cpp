@@ -1,6 +1,6 @@
 #include "ui/nvcalendar_widget.h"
 
-#include "edge/edge.h"
+#include "ui/edge.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -247,7 +247,14 @@ void nvCalendarWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void nvCalendarWidget::contextMenuEvent(QContextMenuEvent* event) {
-    m_menu->popup(event->globalPos());
+    // From the keyboard the menu opens at the selected day.
+    QPoint at = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const auto [column, row] = m_calendar.CellOfDay(m_calendar.Day());
+        if (column >= 0)
+            at = mapToGlobal(cellRect(column, row).center());
+    }
+    m_menu->popup(at);
 }
 
 void nvCalendarWidget::focusInEvent(QFocusEvent* event) {

@@ -2,7 +2,7 @@
 
 #include "documents/documents_module.h"
 #include "documents/print_document.h"
-#include "edge/edge.h"
+#include "ui/edge.h"
 #include "ui/print_preview.h"
 
 #include <QDateTime>
@@ -16,12 +16,12 @@ namespace trimelan {
 documents::PrintJob printJob(const QString& title, const QString& stamp, const QStringList& lines,
                              std::size_t headingLines) {
     documents::PrintJob job;
-    job.title = title.toStdString();
-    job.stamp = stamp.toStdString();
+    job.title = toUtf8(title);
+    job.stamp = toUtf8(stamp);
     job.headingLines = headingLines;
     job.lines.reserve(static_cast<std::size_t>(lines.size()));
     for (const QString& line : lines)
-        job.lines.push_back(line.toStdString());
+        job.lines.push_back(toUtf8(line));
     return job;
 }
 
@@ -42,7 +42,7 @@ std::unique_ptr<QDialog> printPreview(Environment& env, QWidget* parent,
         auto symbol =
             documents::LoadModuleSymbol(env.executableDir, PreviewModuleName, PreviewEntryName);
         if (const std::string* reason = std::get_if<std::string>(&symbol)) {
-            env.prompter.showError(parent, QString::fromStdString(*reason));
+            env.prompter.showError(parent, fromUtf8(*reason));
             return nullptr;
         }
         entry = reinterpret_cast<PreviewEntry>(std::get<void*>(symbol));
@@ -63,7 +63,7 @@ void saveAsPdf(Environment& env, QWidget* parent, const documents::PrintJob& job
     if (path.isEmpty())
         return;
     if (const auto error = documents::WritePdfFile(pathFromQString(path), job))
-        env.prompter.showError(parent, QString::fromStdString(error->Text()));
+        env.prompter.showError(parent, fromUtf8(error->Text()));
 }
 
 }  // namespace trimelan

@@ -3,6 +3,7 @@
 #include "ui/print_preview.h"
 
 #include "documents/print_document.h"
+#include "ui/edge.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -21,7 +22,7 @@ class PreviewDialog final : private HeldPrinter, public QPrintPreviewDialog {
 public:
     PreviewDialog(QWidget* parent, const PrintJob& job)
         : QPrintPreviewDialog(&heldPrinter, parent), m_job(job) {
-        const QString title = QString::fromStdString(m_job.title);
+        const QString title = trimelan::fromUtf8(m_job.title);
         heldPrinter.setDocName(title);
         setObjectName(QStringLiteral("PrintPreview"));
         setWindowTitle(QStringLiteral("Печать: ") + title);

@@ -1,5 +1,6 @@
 #include "ui/radio_group.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -7,6 +8,25 @@
 #include <algorithm>
 
 namespace trimelan {
+
+namespace {
+
+void giveTabToChecked(QButtonGroup* group) {
+    const QList<QAbstractButton*> buttons = group->buttons();
+    QAbstractButton* tabbed = group->checkedButton();
+    if (!tabbed && !buttons.isEmpty())
+        tabbed = buttons.constFirst();
+    for (QAbstractButton* button : buttons)
+        button->setFocusPolicy(button == tabbed ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+}  // namespace
+
+void keepTabOnCheckedButton(QButtonGroup* group) {
+    giveTabToChecked(group);
+    QObject::connect(group, &QButtonGroup::buttonToggled, group,
+                     [group] { giveTabToChecked(group); });
+}
 
 RadioGroup::RadioGroup(const QString& title, const QStringList& items, QWidget* parent)
     : QGroupBox(title, parent), m_group(new QButtonGroup(this)) {
@@ -19,6 +39,7 @@ RadioGroup::RadioGroup(const QString& title, const QStringList& items, QWidget* 
         layout->addWidget(button);
     }
     layout->addStretch();
+    keepTabOnCheckedButton(m_group);
     connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             emit itemIndexChanged(id);

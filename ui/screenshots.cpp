@@ -2,10 +2,10 @@
 
 #include "calculator/batch.h"
 #include "documents/print_document.h"
-#include "edge/edge.h"
 #include "ui/about_box.h"
 #include "ui/calculations_page.h"
 #include "ui/dlg_list_calc.h"
+#include "ui/edge.h"
 #include "ui/environment.h"
 #include "ui/print_actions.h"
 #include "ui/tform1.h"

@@ -1,12 +1,13 @@
 #include "ui/service_page.h"
 
-#include "edge/edge.h"
 #include "service/protocol.h"
 #include "service/totals.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 #include "ui/dlg_list_calc.h"
+#include "ui/edge.h"
 #include "ui/print_actions.h"
+#include "ui/radio_group.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -108,7 +109,7 @@ ServicePage::ServicePage(Environment& env, QWidget* parent) : QWidget(parent), m
     QGroupBox* input = createInputGroup();
     QGroupBox* protocol = createProtocolGroup(fixedFont);
     QGroupBox* result = createResultGroup(fixedFont);
-    m_clearProtocol = newButton("BitBtn10", QStringLiteral("Очистить протокол"), QString(), this);
+    m_clearProtocol = newButton("BitBtn10", QStringLiteral("О&чистить протокол"), QString(), this);
     m_clearProtocol->setFocusPolicy(Qt::ClickFocus);
     // Keyboard: Alt and the underlined letter, like the check boxes of the totals.
     m_saveProtocol =
@@ -120,15 +121,16 @@ ServicePage::ServicePage(Environment& env, QWidget* parent) : QWidget(parent), m
     m_saveProtocol->setFocusPolicy(Qt::ClickFocus);
     m_openProtocol->setFocusPolicy(Qt::ClickFocus);
     m_printProtocol =
-        newButton("PrintProtocol", QStringLiteral("Печать…"),
+        newButton("PrintProtocol", QStringLiteral("П&ечать…"),
                   QStringLiteral("Напечатать протокол, с предварительным просмотром"), this);
-    m_pdfProtocol = newButton("SavePdfProtocol", QStringLiteral("Сохранить в PDF…"),
+    m_pdfProtocol = newButton("SavePdfProtocol", QStringLiteral("Сохранить &в PDF…"),
                               QStringLiteral("Записать протокол в файл PDF"), this);
     m_printProtocol->setFocusPolicy(Qt::ClickFocus);
     m_pdfProtocol->setFocusPolicy(Qt::ClickFocus);
     layOut(input, protocol, result);
     connectControls();
     setProtocolLines(ProtocolHeader());
+    m_protocol->document()->setModified(false);
 }
 
 // The period's two dates, its kind, the year-and-a-half switch and the Enter button.
@@ -143,7 +145,7 @@ QGroupBox* ServicePage::createInputGroup() {
     m_periodStart->setMinimumWidth(dateWidth);
     m_periodEnd->setMinimumWidth(dateWidth);
 
-    m_periodKind = newGroup("RadioGroup3", QStringLiteral("Период : "), input);
+    m_periodKind = newGroup("RadioGroup3", QStringLiteral("Пе&риод : "), input);
     m_periodKind->setToolTip(
         QStringLiteral("Тип операции (прибавить или вычесть заданный период)"));
     m_periodKindItems = new QButtonGroup(m_periodKind);
@@ -156,21 +158,22 @@ QGroupBox* ServicePage::createInputGroup() {
         periodItems->addWidget(radio);
     }
     m_periodKindItems->button(0)->setChecked(true);
+    keepTabOnCheckedButton(m_periodKindItems);
 
-    m_yearAndHalf = new QCheckBox(QStringLiteral("Год за полтора"), input);
+    m_yearAndHalf = new QCheckBox(QStringLiteral("&Год за полтора"), input);
     m_yearAndHalf->setObjectName(QStringLiteral("CheckBox2"));
     m_yearAndHalf->setToolTip(QStringLiteral("Для районов крайнего севера"));
     m_yearAndHalf->setFocusPolicy(Qt::ClickFocus);
-    m_enterButton = newButton("BitBtn8", QStringLiteral("Ввод (Enter)"),
+    m_enterButton = newButton("BitBtn8", QStringLiteral("Вв&од (Enter)"),
                               QStringLiteral("Внести период в протокол для расчета"), input);
 
     auto* inputGrid = new QGridLayout(input);
     inputGrid->setContentsMargins(6, 2, 6, 6);
     inputGrid->setVerticalSpacing(4);
-    inputGrid->addWidget(newLabel("Label21", QStringLiteral("Нач.Дата = "), m_periodStart, input),
+    inputGrid->addWidget(newLabel("Label21", QStringLiteral("&Нач.Дата = "), m_periodStart, input),
                          0, 0);
     inputGrid->addWidget(m_periodStart, 0, 1);
-    inputGrid->addWidget(newLabel("Label22", QStringLiteral("Кон.Дата = "), m_periodEnd, input), 1,
+    inputGrid->addWidget(newLabel("Label22", QStringLiteral("Кон.&Дата = "), m_periodEnd, input), 1,
                          0);
     inputGrid->addWidget(m_periodEnd, 1, 1);
     inputGrid->addWidget(m_periodKind, 0, 2, 2, 1, Qt::AlignVCenter);
@@ -212,7 +215,7 @@ QGroupBox* ServicePage::createResultGroup(const QFont& fixedFont) {
     m_totalDays->setMinimumWidth(fixedMetrics.horizontalAdvance(QStringLiteral("-0000000")) + 12);
     m_totalYmd->setMinimumWidth(fixedMetrics.horizontalAdvance(QStringLiteral("-0000/00/00")) + 12);
     m_calculate =
-        newButton("BitBtn9", QStringLiteral("Расчет"), QStringLiteral("Сделать Расчет."), result);
+        newButton("BitBtn9", QStringLiteral("Ра&счет"), QStringLiteral("Сделать Расчет."), result);
     m_calculate->setFocusPolicy(Qt::ClickFocus);
     m_mergeOverlaps = new QCheckBox(QStringLiteral("&Пересечения один раз"), result);
     m_mergeOverlaps->setObjectName(QStringLiteral("CheckBoxMergeOverlaps"));
@@ -225,6 +228,13 @@ QGroupBox* ServicePage::createResultGroup(const QFont& fixedFont) {
     m_calendarMethod->setToolTip(
         QStringLiteral("Целые месяцы и годы от дня начала считать целыми, а не по 30 дней"));
     m_calendarMethod->setFocusPolicy(Qt::ClickFocus);
+    m_insuranceMethod = new QCheckBox(QStringLiteral("Стр&аховой стаж"), result);
+    m_insuranceMethod->setObjectName(QStringLiteral("CheckBoxInsuranceMethod"));
+    m_insuranceMethod->setToolTip(
+        QStringLiteral("Страховой стаж для пособия по временной нетрудоспособности: целые "
+                       "календарные месяцы - месяцами, остальные дни всех периодов складываются, "
+                       "30 дней - месяц; под результатом - размер пособия"));
+    m_insuranceMethod->setFocusPolicy(Qt::ClickFocus);
     auto* resultGrid = new QGridLayout(result);
     resultGrid->setContentsMargins(6, 2, 6, 6);
     resultGrid->setVerticalSpacing(2);
@@ -236,7 +246,8 @@ QGroupBox* ServicePage::createResultGroup(const QFont& fixedFont) {
     resultGrid->addWidget(m_totalYmd, 2, 0, 1, 2);
     resultGrid->addWidget(m_mergeOverlaps, 3, 0, 1, 2);
     resultGrid->addWidget(m_calendarMethod, 4, 0, 1, 2);
-    resultGrid->addWidget(m_calculate, 5, 0, 1, 2);
+    resultGrid->addWidget(m_insuranceMethod, 5, 0, 1, 2);
+    resultGrid->addWidget(m_calculate, 6, 0, 1, 2);
     return result;
 }
 
@@ -278,6 +289,15 @@ void ServicePage::connectControls() {
     connect(m_pdfProtocol, &QPushButton::clicked, this,
             [this] { saveAsPdf(m_env, this, protocolPrintJob(), QStringLiteral("протокол.pdf")); });
     connect(m_protocol, &QWidget::customContextMenuRequested, this, &ServicePage::showProtocolMenu);
+    // The calendar method and the insurance record count spans each their own way: one at most.
+    connect(m_calendarMethod, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_insuranceMethod->setChecked(false);
+    });
+    connect(m_insuranceMethod, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_calendarMethod->setChecked(false);
+    });
 }
 
 bool ServicePage::eventFilter(QObject* watched, QEvent* event) {
@@ -343,8 +363,13 @@ void ServicePage::showProtocolMenu(const QPoint& at) {
 }
 
 documents::PrintJob ServicePage::protocolPrintJob() const {
-    return printJob(QStringLiteral("Расчёт стажа"),
-                    m_calculatedAt.isEmpty() ? calculationStamp() : m_calculatedAt,
+    // The page says by which method its figures were counted.
+    QString title = QStringLiteral("Расчёт стажа");
+    if (m_calculatedMethod == SpanMethod::Calendar)
+        title += QStringLiteral(", календарный метод");
+    else if (m_calculatedMethod == SpanMethod::Insurance)
+        title += QStringLiteral(", страховой стаж для пособия");
+    return printJob(title, m_calculatedAt.isEmpty() ? calculationStamp() : m_calculatedAt,
                     m_protocol->toPlainText().split(QLatin1Char('\n')), ProtocolHeader().size());
 }
 
@@ -371,43 +396,90 @@ void ServicePage::enterPeriod() {
     focusField(m_periodStart);
 }
 
+bool ServicePage::hasUnsavedPeriods() const {
+    return m_protocol->document()->isModified() && HighestPeriodNumber(protocolLines()) > 0;
+}
+
+bool ServicePage::offerToSave() {
+    if (!hasUnsavedPeriods())
+        return true;
+    switch (m_env.prompter.askToSave(this, QStringLiteral("Сохранить изменения протокола?"))) {
+        case SaveChoice::Save:
+            return saveProtocol();
+        case SaveChoice::Discard:
+            return true;
+        case SaveChoice::Cancel:
+            break;
+    }
+    return false;
+}
+
 void ServicePage::BitBtn10Click() {
     Lines lines = protocolLines();
-    const bool cleared = ClearProtocol(lines, m_periodCounter, [this](std::string_view question) {
-        return m_env.prompter.confirm(this, fromCp1251(question));
+    // Unsaved periods have their own question; a second one to clear would ask the same twice.
+    const bool unsaved = hasUnsavedPeriods();
+    if (unsaved && !offerToSave())
+        return;
+    const bool cleared = ClearProtocol(lines, m_periodCounter, [this, unsaved](std::string_view q) {
+        return unsaved || m_env.prompter.confirm(this, fromCp1251(q));
     });
-    if (cleared)
-        setProtocolLines(lines);
+    if (!cleared)
+        return;
+    setProtocolLines(lines);
+    m_protocol->document()->setModified(false);
 }
 
 void ServicePage::BitBtn9Click() {
     Lines lines = protocolLines();
     ServiceOptions options;
     options.mergeOverlaps = m_mergeOverlaps->isChecked();
-    options.method = m_calendarMethod->isChecked() ? SpanMethod::Calendar : SpanMethod::ThirtyDays;
+    options.method = m_insuranceMethod->isChecked()  ? SpanMethod::Insurance
+                     : m_calendarMethod->isChecked() ? SpanMethod::Calendar
+                                                     : SpanMethod::ThirtyDays;
     const ServiceTotals totals = CalculateServiceTotals(lines, options);
+    m_calculatedMethod = options.method;
+    // The totals are no edit of the periods: saved stays saved, unsaved unsaved.
+    const bool modified = m_protocol->document()->isModified();
     setProtocolLines(lines);
+    m_protocol->document()->setModified(modified);
     m_calculatedAt = calculationStamp();
     m_totalDays->setText(fromCp1251(totals.daysText));
     m_totalYmd->setText(fromCp1251(totals.ymdText));
 }
 
-void ServicePage::saveProtocol() {
+bool ServicePage::saveProtocol() {
     const QString path =
         m_env.prompter.saveFileName(this, QStringLiteral("Сохранить протокол"),
                                     QStringLiteral("протокол.txt"), TDlgListCalc::textFileFilter());
     if (path.isEmpty())
-        return;
-    if (const auto error = WriteTextLinesAtomic(pathFromQString(path), protocolLines()))
+        return false;
+    if (const auto error = WriteTextLinesAtomic(pathFromQString(path), protocolLines())) {
         m_env.prompter.showError(this, fileErrorText(*error, FileAction::Write));
+        return false;
+    }
+    m_protocol->document()->setModified(false);
+    emit protocolFileUsed(path);
+    return true;
 }
 
 void ServicePage::openProtocol() {
-    const std::optional<OpenedTextFile> opened = openTextFile(
-        m_env, this, QStringLiteral("Открыть протокол"), TDlgListCalc::textFileFilter());
+    if (!offerToSave())
+        return;
+    showOpenedProtocol(openTextFile(m_env, this, QStringLiteral("Открыть протокол"),
+                                    TDlgListCalc::textFileFilter()));
+}
+
+void ServicePage::openProtocolFile(const QString& fileName) {
+    if (offerToSave())
+        showOpenedProtocol(readTextFile(m_env, this, fileName));
+}
+
+void ServicePage::showOpenedProtocol(const std::optional<OpenedTextFile>& opened) {
     if (!opened)
         return;
     setProtocolLines(opened->lines);
+    m_protocol->document()->setModified(false);
+    emit protocolFileUsed(opened->fileName);
     m_periodCounter = HighestPeriodNumber(opened->lines);
     // The totals were those of the protocol that is gone.
     m_totalDays->clear();

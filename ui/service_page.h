@@ -18,6 +18,7 @@
 //   m_clearProtocol             BitBtn10
 // and the page's own additions, named for their role:
 //   m_mergeOverlaps, m_calendarMethod  CheckBoxMergeOverlaps, CheckBoxCalendarMethod
+//   m_insuranceMethod                  CheckBoxInsuranceMethod
 //   m_saveProtocol, m_openProtocol     SaveProtocol, OpenProtocol
 //   m_printProtocol, m_pdfProtocol     PrintProtocol, SavePdfProtocol
 // The memo's context menu adds «Копировать всё» (ProtocolCopyAll) to the standard items.
@@ -28,6 +29,7 @@
 #pragma once
 
 #include "documents/print_layout.h"
+#include "service/totals.h"
 #include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
@@ -60,9 +62,26 @@ public:
 
     std::int32_t periodCounter() const { return m_periodCounter; }
 
-    // «Сохранить протокол…» and «Открыть протокол…».
-    void saveProtocol();
+    // What «Печать…» and «Сохранить в PDF…» put on pages: the protocol under a title that names
+    // the method of the last «Расчет».
+    documents::PrintJob protocolPrintJob() const;
+
+    // «Сохранить протокол…» (true when saved) and «Открыть протокол…».
+    bool saveProtocol();
     void openProtocol();
+    // Opens this protocol file without a dialog (a recent file, a file dropped on the window),
+    // after the question about unsaved periods.
+    void openProtocolFile(const QString& fileName);
+
+    // Periods entered or typed since the protocol was last saved, opened or cleared.
+    bool hasUnsavedPeriods() const;
+    // Before the protocol is discarded: «Сохранить изменения протокола?» when it has unsaved
+    // periods. True when the protocol may go (saved, or not to be saved).
+    bool offerToSave();
+
+signals:
+    // A protocol file was opened or saved (for the recent files).
+    void protocolFileUsed(const QString& fileName);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,13 +93,13 @@ private:
     void layOut(QGroupBox* input, QGroupBox* protocol, QGroupBox* result);
     void connectControls();
     void BitBtn10Click();
+    void showOpenedProtocol(const std::optional<OpenedTextFile>& opened);
     void BitBtn9Click();
 
     Lines protocolLines() const;
     void setProtocolLines(const Lines& lines);
     void showProtocolEnd();
     void showProtocolMenu(const QPoint& at);
-    documents::PrintJob protocolPrintJob() const;
     void focusField(QLineEdit* field);
 
     Environment& m_env;
@@ -103,6 +122,9 @@ private:
     QString m_calculatedAt;
     QCheckBox* m_mergeOverlaps = nullptr;
     QCheckBox* m_calendarMethod = nullptr;
+    QCheckBox* m_insuranceMethod = nullptr;
+    // The method of the last «Расчет», named on the printed page.
+    SpanMethod m_calculatedMethod = SpanMethod::ThirtyDays;
     QPushButton* m_calculate = nullptr;
     QLineEdit* m_totalDays = nullptr;
     QLineEdit* m_totalYmd = nullptr;

@@ -1,12 +1,12 @@
 #include "ui/terms_page.h"
 
 #include "calculator/calculator.h"
-#include "edge/edge.h"
 #include "holidays/nv_calendar.h"
 #include "labour/labour_input.h"
 #include "labour/leave.h"
 #include "labour/work_calendar.h"
 #include "ui/dlg_list_calc.h"
+#include "ui/edge.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -113,9 +113,9 @@ QGroupBox* TermsPage::createTermGroup() {
     m_termUnit->setObjectName(QStringLiteral("TermUnit"));
     m_termUnit->addItems({QStringLiteral("дней"), QStringLiteral("недель"),
                           QStringLiteral("месяцев"), QStringLiteral("лет")});
-    m_termWorking = newCheckBox("TermWorkingDays", QStringLiteral("Рабочих дней"), false, group);
+    m_termWorking = newCheckBox("TermWorkingDays", QStringLiteral("Рабо&чих дней"), false, group);
     m_termWorking->setToolTip(QStringLiteral("Считать рабочие дни, а не календарные"));
-    m_termMove = newCheckBox("TermMove", QStringLiteral("Перенос на рабочий день"), true, group);
+    m_termMove = newCheckBox("TermMove", QStringLiteral("Пер&енос на рабочий день"), true, group);
     m_termMove->setToolTip(QStringLiteral(
         "Срок, последний день которого нерабочий, оканчивается в следующий рабочий день"));
     m_termRule = new QComboBox(group);
@@ -125,20 +125,20 @@ QGroupBox* TermsPage::createTermGroup() {
         m_termRule->addItem(fromCp1251(row.caption));
     m_termRule->setCurrentIndex(IndexOf(CountRule::NoWeekends));
     m_termSkipHolidays =
-        newCheckBox("TermSkipHolidays", QStringLiteral("Без праздников"), true, group);
+        newCheckBox("TermSkipHolidays", QStringLiteral("Без &праздников"), true, group);
     m_termSkipHolidays->setToolTip(
         QStringLiteral("Праздники и перенесенные выходные производственного календаря нерабочие"));
-    m_termCalculate = newButton("TermCalculate", QStringLiteral("Срок"), group);
+    m_termCalculate = newButton("TermCalculate", QStringLiteral("&Срок"), group);
     m_termEnd = newResult("TermEnd", QStringLiteral("Последний день срока"), DateWidth, group);
     m_termMoved = newResult("TermMoved", QStringLiteral("Откуда и почему перенесено окончание"),
                             QStringLiteral("00.00.0000 → 00.00.0000: нерабочий день"), group);
 
     QGridLayout* grid = newGrid(group);
-    addCaptioned(grid, QStringLiteral("Дата события = "), m_termEvent, 0, 0);
-    addCaptioned(grid, QStringLiteral("Срок = "), m_termCount, 0, 2);
+    addCaptioned(grid, QStringLiteral("&Дата события = "), m_termEvent, 0, 0);
+    addCaptioned(grid, QStringLiteral("Сро&к = "), m_termCount, 0, 2);
     grid->addWidget(m_termUnit, 0, 4);
     grid->addWidget(m_termWorking, 0, 5);
-    grid->addWidget(newLabel(QStringLiteral("Рабочие дни : "), m_termRule, group), 1, 0);
+    grid->addWidget(newLabel(QStringLiteral("Рабочие д&ни : "), m_termRule, group), 1, 0);
     grid->addWidget(m_termRule, 1, 1, 1, 3);
     grid->addWidget(m_termSkipHolidays, 1, 4);
     grid->addWidget(m_termMove, 1, 5);
@@ -155,7 +155,7 @@ QGroupBox* TermsPage::createLeaveGroup() {
     m_leaveStart = newInput("LeaveStart", QStringLiteral("Первый день отпуска"), DateWidth, group);
     m_leaveDays = newInput("LeaveDays", QStringLiteral("Календарных дней отпуска"),
                            QStringLiteral("0000000000"), group);
-    m_leaveCalculate = newButton("LeaveCalculate", QStringLiteral("Отпуск"), group);
+    m_leaveCalculate = newButton("LeaveCalculate", QStringLiteral("Отп&уск"), group);
     m_leaveLast = newResult("LeaveLast",
                             QStringLiteral("Последний день отпуска: праздники внутри не считаются"),
                             DateWidth, group);
@@ -163,8 +163,8 @@ QGroupBox* TermsPage::createLeaveGroup() {
                             DateWidth, group);
 
     QGridLayout* grid = newGrid(group);
-    addCaptioned(grid, QStringLiteral("Первый день = "), m_leaveStart, 0, 0);
-    addCaptioned(grid, QStringLiteral("Дней = "), m_leaveDays, 0, 2);
+    addCaptioned(grid, QStringLiteral("Пе&рвый день = "), m_leaveStart, 0, 0);
+    addCaptioned(grid, QStringLiteral("Дне&й = "), m_leaveDays, 0, 2);
     grid->addWidget(m_leaveCalculate, 1, 0);
     addCaptioned(grid, QStringLiteral("Последний день = "), m_leaveLast, 1, 1);
     addCaptioned(grid, QStringLiteral("На работу = "), m_leaveBack, 1, 3);
@@ -174,7 +174,7 @@ QGroupBox* TermsPage::createLeaveGroup() {
 
 // The days worked, the annual leave, and the days earned.
 QGroupBox* TermsPage::createEarnedGroup() {
-    auto* group = newGroup("EarnedGroup", QStringLiteral("Заработанный отпуск : "), this);
+    auto* group = newGroup("EarnedGroup", QStringLiteral("&Заработанный отпуск : "), this);
     m_earnedFrom =
         newInput("EarnedFrom", QStringLiteral("Первый отработанный день"), DateWidth, group);
     m_earnedTo =
@@ -182,7 +182,7 @@ QGroupBox* TermsPage::createEarnedGroup() {
     m_earnedAnnual = newInput("EarnedAnnual", QStringLiteral("Дней отпуска за год: от 1 до 366"),
                               QStringLiteral("0000"), group);
     m_earnedAnnual->setText(QStringLiteral("28"));
-    m_earnedCalculate = newButton("EarnedCalculate", QStringLiteral("Заработано"), group);
+    m_earnedCalculate = newButton("EarnedCalculate", QStringLiteral("Зара&ботано"), group);
     m_earnedMonths =
         newResult("EarnedMonths",
                   QStringLiteral("Месяцев: полные отработанные и остаток от 15 дней как месяц"),
@@ -192,8 +192,8 @@ QGroupBox* TermsPage::createEarnedGroup() {
 
     QGridLayout* grid = newGrid(group);
     addCaptioned(grid, QStringLiteral("С = "), m_earnedFrom, 0, 0);
-    addCaptioned(grid, QStringLiteral("По = "), m_earnedTo, 0, 2);
-    addCaptioned(grid, QStringLiteral("Дней в году = "), m_earnedAnnual, 0, 4);
+    addCaptioned(grid, QStringLiteral("П&о = "), m_earnedTo, 0, 2);
+    addCaptioned(grid, QStringLiteral("Дней в &году = "), m_earnedAnnual, 0, 4);
     grid->addWidget(m_earnedCalculate, 1, 0);
     addCaptioned(grid, QStringLiteral("Месяцев = "), m_earnedMonths, 1, 1);
     addCaptioned(grid, QStringLiteral("Дней отпуска = "), m_earned, 1, 3);

@@ -2,19 +2,21 @@
 
 #include "calculator/settings.h"
 #include "documents/documents_module.h"
-#include "edge/edge.h"
 #include "toolkit/cp1251.h"
 #include "ui/about_box.h"
 #include "ui/calculations_page.h"
 #include "ui/calendar_page.h"
 #include "ui/dlg_list_calc.h"
+#include "ui/edge.h"
 #include "ui/holidays_page.h"
 #include "ui/service_page.h"
 #include "ui/terms_page.h"
 #include "ui/window_settings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -145,6 +147,15 @@ void TForm1::buildPage(int index) {
         return;
     host->layout()->addWidget(page);
     page->show();
+    // A page made after the bottom strip would come after it in the Tab order; it goes back
+    // before it, where it stands on the screen.
+    QWidget* last = page;
+    for (QWidget* next = page->nextInFocusChain(); page->isAncestorOf(next);
+         next = next->nextInFocusChain())
+        if (next->focusPolicy() != Qt::NoFocus)
+            last = next;
+    setTabOrder(last, m_exit);
+    setTabOrder(m_exit, m_about);
     // The notebook's size is cached by the window's layout; it may have grown with the page.
     m_notebook->updateGeometry();
     fitToPages();
@@ -166,7 +177,7 @@ QSize TForm1::defaultSize() const {
 
 // The exit button, the hint about the menu and the About button.
 void TForm1::createBottomStrip() {
-    m_exit = new QPushButton(QStringLiteral("Выйти из программы"), this);
+    m_exit = new QPushButton(QStringLiteral("В&ыйти из программы"), this);
     m_exit->setObjectName(QStringLiteral("BitBtn2"));
     m_exit->setToolTip(QStringLiteral("Выход из программы"));
     m_menuHint = new QLabel(QStringLiteral("Правая кнопка мыши - МЕНЮ."), this);
@@ -194,6 +205,8 @@ void TForm1::createMenu() {
     m_enterItem->setVisible(false);
     m_enterItem->setEnabled(false);
     m_calculateKey = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    // Qt turns the Menu key into a context menu; Shift+F10 does the same here.
+    m_contextMenuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
     m_returnKey = new QShortcut(QKeySequence(Qt::Key_Return), this);
     m_enterKey = new QShortcut(QKeySequence(Qt::Key_Enter), this);
     m_returnKey->setEnabled(false);
@@ -244,6 +257,7 @@ void TForm1::connectControls() {
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &TForm1::showMenu);
     connect(m_calculateKey, &QShortcut::activated, this, &TForm1::BitBtn3Click);
+    connect(m_contextMenuKey, &QShortcut::activated, this, &TForm1::openContextMenuOfFocus);
     connect(m_returnKey, &QShortcut::activated, this, &TForm1::N6Click);
     connect(m_enterKey, &QShortcut::activated, this, &TForm1::N6Click);
     connect(m_calculateItem, &QAction::triggered, this, &TForm1::BitBtn3Click);
@@ -397,8 +411,8 @@ void TForm1::runSheetBatch() {
         return;
     }
     documents::Sheet& sheet = std::get<documents::Sheet>(read);
-    const std::optional<documents::SheetBatchOutcome> outcome =
-        m_calculations->runSheetBatch(sheet, path);
+    std::optional<documents::SheetBatchOutcome> outcome =
+        m_calculations->runSheetBatch(sheet, path, *format == documents::SheetFormat::Csv);
     if (!outcome || m_closing)
         return;
     if (outcome->error) {
@@ -407,7 +421,8 @@ void TForm1::runSheetBatch() {
     }
     TDlgListCalc* results = resultsDialog();
     results->setLines(outcome->table);
-    results->setSheet(TDlgListCalc::CompletedSheet{std::move(sheet), *format});
+    results->setSheet(
+        TDlgListCalc::CompletedSheet{std::move(sheet), *format, path, std::move(outcome->changes)});
     results->ShowResults(QFileInfo(fileName).absoluteFilePath());
 }
 
@@ -443,9 +458,11 @@ void TForm1::TN1Change(int index) {
         m_enterItem->setEnabled(true);
     }
     // A hidden QAction counts as disabled, so the short cuts follow the items' intended state:
-    // m_calculateItem is never disabled, m_enterItem only off the length-of-service page.
-    m_returnKey->setEnabled(index == ServicePageIndex);
-    m_enterKey->setEnabled(index == ServicePageIndex);
+    // m_calculateItem is never disabled, m_enterItem only off the length-of-service page. Enter
+    // calculates on the first page, as F3 does.
+    const bool enterKeyOn = index == ServicePageIndex || index == CalculationsPageIndex;
+    m_returnKey->setEnabled(enterKeyOn);
+    m_enterKey->setEnabled(enterKeyOn);
 }
 
 // A menu without a shown item would be an empty popup: invisible, yet taking every click until
@@ -457,9 +474,23 @@ void TForm1::showMenu(const QPoint& at) {
         m_menu->popup(mapToGlobal(at));
 }
 
+// The context menu the focused control would show on a right click in its middle, or, where it
+// has none, that of the control around it, up to the window's.
+void TForm1::openContextMenuOfFocus() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != this)
+        focus = this;
+    // Where Qt opens it for the Menu key: at the text cursor, or in the middle.
+    const QPoint at = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at));
+    QApplication::sendEvent(focus, &event);
+}
+
 void TForm1::N6Click() {
     if (m_notebook->currentIndex() == ServicePageIndex)
         m_servicePage->enterPeriod();
+    else if (m_notebook->currentIndex() == CalculationsPageIndex)
+        BitBtn3Click();
 }
 
 void TForm1::BitBtn1Click() {
@@ -484,6 +515,10 @@ WindowSettings TForm1::windowSettings() const {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (!m_closing && !m_servicePage->offerToSave()) {
+        event->ignore();
+        return;
+    }
     m_closing = true;
     m_calculations->abandonBatch();
     if (const auto error = SaveSettings(m_env.settingsDir, m_calculations->settings()))

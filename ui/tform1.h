@@ -108,6 +108,7 @@ private:
     void runBatch();
     void runSheetBatch();
     void N6Click();
+    void openContextMenuOfFocus();
     void showMenu(const QPoint& at);
 
     Environment& m_env;
@@ -135,6 +136,7 @@ private:
     QAction* m_calculateItem;
     QAction* m_enterItem;
     QShortcut* m_calculateKey;
+    QShortcut* m_contextMenuKey;
     QShortcut* m_returnKey;
     QShortcut* m_enterKey;
     QTimer* m_startupTimer;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end runs of "trimelan-cli leave --balance" and "leave --compensation": the working years
 # by art. 121, the balance, and the compensation on dismissal by art. 127 and п. 28 and 35 of the
-# leave rules. Each case was worked out by hand; the reasons are beside them. Checks the exact
+# leave rules; and of "trimelan-cli avgdays", the days for average pay by Regulation 922. Each case was worked out by hand; the reasons are beside them. Checks the exact
 # bytes on stdout and stderr and the exit status.
 #
 # Usage: leave_accounts_test.sh PATH-TO-trimelan-cli CASE
@@ -73,6 +73,31 @@ case_compensation() {
     expect_same "$T/out" "$T/want" "code page 1251"
 }
 
+case_avgdays() {
+    # A sick leave of 21 days in June 2024: 29,3 / 30 x 9 = 8,79; 11 x 29,3 + 8,79 (п. 10).
+    expect_lines "sick leave" avgdays --event 15.03.2025 --exclude 10.06.2024,30.06.2024 = \
+        'Расчётный период: 01.03.2024–28.02.2025' \
+        'Месяц    Дней  Исключено  Дней для среднего' \
+        '03.2024    31          0              29,30' '04.2024    30          0              29,30' \
+        '05.2024    31          0              29,30' '06.2024    30         21               8,79' \
+        '07.2024    31          0              29,30' '08.2024    31          0              29,30' \
+        '09.2024    30          0              29,30' '10.2024    31          0              29,30' \
+        '11.2024    30          0              29,30' '12.2024    31          0              29,30' \
+        '01.2025    31          0              29,30' '02.2025    28          0              29,30' \
+        'Итого                                331,09'
+    # Every day excluded: the 12 months before (п. 6), whole: 351,60.
+    run avgdays --event 15.03.2025 --exclude 01.03.2024,30.06.2024 --exclude 01.07.2024,28.02.2025 \
+        --encoding utf-8
+    expect_status 0 "every day excluded"
+    head -2 "$T/out" >"$T/head"
+    printf '%s\n' 'Период 01.03.2024–28.02.2025: исключены все дни, берутся 12 месяцев до него (п. 6 Положения)' \
+        'Расчётный период: 01.03.2023–29.02.2024' >"$T/want"
+    expect_same "$T/head" "$T/want" "every day excluded"
+    tail -1 "$T/out" >"$T/tail"
+    printf '%s\n' 'Итого                                351,60' >"$T/want"
+    expect_same "$T/tail" "$T/want" "every day excluded: the total"
+}
+
 case_errors() {
     local bad
     while IFS='|' read -r bad message; do
@@ -95,6 +120,10 @@ leave --compensation --hired 01.02.2020 --dismissed 01.01.2021 --annual 28 --unt
 leave --compensation --hired 01.02.2020 --dismissed 01.01.2021 --annual 28 --reason fired|trimelan-cli: недопустимое значение «fired» параметра «--reason» (допустимы general, reduction)
 leave --compensation --hired 01.02.2020 --annual 28|trimelan-cli: не указан параметр «--dismissed»
 leave --balance --compensation --hired 01.02.2020 --annual 28|trimelan-cli: параметры «--balance» и «--compensation» не совместимы
+avgdays --event 31.12.1583|Событие 31.12.1583 раньше 1584 года: расчётный период начался бы до 1583 года !
+avgdays --event 15.03.2025 --exclude 10.06.2024,30.06.2024 --exclude 01.06.2024,10.06.2024|Периоды 01.06.2024–10.06.2024 и 10.06.2024–30.06.2024 пересекаются !
+avgdays --event 15.03.2025 --exclude 10.06.2024|trimelan-cli: в «--exclude 10.06.2024» нужны ДАТА1,ДАТА2
+avgdays --exclude 10.06.2024,30.06.2024|trimelan-cli: не указан параметр «--event»
 CASES
 
     run leave --balance --help

@@ -212,9 +212,13 @@ case_streams() {
     run "$T/merged" --merge-overlaps
     expect_same "$T/out" "$T/merged" "merged twice"
 
-    # A read error outputs nothing, in every mode: stdin is a folder here.
+    # A read error outputs nothing, in every mode: stdin is a folder here. A build without Qt
+    # has no PDF to try.
     printf 'old' >"$T/old.pdf"
-    for mode in "" "--merge-overlaps" "--pdf $T/old.pdf" "--merge-overlaps --pdf $T/old.pdf"; do
+    local modes=("" "--merge-overlaps")
+    "$cli" service --help | grep -q 'собран без Qt' ||
+        modes+=("--pdf $T/old.pdf" "--merge-overlaps --pdf $T/old.pdf")
+    for mode in "${modes[@]}"; do
         # shellcheck disable=SC2086
         "$cli" service - $mode <"$T" >"$T/out" 2>"$T/err"
         status=$?

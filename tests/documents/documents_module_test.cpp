@@ -75,6 +75,8 @@ TEST(DocumentsModule, ErrorsComeBackWithTheirPartsAndEachModuleOffersItsOwnCalls
     const PrintJob job{"Стаж", "01.01.2001 00:00", {"1"}, 0};
     EXPECT_TRUE(sheets.WritePdf("/nonexistent/out.pdf", job));
 
+    if (!TRIMELAN_WITH_PDF)
+        return;  // built without Qt: there is no print module
     const DocumentsModule& print = moduleBesideTheTool(PrintModuleName);
     const std::optional<DocumentError> pdf = print.WritePdf("/nonexistent/folder/out.pdf", job);
     ASSERT_TRUE(pdf);

@@ -153,6 +153,8 @@ TEST(ReadFaults, BatchTableOnStdoutIsWholeOrNothingForEveryKindOfStdout) {
 // the old PDF and stdout's earlier bytes stay as they were, or both the table and a new PDF are
 // there, and no temporary file is left beside either.
 TEST(SaveFaults, BatchPdfIsWrittenWholeWithTheTableOrNotAtAll) {
+    if (!TRIMELAN_WITH_PDF)
+        GTEST_SKIP() << "built without Qt: no PDF";
     TempDir temp;
     const std::string input = temp.file("in.txt");
     const std::string output = temp.file("out.txt");

@@ -1,11 +1,11 @@
 // The results dialog's save under every injected file fault: the chosen file stays byte for
 // byte or holds the whole table, a failure shows an error box naming the file, the dialog keeps
 // its lines, and no temporary file is left.
-#include "edge/edge.h"
 #include "tests/support/fault_plans.h"
 #include "tests/ui/ui_fixture.h"
 #include "toolkit/file_io.h"
 #include "ui/dlg_list_calc.h"
+#include "ui/edge.h"
 
 #include <QDir>
 

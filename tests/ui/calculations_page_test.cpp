@@ -2,10 +2,10 @@
 // as typed, the answer comes back into the fields, the mode decides the yellow read-only field,
 // and an error box shows the fields as the calculation left them, without the busy cursor.
 #include "ui/calculations_page.h"
-#include "edge/edge.h"
 #include "holidays/nv_calendar.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/count_edit.h"
+#include "ui/edge.h"
 #include "ui/radio_group.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 // the clerk chooses (the batch's input file proposed); a failed save keeps the dialog and its
 // lines.
 #include "ui/dlg_list_calc.h"
-#include "edge/edge.h"
 #include "tests/ui/ui_fixture.h"
 #include "toolkit/file_io.h"
+#include "ui/edge.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -2,10 +2,10 @@
 // calendar, the short cuts bound to the calendar, file errors, transfers and the birthday.
 #include "ui/holidays_page.h"
 
-#include "edge/edge.h"
 #include "tests/ui/ui_fixture.h"
 #include "toolkit/file_io.h"
 #include "ui/birthday.h"
+#include "ui/edge.h"
 #include "ui/nvcalendar_widget.h"
 
 #include <QAction>

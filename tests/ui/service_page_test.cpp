@@ -2,8 +2,8 @@
 // its confirmation, the totals, and Enter in the protocol memo entering a period.
 #include "ui/service_page.h"
 
-#include "edge/edge.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/edge.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,10 +136,14 @@ private slots:
         QCOMPARE(edit("EditDate2")->text(), end);
     }
 
+    // A saved protocol (unsaved periods have a question of their own).
     void clearAsksFirst() {
         makePage();
         enter(QStringLiteral("01.01.2000"), QStringLiteral("31.12.2000"));
         const QString entered = memo()->toPlainText();
+        fx->prompter.saveAnswers = {fx->dataPath(QStringLiteral("стаж.txt"))};
+        click("SaveProtocol");
+        QCOMPARE(fx->prompter.takeBoxes().size(), std::size_t(1));
 
         fx->prompter.confirmAnswers = {false, true};
         click("BitBtn10");
@@ -220,6 +224,32 @@ private slots:
         QCOMPARE(memo()->toPlainText().split(QLatin1Char('\n')).last(), note);
     }
 
+    // The insurance record of sick pay: a third method, never together with the calendar one;
+    // its rate stands under the result and the printed page names it. 15.03.2017-14.03.2025 is
+    // 17 days, 7 years 11 months and 14 days: 8 years and a day, 100 % (255-FZ art. 7).
+    void insuranceMethodGivesTheRate() {
+        makePage();
+        enter(QStringLiteral("15.03.2017"), QStringLiteral("14.03.2025"));
+        auto* calendar = page->findChild<QCheckBox*>("CheckBoxCalendarMethod");
+        auto* insurance = page->findChild<QCheckBox*>("CheckBoxInsuranceMethod");
+        QVERIFY(insurance);
+        calendar->setChecked(true);
+        insurance->setChecked(true);
+        QVERIFY(!calendar->isChecked());
+        click("BitBtn9");
+        QCOMPARE(edit("EditYMD")->text(), QStringLiteral("   8/ 0/ 1"));
+        QCOMPARE(memo()->toPlainText().split(QLatin1Char('\n')).last(),
+                 QStringLiteral("<---- Страховой стаж 8 лет 0 мес. 1 дн.: пособие 100 % среднего "
+                                "заработка"));
+        QCOMPARE(QString::fromStdString(page->protocolPrintJob().title),
+                 QStringLiteral("Расчёт стажа, страховой стаж для пособия"));
+        calendar->setChecked(true);
+        QVERIFY(!insurance->isChecked());
+        click("BitBtn9");
+        QCOMPARE(QString::fromStdString(page->protocolPrintJob().title),
+                 QStringLiteral("Расчёт стажа, календарный метод"));
+    }
+
     // Saved as code page 1251 lines ending in CR LF, the protocol opens again as it was and the
     // numbers go on after the highest one.
     void protocolIsSavedAndOpened() {
@@ -277,21 +307,25 @@ private slots:
         const QString missing = fx->dataPath(QStringLiteral("нет/стаж.txt"));
         fx->prompter.saveAnswers = {missing};
         click("SaveProtocol");
+        // The period is still unsaved: opening asks first.
+        fx->prompter.saveChoiceAnswers = {trimelan::SaveChoice::Discard,
+                                          trimelan::SaveChoice::Discard};
         fx->prompter.openAnswers = {missing};
         click("OpenProtocol");
         const auto boxes = fx->prompter.takeBoxes();
-        QCOMPARE(boxes.size(), std::size_t(4));
+        QCOMPARE(boxes.size(), std::size_t(5));
         QCOMPARE(boxes[1].kind, Box::Error);
         QVERIFY2(boxes[1].text.contains(missing), qPrintable(boxes[1].text));
-        QCOMPARE(boxes[3].kind, Box::Error);
-        QVERIFY2(boxes[3].text.contains(missing), qPrintable(boxes[3].text));
+        QCOMPARE(boxes[2].kind, Box::SaveQuestion);
+        QCOMPARE(boxes[4].kind, Box::Error);
+        QVERIFY2(boxes[4].text.contains(missing), qPrintable(boxes[4].text));
         QCOMPARE(memo()->toPlainText(), before);
         QCOMPARE(page->periodCounter(), 1);
 
         // A cancelled dialog does nothing at all.
         click("SaveProtocol");
         click("OpenProtocol");
-        QCOMPARE(fx->prompter.takeBoxes().size(), std::size_t(2));
+        QCOMPARE(fx->prompter.takeBoxes().size(), std::size_t(3));
         fx->prompter.unanswered = 0;
         QCOMPARE(memo()->toPlainText(), before);
     }

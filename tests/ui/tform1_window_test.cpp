@@ -3,6 +3,8 @@
 // exit button, and nothing lost without a question.
 #include "calculator/settings.h"
 #include "tests/ui/ui_fixture.h"
+#include "ui/count_edit.h"
+#include "ui/radio_group.h"
 #include "ui/tform1.h"
 #include "ui/window_settings.h"
 
@@ -10,16 +12,28 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTranslator>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace trimelan;
+using trimelan::testing::Box;
 using trimelan::testing::UiFixture;
 
 namespace {
@@ -56,6 +70,74 @@ QString nameOf(const QWidget* widget) {
     return name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) +
                                 QLatin1Char(' ') + widget->property("text").toString()
                           : name;
+}
+
+// The name a test gives a control: its objectName, or for an unnamed radio button its group's
+// and its place in it ("RadioGroup2/3").
+QString chainName(const QWidget* widget) {
+    if (!widget)
+        return QStringLiteral("(none)");
+    if (widget->objectName().isEmpty() && qobject_cast<const QRadioButton*>(widget)) {
+        const QList<QRadioButton*> items =
+            widget->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+        return widget->parentWidget()->objectName() + QLatin1Char('/') +
+               QString::number(items.indexOf(const_cast<QWidget*>(widget)));
+    }
+    return nameOf(widget);
+}
+
+// Alt and a letter as a keyboard sends it: the key of the upper-case letter, the text of the
+// lower-case one.
+void pressAlt(QChar letter) {
+    QWidget* target = QApplication::focusWidget();
+    const auto key = Qt::Key(letter.toUpper().unicode());
+    const QString text(letter.toLower());
+    QTest::sendKeyEvent(QTest::Press, target, key, text, Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Release, target, key, text, Qt::AltModifier);
+}
+
+QChar mnemonicOf(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1].toLower();
+        ++i;
+    }
+    return {};
+}
+
+bool insideCalendarWidget(const QWidget* widget) {
+    for (const QWidget* up = widget; up; up = up->parentWidget())
+        if (qobject_cast<const QCalendarWidget*>(up))
+            return true;
+    return false;
+}
+
+// A control with an Alt key on the page shown, and what the key must do.
+struct AltKey {
+    QChar letter;
+    QWidget* owner;   // the button, the label or the group box that carries it
+    QWidget* target;  // the control the key goes to
+};
+
+QList<AltKey> shownAltKeys(QWidget* window) {
+    QList<AltKey> keys;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || insideCalendarWidget(widget))
+            continue;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            if (const QChar letter = mnemonicOf(button->text()); !letter.isNull())
+                keys << AltKey{letter, button, button};
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            if (const QChar letter = mnemonicOf(label->text()); !letter.isNull())
+                keys << AltKey{letter, label, label->buddy()};
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            if (const QChar letter = mnemonicOf(group->title()); !letter.isNull())
+                keys << AltKey{letter, group, group};
+        }
+    }
+    return keys;
 }
 
 }  // namespace
@@ -135,6 +217,345 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(form->size(), smallest + QSize(120, 90));
         QCOMPARE(protocol->size(), small + QSize(120, 90));
+    }
+
+    // From the tab bar, Tab goes through each page as it stands on the screen, top to bottom and
+    // left to right within its groups, then to the bottom strip; into a group of radio buttons it
+    // goes to the checked one.
+    void tabOrderFollowsTheScreen_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("chain");
+        QTest::newRow("Вычисления")
+            << 0
+            << QStringLiteral(
+                   "RadioGroup1/0 RadioGroup2/1 CheckBox1 Edit1 SpinEdit1 Edit2 EditRes "
+                   "BitBtn3 CheckBox3 CheckBox4 BitBtn7");
+        QTest::newRow("Календарь") << 1
+                                   << QStringLiteral(
+                                          "qt_calendar_calendarview BitBtn4 BitBtn5 "
+                                          "BitBtn6 Button1 Button2");
+        QTest::newRow("Праздники")
+            << 2 << QStringLiteral("SEDay SEMonth SEYear nvCalendar1 Button3 Button4");
+        QTest::newRow("Стаж") << 3 << QStringLiteral("EditDate1 EditDate2 RadioGroup3/0 BitBtn8");
+        QTest::newRow("Сроки") << 4
+                               << QStringLiteral(
+                                      "TermEvent TermCount TermUnit TermWorkingDays TermRule "
+                                      "TermSkipHolidays TermMove TermCalculate TermEnd TermMoved "
+                                      "LeaveStart LeaveDays LeaveCalculate LeaveLast LeaveBack "
+                                      "EarnedFrom EarnedTo EarnedAnnual EarnedCalculate "
+                                      "EarnedMonths EarnedDays");
+    }
+    void tabOrderFollowsTheScreen() {
+        QFETCH(int, page);
+        QFETCH(QString, chain);
+        start();
+        form->notebook()->setCurrentIndex(page);
+        QTabBar* tabs = form->notebook()->tabBar();
+        tabs->setFocus();
+        QStringList names;
+        for (int step = 0; step < 40; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == tabs)
+                break;
+            names << chainName(QApplication::focusWidget());
+        }
+        QCOMPARE(names.join(QLatin1Char(' ')), chain + QStringLiteral(" BitBtn2 BitBtn1"));
+    }
+
+    // Tab and Shift+Tab into a group land on its checked button, whichever it is; with none
+    // checked on the first.
+    void tabIntoARadioGroupLandsOnItsCheckedButton() {
+        start();
+        const auto tabFrom = [](const char* from, Qt::KeyboardModifiers modifiers) {
+            QWidget* start = QApplication::activeWindow()->findChild<QWidget*>(QLatin1String(from));
+            start->setFocus();
+            QTest::keyClick(start, Qt::Key_Tab, modifiers);
+            return chainName(QApplication::focusWidget());
+        };
+        auto* rules = form->findChild<RadioGroup*>(QStringLiteral("RadioGroup2"));
+        rules->setItemIndex(3);
+        QCOMPARE(tabFrom("CheckBox1", Qt::ShiftModifier), QStringLiteral("RadioGroup2/3"));
+        rules->setItemIndex(-1);
+        QCOMPARE(tabFrom("CheckBox1", Qt::ShiftModifier), QStringLiteral("RadioGroup2/0"));
+        form->findChild<RadioGroup*>(QStringLiteral("RadioGroup1"))->setItemIndex(2);
+        QCOMPARE(tabFrom("RadioGroup1", Qt::NoModifier), QStringLiteral("RadioGroup2/0"));
+
+        form->notebook()->setCurrentIndex(3);
+        auto* subtract = form->findChild<QGroupBox*>(QStringLiteral("RadioGroup3"))
+                             ->findChildren<QRadioButton*>()[1];
+        subtract->setChecked(true);
+        QCOMPARE(tabFrom("EditDate2", Qt::NoModifier), QStringLiteral("RadioGroup3/1"));
+        // The arrow keys still go from item to item.
+        QTest::keyClick(subtract, Qt::Key_Left);
+        QCOMPARE(chainName(QApplication::focusWidget()), QStringLiteral("RadioGroup3/0"));
+    }
+
+    // On every page each Alt key is taken once, every button, switch and input field has one, and
+    // each does its work: a button is pressed, a caption's key goes to its field, a group's to
+    // its checked button.
+    void altKeysOnEveryPage() {
+        start();
+        for (int page = 0; page < PageCount; ++page) {
+            form->notebook()->setCurrentIndex(page);
+            QApplication::processEvents();
+            const QList<AltKey> keys = shownAltKeys(form.get());
+            QSet<QChar> taken;
+            QSet<QWidget*> reached;
+            for (const AltKey& key : keys) {
+                QVERIFY2(
+                    !taken.contains(key.letter),
+                    qPrintable(QStringLiteral("page %1: Alt+%2 twice").arg(page).arg(key.letter)));
+                taken.insert(key.letter);
+                reached.insert(key.target);
+            }
+            for (const AltKey& key : keys) {
+                const QString what = QStringLiteral("page %1, Alt+%2 (%3)")
+                                         .arg(page)
+                                         .arg(key.letter)
+                                         .arg(nameOf(key.owner));
+                form->notebook()->tabBar()->setFocus();
+                if (auto* button = qobject_cast<QAbstractButton*>(key.target)) {
+                    // Pressed, without what it does.
+                    QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
+                    const bool checked = button->isChecked();
+                    QSignalSpy clicks(button, &QAbstractButton::clicked);
+                    pressAlt(key.letter);
+                    QVERIFY2(clicks.wait(1000), qPrintable(what));
+                    button->setChecked(checked);
+                    continue;
+                }
+                pressAlt(key.letter);
+                QWidget* focus = QApplication::focusWidget();
+                if (auto* group = qobject_cast<QGroupBox*>(key.target)) {
+                    QVERIFY2(group->isAncestorOf(focus), qPrintable(what));
+                    reached.insert(focus);
+                    const QList<QRadioButton*> items = group->findChildren<QRadioButton*>();
+                    const bool anyChecked =
+                        std::any_of(items.begin(), items.end(),
+                                    [](const QRadioButton* item) { return item->isChecked(); });
+                    const auto* radio = qobject_cast<QRadioButton*>(focus);
+                    if (anyChecked && items.size() > 1)
+                        QVERIFY2(radio && radio->isChecked(), qPrintable(what));
+                } else {
+                    QVERIFY2(focus == key.target || key.target->isAncestorOf(focus),
+                             qPrintable(what));
+                }
+            }
+            // A group's key counts for the field it goes to.
+            for (QWidget* widget : form->findChildren<QWidget*>()) {
+                if (!widget->isVisible() || insideCalendarWidget(widget) || !widget->isEnabled())
+                    continue;
+                const auto* line = qobject_cast<QLineEdit*>(widget);
+                const bool input = (line && !line->isReadOnly() &&
+                                    !qobject_cast<QAbstractSpinBox*>(widget->parentWidget())) ||
+                                   qobject_cast<QAbstractSpinBox*>(widget);
+                const bool button =
+                    (qobject_cast<QPushButton*>(widget) || qobject_cast<QCheckBox*>(widget)) &&
+                    !static_cast<QAbstractButton*>(widget)->text().isEmpty();
+                const bool radio = qobject_cast<QRadioButton*>(widget) != nullptr;
+                if (radio)
+                    QVERIFY2(reached.contains(widget->parentWidget()),
+                             qPrintable(QStringLiteral("page %1: no Alt key for %2")
+                                            .arg(page)
+                                            .arg(chainName(widget))));
+                else if (input || button)
+                    QVERIFY2(reached.contains(widget),
+                             qPrintable(QStringLiteral("page %1: no Alt key for %2")
+                                            .arg(page)
+                                            .arg(chainName(widget))));
+            }
+        }
+    }
+
+    // After a batch from the keyboard (the switch focused, F3, the table closed with Esc) and
+    // after a sheet batch, the focus is back on the switch: the batch locks it, and Qt would have
+    // passed the focus on to the exit button, where the next Space quits.
+    void focusComesBackAfterABatch_data() {
+        QTest::addColumn<QString>("switchName");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("text file") << QStringLiteral("CheckBox3") << QStringLiteral("batch.txt")
+                                   << QByteArray("1 01.01.2000 10 ?\r\n");
+        QTest::newRow("sheet") << QStringLiteral("CheckBox4") << QStringLiteral("batch.csv")
+                               << QByteArray("1;01.01.2000;10;\r\n");
+    }
+    void focusComesBackAfterABatch() {
+        QFETCH(QString, switchName);
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, contents);
+        start();
+        auto* batchSwitch = form->findChild<QCheckBox*>(switchName);
+        batchSwitch->setChecked(true);
+        batchSwitch->setFocus();
+        fx->writeDataFile(fileName, contents);
+        fx->prompter.openAnswers = {fx->dataPath(fileName)};
+        fx->onNextModal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        QTest::keyClick(batchSwitch, Qt::Key_F3);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(fx->prompter.takeBoxes().size(), size_t(1));
+        QTRY_COMPARE(chainName(QApplication::focusWidget()), switchName);
+        QVERIFY(form->isVisible());
+    }
+
+    // Opening a protocol, clearing it and closing the window ask before unsaved periods go;
+    // «Сохранить» saves first, «Не сохранять» goes on, «Отмена» keeps everything as it was.
+    void unsavedPeriodsAreAskedAbout_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("choice");
+        for (const char* action : {"open", "clear", "close"})
+            for (const auto& [name, choice] :
+                 {std::pair{"save", SaveChoice::Save}, std::pair{"discard", SaveChoice::Discard},
+                  std::pair{"cancel", SaveChoice::Cancel}})
+                QTest::addRow("%s, %s", action, name) << QString::fromLatin1(action) << int(choice);
+    }
+    void unsavedPeriodsAreAskedAbout() {
+        QFETCH(QString, action);
+        QFETCH(int, choice);
+        start();
+        form->notebook()->setCurrentIndex(3);
+        auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        form->findChild<QLineEdit*>(QStringLiteral("EditDate1"))
+            ->setText(QStringLiteral("01.01.2000"));
+        form->findChild<QLineEdit*>(QStringLiteral("EditDate2"))
+            ->setText(QStringLiteral("31.12.2000"));
+        form->findChild<QPushButton*>(QStringLiteral("BitBtn8"))->click();
+        const QString entered = memo->toPlainText();
+        fx->writeDataFile(QStringLiteral("other.txt"), "other protocol\r\n");
+
+        fx->prompter.saveChoiceAnswers = {SaveChoice(choice)};
+        const QString savedTo = fx->dataPath(QStringLiteral("saved.txt"));
+        if (SaveChoice(choice) == SaveChoice::Save)
+            fx->prompter.saveAnswers = {savedTo};
+        const bool goesOn = SaveChoice(choice) != SaveChoice::Cancel;
+        if (action == QLatin1String("open") && goesOn)
+            fx->prompter.openAnswers = {fx->dataPath(QStringLiteral("other.txt"))};
+        if (action == QLatin1String("open"))
+            form->findChild<QPushButton*>(QStringLiteral("OpenProtocol"))->click();
+        else if (action == QLatin1String("clear"))
+            form->findChild<QPushButton*>(QStringLiteral("BitBtn10"))->click();
+        else
+            form->close();
+
+        std::vector<Box> boxes = fx->prompter.takeBoxes();
+        QVERIFY(!boxes.empty());
+        QCOMPARE(boxes[0].kind, Box::SaveQuestion);
+        QCOMPARE(boxes[0].text, QStringLiteral("Сохранить изменения протокола?"));
+        boxes.erase(boxes.begin());
+        if (SaveChoice(choice) == SaveChoice::Save) {
+            QCOMPARE(boxes.at(0).kind, Box::SaveFile);
+            boxes.erase(boxes.begin());
+            QVERIFY(QString::fromLocal8Bit(fx->readDataFile(QStringLiteral("saved.txt")))
+                        .contains(QStringLiteral("01.01.2000  31.12.2000")));
+        }
+        if (action == QLatin1String("open") && goesOn) {
+            QCOMPARE(boxes.at(0).kind, Box::OpenFile);
+            boxes.erase(boxes.begin());
+        }
+        QVERIFY2(boxes.empty(), "no other question: clearing asks once");
+        if (!goesOn)
+            QCOMPARE(memo->toPlainText(), entered);
+        else if (action == QLatin1String("open"))
+            QCOMPARE(memo->toPlainText(), QStringLiteral("other protocol"));
+        else if (action == QLatin1String("clear"))
+            QVERIFY(!memo->toPlainText().contains(QStringLiteral("01.01.2000")));
+        QCOMPARE(form->isVisible(), action != QLatin1String("close") || !goesOn);
+    }
+
+    // Nothing is asked when nothing would be lost: no periods, or all of them saved; a saved
+    // protocol is cleared after the question it always had.
+    void savedOrEmptyProtocolGoesWithoutTheQuestion() {
+        start();
+        form->notebook()->setCurrentIndex(3);
+        auto* clear = form->findChild<QPushButton*>(QStringLiteral("BitBtn10"));
+        form->findChild<QLineEdit*>(QStringLiteral("EditDate1"))
+            ->setText(QStringLiteral("01.01.2000"));
+        form->findChild<QLineEdit*>(QStringLiteral("EditDate2"))
+            ->setText(QStringLiteral("31.12.2000"));
+        form->findChild<QPushButton*>(QStringLiteral("BitBtn8"))->click();
+        fx->prompter.saveAnswers = {fx->dataPath(QStringLiteral("saved.txt"))};
+        form->findChild<QPushButton*>(QStringLiteral("SaveProtocol"))->click();
+        // The totals are no change of the periods.
+        form->findChild<QPushButton*>(QStringLiteral("BitBtn9"))->click();
+        fx->prompter.confirmAnswers = {true};
+        clear->click();
+        std::vector<Box> boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), size_t(2));
+        QCOMPARE(boxes[0].kind, Box::SaveFile);
+        QCOMPARE(boxes[1].kind, Box::Confirm);
+        QVERIFY(form->close());
+        QVERIFY(fx->prompter.takeBoxes().empty());
+    }
+
+    // Enter on the first page calculates, as F3 does, from any of its fields.
+    void enterCalculatesOnTheFirstPage() {
+        start();
+        auto* date1 = form->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        auto* count = form->findChild<CountEdit*>(QStringLiteral("SpinEdit1"));
+        form->findChild<RadioGroup*>(QStringLiteral("RadioGroup2"))->setItemIndex(0);
+        form->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
+        date1->setText(QStringLiteral("01.01.2000"));
+        count->setText(QStringLiteral("10"));
+        count->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("EditRes"))->text(),
+                 QStringLiteral("10.01.2000"));
+    }
+
+    // Shift+F10 opens the menu a right click would open there: the control's own, or the
+    // window's around a control without one.
+    void shiftF10OpensTheContextMenu_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("date field") << 0 << QStringLiteral("Edit1") << QStringLiteral("PopupMenu2");
+        QTest::newRow("switch") << 0 << QStringLiteral("CheckBox1") << QStringLiteral("PopupMenu1");
+        QTest::newRow("holiday grid")
+            << 2 << QStringLiteral("nvCalendar1") << QStringLiteral("PopupMenu3");
+        QTest::newRow("protocol") << 3 << QStringLiteral("Memo1") << QStringLiteral("ProtocolMenu");
+    }
+    void shiftF10OpensTheContextMenu() {
+        QFETCH(int, page);
+        QFETCH(QString, focus);
+        QFETCH(QString, menu);
+        start();
+        form->notebook()->setCurrentIndex(page);
+        auto* target = form->findChild<QWidget*>(focus);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+        QWidget* popup = QApplication::activePopupWidget();
+        QCOMPARE(popup->objectName(), menu);
+        // It opens over the control, not wherever the mouse happens to be.
+        QVERIFY(QRect(target->mapToGlobal(QPoint(0, 0)), target->size())
+                    .adjusted(-2, -2, 2, 2)
+                    .contains(popup->geometry().topLeft()));
+        popup->close();
+    }
+
+    // Qt's Russian texts on the buttons of the new question; the program's own boxes keep their
+    // captions.
+    void questionButtonsAreRussian() {
+        QTranslator translator;
+        if (!loadQtTranslations(translator))
+            QSKIP("Qt's translations (qt6-translations-l10n) are not installed");
+        QtPrompter boxes;
+        QStringList captions;
+        const auto read = [&captions](QWidget* box) {
+            for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+                captions << button->text().remove(QLatin1Char('&'));
+            static_cast<QDialog*>(box)->reject();
+        };
+        fx->onNextModal(read);
+        QCOMPARE(boxes.askToSave(nullptr, QStringLiteral("Сохранить изменения протокола?")),
+                 SaveChoice::Cancel);
+        captions.sort();
+        QCOMPARE(captions.join(QLatin1Char('|')), QStringLiteral("Не сохранять|Отмена|Сохранить"));
+        captions.clear();
+        fx->onNextModal(read);
+        QVERIFY(!boxes.confirm(nullptr, QStringLiteral("?")));
+        captions.sort();
+        QCOMPARE(captions.join(QLatin1Char('|')), QStringLiteral("Cancel|OK"));
+        QCoreApplication::removeTranslator(&translator);
     }
 
     // Size, place and page go to a section of their own; the lines of other programs and the

@@ -30,6 +30,8 @@ const char* kindName(Box::Kind kind) {
             return "OpenFile";
         case Box::SaveFile:
             return "SaveFile";
+        case Box::SaveQuestion:
+            return "SaveQuestion";
         case Box::Beep:
             return "Beep";
     }
@@ -63,6 +65,7 @@ QString FakePrompter::openFileName(QWidget*, const QString& caption, const QStri
     }
     QString answer = openAnswers.front();
     openAnswers.pop_front();
+    rememberFolderOf(answer);
     return answer;
 }
 
@@ -75,6 +78,18 @@ QString FakePrompter::saveFileName(QWidget*, const QString& caption, const QStri
     }
     QString answer = saveAnswers.front();
     saveAnswers.pop_front();
+    rememberFolderOf(answer);
+    return answer;
+}
+
+SaveChoice FakePrompter::askToSave(QWidget*, const QString& text) {
+    record({Box::SaveQuestion, text, {}, {}});
+    if (saveChoiceAnswers.empty()) {
+        ++unanswered;
+        return SaveChoice::Cancel;
+    }
+    const SaveChoice answer = saveChoiceAnswers.front();
+    saveChoiceAnswers.pop_front();
     return answer;
 }
 
@@ -158,7 +173,7 @@ QStringList UiFixture::takeProblems() {
         problems << QStringLiteral("%1 question(s) or file dialog(s) had no answer queued")
                         .arg(prompter.unanswered);
     if (!prompter.confirmAnswers.empty() || !prompter.openAnswers.empty() ||
-        !prompter.saveAnswers.empty())
+        !prompter.saveAnswers.empty() || !prompter.saveChoiceAnswers.empty())
         problems << QStringLiteral("queued answers were never asked for");
     if (!m_modalHandlers.empty())
         problems << QStringLiteral("an expected modal window never appeared");

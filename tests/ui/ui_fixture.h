@@ -26,7 +26,7 @@
 namespace trimelan::testing {
 
 struct Box {
-    enum Kind { Error, Information, Confirm, OpenFile, SaveFile, Beep };
+    enum Kind { Error, Information, Confirm, OpenFile, SaveFile, SaveQuestion, Beep };
     Kind kind;
     QString text;      // message, or the file dialog's caption
     QString proposed;  // save dialog: the proposed file
@@ -43,10 +43,13 @@ public:
     QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
                          const QString& filter) override;
+    SaveChoice askToSave(QWidget* parent, const QString& text) override;
     void beep() override;
 
-    // Answers for the next questions and dialogs, in order. An empty file name is a cancel.
+    // Answers for the next questions and dialogs, in order. An empty file name is a cancel, and
+    // a file chosen leaves its folder as lastFolder(), as the real dialogs do.
     std::deque<bool> confirmAnswers;
+    std::deque<SaveChoice> saveChoiceAnswers;
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
 

@@ -1,6 +1,7 @@
-// The edge between the core and the window's Qt: code page 1251 text and the core's file paths as
-// QString, its dates as QDate, and the core's file error messages for the window. The conversions
-// are the core's own (toolkit/cp1251.h, toolkit/file_error_text.h); the core never uses this.
+// The edge between the core and Qt, for the window and the print module: code page 1251 and
+// UTF-8 text and the core's file paths as QString, its dates as QDate, and the core's file error
+// messages for the window. The conversions are the core's own (toolkit/cp1251.h,
+// toolkit/file_error_text.h); the core never uses this.
 #pragma once
 
 #include "toolkit/date.h"
@@ -19,6 +20,11 @@ namespace trimelan {
 QString fromCp1251(std::string_view bytes);
 // Unicode to code page 1251; a character the code page lacks becomes "?".
 std::string toCp1251(const QString& text);
+
+// UTF-8 text (the documents' texts, the print job's lines) both ways; a malformed sequence
+// becomes U+FFFD.
+QString fromUtf8(std::string_view utf8);
+std::string toUtf8(const QString& text);
 
 // The core's paths are the file system's own bytes.
 QString pathToQString(const std::string& path);

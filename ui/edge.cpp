@@ -1,4 +1,4 @@
-#include "edge/edge.h"
+#include "ui/edge.h"
 
 #include "toolkit/cp1251.h"
 
@@ -6,15 +6,21 @@
 
 namespace trimelan {
 
-QString fromCp1251(std::string_view bytes) {
-    const std::string utf8 = Utf8FromCp1251(bytes);
+QString fromUtf8(std::string_view utf8) {
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-std::string toCp1251(const QString& text) {
+std::string toUtf8(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
-    return Cp1251FromUtf8(
-        std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+QString fromCp1251(std::string_view bytes) {
+    return fromUtf8(Utf8FromCp1251(bytes));
+}
+
+std::string toCp1251(const QString& text) {
+    return Cp1251FromUtf8(toUtf8(text));
 }
 
 QString pathToQString(const std::string& path) {

@@ -1,4 +1,4 @@
-#include "edge/edge.h"
+#include "ui/edge.h"
 
 #include "toolkit/cp1251.h"
 
