@@ -107,14 +107,15 @@ std::optional<BatchSetup> readSetup(const CommandContext& context, const ParsedA
     options.countRule = *rule;
     options.skipHolidays = SkipHolidaysOption(arguments);
     options.threads = static_cast<unsigned>(threads.value_or(0));
-    // Without --encoding the file's byte order mark decides, and the table follows the file,
-    // except on a terminal, which gets its own encoding.
-    if (arguments.value(EncodingOption.name)) {
-        options.input = batchText(codes->input());
-        options.output = batchText(toStdout ? codes->stdoutEncoding() : codes->input());
-    } else if (toStdout && context.stdoutTerminal) {
-        options.output = batchText(*context.stdoutTerminal);
-    }
+    // Without --encoding the file's byte order mark or its bytes decide how it is read; the
+    // table goes to stdout in the locale's encoding, to a file in code page 1251 unless the
+    // file was marked UTF-8.
+    if (const std::optional<TextEncoding> given = codes->given())
+        options.input = batchText(*given);
+    if (toStdout)
+        options.output = batchText(codes->stdoutEncoding());
+    else if (options.input)
+        options.output = options.input;
     return setup;
 }
 
@@ -153,7 +154,7 @@ int runTextBatch(const CommandContext& context, const std::string& path, const s
     if (!result.yearsWithoutHolidays.empty())
         StderrHost().ShowNotice(NoHolidaysNotice(result.yearsWithoutHolidays));
     const PdfPage page{"Расчёт по файлу «" + path + "»", BatchHeading().size(),
-                       options.output.value_or(result.input) == BatchText::Utf8};
+                       result.output == BatchText::Utf8};
     if (!output.Commit(context, page))
         return ExitFileError;
     return result.failedLines > 0 ? ExitFailedLines : ExitOk;

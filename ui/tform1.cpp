@@ -250,6 +250,7 @@ void TForm1::layOut() {
 }
 
 void TForm1::connectControls() {
+    connect(m_holidaysPage, &HolidaysPage::noticeShown, this, &TForm1::showNotice);
     connect(m_holidaysPage, &HolidaysPage::transferToDate1, m_calculations,
             &CalculationsPage::setDate1Text);
     connect(m_holidaysPage, &HolidaysPage::transferToDate2, m_calculations,
