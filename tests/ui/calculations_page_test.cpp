@@ -56,7 +56,8 @@ private slots:
         fx = std::make_unique<UiFixture>();
         calendar = std::make_unique<nvCalendar>(CalDate{15, 5, 2001}, false, fx->env.programDir);
         page = std::make_unique<CalculationsPage>(fx->env, *calendar);
-        page->applySettings(Settings{FindDate2, AllDays, false});
+        page->applySettings(
+            Settings{IndexOf(CalcMode::FindDate2), IndexOf(CountRule::AllDays), false});
     }
     void cleanup() {
         page.reset();
@@ -133,7 +134,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, selected);
         QFETCH(QString, answers);
-        page->applySettings(Settings{mode, AllDays, false});
+        page->applySettings(Settings{mode, IndexOf(CountRule::AllDays), false});
         QCOMPARE(page->settings().Mode, selected);
         QCOMPARE(answerFields(), answers);
         QVERIFY(edit("EditRes")->isReadOnly());
@@ -164,7 +165,7 @@ private slots:
     }
 
     void todayButtonInFindCountFillsOnlyTheInvalidDate() {
-        page->selectMode(FindCount);
+        page->selectMode(IndexOf(CalcMode::FindCount));
         edit("Edit1")->setText(QStringLiteral("01.01.2001"));
         edit("Edit2")->setText(QString());
         page->findChild<QPushButton*>(QStringLiteral("BitBtn7"))->click();
@@ -191,7 +192,7 @@ private slots:
         QTest::keyClick(count(), Qt::Key(key));
         QCOMPARE(count()->text(), after);
         // The answer field of FindCount does not step.
-        page->selectMode(FindCount);
+        page->selectMode(IndexOf(CalcMode::FindCount));
         QTest::keyClick(count(), Qt::Key_Up);
         QCOMPARE(count()->text(), after);
     }
