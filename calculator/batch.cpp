@@ -816,6 +816,7 @@ struct BatchChunk {
     std::string buffer;  // what the block was read into
     std::string_view bytes;
     bool fileStart = false;  // the file's first line is here and takes the byte order mark
+    bool utf8In = false;     // the block is read as UTF-8
     TableBytes table;
     std::uint64_t lines = 0;
     std::vector<BatchFailure> failures;
@@ -971,7 +972,9 @@ private:
                 }
             }
             m_lastIsFrame = IsBatchFrameLine(lastLine(bytes));
+            guessInput(bytes);
             chunk.bytes = bytes;
+            chunk.utf8In = m_utf8In;
             chunk.fileStart = m_pendingMark;
             m_pendingMark = false;
             chunk.done = false;
@@ -997,15 +1000,17 @@ private:
         return m_sinks.write(closing);
     }
 
-    // The first bytes of the file: a UTF-8 byte order mark decides the encoding and is written
-    // back in front of a UTF-8 table.
+    // The first bytes of the file: without an encoding given, a UTF-8 byte order mark makes it
+    // UTF-8 and is written back in front of a UTF-8 table; else guessInput decides.
     std::string_view start(std::string_view bytes) {
         m_started = true;
         const bool marked = bytes.starts_with(Utf8ByteOrderMark);
         const BatchText input =
             m_options.input.value_or(marked ? BatchText::Utf8 : BatchText::Cp1251);
         const BatchText output = m_options.output.value_or(input);
+        m_guessing = !m_options.input && !marked;
         m_result.input = input;
+        m_result.output = output;
         m_utf8In = input == BatchText::Utf8;
         m_utf8Out = output == BatchText::Utf8;
         if (m_utf8In && marked) {
@@ -1013,6 +1018,21 @@ private:
             m_pendingMark = m_utf8Out;
         }
         return bytes;
+    }
+
+    // Without an encoding given or a byte order mark, the first block with more than ASCII
+    // decides for the rest of the file: UTF-8 when it is UTF-8 (KindOfTextBytes), else code page
+    // 1251. The blocks before it are ASCII, the same in both. The blocks are read one after the
+    // other on the calling thread, and each takes the decision along to its worker.
+    void guessInput(std::string_view bytes) {
+        if (!m_guessing)
+            return;
+        const TextBytes kind = KindOfTextBytes(bytes);
+        if (kind == TextBytes::Ascii)
+            return;
+        m_guessing = false;
+        m_utf8In = kind == TextBytes::Utf8;
+        m_result.input = m_utf8In ? BatchText::Utf8 : BatchText::Cp1251;
     }
 
     // Code page 1251 text that the batch wrote, in the table's encoding.
@@ -1024,10 +1044,10 @@ private:
     }
 
     // A line of the file that is no data, in the table's encoding.
-    void appendOther(TableBytes& out, std::string_view bytes) const {
-        if (m_utf8In == m_utf8Out)
+    void appendOther(TableBytes& out, std::string_view bytes, bool utf8In) const {
+        if (utf8In == m_utf8Out)
             out.append(bytes);
-        else if (m_utf8In)
+        else if (utf8In)
             out.append(Cp1251FromUtf8(bytes));
         else
             out.append(Utf8FromCp1251(bytes));
@@ -1049,7 +1069,8 @@ private:
         chunk.failures.clear();
         chunk.lines = 0;
         const std::string_view bytes = chunk.bytes;
-        const bool converted = m_utf8In || m_utf8Out;
+        const bool utf8In = chunk.utf8In;
+        const bool converted = utf8In || m_utf8Out;
         std::string text;
         std::string line;
         std::string written;
@@ -1067,7 +1088,7 @@ private:
             bool ok = true;
             if (first == bytes.size() || !IsDigit(bytes[first])) {
                 end = lineEnd(bytes, first);
-                appendOther(chunk.table, bytes.substr(at, end - at));
+                appendOther(chunk.table, bytes.substr(at, end - at), utf8In);
                 chunk.table.append(kLineEnd);
             } else if (!converted) {
                 LineFields split;
@@ -1080,10 +1101,10 @@ private:
             } else {
                 end = lineEnd(bytes, first);
                 const std::string_view original = bytes.substr(at, end - at);
-                if (m_utf8In)
+                if (utf8In)
                     text = Cp1251FromUtf8(original);
                 line.clear();
-                ok = calculator.AppendDataLine(m_utf8In ? std::string_view(text) : original, line,
+                ok = calculator.AppendDataLine(utf8In ? std::string_view(text) : original, line,
                                                message);
                 written.clear();
                 appendWritten(written, line);
@@ -1103,7 +1124,8 @@ private:
     unsigned m_threads;
     bool m_started = false;
     bool m_headed = false;
-    bool m_utf8In = false;
+    bool m_utf8In = false;  // read and written on the calling thread only
+    bool m_guessing = false;
     bool m_utf8Out = false;
     bool m_pendingMark = false;
     bool m_lastIsFrame = false;

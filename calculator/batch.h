@@ -127,10 +127,13 @@ struct BatchRunOptions {
     // the calling thread alone.
     unsigned threads = 0;
     // The file's encoding; without one, UTF-8 when the file starts with a UTF-8 byte order mark,
-    // else code page 1251.
+    // else the first block that holds more than ASCII decides: UTF-8 when it is UTF-8 by
+    // KindOfTextBytes, else code page 1251 (a file of UTF-8 and code page 1251 lines is read by
+    // the first of them).
     std::optional<BatchText> input;
-    // The table's encoding; without one, the file's. A character that it lacks becomes "?" in
-    // the lines the batch writes; other lines keep their bytes when the two encodings agree.
+    // The table's encoding; without one, the encoding given for the file, else UTF-8 after a
+    // byte order mark, else code page 1251. A character that it lacks becomes "?" in the lines
+    // the batch writes; other lines keep their bytes when the two encodings agree.
     std::optional<BatchText> output;
     // The bytes read at once: the blocks are what the threads share out, small enough to keep
     // them all busy to the end of a file and few enough in flight to keep memory small.
@@ -150,7 +153,8 @@ struct BatchRunSinks {
 struct BatchRunResult {
     std::optional<int> readError;  // errno of a failed read: the table is incomplete
     bool writeFailed = false;
-    BatchText input = BatchText::Cp1251;  // how the file was read
+    BatchText input = BatchText::Cp1251;   // how the file was read
+    BatchText output = BatchText::Cp1251;  // how the table was written
     std::uint64_t lines = 0;
     std::uint64_t failedLines = 0;
     // With holidays skipped, the years that lines met with no holidays set (neither a year file

@@ -35,9 +35,10 @@ constexpr std::string_view kUsage =
     "Расчёт по текстовому файлу, как с флажком «Данные из тект.файла»: каждая строка\n"
     "данных (номер, Дата1, Кол-во Дней, Дата2) рассчитывается и переписывается таблицей.\n"
     "ФАЙЛ - значит stdin. ФАЙЛ .xlsx, .ods или .csv - таблица: её первый лист, столбцы\n"
-    "A-D (номер, Дата1, Кол-во Дней, Дата2), можно со строкой заголовка; нет значения -\n"
-    "пустая ячейка или «?». С --output таблица записывается заполненной, с новым столбцом\n"
-    "ошибок после последнего.\n"
+    "A-D (номер, Дата1, Кол-во Дней, Дата2), над ними можно заголовок и строки названия; нет\n"
+    "значения - пустая ячейка или «?». С --output таблица записывается заполненной, со\n"
+    "столбцом «Ошибка» после последнего; книга в свой же формат - вся, как была, меняются\n"
+    "только рассчитанные ячейки и столбец ошибок.\n"
     "\n"
     "  --rule all|no-sundays|no-saturdays|no-weekends\n"
     "                         какие дни считать (по умолчанию no-sundays)\n"
@@ -104,14 +105,15 @@ std::optional<BatchSetup> readSetup(const CommandContext& context, const ParsedA
     options.countRule = *rule;
     options.skipHolidays = SkipHolidaysOption(arguments);
     options.threads = static_cast<unsigned>(threads.value_or(0));
-    // Without --encoding the file's byte order mark decides, and the table follows the file,
-    // except on a terminal, which gets its own encoding.
-    if (arguments.value(EncodingOption.name)) {
-        options.input = batchText(codes->input());
-        options.output = batchText(toStdout ? codes->stdoutEncoding() : codes->input());
-    } else if (toStdout && context.stdoutTerminal) {
-        options.output = batchText(*context.stdoutTerminal);
-    }
+    // Without --encoding the file's byte order mark or its bytes decide how it is read; the
+    // table goes to stdout in the locale's encoding, to a file in code page 1251 unless the
+    // file was marked UTF-8.
+    if (const std::optional<TextEncoding> given = codes->given())
+        options.input = batchText(*given);
+    if (toStdout)
+        options.output = batchText(codes->stdoutEncoding());
+    else if (options.input)
+        options.output = options.input;
     return setup;
 }
 
@@ -150,7 +152,7 @@ int runTextBatch(const CommandContext& context, const std::string& path, const s
     if (!result.yearsWithoutHolidays.empty())
         StderrHost().ShowNotice(NoHolidaysNotice(result.yearsWithoutHolidays));
     const PdfPage page{"Расчёт по файлу «" + path + "»", BatchHeading().size(),
-                       options.output.value_or(result.input) == BatchText::Utf8};
+                       result.output == BatchText::Utf8};
     if (!output.Commit(context, page))
         return ExitFileError;
     return result.failedLines > 0 ? ExitFailedLines : ExitOk;

@@ -6,6 +6,9 @@
 #include "documents/sheet_batch.h"
 #include "toolkit/cp1251.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <ctime>
 #include <memory>
 
@@ -154,46 +157,62 @@ int RunSheetBatch(const CommandContext& context, const ParsedArguments& argument
     const DocumentsModule* module = sheetsModule(context);
     if (!module)
         return ExitFileError;
-    std::variant<documents::Sheet, DocumentError> read =
-        module->ReadSheet(request.path, request.format);
-    if (const DocumentError* error = std::get_if<DocumentError>(&read)) {
+    const std::optional<std::string> pdf = arguments.value("pdf");
+    // The text table, for stdout or the PDF, is held as it is made: beyond a block in a
+    // temporary file, so that a large sheet does not take the memory.
+    const bool table = pdf || !toFile;
+    OutputSpool spool(kPdfBlockBytes);
+    std::optional<int> spoolError;
+    const auto keepLine = [&](std::string_view line) {
+        if (spoolError)
+            return;
+        std::string bytes = request.utf8Stdout ? Utf8FromCp1251(line) : std::string(line);
+        bytes += "\r\n";
+        spoolError = spool.Write(bytes);
+    };
+    if (table) {
+        for (const std::string_view line : BatchHeading())
+            keepLine(line);
+    }
+    const std::unique_ptr<HolidayCalendar> calendar = makeCalendar();
+    documents::SheetBatch batch(
+        request.path, request.countRule, request.skipHolidays, *calendar,
+        [&](std::size_t row, const BatchMessage& message) {
+            PrintMessage("строка " + std::to_string(row + 1) + ": " +
+                         documents::RowErrorText(message));
+        },
+        table ? documents::SheetTableLine(keepLine) : documents::SheetTableLine());
+    if (request.format == SheetFormat::Csv)
+        batch.TypeTexts();
+    const documents::CsvEncoding encoding =
+        request.utf8Files ? documents::CsvEncoding::Utf8WithBom : documents::CsvEncoding::Cp1251;
+    if (const std::optional<DocumentError> error =
+            module->EditSheet(request.path, request.format, toFile ? &*output : nullptr,
+                              writeFormat.value_or(request.format), encoding, batch)) {
         PrintError(error->Text());
         return ExitFileError;
     }
-    documents::Sheet& sheet = std::get<documents::Sheet>(read);
-    const std::unique_ptr<HolidayCalendar> calendar = makeCalendar();
-    std::uint64_t failedRows = 0;
-    const documents::SheetBatchOutcome outcome =
-        documents::CalculateSheet(sheet, request.path, request.countRule, request.skipHolidays,
-                                  *calendar, [&](std::size_t row, const BatchMessage& message) {
-                                      ++failedRows;
-                                      PrintMessage("строка " + std::to_string(row + 1) + ": " +
-                                                   documents::RowErrorText(message));
-                                  });
-    if (outcome.error) {
-        PrintError(outcome.error->Text());
+    if (table)
+        keepLine(BatchClosingLine());
+    const auto spoolFailed = [](int errorNumber) {
+        PrintError("не удалось придержать таблицу во временном файле: " +
+                   Utf8FromCp1251(FileErrorReason(FileError{"", errorNumber})));
+    };
+    if (spoolError) {
+        spoolFailed(*spoolError);
         return ExitFileError;
     }
-    if (toFile) {
-        const documents::CsvEncoding encoding = request.utf8Files
-                                                    ? documents::CsvEncoding::Utf8WithBom
-                                                    : documents::CsvEncoding::Cp1251;
-        if (const std::optional<DocumentError> error =
-                module->WriteSheet(*output, *writeFormat, sheet, encoding)) {
-            PrintError(error->Text());
+    if (pdf && !WriteSpooledTablePdf(context, *pdf, "Расчёт по таблице «" + request.path + "»",
+                                     spool, BatchHeading().size(), request.utf8Stdout, spoolFailed))
+        return ExitFileError;
+    if (!toFile && !pdf) {
+        std::fflush(stdout);
+        if (spool.CopyTo(STDOUT_FILENO)) {
+            PrintError("не удалось записать в стандартный вывод");
             return ExitFileError;
         }
     }
-    const std::optional<std::string> pdf = arguments.value("pdf");
-    if (pdf && !WriteTablePdf(context, *pdf, "Расчёт по таблице «" + request.path + "»",
-                              outcome.table, BatchHeading().size()))
-        return ExitFileError;
-    if (!toFile && !pdf) {
-        const std::string text = JoinLines(outcome.table);
-        if (!WriteOut(request.utf8Stdout ? Utf8FromCp1251(text) : text))
-            return ExitFileError;
-    }
-    return failedRows > 0 ? ExitFailedLines : ExitOk;
+    return batch.failedRows() > 0 ? ExitFailedLines : ExitOk;
 }
 
 }  // namespace trimelan::cli

@@ -1,5 +1,5 @@
 // Spreadsheets and PDF files for the commands of trimelan-cli, through the documents modules: the
-// spreadsheet module (liborcus, libxlsxwriter) and the print module (Qt), each loaded only by
+// spreadsheet module (libzip, libxlsxwriter) and the print module (Qt), each loaded only by
 // the first command that needs it.
 #pragma once
 

@@ -50,6 +50,19 @@ private:
     trimelan_result* m_result;
 };
 
+// The caller's editor as the module calls it. Nothing may be thrown through the module: a
+// failure of the caller's side stops the edit and is the error.
+struct EditContext {
+    SheetRowEditor& editor;
+    std::optional<DocumentError> refused;
+    ChangesView changes;
+
+    int failed() {
+        refused = DocumentError{{}, {}, {}, "недостаточно памяти"};
+        return 1;
+    }
+};
+
 DocumentError notOffered(const std::string& path) {
     return DocumentError{path, {}, {}, "этого модуль не умеет"};
 }
@@ -137,6 +150,60 @@ std::optional<DocumentError> DocumentsModule::WriteSheet(const std::string& path
                                                                            : TRIMELAN_CSV_CP1251,
                                       view.get()));
     return result.error(path);
+}
+
+std::optional<DocumentError> DocumentsModule::EditSheet(
+    const std::string& source, SheetFormat sourceFormat, const std::string* target,
+    SheetFormat targetFormat, CsvEncoding encoding, SheetRowEditor& editor) const {
+    if (!m_entry->edit_sheet)
+        return notOffered(source);
+    EditContext context{editor, std::nullopt, {}};
+    trimelan_row_editor view{};
+    view.context = &context;
+    view.look = [](void* state, std::size_t row, const trimelan_row* cells) -> int {
+        auto& self = *static_cast<EditContext*>(state);
+        try {
+            self.editor.Look(row, CellsOfView(*cells));
+            return 0;
+        } catch (...) {
+            return self.failed();
+        }
+    };
+    view.looked = [](void* state, std::size_t columnCount, trimelan_text sheetName) -> int {
+        auto& self = *static_cast<EditContext*>(state);
+        try {
+            self.refused =
+                self.editor.Looked(columnCount, std::string(sheetName.data, sheetName.size));
+            return self.refused ? 1 : 0;
+        } catch (...) {
+            return self.failed();
+        }
+    };
+    view.edit = [](void* state, std::size_t row, const trimelan_row* cells,
+                   const trimelan_cell_change** changes, std::size_t* count) -> int {
+        auto& self = *static_cast<EditContext*>(state);
+        try {
+            self.changes.assign(self.editor.Edit(row, CellsOfView(*cells)));
+            *changes = self.changes.data();
+            *count = self.changes.size();
+            return 0;
+        } catch (...) {
+            return self.failed();
+        }
+    };
+    const Result result(
+        m_entry, m_entry->edit_sheet(source.c_str(), formatCode(sourceFormat),
+                                     target ? target->c_str() : nullptr, formatCode(targetFormat),
+                                     encoding == CsvEncoding::Utf8WithBom ? TRIMELAN_CSV_UTF8_BOM
+                                                                          : TRIMELAN_CSV_CP1251,
+                                     &view));
+    std::optional<DocumentError> error = result.error(source);
+    if (error && context.refused) {
+        if (context.refused->file.empty())
+            context.refused->file = source;
+        return context.refused;
+    }
+    return error;
 }
 
 std::optional<DocumentError> DocumentsModule::WritePdf(const std::string& path,

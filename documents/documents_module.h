@@ -1,5 +1,5 @@
 // The documents modules loaded at run time, for a program that must not map their libraries
-// unless asked for: the spreadsheet module (liborcus, libxlsxwriter) for a sheet, the print
+// unless asked for: the spreadsheet module (libzip, libxlsxwriter) for a sheet, the print
 // module (Qt) for a PDF.
 //
 // A module is looked for only at fixed places relative to the running program: beside it (a
@@ -10,6 +10,7 @@
 #include "documents/csv_writer.h"
 #include "documents/print_layout.h"
 #include "documents/sheet.h"
+#include "documents/sheet_edit.h"
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,11 @@ public:
     std::optional<DocumentError> WriteSheet(const std::string& path, SheetFormat format,
                                             const Sheet& sheet, CsvEncoding encoding) const;
     std::optional<DocumentError> WritePdf(const std::string& path, const PrintJob& job) const;
+    // The first sheet of `source` edited by `editor` into `target` (without one, only the
+    // passes are made); what the editor refuses with is the error.
+    std::optional<DocumentError> EditSheet(const std::string& source, SheetFormat sourceFormat,
+                                           const std::string* target, SheetFormat targetFormat,
+                                           CsvEncoding encoding, SheetRowEditor& editor) const;
     // The PDF of lines not held in memory: `eachLine` hands every line (UTF-8), from the first,
     // to its argument each time it is called (the module calls it twice), stops when that
     // returns false, and returns false when the lines could not be read.

@@ -1,5 +1,5 @@
 /* The entry table of the documents modules: plain C, so that the command-line tool can load
- * them with dlopen() only when asked for: libtrimelan-documents.so for spreadsheets (liborcus,
+ * them with dlopen() only when asked for: libtrimelan-documents.so for spreadsheets (libzip,
  * libxlsxwriter) and libtrimelan-print.so for PDF (Qt). A module leaves the calls it does not
  * offer NULL.
  *
@@ -15,7 +15,7 @@ extern "C" {
 #endif
 
 /* Raised whenever a structure below changes; the tool refuses a module of another number. */
-#define TRIMELAN_DOCUMENTS_ABI 2
+#define TRIMELAN_DOCUMENTS_ABI 3
 #define TRIMELAN_DOCUMENTS_ENTRY "trimelan_documents_entry"
 
 enum trimelan_cell_kind {
@@ -73,6 +73,23 @@ struct trimelan_print_stream {
     size_t heading_lines;
 };
 
+/* A cell an edit sets (an empty cell clears it). */
+struct trimelan_cell_change {
+    size_t column;
+    struct trimelan_cell cell;
+};
+
+/* The caller's side of an edit of a sheet's rows in two passes: look() sees each row that holds
+ * a cell, looked() is told the columns in use, edit() gives each row's changes (by column, valid
+ * until its next call). A nonzero return ends the edit; nothing is then written. */
+struct trimelan_row_editor {
+    void* context;
+    int (*look)(void* context, size_t row, const struct trimelan_row* cells);
+    int (*looked)(void* context, size_t column_count, struct trimelan_text sheet_name);
+    int (*edit)(void* context, size_t row, const struct trimelan_row* cells,
+                const struct trimelan_cell_change** changes, size_t* count);
+};
+
 /* The file, the sheet, the cell and the reason of a failure. */
 struct trimelan_error {
     struct trimelan_text file;
@@ -97,6 +114,12 @@ struct trimelan_documents {
     /* write_pdf for lines read twice from their source, one page held at a time. */
     struct trimelan_result* (*write_pdf_stream)(const char* path,
                                                 const struct trimelan_print_stream* job);
+    /* The first sheet of `source` edited by `editor` and written into `target` (NULL: only the
+     * passes are made): a workbook into its own format is kept whole but for the changed
+     * cells, any other pair converted. */
+    struct trimelan_result* (*edit_sheet)(const char* source, int source_format, const char* target,
+                                          int target_format, int csv_encoding,
+                                          const struct trimelan_row_editor* editor);
 };
 
 typedef const struct trimelan_documents* (*trimelan_documents_entry_fn)(void);

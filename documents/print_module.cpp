@@ -70,7 +70,8 @@ trimelan_result* writePdfStream(const char* path, const trimelan_print_stream* j
 }
 
 constexpr trimelan_documents kEntry = {
-    TRIMELAN_DOCUMENTS_ABI, nullptr, nullptr, writePdf, errorOf, sheetOf, release, writePdfStream,
+    TRIMELAN_DOCUMENTS_ABI, nullptr, nullptr, writePdf, errorOf, sheetOf, release,
+    writePdfStream,         nullptr,
 };
 
 }  // namespace

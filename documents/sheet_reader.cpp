@@ -6,15 +6,17 @@
 
 #include "documents/workbook_reader.h"
 
+#include <unistd.h>
+
 #include <exception>
 
 namespace trimelan::documents {
 
 namespace {
 
-// A spreadsheet of the clerk's cases is far smaller; a larger file is not read at all, so a
-// wrong file cannot take the memory.
-constexpr std::size_t kMaxFileSize = 64u << 20;
+// A CSV file of the clerk's cases is far smaller; a larger file is not read at all, so a wrong
+// file cannot take the memory. A workbook is read as a stream, whatever its size.
+constexpr std::size_t kMaxCsvFileSize = 64u << 20;
 // Rows and columns kept of a CSV file, as of a workbook's sheet.
 constexpr std::size_t kMaxRows = 1'000'000;
 constexpr std::size_t kMaxColumns = 1'024;
@@ -38,15 +40,23 @@ std::string_view formatName(SheetFormat format) {
     return "csv";
 }
 
-std::variant<Sheet, DocumentError> readWorkbook(std::string_view bytes, const std::string& path,
-                                                SheetFormat format) {
-    if (bytes.starts_with(kCompoundMagic))
+// A workbook refused by its first bytes: an old binary one, or no zip package at all.
+std::optional<DocumentError> refusedWorkbook(std::string_view start, const std::string& path,
+                                             SheetFormat format) {
+    if (start.starts_with(kCompoundMagic))
         return fileError(path,
                          "файл защищён паролем или сохранён в старом формате .xls; сохраните "
                          "его без пароля в формате .xlsx или .ods");
-    if (!bytes.starts_with(kZipMagic))
+    if (!start.starts_with(kZipMagic))
         return fileError(path,
                          "файл повреждён или это не файл ." + std::string(formatName(format)));
+    return std::nullopt;
+}
+
+std::variant<Sheet, DocumentError> readWorkbook(std::string_view bytes, const std::string& path,
+                                                SheetFormat format) {
+    if (std::optional<DocumentError> refused = refusedWorkbook(bytes, path, format))
+        return *refused;
     std::variant<Sheet, std::string> read =
         format == SheetFormat::Xlsx ? ReadXlsxSheet(bytes) : ReadOdsSheet(bytes);
     if (std::string* reason = std::get_if<std::string>(&read))
@@ -169,11 +179,37 @@ std::variant<Sheet, DocumentError> ReadSheetBytes(std::string_view bytes, const 
     return readWorkbook(bytes, path, format);
 }
 
+std::optional<DocumentError> RefusedWorkbookFile(int fd, const std::string& path,
+                                                 SheetFormat format) {
+    char magic[8] = {};
+    const ssize_t got = ::pread(fd, magic, sizeof magic, 0);
+    return refusedWorkbook(std::string_view(magic, got > 0 ? static_cast<std::size_t>(got) : 0),
+                           path, format);
+}
+
 std::variant<Sheet, DocumentError> ReadSheetFile(const std::string& path, SheetFormat format) {
-    BytesResult file = ReadFileBytes(path, kMaxFileSize);
-    if (const std::optional<FileError> error = RequiredFileError(path, file.status, file.error))
-        return fileError(path, Utf8FromCp1251(FileErrorReason(*error)));
-    return ReadSheetBytes(file.bytes, path, format);
+    if (format == SheetFormat::Csv) {
+        BytesResult file = ReadFileBytes(path, kMaxCsvFileSize);
+        if (const std::optional<FileError> error = RequiredFileError(path, file.status, file.error))
+            return fileError(path, Utf8FromCp1251(FileErrorReason(*error)));
+        return readCsv(file.bytes, path);
+    }
+    const OpenedFile file = OpenForReading(path);
+    if (file.error)
+        return fileError(path, Utf8FromCp1251(FileErrorReason(*file.error)));
+    std::variant<Sheet, DocumentError> read = Sheet{};
+    if (const std::optional<DocumentError> refused = RefusedWorkbookFile(file.fd, path, format)) {
+        read = *refused;
+    } else {
+        std::variant<Sheet, std::string> sheet =
+            format == SheetFormat::Xlsx ? ReadXlsxSheetFile(file.fd) : ReadOdsSheetFile(file.fd);
+        if (std::string* reason = std::get_if<std::string>(&sheet))
+            read = fileError(path, std::move(*reason));
+        else
+            read = std::move(std::get<Sheet>(sheet));
+    }
+    CloseFile(file.fd);
+    return read;
 }
 
 }  // namespace trimelan::documents

@@ -12,6 +12,7 @@
 
 #include "documents/sheet.h"
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -21,6 +22,11 @@ std::variant<Sheet, DocumentError> ReadSheetFile(const std::string& path, SheetF
 // The same over bytes already read; path only names the file in an error.
 std::variant<Sheet, DocumentError> ReadSheetBytes(std::string_view bytes, const std::string& path,
                                                   SheetFormat format);
+
+// The error for an open file that cannot be a workbook of that format by its first bytes (an
+// old binary workbook, no zip package at all); nullopt when it may be one.
+std::optional<DocumentError> RefusedWorkbookFile(int fd, const std::string& path,
+                                                 SheetFormat format);
 
 // Whether a number format shows a date: it has a day or a year outside quotes and brackets.
 // Built-in formats without text come as their number (14..17, 22, 27..36, 50..58 show dates).

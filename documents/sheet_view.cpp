@@ -39,7 +39,45 @@ int kindView(CellKind kind) {
     return TRIMELAN_CELL_EMPTY;
 }
 
+trimelan_cell cellView(const SheetCell& cell) {
+    return {kindView(cell.kind), cell.number, textView(cell.text), textView(cell.numberFormat)};
+}
+
+SheetCell cellOf(const trimelan_cell& cell) {
+    return SheetCell{kindOf(cell.kind), cell.number, textOf(cell.text), textOf(cell.number_format)};
+}
+
 }  // namespace
+
+void RowView::assign(const std::vector<SheetCell>& cells) {
+    m_cells.clear();
+    for (const SheetCell& cell : cells)
+        m_cells.push_back(cellView(cell));
+    m_row = {m_cells.data(), m_cells.size()};
+}
+
+void ChangesView::assign(std::vector<CellChange> changes) {
+    m_changes = std::move(changes);
+    m_views.clear();
+    for (const CellChange& change : m_changes)
+        m_views.push_back({change.column, cellView(change.cell)});
+}
+
+std::vector<SheetCell> CellsOfView(const trimelan_row& view) {
+    std::vector<SheetCell> cells;
+    cells.reserve(view.count);
+    for (std::size_t c = 0; c < view.count; ++c)
+        cells.push_back(cellOf(view.cells[c]));
+    return cells;
+}
+
+std::vector<CellChange> ChangesOfView(const trimelan_cell_change* changes, std::size_t count) {
+    std::vector<CellChange> result;
+    result.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        result.push_back({changes[i].column, cellOf(changes[i].cell)});
+    return result;
+}
 
 SheetView::SheetView(const Sheet& sheet) {
     m_cells.reserve(sheet.rows.size());
@@ -47,8 +85,7 @@ SheetView::SheetView(const Sheet& sheet) {
         std::vector<trimelan_cell>& cells = m_cells.emplace_back();
         cells.reserve(row.size());
         for (const SheetCell& cell : row)
-            cells.push_back({kindView(cell.kind), cell.number, textView(cell.text),
-                             textView(cell.numberFormat)});
+            cells.push_back(cellView(cell));
         m_rows.push_back({cells.data(), cells.size()});
     }
     m_sheet = {textView(sheet.name), m_rows.data(), m_rows.size()};
@@ -74,11 +111,8 @@ Sheet SheetOfView(const trimelan_sheet& view) {
         const trimelan_row& row = view.rows[r];
         std::vector<SheetCell>& cells = sheet.rows[r];
         cells.resize(row.count);
-        for (std::size_t c = 0; c < row.count; ++c) {
-            const trimelan_cell& cell = row.cells[c];
-            cells[c] = SheetCell{kindOf(cell.kind), cell.number, textOf(cell.text),
-                                 textOf(cell.number_format)};
-        }
+        for (std::size_t c = 0; c < row.count; ++c)
+            cells[c] = cellOf(row.cells[c]);
     }
     return sheet;
 }

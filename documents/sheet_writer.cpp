@@ -1,6 +1,7 @@
 #include "documents/sheet_writer.h"
 
 #include "documents/print_layout.h"
+#include "documents/temp_folder.h"
 #include "documents/text_code.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
@@ -27,30 +28,6 @@ namespace {
 // off, and negative day numbers not at all, so those dates are written as text.
 constexpr double kFirstSafeDateCell = 61;
 constexpr std::string_view kDateFormat = "dd.mm.yyyy";
-
-// A private folder for libxlsxwriter's files, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::error_code ignored;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(ignored) / "trimelan-xlsx-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 // The sheet's own name when a workbook may carry it (at most 31 characters, none of []:*?/\,
 // no apostrophe at either end), otherwise the default one.

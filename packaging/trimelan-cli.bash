@@ -56,7 +56,7 @@ _trimelan_cli() {
             ;;
         --date1 | --date2 | --count | --period | --threads | --from | --to | --start | --days | \
             --annual | --hired | --until | --dismissed | --used | --unpaid | --excluded | --event | \
-            --exclude)
+            --exclude | --before | --birth | --months | --weeks | --absence | --hours)
             return
             ;;
     esac

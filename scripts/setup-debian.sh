@@ -12,14 +12,14 @@ build_packages=(
     qt6-base-dev qt6-svg-dev qt6-translations-l10n
     libexpat1-dev
     fonts-dejavu-core
-    liborcus-dev libxlsxwriter-dev libzip-dev
+    libxlsxwriter-dev libzip-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     python3-numpy
     xvfb xauth python3-xlib
-    file man-db appstream lintian devscripts desktop-file-utils patchelf
+    file man-db appstream lintian devscripts desktop-file-utils patchelf locales
     python3-openpyxl poppler-utils
 )
 

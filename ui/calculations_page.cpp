@@ -309,7 +309,7 @@ bool CalculationsPage::runBatch(Lines& lines) {
 }
 
 std::optional<documents::SheetBatchOutcome> CalculationsPage::runSheetBatch(
-    documents::Sheet& sheet, const std::string& fileName) {
+    documents::Sheet& sheet, const std::string& fileName, bool typeTexts) {
     if (busy())
         return std::nullopt;
     setBatchRunning(true);
@@ -324,7 +324,8 @@ std::optional<documents::SheetBatchOutcome> CalculationsPage::runSheetBatch(
                 ShowFileError(*message.fileError);
             else if (!message.text.empty())
                 ShowError(message.text);
-        });
+        },
+        typeTexts);
     setBatchRunning(false);
     return outcome;
 }

@@ -72,7 +72,8 @@ public:
     bool runBatch(Lines& lines);
     // The batch over a spreadsheet's sheet, completed in place; nullopt while the page is busy.
     std::optional<documents::SheetBatchOutcome> runSheetBatch(documents::Sheet& sheet,
-                                                              const std::string& fileName);
+                                                              const std::string& fileName,
+                                                              bool typeTexts);
     bool busy() const { return m_calculating || m_batchRunning; }
     // After a close request the rest of a running batch lets no more events run and shows no
     // more boxes: the window is gone and its table is not shown.

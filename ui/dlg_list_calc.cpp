@@ -2,6 +2,7 @@
 
 #include "calculator/batch.h"
 #include "documents/documents_module.h"
+#include "documents/sheet_batch.h"
 #include "toolkit/file_io.h"
 #include "ui/edge.h"
 #include "ui/print_actions.h"
@@ -230,8 +231,17 @@ void TDlgListCalc::saveSheet() {
     const documents::DocumentsModule* module = sheetsModule(m_env, this);
     if (!module)
         return;
-    if (const auto error =
-            module->WriteSheet(file, *format, m_sheet->sheet, documents::CsvEncoding::Cp1251))
+    // A workbook saved in its own format is the clerk's workbook with the batch's cells
+    // changed; any other format gets the sheet's values.
+    std::optional<documents::DocumentError> error;
+    if (*format == m_sheet->format && *format != documents::SheetFormat::Csv) {
+        documents::RecordedEdit edit(m_sheet->changes);
+        error = module->EditSheet(m_sheet->sourcePath, m_sheet->format, &file, *format,
+                                  documents::CsvEncoding::Cp1251, edit);
+    } else {
+        error = module->WriteSheet(file, *format, m_sheet->sheet, documents::CsvEncoding::Cp1251);
+    }
+    if (error)
         m_env.prompter.showError(this, QString::fromStdString(error->Text()));
 }
 

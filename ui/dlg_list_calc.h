@@ -15,12 +15,14 @@
 #pragma once
 
 #include "documents/sheet.h"
+#include "documents/sheet_edit.h"
 #include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
 #include <QDialog>
 #include <QString>
 
+#include <map>
 #include <optional>
 
 class QGroupBox;
@@ -39,11 +41,14 @@ public:
 
     // Replaces the lines of the list (code page 1251 texts); the calculation is dated now.
     void setLines(const Lines& lines);
-    // The completed sheet of a spreadsheet batch and the format it was read in; nullopt after a
+    // The completed sheet of a spreadsheet batch, the file and format it was read from, and
+    // what the batch changed in it (for a save that keeps the workbook whole); nullopt after a
     // batch over a text file.
     struct CompletedSheet {
         documents::Sheet sheet;
         documents::SheetFormat format;
+        std::string sourcePath;
+        std::map<std::size_t, std::vector<documents::CellChange>> changes;
     };
     void setSheet(std::optional<CompletedSheet> sheet) { m_sheet = std::move(sheet); }
     // The list's lines as they stand, in code page 1251.

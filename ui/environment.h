@@ -114,7 +114,7 @@ struct Environment {
     std::string executableDir = {};
 };
 
-// The spreadsheet module (liborcus, libxlsxwriter), loaded by the first sheet read or written, so
+// The spreadsheet module (libzip, libxlsxwriter), loaded by the first sheet read or written, so
 // that the window starts without mapping those libraries; nullptr after an error box.
 const documents::DocumentsModule* sheetsModule(Environment& env, QWidget* parent);
 

@@ -1,5 +1,6 @@
 #include "ui/holidays_page.h"
 
+#include "calculator/calculator.h"
 #include "holidays/calendar_import.h"
 #include "holidays/month_statistics.h"
 #include "holidays/shipped_calendars.h"
@@ -281,6 +282,15 @@ void HolidaysPage::ShowMonthStatistics() {
     const auto calendarRows = ProductionCalendarStatistics(counts);
     for (std::size_t index = 0; index < calendarRows.size(); ++index)
         m_calendarRows[index].value->setText(fromCp1251(calendarRows[index].value));
+    noticeYearWithoutHolidays();
+}
+
+void HolidaysPage::noticeYearWithoutHolidays() {
+    const std::uint16_t year = m_calendar.LoadedYearWithoutFile() ? m_calendar.LoadedYear() : 0;
+    if (year == m_noticedYear)
+        return;
+    m_noticedYear = year;
+    emit noticeShown(year == 0 ? QString() : fromCp1251(NoHolidaysNotice({{year, year}})));
 }
 
 void HolidaysPage::SEDayChange(const QString& text) {

@@ -68,6 +68,9 @@ public:
 signals:
     void transferToDate1(const QString& dateText);
     void transferToDate2(const QString& dateText);
+    // For the window's status line: «Для 2028 года праздники не заданы» when the shown year
+    // has neither a file nor a shipped calendar, and an empty text when a later year has one.
+    void noticeShown(const QString& text);
 
 private:
     // The statistics rows in the order of MonthStatistics.
@@ -114,6 +117,8 @@ private:
     void showDateTexts();
     void setSpinEdits();
     void ShowMonthStatistics();
+    // Says once whether the shown year is without holidays (noticeShown).
+    void noticeYearWithoutHolidays();
     void saveAfterMarking();
     void changeMonthOrYear(QSpinBox* spinEdit, const QString& text, bool year);
     // Boxes about files the calendar read or wrote on its own wait until it has finished.
@@ -143,6 +148,8 @@ private:
     std::array<StatisticsRowWidgets, 6> m_calendarRows{};
     QPushButton* m_toDate1 = nullptr;
     QPushButton* m_toDate2 = nullptr;
+    // The year the status line was last told has no holidays; 0 for none.
+    std::uint16_t m_noticedYear = 0;
 };
 
 }  // namespace trimelan

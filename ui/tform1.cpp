@@ -250,6 +250,7 @@ void TForm1::layOut() {
 }
 
 void TForm1::connectControls() {
+    connect(m_holidaysPage, &HolidaysPage::noticeShown, this, &TForm1::showNotice);
     connect(m_holidaysPage, &HolidaysPage::transferToDate1, m_calculations,
             &CalculationsPage::setDate1Text);
     connect(m_holidaysPage, &HolidaysPage::transferToDate2, m_calculations,
@@ -411,8 +412,8 @@ void TForm1::runSheetBatch() {
         return;
     }
     documents::Sheet& sheet = std::get<documents::Sheet>(read);
-    const std::optional<documents::SheetBatchOutcome> outcome =
-        m_calculations->runSheetBatch(sheet, path);
+    std::optional<documents::SheetBatchOutcome> outcome =
+        m_calculations->runSheetBatch(sheet, path, *format == documents::SheetFormat::Csv);
     if (!outcome || m_closing)
         return;
     if (outcome->error) {
@@ -421,7 +422,8 @@ void TForm1::runSheetBatch() {
     }
     TDlgListCalc* results = resultsDialog();
     results->setLines(outcome->table);
-    results->setSheet(TDlgListCalc::CompletedSheet{std::move(sheet), *format});
+    results->setSheet(
+        TDlgListCalc::CompletedSheet{std::move(sheet), *format, path, std::move(outcome->changes)});
     results->ShowResults(QFileInfo(fileName).absoluteFilePath());
 }
 

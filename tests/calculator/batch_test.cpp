@@ -437,6 +437,43 @@ TEST_F(BatchRunTest, ByteOrderMarkMakesTheFileUtf8) {
     EXPECT_EQ(fixed.table, cpHeading + mark + "1 01.01.2000 10 ?\r\n" + kFrame + "\r\n");
 }
 
+// Without a mark or an encoding given, the first block with more than ASCII decides how the file
+// is read, even many blocks and threads into it: UTF-8 when that block is UTF-8, else code page
+// 1251. The cases before it are the same either way; the table is in the encoding asked for.
+TEST_F(BatchRunTest, FirstBlockPastAsciiDecidesTheEncoding) {
+    std::string ascii;
+    for (int i = 1; i <= 3000; ++i)
+        ascii += std::to_string(i) + " 01.01.2000 10 ?\r\n";
+    const std::string utf8Remark = "; отпуск";  // UTF-8 in this source
+    const std::string cpRemark = Cp1251FromUtf8(utf8Remark);
+    BatchRunOptions options;
+    options.countRule = AllDays;
+    options.skipHolidays = false;
+    options.blockBytes = 4096;
+    options.threads = 4;
+    struct Case {
+        const char* name;
+        std::string remark;
+        BatchText read;
+    };
+    const Case cases[] = {{"Utf8", utf8Remark, BatchText::Utf8},
+                          {"Cp1251", cpRemark, BatchText::Cp1251},
+                          {"Ascii", "; leave", BatchText::Cp1251}};
+    for (const Case& c : cases) {
+        for (const BatchText out : {BatchText::Cp1251, BatchText::Utf8}) {
+            options.output = out;
+            const StreamedBatch run = stream(ascii + c.remark + "\r\n", options);
+            EXPECT_EQ(run.result.input, c.read) << c.name;
+            const std::string remark = c.remark == "; leave"    ? c.remark
+                                       : out == BatchText::Utf8 ? utf8Remark
+                                                                : cpRemark;
+            EXPECT_NE(run.table.find("\r\n3000 01.01.2000   10 10.01.2000\r\n" + remark + "\r\n"),
+                      std::string::npos)
+                << c.name;
+        }
+    }
+}
+
 // A case given as separate fields, as a spreadsheet row gives it.
 TEST_F(BatchTest, RowOfFieldsIsCompleted) {
     HolidayCalendar& c = calendar();

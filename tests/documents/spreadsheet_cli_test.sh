@@ -20,6 +20,8 @@ fi
 command_words=()
 # shellcheck source=../cli/checks.sh
 source "$here/../cli/checks.sh"
+# The readers below print UTF-8 whatever the locale of the tool's runs.
+export PYTHONIOENCODING=utf-8
 mkdir "$T/data"
 command_words=(batch --data-dir "$T/data")
 
@@ -91,14 +93,19 @@ for row in table.findall("table:table-row", ns):
         kind = cell.get(q("office", "value-type"))
         if kind == "date":
             assert cell.get(q("table", "style-name")), "a date cell has its date style"
-            cells.append(cell.get(q("office", "date-value")))
+            value = cell.get(q("office", "date-value"))
         elif kind == "float":
-            cells.append(cell.get(q("office", "value")))
+            value = cell.get(q("office", "value"))
         elif kind == "string":
-            cells.append("\n".join(paragraph(p) for p in cell.findall("text:p", ns)))
+            value = "\n".join(paragraph(p) for p in cell.findall("text:p", ns))
         else:
-            cells.append("")
-    rows.append(cells)
+            value = ""
+        cells += [value] * min(int(cell.get(q("table", "number-columns-repeated"), "1")), 64)
+    while cells and not cells[-1]:
+        cells.pop()
+    rows += [cells] * min(int(row.get(q("table", "number-rows-repeated"), "1")), 64)
+while rows and not rows[-1]:
+    rows.pop()
 # As openpyxl gives them: every row as wide as the widest.
 width = max(len(cells) for cells in rows)
 for cells in rows:
@@ -112,13 +119,15 @@ $got
 $expected"
 }
 
-# The cases of make_fixtures.py, completed without Sundays (the default rule) and no holidays.
+# The cases of make_fixtures.py, completed without Sundays (the default rule) and no holidays:
+# what came out in the cells that change, texts that say the same date kept as typed, the
+# failing rows' cells as they were.
 unclassified='не рассчитана: нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2'
 completed_cases="1|2001-01-01|10|2001-01-11|дата2 по дате1|
-2|2001-01-01|27|2001-01-31|число дней по тексту|
+2|01.01.2001|27|31.01.2001|число дней по тексту|
 3|2001-01-31|5|2001-02-05|дата1 по дате2|
-4|2001-03-01|0|2001-03-01|одна дата: ошибка|$unclassified
-5|31.02.2001|3|?|нет такой даты|$unclassified
+4|?|?|2001-03-01|одна дата: ошибка|$unclassified
+5|31.02.2001|3||нет такой даты|$unclassified
 6|2001-05-10|0|2001-05-01|дата2 раньше дата1|Бестолочь. \"Дата2\" меньше, чем \"Дата1\"  !!!"
 completed_header='№|Дата1|Дней|Дата2|Примечание|Ошибка'
 
@@ -140,8 +149,8 @@ $completed_cases"
         '1;01.01.2001;10;11.01.2001;дата2 по дате1;' \
         '2;01.01.2001;27;31.01.2001;число дней по тексту;' \
         '3;31.01.2001;5;05.02.2001;дата1 по дате2;' \
-        "4;01.03.2001;0;01.03.2001;одна дата: ошибка;\"$unclassified\"" \
-        "5;31.02.2001;3;?;нет такой даты;\"$unclassified\"" \
+        "4;?;?;01.03.2001;одна дата: ошибка;\"$unclassified\"" \
+        "5;31.02.2001;3;;нет такой даты;\"$unclassified\"" \
         '6;10.05.2001;0;01.05.2001;дата2 раньше дата1;"Бестолочь. ""Дата2"" меньше, чем ""Дата1""  !!!"'
 
     run "$data/cases.xlsx" --output "$T/out.xlsx.table" --format csv
@@ -203,14 +212,15 @@ $completed_cases"
 }
 
 case_errors() {
-    printf 'old' >"$T/out.xlsx"
-    run "$data/garbage.xlsx" --output "$T/out.xlsx"
-    expect_status 1 "a row of garbage"
-    expect_bytes "$T/err" "the message names file, sheet and cell" \
-        'trimelan-cli: файл «%s», лист «Sheet», ячейка C2: не число дней: нужно целое число, пустая ячейка или «?»\n' \
-        "$data/garbage.xlsx"
-    expect_bytes "$T/out.xlsx" "garbage: the old output stays" 'old'
+    run "$data/garbage.xlsx" --output "$T/garbage.xlsx"
+    expect_status 3 "a row of garbage is marked, the others calculated"
+    expect_bytes "$T/err" "the message names the row and the cell" \
+        'строка 2: C2: не число дней: нужно целое число, пустая ячейка или «?»\n'
+    expect_rows "$T/garbage.xlsx" "garbage: its row marked, its cells kept" "sheet Sheet
+1|01.01.2001|10|2001-01-11|
+2|01.01.2001|десять||C2: не число дней: нужно целое число, пустая ячейка или «?»"
 
+    printf 'old' >"$T/out.xlsx"
     head -c 2000 "$data/cases.xlsx" >"$T/damaged.xlsx"
     run "$T/damaged.xlsx" --output "$T/out.xlsx"
     expect_status 1 "a damaged file"

@@ -68,7 +68,7 @@ bins=$(cat "$T"/*.files | grep -c '^usr/bin/.')
 # but in the PDF module it recommends.
 field() { dpkg-deb -f "${deb[$1]}" "$2"; }
 declare -A wants=(
-    [trimelan-cli]="trimelan-calendars (= $version)|libc6|liborcus-parser-0.17-0|libxlsxwriter4"
+    [trimelan-cli]="trimelan-calendars (= $version)|libc6|libzip4|libxlsxwriter4"
     [trimelan-print]="trimelan-cli (= $version)|libqt6gui6|fonts-dejavu-core"
     [trimelan]="trimelan-cli (= $version)|trimelan-calendars (= $version)|libqt6svg6 | qt6-svg-plugins|qt6-translations-l10n|libqt6widgets6|fonts-dejavu-core"
 )
@@ -150,7 +150,7 @@ done
 ldd "$root/usr/bin/trimelan-cli" | grep -qi -e qt -e icu && fail "trimelan-cli maps Qt or ICU"
 # The window loads the spreadsheet module from the same library folder on its first sheet, and
 # the print preview module on its first print.
-ldd "$root/usr/bin/trimelan" | grep -qi -e orcus -e xlsxwriter -e printsupport &&
+ldd "$root/usr/bin/trimelan" | grep -qi -e libzip -e xlsxwriter -e printsupport &&
     fail "trimelan maps the spreadsheet or printing libraries at start"
 
 # Installed in order into a root of its own: the window before the tool is refused.

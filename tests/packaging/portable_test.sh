@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The portable folder of scripts/portable.sh, unpacked in a fresh folder: every library of Qt,
-# ICU, liborcus, libxlsxwriter and libzip that its programs, modules and plugins map comes from
+# ICU, libxlsxwriter and libzip that its programs, modules and plugins map comes from
 # inside it (ldd, and LD_DEBUG while they run), every run path is relative to its file, and from
 # there `trimelan-cli year 2024`, a spreadsheet batch with PDF, and the window on a display of its
 # own work, with their files beside the programs.
@@ -31,7 +31,7 @@ for file in bin/trimelan bin/trimelan-cli bin/portable bin/qt.conf share/trimela
 done
 [[ -n "$(find "$P/lib" -name 'libtrimelan-documents.so')" ]] || fail "the folder lacks the spreadsheet module"
 
-bundled='libQt6|libicu|liborcus|libxlsxwriter|libzip'
+bundled='libQt6|libicu|libxlsxwriter|libzip'
 while read -r file; do
     runpath=$(readelf -d "$file" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
     [[ "$runpath" == '$ORIGIN'* ]] || fail "${file#"$P/"}: run path «$runpath»"
@@ -55,7 +55,7 @@ LD_DEBUG=libs LD_DEBUG_OUTPUT="$T/batch.debug" "$P/bin/trimelan-cli" batch "$T/c
     --output "$T/done.xlsx" --pdf "$T/done.pdf" 2>"$T/batch.err" || fail "batch: $(cat "$T/batch.err")"
 [[ "$(head -c 2 "$T/done.xlsx" 2>/dev/null)" == PK && "$(head -c 5 "$T/done.pdf" 2>/dev/null)" == %PDF- ]] ||
     fail "the batch wrote no .xlsx or PDF"
-cat "$T"/batch.debug.* | grep -q "calling init: $P/.*/liborcus" || fail "the batch did not load the bundled liborcus"
+cat "$T"/batch.debug.* | grep -q "calling init: $P/.*/libzip" || fail "the batch did not load the bundled libzip"
 if start_xvfb; then
     LD_DEBUG=libs LD_DEBUG_OUTPUT="$T/window.debug" window_comes_and_goes "$P/bin/trimelan" ||
         fail "the window from the folder"

@@ -143,6 +143,21 @@ private slots:
         return values.join(QLatin1Char(' '));
     }
 
+    void aYearWithoutHolidaysIsSaidOnTheStatusLine() {
+        shipCalendars({{QStringLiteral("YE2024.cnv"), "01:> 1 2\r\n"}});
+        startPage();
+        QSignalSpy notices(page.get(), &HolidaysPage::noticeShown);
+        calendar->setYear(2024);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.takeFirst().at(0).toString(), QString());
+        calendar->setYear(2028);
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.takeFirst().at(0).toString(),
+                 QStringLiteral("Для 2028 года праздники не заданы"));
+        calendar->setMonth(2);
+        QCOMPARE(notices.size(), 0);  // said once for the year
+    }
+
     void kindsOfDaysMarkFromTheirKeysAndSaveAtOnce() {
         startPage();
         QCOMPARE(calendarRows(), QStringLiteral("0 0 0 184 165,6 110,4"));

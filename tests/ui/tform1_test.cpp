@@ -603,7 +603,7 @@ private slots:
         QCOMPARE(memo->horizontalScrollBar()->value(), 0);
     }
     // «Данные из Excel»: F3 asks for a spreadsheet, the results dialog saves the completed sheet
-    // in the format the name asks for; a cell of garbage stops it with the cell's name.
+    // in the format the name asks for; a cell of garbage marks its row with the cell's name.
     void spreadsheetBatchRunsFromF3ToTheSavedSheet() {
         start();
         chooseAllDaysWithoutHolidays();
@@ -647,11 +647,15 @@ private slots:
         QTRY_VERIFY(form->isActiveWindow());
         fx->writeDataFile(QStringLiteral("bad.csv"), "1;01.01.2000;ten;\r\n");
         fx->prompter.openAnswers = {fx->dataPath(QStringLiteral("bad.csv"))};
+        fx->onNextModal([&](QWidget* dialog) {
+            dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        });
         QTest::keyClick(form.get(), Qt::Key_F3);
         const auto bad = fx->prompter.takeBoxes();
         QCOMPARE(bad.size(), size_t(2));
         QCOMPARE(bad[1].kind, Box::Error);
-        QVERIFY2(bad[1].text.contains(QStringLiteral("ячейка C1")), qPrintable(bad[1].text));
+        QVERIFY2(bad[1].text.startsWith(QStringLiteral("C1: не число дней")),
+                 qPrintable(bad[1].text));
     }
     // An .ods sheet is saved as .ods again, its dates still date cells.
     void odsSheetIsSavedInItsOwnFormat() {
