@@ -67,4 +67,50 @@ std::string DateLine(CalDate date) {
     return FormatDate(date).text + "\n";
 }
 
+std::string MovedLine(CalDate from, CalDate to, std::string_view reason, TextEncoding encoding) {
+    std::string line = FormatDate(from).text;
+    line += encoding == TextEncoding::Utf8 ? " → " : " -> ";
+    line += FormatDate(to).text;
+    line += ": ";
+    line += TextCodes::FromCore(reason, encoding);
+    line += '\n';
+    return line;
+}
+
+std::optional<std::int32_t> WeeklyHoursOption(const ParsedArguments& arguments) {
+    const std::optional<std::string> hours = arguments.value("hours");
+    if (!hours)
+        return 0;
+    const CountReading reading = ReadWeeklyHours(Cp1251FromUtf8(*hours));
+    if (!reading.count)
+        PrintMessage(Utf8FromCp1251(reading.message));
+    return reading.count;
+}
+
+std::optional<std::vector<DatePeriod>> PeriodsOption(std::span<const std::string> args,
+                                                     std::span<const OptionSpec> specs,
+                                                     std::string_view name) {
+    std::vector<DatePeriod> periods;
+    for (const std::string& text : RepeatedValues(args, specs, name)) {
+        const std::size_t comma = text.find(',');
+        if (comma == std::string::npos) {
+            PrintError("значение «" + text + "» параметра «--" + std::string(name) +
+                       "» должно быть двумя датами через запятую: ДАТА,ДАТА");
+            return std::nullopt;
+        }
+        DatePeriod period;
+        for (const auto& [part, day] : {std::pair{text.substr(0, comma), &period.first},
+                                        std::pair{text.substr(comma + 1), &period.last}}) {
+            const DateReading reading = ReadLabourDate(Cp1251FromUtf8(part));
+            if (!reading.date) {
+                PrintMessage(Utf8FromCp1251(reading.message));
+                return std::nullopt;
+            }
+            *day = *reading.date;
+        }
+        periods.push_back(period);
+    }
+    return periods;
+}
+
 }  // namespace trimelan::cli

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli/cli_support.h"
+#include "labour/absences.h"
 #include "labour/term.h"
 #include "labour/work_calendar.h"
 #include "labour/working_years.h"
@@ -40,5 +41,18 @@ void WarnOfYearsWithoutHolidays(const HolidayWorkCalendar& calendar);
 
 // dd.mm.yyyy and a line end: the same bytes in every encoding.
 std::string DateLine(CalDate date);
+
+// "08.03.2025 → 10.03.2025: нерабочий день" and a line end, the reason given in code page 1251;
+// code page 1251 has no arrow, so there it is "->".
+std::string MovedLine(CalDate from, CalDate to, std::string_view reason, TextEncoding encoding);
+
+// The weekly hours of --hours in tenths, 0 when it is not given; nullopt after a message.
+std::optional<std::int32_t> WeeklyHoursOption(const ParsedArguments& arguments);
+
+// The periods of a repeated option of the command's arguments, each "ДАТА,ДАТА"; nullopt after a
+// message naming the one that does not read.
+std::optional<std::vector<DatePeriod>> PeriodsOption(std::span<const std::string> args,
+                                                     std::span<const OptionSpec> specs,
+                                                     std::string_view name);
 
 }  // namespace trimelan::cli

@@ -10,6 +10,8 @@
 #include "cli/holiday_command.h"
 #include "cli/leave_command.h"
 #include "cli/month_command.h"
+#include "cli/norm_command.h"
+#include "cli/probation_command.h"
 #include "cli/service_command.h"
 #include "cli/term_command.h"
 #include "cli/year_command.h"
@@ -22,11 +24,11 @@
 int main(int argc, char** argv) {
     using namespace trimelan::cli;
     const Command commands[] = {
-        CalcCommand(),    BatchCommand(), MonthCommand(), YearCommand(),    HolidayCommand(),
-        ServiceCommand(), TermCommand(),  LeaveCommand(), AvgDaysCommand(),
+        CalcCommand(),    BatchCommand(),     MonthCommand(), YearCommand(),
+        HolidayCommand(), ServiceCommand(),   TermCommand(),  LeaveCommand(),
+        AvgDaysCommand(), ProbationCommand(), NormCommand(),
     };
     const std::vector<std::string> args(argv + 1, argv + argc);
-    SetMessageEncodingFromLocale();
-    return Dispatch(args, commands,
-                    CommandContext{ExecutableDir(), StdoutTerminalEncoding(), environ});
+    SetEncodingsFromLocale();
+    return Dispatch(args, commands, CommandContext{ExecutableDir(), LocaleEncoding(), environ});
 }

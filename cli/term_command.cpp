@@ -13,27 +13,43 @@ namespace trimelan::cli {
 namespace {
 
 constexpr OptionSpec kOptions[] = {
-    {"from", true},     {"count", true}, {"unit", true},           {"working", false},
-    {"no-move", false}, {"rule", true},  {"skip-holidays", false}, {"no-skip-holidays", false},
-    EncodingOption,     DataDirOption,
+    {"from", true},           {"start", true},
+    {"before", true},         {"count", true},
+    {"unit", true},           {"working", false},
+    {"no-move", false},       {"rule", true},
+    {"skip-holidays", false}, {"no-skip-holidays", false},
+    EncodingOption,           DataDirOption,
 };
 
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli term --from ДАТА --count N --unit days|weeks|months|years\n"
     "                                 [ПАРАМЕТРЫ]\n"
+    "               trimelan-cli term --start ДАТА --count N --unit ... [ПАРАМЕТРЫ]\n"
+    "               trimelan-cli term --before ДАТА --count N --unit ... [ПАРАМЕТРЫ]\n"
     "Окончание срока по ст. 14 ТК РФ. Срок в днях и неделях начинается на следующий день после\n"
     "события; срок в месяцах и годах истекает в то же число последнего месяца, а если такого\n"
     "числа в нём нет - в последний день месяца. Срок, последний день которого нерабочий,\n"
     "оканчивается в ближайший следующий рабочий день. Печатает последний день срока, а если он\n"
     "перенесён - вторую строку: «08.03.2025 → 10.03.2025: нерабочий день» (в cp1251 «->»).\n"
+    "С --start первый день срока - сама ДАТА (ст. 14 ч. 1): 3 месяца с 15.01.2025 истекают\n"
+    "14.04.2025, 1 месяц с 31.01.2025 - 28.02.2025.\n"
+    "С --before - последний день, когда нужно успеть за N дней, недель или месяцев до ДАТЫ:\n"
+    "для дней между ним и ДАТОЙ N полных дней (оплата отпуска с 12.05.2025 за три дня, ст. 136:\n"
+    "08.05.2025), для недель и месяцев - то же число; нерабочий день переносится на предыдущий\n"
+    "рабочий: «08.05.2025 → 07.05.2025: нерабочий день, крайний срок - предыдущий рабочий день».\n"
     "\n"
     "  --from ДАТА                дата события\n"
+    "  --start ДАТА               первый день срока\n"
+    "  --before ДАТА              дата, до которой отсчитывается срок\n"
     "  --count N                  длина срока: целое число от 0 до 2147483647\n"
     "  --unit days|weeks|months|years\n"
     "                             дни, недели, месяцы или годы\n"
     "  --working                  рабочие дни вместо календарных (только days)\n"
     "  --no-move                  не переносить окончание на рабочий день\n"
-    "  --rule all|no-sundays|no-saturdays|no-weekends\n"
+    "                             (с --before - на предыдущий рабочий день)\n";
+
+// After the line of --rule, which the rules' table writes.
+constexpr std::string_view kUsageAfterRule =
     "                             какие дни рабочие (по умолчанию no-weekends, пятидневка)\n"
     "  --skip-holidays            праздники и перенесённые выходные по производственному\n"
     "                             календарю нерабочие (так по умолчанию)\n"
@@ -61,34 +77,54 @@ std::optional<TermUnit> unitOption(const ParsedArguments& arguments) {
     return std::nullopt;
 }
 
-// "08.03.2025 → 10.03.2025: нерабочий день"; code page 1251 has no arrow, so there it is "->".
-std::string movedLine(const TermEnd& end, TextEncoding encoding) {
-    std::string line = FormatDate(*end.movedFrom).text;
-    line += encoding == TextEncoding::Utf8 ? " → " : " -> ";
-    line += FormatDate(end.last).text;
-    line += ": ";
-    line += TextCodes::FromCore(MovedReason, encoding);
-    line += '\n';
-    return line;
+// The form of the term: the option that gives its date.
+struct TermForm {
+    std::string_view option;
+    TermCounting counting;
+};
+constexpr TermForm kForms[] = {
+    {"from", TermCounting::FromEvent},
+    {"start", TermCounting::FromStart},
+    {"before", TermCounting::Before},
+};
+
+// The one form given; nullopt after a message when none or several are.
+std::optional<TermForm> formOption(const ParsedArguments& arguments) {
+    std::optional<TermForm> given;
+    for (const TermForm& form : kForms) {
+        if (!arguments.value(form.option))
+            continue;
+        if (given) {
+            PrintError("параметры «--" + std::string(given->option) + "» и «--" +
+                       std::string(form.option) + "» несовместимы");
+            return std::nullopt;
+        }
+        given = form;
+    }
+    if (!given)
+        PrintError("не указан параметр «--from», «--start» или «--before»");
+    return given;
 }
 
 int runTerm(const CommandContext& context, std::span<const std::string> args) {
     int status = ExitOk;
-    const std::optional<ParsedArguments> arguments =
-        StartCommand("term", args, kOptions,
-                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
-                         std::string(kUsageTail),
-                     NoOperands, status);
+    const std::optional<ParsedArguments> arguments = StartCommand(
+        "term", args, kOptions,
+        std::string(kUsage) + RuleOptionHelp() + std::string(kUsageAfterRule) +
+            std::string(EncodingHelp) + std::string(DataDirHelp) + std::string(kUsageTail),
+        NoOperands, status);
     if (!arguments)
         return status;
     const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
     if (!codes)
         return ExitUsage;
-    const std::optional<int> rule =
-        arguments->value("rule") ? RuleOption(*arguments) : std::optional<int>(NoWeekends);
+    const std::optional<CountRule> rule = RuleOption(*arguments, CountRule::NoWeekends);
     if (!rule)
         return ExitUsage;
-    const std::optional<CalDate> event = DateOption(*arguments, "from");
+    const std::optional<TermForm> form = formOption(*arguments);
+    if (!form)
+        return ExitUsage;
+    const std::optional<CalDate> event = DateOption(*arguments, form->option);
     if (!event)
         return ExitUsage;
     bool countOk = true;
@@ -111,6 +147,7 @@ int runTerm(const CommandContext& context, std::span<const std::string> args) {
     request.event = *event;
     request.count = static_cast<std::int32_t>(*count);
     request.unit = *unit;
+    request.counting = form->counting;
     request.workingDays = arguments->has("working");
     request.moveToWorkingDay = !arguments->has("no-move");
     request.workingWeek = CountRuleSkips(*rule, SkipHolidaysOption(*arguments));
@@ -122,15 +159,20 @@ int runTerm(const CommandContext& context, std::span<const std::string> args) {
         return ReportLabourError(outcome.error);
     WarnOfYearsWithoutHolidays(workCalendar);
     std::string text = DateLine(outcome.end->last);
-    if (outcome.end->movedFrom)
-        text += movedLine(*outcome.end, codes->stdoutEncoding());
+    if (outcome.end->movedFrom) {
+        text += MovedLine(*outcome.end->movedFrom, outcome.end->last,
+                          form->counting == TermCounting::Before ? MovedBackReason : MovedReason,
+                          codes->stdoutEncoding());
+    }
     return WriteOut(text) ? ExitOk : ExitFileError;
 }
 
 }  // namespace
 
 Command TermCommand() {
-    return {"term", "окончание срока в днях, неделях, месяцах или годах (ст. 14 ТК РФ)", runTerm};
+    return {"term",
+            "окончание срока от события или от первого дня, крайний срок до даты (ст. 14 ТК РФ)",
+            runTerm};
 }
 
 }  // namespace trimelan::cli

@@ -20,6 +20,16 @@ public:
         const std::optional<CalDate> day = n == 0 ? start : AddDays(start, n - 1);
         return day ? WalkResult{true, *day, std::nullopt} : WalkResult{};
     }
+    WalkResult CountedDayBefore(DaySkips, CalDate start, std::int32_t n) override {
+        const std::optional<CalDate> day = n == 0 ? start : SubtractDays(start, n - 1);
+        return day ? WalkResult{true, *day, std::nullopt} : WalkResult{};
+    }
+    // Every day is a working weekday; none is shortened.
+    RangeCounts CountSpan(CalDate from, CalDate to) override {
+        RangeCounts range;
+        range.counts.Weekdays = DaysBetween(from, to).value_or(-1) + 1;
+        return range;
+    }
 };
 
 void require(bool condition) {

@@ -144,6 +144,10 @@ public:
     WalkResult CountedDay(DaySkips skips, CalDate start, std::int32_t n) override {
         return AddCountedDays(skips, start, n);
     }
+    WalkResult CountedDayBefore(DaySkips skips, CalDate start, std::int32_t n) override {
+        return SubtractCountedDays(skips, start, n);
+    }
+    RangeCounts CountSpan(CalDate from, CalDate to) override { return CountRangeDays(from, to); }
 
 private:
     friend class HolidayFileSnapshot;

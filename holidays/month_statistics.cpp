@@ -66,6 +66,30 @@ std::string HoursText(std::int64_t tenths) {
     return text;
 }
 
+std::int64_t HoursNormHundredths(std::int32_t weeklyTenths, std::int64_t workingDays,
+                                 std::int64_t shortenedDays) {
+    return std::int64_t{weeklyTenths} * 2 * workingDays - 100 * shortenedDays;
+}
+
+std::string HundredthsHoursText(std::int64_t hundredths) {
+    if (hundredths % 10 != 0) {
+        const bool negative = hundredths < 0;
+        const std::uint64_t size = negative ? 0 - static_cast<std::uint64_t>(hundredths)
+                                            : static_cast<std::uint64_t>(hundredths);
+        std::string text = negative ? "-" : "";
+        text += std::to_string(size / 100);
+        text += ',';
+        text += static_cast<char>('0' + size / 10 % 10);
+        text += static_cast<char>('0' + size % 10);
+        return text;
+    }
+    return HoursText(hundredths / 10);
+}
+
+std::string WeeklyHoursText(std::int32_t weeklyTenths) {
+    return HoursText(weeklyTenths);
+}
+
 std::string_view MonthName(std::uint16_t month) {
     if (month < 1 || month > 12)
         return "???";

@@ -44,6 +44,16 @@ std::int64_t HoursNormTenths(std::int32_t weeklyHours, std::int64_t workingDays,
                              std::int64_t shortenedDays);
 // Tenths of an hour with a decimal comma and no ",0": "168", "151,2", "-0,4".
 std::string HoursText(std::int64_t tenths);
+// The same norm for any week of 0,1..40 hours given in tenths of an hour (38,5 hours: 385), in
+// hundredths of an hour: a fifth of the week for every working day (2 × the tenths, exactly),
+// less an hour for every shortened day.
+std::int64_t HoursNormHundredths(std::int32_t weeklyTenths, std::int64_t workingDays,
+                                 std::int64_t shortenedDays);
+// Hundredths of an hour with a decimal comma and no trailing zeros: "168", "161,7", "7,75",
+// "-0,05".
+std::string HundredthsHoursText(std::int64_t hundredths);
+// Tenths of an hour as the week's hours are written: "40", "38,5".
+std::string WeeklyHoursText(std::int32_t weeklyTenths);
 // "Январь".."Декабрь"; "???" for any other month number.
 std::string_view MonthName(std::uint16_t month);
 // The day without leading zero, ", ", the month's name, ", ", the year: "5, Март, 2001".

@@ -46,4 +46,33 @@ CountReading ReadLabourCount(std::string_view text, std::int32_t min, std::int32
             quoted("Бестолочь! Это=\""_cp, trimmed, "\" НЕ корректное количество "_cp) + range};
 }
 
+CountReading ReadWeeklyHours(std::string_view text) {
+    const std::string_view trimmed = TrimmedBlanks(text);
+    std::int32_t tenths = 0;
+    std::size_t digits = 0;  // before the separator
+    std::size_t decimals = 0;
+    bool separator = false;
+    bool ok = !trimmed.empty() && trimmed.size() <= 4;
+    for (const char c : trimmed) {
+        if (!ok)
+            break;
+        if ((c == ',' || c == '.') && !separator && digits > 0) {
+            separator = true;
+        } else if (c >= '0' && c <= '9' && decimals == 0) {
+            tenths = tenths * 10 + (c - '0');  // at most 4 characters: below 10^4
+            (separator ? decimals : digits) += 1;
+        } else {
+            ok = false;
+        }
+    }
+    ok = ok && (!separator || decimals == 1);
+    if (ok && !separator)
+        tenths *= 10;
+    if (ok && tenths >= 10 && tenths <= 400)
+        return {tenths, {}};
+    return {std::nullopt, quoted("Бестолочь! Это=\""_cp, trimmed,
+                                 "\" НЕ корректное количество часов в неделю (от 1 до 40, "
+                                 "можно с десятыми: 38,5) !"_cp)};
+}
+
 }  // namespace trimelan

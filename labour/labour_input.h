@@ -33,6 +33,10 @@ inline constexpr std::int32_t MaxLabourCount = std::numeric_limits<std::int32_t>
 // no exponent, since a count of days is never anything else.
 CountReading ReadLabourCount(std::string_view text, std::int32_t min, std::int32_t max);
 
+// Hours a week, 1 to 40, with at most one decimal (a comma or a point: "38,5"), blanks trimmed;
+// the value in tenths of an hour.
+CountReading ReadWeeklyHours(std::string_view text);
+
 inline constexpr std::string_view SwappedDatesMessage =
     "Бестолочь! Вероятно перепутаны Начальная и Конечная Даты !!!"_cp;
 

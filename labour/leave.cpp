@@ -4,26 +4,48 @@
 
 namespace trimelan {
 
-LeaveOutcome FindLeaveDays(CalDate firstDay, std::int32_t days, WorkCalendar& calendar) {
-    if (days < 1)
-        return FailedWith<LeaveOutcome>("Отпуск должен быть не короче одного дня !"_cp);
-    if (firstDay.Year < MinYear || !DaysBetween(firstDay, firstDay))
-        return FailedWith<LeaveOutcome>(
-            "Первый день отпуска должен быть не раньше 01.01.1583 !"_cp);
+namespace {
+
+// The leave that ends on `last`, with the first working day after it.
+LeaveOutcome endingOn(CalDate last, WorkCalendar& calendar) {
     LeaveOutcome outcome;
-    const std::optional<CalDate> last =
-        WalkedDay(calendar.CountedDay(LeaveDays, firstDay, days), outcome.error);
-    if (!last)
-        return outcome;
-    const std::optional<CalDate> after = AddDays(*last, 1);
+    const std::optional<CalDate> after = AddDays(last, 1);
     if (!after)
         return FailedWith<LeaveOutcome>(PastLastDayMessage);
     const std::optional<CalDate> back =
         WalkedDay(calendar.CountedDay(FiveDayWeek, *after, 1), outcome.error);
     if (!back)
         return outcome;
-    outcome.days = LeaveDates{*last, *back};
+    outcome.days = LeaveDates{last, *back};
     return outcome;
+}
+
+}  // namespace
+
+LeaveOutcome FindLeaveDays(CalDate firstDay, std::int32_t days, WorkCalendar& calendar,
+                           LeaveCounting counting) {
+    if (days < 1)
+        return FailedWith<LeaveOutcome>("Отпуск должен быть не короче одного дня !"_cp);
+    if (firstDay.Year < MinYear || !DaysBetween(firstDay, firstDay))
+        return FailedWith<LeaveOutcome>(
+            "Первый день отпуска должен быть не раньше 01.01.1583 !"_cp);
+    LeaveOutcome outcome;
+    const DaySkips counted = counting == LeaveCounting::CalendarDays ? DaySkips{0} : LeaveDays;
+    const std::optional<CalDate> last =
+        WalkedDay(calendar.CountedDay(counted, firstDay, days), outcome.error);
+    if (!last)
+        return outcome;
+    return endingOn(*last, calendar);
+}
+
+LeaveOutcome FindChildCareLeave(CalDate birth, ChildCareAge age, WorkCalendar& calendar) {
+    if (birth.Year < MinYear || !DaysBetween(birth, birth))
+        return FailedWith<LeaveOutcome>("Дата рождения должна быть не раньше 01.01.1583 !"_cp);
+    const std::optional<CalDate> reached = AddMonths(birth, static_cast<std::int32_t>(age));
+    const std::optional<CalDate> last = reached ? SubtractDays(*reached, 1) : std::nullopt;
+    if (!last)
+        return FailedWith<LeaveOutcome>(PastLastDayMessage);
+    return endingOn(*last, calendar);
 }
 
 std::optional<EarnedLeave> FindEarnedLeave(CalDate from, CalDate to, std::int32_t annualDays) {

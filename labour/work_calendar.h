@@ -1,8 +1,9 @@
 // What the Labour Code's rules need of the production calendar: the WorkCalendar interface
 // (holidays/work_calendar.h) and one round of the holiday calendar's walks behind it.
 //
-// The rules ask one question: the date that lies n counted days from a start date (the start is
-// the first candidate), under a counting rule. The rules say which days count: the five-day week
+// The rules ask two questions: the date that lies n counted days from a start date, forward or
+// backward (the start is the first candidate), under a counting rule; and the days of every kind
+// between two dates (the hours norm of a period). The rules say which days count: the five-day week
 // with the holidays (SkipSaturdays | SkipSundays | SkipHolidays) skips every marked day off and
 // counts the working Saturdays and Sundays; all days with the holidays (SkipHolidays alone)
 // skip only the statutory holidays. The calendar behind the interface decides how it knows.
@@ -38,6 +39,8 @@ public:
     explicit HolidayWorkCalendar(HolidayCalendar& calendar)
         : m_calendar(calendar), m_files(calendar) {}
     WalkResult CountedDay(DaySkips skips, CalDate start, std::int32_t n) override;
+    WalkResult CountedDayBefore(DaySkips skips, CalDate start, std::int32_t n) override;
+    RangeCounts CountSpan(CalDate from, CalDate to) override;
     // The years the walks so far needed the holidays of and found neither a year file nor a
     // shipped calendar for (see NoHolidaysNotice).
     const std::vector<YearSpan>& YearsWithoutHolidays() const {
@@ -65,9 +68,12 @@ Outcome FailedWith(std::string_view message) {
 
 // The message when a term or leave would end after the last day there is.
 inline constexpr std::string_view PastLastDayMessage = "Срок оканчивается после 31.12.65535 !"_cp;
+// The message when a deadline would fall before the first day with a weekday.
+inline constexpr std::string_view BeforeFirstDayMessage = "Срок приходится раньше 01.01.1583 !"_cp;
 
 // The walk's day, or nullopt with the failure it stands for in `error`: a file it could not
-// read, or no day before the end of the range.
-std::optional<CalDate> WalkedDay(const WalkResult& walk, LabourError& error);
+// read, or no day before the end of the range (`outOfRange`).
+std::optional<CalDate> WalkedDay(const WalkResult& walk, LabourError& error,
+                                 std::string_view outOfRange = PastLastDayMessage);
 
 }  // namespace trimelan

@@ -19,6 +19,7 @@
 // the worker's favour.
 #pragma once
 
+#include "labour/absences.h"
 #include "toolkit/date.h"
 
 #include <cstdint>
@@ -27,11 +28,6 @@
 #include <vector>
 
 namespace trimelan {
-
-struct DatePeriod {
-    CalDate first;
-    CalDate last;  // counted in
-};
 
 struct ServiceBreaks {
     std::vector<DatePeriod> unpaid;    // leave without pay: what is beyond 14 days a year

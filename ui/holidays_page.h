@@ -27,15 +27,20 @@
 // and the page's own additions, named for their role:
 //   m_dayCaption, m_monthCaption,          DayCaption, MonthCaption, YearCaption (Alt and their
 //   m_yearCaption                          letter to the spin edits)
+//   m_dayInWords                           DayInWords (the selected day and its kind in words)
+//   m_legend                               CalendarLegend
 #pragma once
 
 #include "holidays/nv_calendar.h"
+#include "ui/day_look.h"
 #include "ui/environment.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -45,6 +50,7 @@ class QSpinBox;
 
 namespace trimelan {
 
+class CalendarLegend;
 class nvCalendarWidget;
 
 class HolidaysPage : public QWidget {
@@ -68,6 +74,9 @@ public:
 signals:
     void transferToDate1(const QString& dateText);
     void transferToDate2(const QString& dateText);
+    // For the window's status line: «Для 2028 года праздники не заданы» when the shown year
+    // has neither a file nor a shipped calendar, and an empty text when a later year has one.
+    void noticeShown(const QString& text);
 
 private:
     // The statistics rows in the order of MonthStatistics.
@@ -111,9 +120,21 @@ private:
     void Button3Click();
     void Button4Click();
 
+    // A mark of the selected day, kept for undo when it changed the day.
+    void markSelectedDay(const std::function<void()>& mark);
+    // Ctrl+Z and Ctrl+Shift+Z: the day's marks before or after the change, saved as every
+    // mark is.
+    void undoMark();
+    void redoMark();
+    void setDayMarks(CalDate date, const DayMarks& marks);
+    void updateUndoActions();
+    void showDayInWords();
+
     void showDateTexts();
     void setSpinEdits();
     void ShowMonthStatistics();
+    // Says once whether the shown year is without holidays (noticeShown).
+    void noticeYearWithoutHolidays();
     void saveAfterMarking();
     void changeMonthOrYear(QSpinBox* spinEdit, const QString& text, bool year);
     // Boxes about files the calendar read or wrote on its own wait until it has finished.
@@ -125,6 +146,13 @@ private:
     nvCalendar& m_calendar;
     bool m_spinSyncOn = false;
     QStringList m_pendingFileErrors;
+    struct MarkChange {
+        CalDate date;
+        DayMarks before;
+        DayMarks after;
+    };
+    std::vector<MarkChange> m_undoMarks;
+    std::vector<MarkChange> m_redoMarks;
 
     QLineEdit* m_dateInWords = nullptr;
     QSpinBox* m_daySpin = nullptr;
@@ -135,6 +163,8 @@ private:
     QLabel* m_monthCaption = nullptr;
     QLabel* m_yearCaption = nullptr;
     nvCalendarWidget* m_calendarWidget = nullptr;
+    QLabel* m_dayInWords = nullptr;
+    CalendarLegend* m_legend = nullptr;
     QGroupBox* m_statisticsGroup = nullptr;
     QLabel* m_byKindHeading = nullptr;
     QGroupBox* m_transferGroup = nullptr;
@@ -143,6 +173,8 @@ private:
     std::array<StatisticsRowWidgets, 6> m_calendarRows{};
     QPushButton* m_toDate1 = nullptr;
     QPushButton* m_toDate2 = nullptr;
+    // The year the status line was last told has no holidays; 0 for none.
+    std::uint16_t m_noticedYear = 0;
 };
 
 }  // namespace trimelan

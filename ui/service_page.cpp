@@ -228,6 +228,13 @@ QGroupBox* ServicePage::createResultGroup(const QFont& fixedFont) {
     m_calendarMethod->setToolTip(
         QStringLiteral("Целые месяцы и годы от дня начала считать целыми, а не по 30 дней"));
     m_calendarMethod->setFocusPolicy(Qt::ClickFocus);
+    m_insuranceMethod = new QCheckBox(QStringLiteral("Стр&аховой стаж"), result);
+    m_insuranceMethod->setObjectName(QStringLiteral("CheckBoxInsuranceMethod"));
+    m_insuranceMethod->setToolTip(
+        QStringLiteral("Страховой стаж для пособия по временной нетрудоспособности: целые "
+                       "календарные месяцы - месяцами, остальные дни всех периодов складываются, "
+                       "30 дней - месяц; под результатом - размер пособия"));
+    m_insuranceMethod->setFocusPolicy(Qt::ClickFocus);
     auto* resultGrid = new QGridLayout(result);
     resultGrid->setContentsMargins(6, 2, 6, 6);
     resultGrid->setVerticalSpacing(2);
@@ -239,7 +246,8 @@ QGroupBox* ServicePage::createResultGroup(const QFont& fixedFont) {
     resultGrid->addWidget(m_totalYmd, 2, 0, 1, 2);
     resultGrid->addWidget(m_mergeOverlaps, 3, 0, 1, 2);
     resultGrid->addWidget(m_calendarMethod, 4, 0, 1, 2);
-    resultGrid->addWidget(m_calculate, 5, 0, 1, 2);
+    resultGrid->addWidget(m_insuranceMethod, 5, 0, 1, 2);
+    resultGrid->addWidget(m_calculate, 6, 0, 1, 2);
     return result;
 }
 
@@ -281,6 +289,15 @@ void ServicePage::connectControls() {
     connect(m_pdfProtocol, &QPushButton::clicked, this,
             [this] { saveAsPdf(m_env, this, protocolPrintJob(), QStringLiteral("протокол.pdf")); });
     connect(m_protocol, &QWidget::customContextMenuRequested, this, &ServicePage::showProtocolMenu);
+    // The calendar method and the insurance record count spans each their own way: one at most.
+    connect(m_calendarMethod, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_insuranceMethod->setChecked(false);
+    });
+    connect(m_insuranceMethod, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            m_calendarMethod->setChecked(false);
+    });
 }
 
 bool ServicePage::eventFilter(QObject* watched, QEvent* event) {
@@ -346,8 +363,13 @@ void ServicePage::showProtocolMenu(const QPoint& at) {
 }
 
 documents::PrintJob ServicePage::protocolPrintJob() const {
-    return printJob(QStringLiteral("Расчёт стажа"),
-                    m_calculatedAt.isEmpty() ? calculationStamp() : m_calculatedAt,
+    // The page says by which method its figures were counted.
+    QString title = QStringLiteral("Расчёт стажа");
+    if (m_calculatedMethod == SpanMethod::Calendar)
+        title += QStringLiteral(", календарный метод");
+    else if (m_calculatedMethod == SpanMethod::Insurance)
+        title += QStringLiteral(", страховой стаж для пособия");
+    return printJob(title, m_calculatedAt.isEmpty() ? calculationStamp() : m_calculatedAt,
                     m_protocol->toPlainText().split(QLatin1Char('\n')), ProtocolHeader().size());
 }
 
@@ -411,8 +433,11 @@ void ServicePage::BitBtn9Click() {
     Lines lines = protocolLines();
     ServiceOptions options;
     options.mergeOverlaps = m_mergeOverlaps->isChecked();
-    options.method = m_calendarMethod->isChecked() ? SpanMethod::Calendar : SpanMethod::ThirtyDays;
+    options.method = m_insuranceMethod->isChecked()  ? SpanMethod::Insurance
+                     : m_calendarMethod->isChecked() ? SpanMethod::Calendar
+                                                     : SpanMethod::ThirtyDays;
     const ServiceTotals totals = CalculateServiceTotals(lines, options);
+    m_calculatedMethod = options.method;
     // The totals are no edit of the periods: saved stays saved, unsaved unsaved.
     const bool modified = m_protocol->document()->isModified();
     setProtocolLines(lines);

@@ -18,6 +18,7 @@
 //   m_clearProtocol             BitBtn10
 // and the page's own additions, named for their role:
 //   m_mergeOverlaps, m_calendarMethod  CheckBoxMergeOverlaps, CheckBoxCalendarMethod
+//   m_insuranceMethod                  CheckBoxInsuranceMethod
 //   m_saveProtocol, m_openProtocol     SaveProtocol, OpenProtocol
 //   m_printProtocol, m_pdfProtocol     PrintProtocol, SavePdfProtocol
 // The memo's context menu adds «Копировать всё» (ProtocolCopyAll) to the standard items.
@@ -28,6 +29,7 @@
 #pragma once
 
 #include "documents/print_layout.h"
+#include "service/totals.h"
 #include "toolkit/file_lines.h"
 #include "ui/environment.h"
 
@@ -59,6 +61,10 @@ public:
     void enterPeriod();
 
     std::int32_t periodCounter() const { return m_periodCounter; }
+
+    // What «Печать…» and «Сохранить в PDF…» put on pages: the protocol under a title that names
+    // the method of the last «Расчет».
+    documents::PrintJob protocolPrintJob() const;
 
     // «Сохранить протокол…» (true when saved) and «Открыть протокол…».
     bool saveProtocol();
@@ -94,7 +100,6 @@ private:
     void setProtocolLines(const Lines& lines);
     void showProtocolEnd();
     void showProtocolMenu(const QPoint& at);
-    documents::PrintJob protocolPrintJob() const;
     void focusField(QLineEdit* field);
 
     Environment& m_env;
@@ -117,6 +122,9 @@ private:
     QString m_calculatedAt;
     QCheckBox* m_mergeOverlaps = nullptr;
     QCheckBox* m_calendarMethod = nullptr;
+    QCheckBox* m_insuranceMethod = nullptr;
+    // The method of the last «Расчет», named on the printed page.
+    SpanMethod m_calculatedMethod = SpanMethod::ThirtyDays;
     QPushButton* m_calculate = nullptr;
     QLineEdit* m_totalDays = nullptr;
     QLineEdit* m_totalYmd = nullptr;

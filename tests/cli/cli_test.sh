@@ -133,7 +133,9 @@ case_batch_utf8_mark() {
     local d="$T/data"
     mkdir "$d"
     # A byte order mark makes the file UTF-8 without --encoding; its first case is calculated,
-    # a tab separates fields, and the text after the fourth field stays.
+    # a tab separates fields, and the text after the fourth field stays. Under a UTF-8 locale the
+    # table on stdout is UTF-8 and the mark leads it.
+    use_locale C.UTF-8
     printf '\xef\xbb\xbf1\t01.01.2000\t10 ?  отпуск\n' >"$T/in.txt"
     run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --threads 1
     expect_status 0 "marked utf-8"
@@ -246,8 +248,38 @@ case_year() {
         'Октябрь           23         8       184     165,6     110,4' \
         'Ноябрь            21         9       167     150,2      99,8' \
         'Декабрь           21        10       168     151,2     100,8' \
-        'Итого            248       118      1979    1780,6    1185,4'
+        'Итого            248       118      1979    1780,6    1185,4' \
+        "Праздники 2024 года: файл $d/YE2024.cnv"
+    expect_bytes "$T/err" "year 2024: no message" ''
     cmp -s "$d/YE2024.cnv" "$T/before" || fail "year changed the file"
+    # The norm of a 38,5-hour week beside the three: April 21 x 7,7; the year 248 x 7,7 - 5.
+    run year 2024 --data-dir "$d" --encoding utf-8 --hours 38,5
+    grep -qx 'Месяц        Рабочих  Выходных  Часов 40  Часов 36  Часов 24 Часов 38,5' "$T/out" ||
+        fail "year --hours: the heading"
+    grep -qx 'Апрель            21         9       168     151,2     100,8     161,7' "$T/out" ||
+        fail "year --hours: April"
+    grep -qx 'Итого            248       118      1979    1780,6    1185,4    1904,6' "$T/out" ||
+        fail "year --hours: the year"
+    # A year without holidays says so under the table and on stderr; the shipped years name
+    # their calendar's date.
+    run year 2028 --data-dir "$d" --encoding utf-8
+    expect_status 0 "year 2028"
+    [[ "$(tail -n 1 "$T/out")" == 'Праздники 2028 года не заданы' ]] || fail "year 2028: the source"
+    expect_bytes "$T/err" "year 2028: the warning" \
+        'trimelan-cli: предупреждение: Для 2028 года праздники не заданы\n'
+    run month 2028 2 --data-dir "$d" --encoding utf-8 --hours 35
+    expect_bytes "$T/err" "month 2028: the warning" \
+        'trimelan-cli: предупреждение: Для 2028 года праздники не заданы\n'
+    grep -qx 'Норма часов (35 ч/нед) = 147' "$T/out" || fail "month --hours: 21 x 7"
+    run year 2025 --data-dir "$d" --encoding utf-8
+    [[ "$(tail -n 1 "$T/out")" == 'Праздники 2025 года: производственный календарь из поставки от 01.12.2024' ]] ||
+        fail "year 2025: the shipped calendar"
+    expect_bytes "$T/err" "year 2025: no message" ''
+    for bad in 41 0,5 abc; do
+        run year 2024 --data-dir "$d" --hours "$bad"
+        expect_status 2 "year --hours $bad"
+        expect_bytes "$T/out" "year --hours $bad: nothing on stdout" ''
+    done
     [[ "$(ls "$d")" == "YE2024.cnv" ]] || fail "year wrote files"
 
     mkdir "$d/YE2025.cnv"
@@ -275,7 +307,10 @@ case_production() {
         run holiday import "$calendars/xml/$y.xml" --data-dir "$T/imported-$y"
         expect_status 0 "import $y"
         run year "$y" --data-dir "$T/imported-$y" --encoding utf-8
-        expect_same "$T/out" "$T/shipped.txt" "year $y: imported as shipped"
+        # The same table; only the line under it says where the holidays came from.
+        head -n -1 "$T/out" >"$T/imported.txt"
+        head -n -1 "$T/shipped.txt" >"$T/shipped-table.txt"
+        expect_same "$T/imported.txt" "$T/shipped-table.txt" "year $y: imported as shipped"
         case "$y" in
             2024) grep -qx 'Итого            248       118      1979    1780,6    1185,4' "$T/out" ||
                 fail "2024: 248 days, 1979 hours" ;;
@@ -552,7 +587,9 @@ case_import() {
         cp "$T/out" "$T/shipped.txt"
         run holiday import "$calendars/xml/$year.xml" --data-dir "$imported"
         run year "$year" --data-dir "$imported"
-        expect_same "$T/out" "$T/shipped.txt" "year $year: shipped and imported"
+        head -n -1 "$T/out" >"$T/imported.txt"
+        head -n -1 "$T/shipped.txt" >"$T/shipped-table.txt"
+        expect_same "$T/imported.txt" "$T/shipped-table.txt" "year $year: shipped and imported"
     done
     [[ -z "$(ls "$shipped")" ]] || fail "reading the shipped years wrote files: $(ls "$shipped")"
     run year 2024 --data-dir "$shipped" --encoding utf-8
@@ -630,6 +667,7 @@ case_shared_folder() {
 }
 
 case_help() {
+    use_locale C.UTF-8
     run --version
     expect_status 0 "--version"
     expect_bytes "$T/out" "--version" 'trimelan-cli %s\n' "$3"
@@ -740,6 +778,56 @@ case_terminal() {
     grep -q '^Рабочих дней = ' "$T/out" || fail "month on a UTF-8 terminal"
     on_terminal batch "$T/in.txt" --rule all --data-dir "$d" --output "$T/table.txt"
     grep -qF "$(cat "$T/cp")" "$T/table.txt" || fail "a file from a terminal session is code page 1251"
+}
+
+# Under a UTF-8 locale, C and a code page 1251 locale: stdout in the locale's encoding whether it
+# is a file or a pipe (--encoding overrides), files of --output in code page 1251, and every text
+# input read by its bytes, so that what the tool printed reads back.
+case_locales() {
+    local d="$T/data" locale cp input
+    mkdir "$d"
+    printf '1 01.01.2000 10 ? отпуск\r\n' >"$T/utf8.txt"
+    lines '1 01.01.2000 10 ? отпуск' >"$T/cp1251.txt"
+    local table=('================================' 'Nп/п|  Дата1   |Дней|  Дата2   |'
+        '----+----------+----+-----------' '   1 01.01.2000   10 10.01.2000 отпуск'
+        '================================')
+    local batch=(--rule all --no-skip-holidays --data-dir "$d")
+    CP=CP1251 lines "${table[@]}" >"$T/want-cp1251"
+    for locale in C.UTF-8 C "$cp1251_locale"; do
+        use_locale "$locale"
+        cp=UTF-8
+        [[ "$locale" == "$cp1251_locale" ]] && cp=CP1251
+        CP=$cp lines "${table[@]}" >"$T/want"
+        for input in utf8 cp1251; do
+            run batch "$T/$input.txt" "${batch[@]}"
+            expect_same "$T/out" "$T/want" "$locale: the $input file's table on stdout"
+        done
+        run batch - "${batch[@]}" <"$T/utf8.txt"
+        expect_same "$T/out" "$T/want" "$locale: the UTF-8 table from stdin"
+        cp "$T/out" "$T/printed.txt"
+        run batch "$T/printed.txt" "${batch[@]}"
+        expect_same "$T/out" "$T/want" "$locale: the printed table read back"
+        run batch "$T/utf8.txt" "${batch[@]}" --encoding cp1251
+        grep -q 'Nп/п' "$T/out" && fail "$locale: --encoding cp1251 printed UTF-8"
+        run batch "$T/utf8.txt" "${batch[@]}" --output "$T/table.txt"
+        expect_same "$T/table.txt" "$T/want-cp1251" "$locale: --output is code page 1251"
+
+        run month 2024 4 --data-dir "$d"
+        [[ "$(LC_ALL=C grep -ac "^$(printf 'Рабочих' | iconv -f UTF-8 -t $cp)" "$T/out")" -gt 0 ]] ||
+            fail "$locale: month | grep -c Рабочих"
+        run year 2024 --data-dir "$d"
+        [[ "$(LC_ALL=C awk -v word="$(printf 'Итого' | iconv -f UTF-8 -t $cp)" '$1 == word {print $2}' "$T/out")" == 248 ]] ||
+            fail "$locale: year | awk Итого: $(tail -2 "$T/out")"
+        run month 2024 4 --data-dir "$d" --encoding utf-8
+        grep -q '^Рабочих' "$T/out" || fail "$locale: --encoding utf-8"
+
+        run service --period 01.01.2000,31.12.2000 --data-dir "$d"
+        cp "$T/out" "$T/protocol.txt"
+        LC_ALL=C grep -aq "$(printf 'РЕЗУЛЬТАТ' | iconv -f UTF-8 -t $cp)" "$T/protocol.txt" ||
+            fail "$locale: service printed $(head -c 80 "$T/protocol.txt" | od -c | head -3)"
+        run service "$T/protocol.txt" --data-dir "$d"
+        expect_same "$T/out" "$T/protocol.txt" "$locale: the printed protocol read back"
+    done
 }
 
 run_case "$case_name" "$@"

@@ -151,6 +151,63 @@ CASES
     [[ -z "$(ls "$shipped")" ]] || fail "the calculations wrote files: $(ls "$shipped")"
 }
 
+# Terms from a start and before a date, probation, calendar-day and child-care leaves and the
+# hours norm, over the shipped calendars alone. Each row: the command, its stdout (UTF-8); the
+# reasons, worked by hand from the articles named, are in the comments above each group.
+case_deadlines() {
+    local shipped="$T/shipped-only" args out
+    mkdir "$shipped"
+    while IFS='|' read -r args out; do
+        [[ -z "$args" || "$args" == '#'* ]] && continue
+        # shellcheck disable=SC2086
+        run $args --data-dir "$shipped" --encoding utf-8
+        expect_status 0 "$args"
+        # shellcheck disable=SC2059
+        expect_bytes "$T/out" "$args" "$out"
+        expect_bytes "$T/err" "$args: no message" ''
+    done <<'CASES'
+# Art. 14 part 1: the first day counts. 15.01.2025 + 3 months: the day before 15.04. 31.01 + 1
+# month: February has no 31st. 2 weeks from 25.12.2024 end on Christmas 07.01.2025, then 08.01.
+term --start 15.01.2025 --count 3 --unit months|14.04.2025\n
+term --start 31.01.2025 --count 1 --unit months|28.02.2025\n
+term --start 25.12.2024 --count 2 --unit weeks|09.01.2025\n07.01.2025 → 09.01.2025: нерабочий день\n
+# Deadlines before a date. Leave pay for a leave from 12.05.2025 (art. 136): 09-11.05 lie between,
+# 08.05 is a transferred day off. Notice 2 weeks before 24.03.2025 (art. 123). A warning 2 months
+# before 09.01.2025 (art. 180) falls on Saturday 09.11.2024. 2 weeks before 22.01.2025 is the
+# holiday 08.01: back past the holidays, 30-31.12 (transferred), Sunday 29.12, to the worked
+# Saturday 28.12.2024.
+term --before 12.05.2025 --count 3 --unit days|07.05.2025\n08.05.2025 → 07.05.2025: нерабочий день, крайний срок - предыдущий рабочий день\n
+term --before 12.05.2025 --count 3 --unit days --no-move|08.05.2025\n
+term --before 24.03.2025 --count 2 --unit weeks|10.03.2025\n
+term --before 09.01.2025 --count 2 --unit months|08.11.2024\n09.11.2024 → 08.11.2024: нерабочий день, крайний срок - предыдущий рабочий день\n
+term --before 22.01.2025 --count 2 --unit weeks|28.12.2024\n08.01.2025 → 28.12.2024: нерабочий день, крайний срок - предыдущий рабочий день\n
+# Probation (art. 70): 3 months from 15.01.2025 to 14.04; sick leave 03-07.02 and leave without
+# pay 10-11.03 extend it by 7 days. 3 months from 10.02.2025 end on the holiday 09.05: said, and
+# with --move moved past the weekend (art. 14 part 4).
+probation --start 15.01.2025 --months 3|14.04.2025\n
+probation --start 15.01.2025 --months 3 --absence 10.03.2025,11.03.2025 --absence 03.02.2025,07.02.2025|21.04.2025\n
+probation --start 10.02.2025 --months 3|09.05.2025\n09.05.2025: нерабочий день, окончание испытания не переносится\n
+probation --start 10.02.2025 --months 3 --move|12.05.2025\n09.05.2025 → 12.05.2025: нерабочий день\n
+probation --start 23.12.2024 --weeks 2|05.01.2025\n05.01.2025: нерабочий день, окончание испытания не переносится\n
+# Maternity leave of 140 calendar days from 15.04.2025 (art. 255) counts 01.05, 09.05 and 12.06:
+# 16 + 31 + 30 + 31 + 31 + 1 days, to Monday 01.09; as an annual leave it would end 04.09.
+leave --start 15.04.2025 --days 140 --calendar-days|01.09.2025\n02.09.2025\n
+leave --start 15.04.2025 --days 140|04.09.2025\n05.09.2025\n
+# Child care (art. 256) to the day before the age: born 29.02.2024, 1,5 years on 29.08.2025; 3
+# years on 28.02.2027, since 2027 has no 29.02 (art. 14 part 3).
+leave --child-care --birth 29.02.2024 --until 1.5|28.08.2025\n29.08.2025\n
+leave --child-care --birth 29.02.2024 --until 3|27.02.2027\n01.03.2027\n
+leave --child-care --birth 03.07.2023 --until 1,5|02.01.2025\n09.01.2025\n
+# The norm of Q1 2025: January 17 days, February 20, March 21 with the shortened 07.03 (art.
+# 95): 58 x 8 - 1 = 463 h; at 38,5 h 58 x 7,7 - 1. Sick leave 03-09.02 is 5 days (40 h), 06-10.03
+# three days, one shortened (23 h).
+norm --from 01.01.2025 --to 31.03.2025|Период 01.01.2025-31.03.2025\nРабочих дней = 58\nСокращенных дней = 1\nНорма часов (40 ч/нед) = 463\n
+norm --from 01.01.2025 --to 31.03.2025 --hours 38,5|Период 01.01.2025-31.03.2025\nРабочих дней = 58\nСокращенных дней = 1\nНорма часов (38,5 ч/нед) = 445,6\n
+norm --from 01.01.2025 --to 31.03.2025 --absence 06.03.2025,10.03.2025 --absence 03.02.2025,09.02.2025|Период 01.01.2025-31.03.2025\nРабочих дней = 58\nСокращенных дней = 1\nНорма часов (40 ч/нед) = 463\nОтсутствие 03.02.2025-09.02.2025: рабочих дней = 5, сокращенных = 0, часов = 40\nОтсутствие 06.03.2025-10.03.2025: рабочих дней = 3, сокращенных = 1, часов = 23\nНорма часов за вычетом отсутствий = 400\n
+CASES
+    [[ -z "$(ls "$shipped")" ]] || fail "the calculations wrote files: $(ls "$shipped")"
+}
+
 # An empty data folder: the shipped calendars end with 2027, and a calculation that needed the
 # holidays of a later year says so on stderr once, and still succeeds. Without holidays, or with
 # no day to look at, nothing is said.
@@ -194,7 +251,7 @@ term --from 01.02.2025 --count -1 --unit days|trimelan-cli: недопустим
 term --from 01.02.2025 --count 2147483648 --unit days|trimelan-cli: недопустимое значение «2147483648» параметра «--count» (нужно целое число от 0 до 2147483647)
 term --from 01.02.2025 --count 1 --unit fortnights|trimelan-cli: недопустимое значение «fortnights» параметра «--unit» (допустимы days, weeks, months, years)
 term --from 01.02.2025 --count 1|trimelan-cli: не указан параметр «--unit»
-term --count 1 --unit days|trimelan-cli: не указан параметр «--from»
+term --count 1 --unit days|trimelan-cli: не указан параметр «--from», «--start» или «--before»
 term --from 01.02.2025 --count 1 --unit weeks --working|Рабочими могут быть только дни, не недели, месяцы или годы !
 term --from 31.12.9999 --count 30000000 --unit days|Срок оканчивается после 31.12.65535 !
 term --from 01.01.2025 --count 63600 --unit years|Срок оканчивается после 31.12.65535 !
@@ -206,6 +263,25 @@ leave --earned --from 01.01.2025 --to 14.06.2025 --annual 367|trimelan-cli: не
 leave --earned --from 1.1.2025 --to 14.06.2025 --annual 28|Бестолочь! Это="1.1.2025" НЕ корректная Дата !
 leave --earned --from 01.01.2025 --to 14.06.2025|trimelan-cli: не указан параметр «--annual»
 leave --start 01.01.2025 --days 5 --annual 28|trimelan-cli: параметр «--annual» нужен только с «--earned»
+leave --child-care --birth 29.02.2024 --until 2|trimelan-cli: недопустимое значение «2» параметра «--until» (допустимы 1.5 и 3)
+leave --child-care --birth 29.02.2024 --until 3 --days 5|trimelan-cli: параметр «--days» не нужен с «--child-care»
+leave --start 01.01.2025 --days 5 --birth 29.02.2024|trimelan-cli: параметр «--birth» нужен только с «--child-care»
+leave --earned --child-care --birth 29.02.2024 --until 3|trimelan-cli: параметры «--earned» и «--child-care» несовместимы
+term --start 01.02.2025 --count 0 --unit days|Срок от первого дня должен быть не короче одного дня, недели или месяца !
+term --from 01.02.2025 --start 01.02.2025 --count 1 --unit days|trimelan-cli: параметры «--from» и «--start» несовместимы
+term --count 1 --unit days --working --before 01.02.2025|Срок до даты считается в календарных днях, неделях или месяцах !
+probation --start 15.01.2025 --months 0|Срок испытания 0 мес.: испытание не короче одного дня !
+probation --start 15.01.2025 --months 7|Срок испытания 7 мес. больше шести месяцев (ст. 70 ТК РФ): с 15.01.2025 не позже 14.07.2025 !
+probation --start 15.01.2025 --months 3 --weeks 2|trimelan-cli: параметры «--months» и «--weeks» несовместимы
+probation --start 15.01.2025|trimelan-cli: не указан срок испытания: «--months», «--weeks» или «--days»
+probation --start 15.01.2025 --months 3 --absence 10.01.2025,16.01.2025|Отсутствие 10.01.2025-16.01.2025 начинается раньше испытания (15.01.2025) !
+probation --start 15.01.2025 --months 3 --absence 15.04.2025,16.04.2025|Отсутствие 15.04.2025-16.04.2025 начинается после конца испытания (14.04.2025) !
+probation --start 15.01.2025 --months 3 --absence 01.02.2025,05.02.2025 --absence 05.02.2025,12.02.2025|Отсутствия 01.02.2025-05.02.2025 и 05.02.2025-12.02.2025 пересекаются !
+probation --start 15.01.2025 --months 3 --absence 01.02.2025|trimelan-cli: значение «01.02.2025» параметра «--absence» должно быть двумя датами через запятую: ДАТА,ДАТА
+probation --start 15.01.2025 --months 3 --absence 01.02.2025,31.02.2025|Бестолочь! Это="31.02.2025" НЕ корректная Дата !
+norm --from 01.01.2025 --to 31.03.2025 --hours 41|Бестолочь! Это="41" НЕ корректное количество часов в неделю (от 1 до 40, можно с десятыми: 38,5) !
+norm --from 01.01.2025 --to 31.03.2025 --absence 25.03.2025,02.04.2025|Отсутствие 25.03.2025-02.04.2025 выходит за период 01.01.2025-31.03.2025 !
+norm --from 31.03.2025 --to 01.01.2025|Бестолочь! Вероятно перепутаны Начальная и Конечная Даты !!!
 CASES
 }
 

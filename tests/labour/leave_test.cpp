@@ -19,6 +19,29 @@ TEST(Leave, CasesOverTheProductionCalendar) {
     }
 }
 
+TEST(Leave, CalendarDaysAndChildCare) {
+    ReferenceCalendar calendar;
+    for (const LeaveCase& c : CalendarDayLeaveCases()) {
+        SCOPED_TRACE(c.why);
+        const LeaveOutcome outcome =
+            FindLeaveDays(c.first, c.days, calendar, LeaveCounting::CalendarDays);
+        ASSERT_TRUE(outcome.days) << outcome.error.message;
+        EXPECT_EQ(outcome.days->lastDay, c.last);
+        EXPECT_EQ(outcome.days->backToWork, c.back);
+    }
+    for (const ChildCareCase& c : ChildCareCases()) {
+        SCOPED_TRACE(c.why);
+        const LeaveOutcome outcome = FindChildCareLeave(c.birth, c.age, calendar);
+        ASSERT_TRUE(outcome.days) << outcome.error.message;
+        EXPECT_EQ(outcome.days->lastDay, c.last);
+        EXPECT_EQ(outcome.days->backToWork, c.back);
+    }
+    EXPECT_EQ(FindChildCareLeave(D(1, 1, 1500), ChildCareAge::Three, calendar).error.message,
+              "Дата рождения должна быть не раньше 01.01.1583 !"_cp);
+    EXPECT_EQ(FindChildCareLeave(D(1, 6, 65533), ChildCareAge::Three, calendar).error.message,
+              PastLastDayMessage);
+}
+
 TEST(Leave, Failures) {
     ReferenceCalendar calendar;
     EXPECT_EQ(FindLeaveDays(D(1, 3, 2025), 0, calendar).error.message,

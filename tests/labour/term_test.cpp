@@ -24,7 +24,15 @@ TEST(Term, CasesOverTheProductionCalendar) {
 // A calendar that must not be asked: the failures come before any walk.
 class UnusedCalendar final : public WorkCalendar {
 public:
-    WalkResult CountedDay(DaySkips, CalDate, std::int32_t) override {
+    WalkResult CountedDay(DaySkips, CalDate, std::int32_t) override { return asked(); }
+    WalkResult CountedDayBefore(DaySkips, CalDate, std::int32_t) override { return asked(); }
+    RangeCounts CountSpan(CalDate, CalDate) override {
+        asked();
+        return {};
+    }
+
+private:
+    static WalkResult asked() {
         ADD_FAILURE() << "the calendar was asked";
         return {};
     }
@@ -35,6 +43,10 @@ class FailingCalendar final : public WorkCalendar {
 public:
     explicit FailingCalendar(std::optional<FileError> error) : m_error(std::move(error)) {}
     WalkResult CountedDay(DaySkips, CalDate, std::int32_t) override { return {false, {}, m_error}; }
+    WalkResult CountedDayBefore(DaySkips, CalDate, std::int32_t) override {
+        return {false, {}, m_error};
+    }
+    RangeCounts CountSpan(CalDate, CalDate) override { return {{}, m_error}; }
 
 private:
     std::optional<FileError> m_error;
@@ -64,6 +76,14 @@ TEST(Term, Failures) {
         {"years past 65535", Term(D(1, 1, 2025), 63600, Years), PastLastDayMessage},
         {"months past 65535", Term(D(1, 1, 2025), std::numeric_limits<std::int32_t>::max(), Months),
          PastLastDayMessage},
+        {"a term from its first day lasts a day at least", FromStart(Term(D(1, 1, 2025), 0, Days)),
+         "Срок от первого дня должен быть не короче одного дня, недели или месяца !"_cp},
+        {"working days do not run before a date", Before(WorkingDays(D(1, 1, 2025), 3)),
+         "Срок до даты считается в календарных днях, неделях или месяцах !"_cp},
+        {"a deadline before 1583", Before(Term(D(1, 1, 1583), 0, Days)), BeforeFirstDayMessage},
+        {"a year before 1583", Before(Term(D(1, 6, 1583), 1, Years)), BeforeFirstDayMessage},
+        {"no first day before 1583", FromStart(Term(D(1, 1, 1500), 1, Days)),
+         "Первый день срока должен быть не раньше 01.01.1583 !"_cp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);

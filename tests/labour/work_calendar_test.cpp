@@ -1,6 +1,8 @@
 #include "labour/work_calendar.h"
 
 #include "holidays/holiday_calendar.h"
+#include "holidays/month_statistics.h"
+#include "labour/hours_norm.h"
 #include "labour/leave.h"
 #include "labour/term.h"
 #include "labour_cases.h"
@@ -57,6 +59,40 @@ TEST_F(HolidayWorkCalendarTest, TermsAndLeavesOverTheYearFiles) {
         EXPECT_EQ(outcome.days->lastDay, c.last);
         EXPECT_EQ(outcome.days->backToWork, c.back);
     }
+}
+
+TEST_F(HolidayWorkCalendarTest, CalendarDayLeavesChildCareAndNormsOverTheYearFiles) {
+    HolidayWorkCalendar calendar(*m_calendar);
+    for (const LeaveCase& c : CalendarDayLeaveCases()) {
+        SCOPED_TRACE(c.why);
+        const LeaveOutcome outcome =
+            FindLeaveDays(c.first, c.days, calendar, LeaveCounting::CalendarDays);
+        ASSERT_TRUE(outcome.days) << outcome.error.message;
+        EXPECT_EQ(outcome.days->lastDay, c.last);
+        EXPECT_EQ(outcome.days->backToWork, c.back);
+    }
+    for (const ChildCareCase& c : ChildCareCases()) {
+        SCOPED_TRACE(c.why);
+        const LeaveOutcome outcome = FindChildCareLeave(c.birth, c.age, calendar);
+        ASSERT_TRUE(outcome.days) << outcome.error.message;
+        EXPECT_EQ(outcome.days->lastDay, c.last);
+        EXPECT_EQ(outcome.days->backToWork, c.back);
+    }
+    // Q1 2025 at 40 h: 58 days, the shortened 07.03: 463 h; less sick leave 03-09.02 (5 days)
+    // and 06-10.03 (3 days, one shortened): 463 - 40 - 23 = 400. November 2024 at 20 h: 21
+    // days with the worked and shortened Saturday 02.11: 83 h.
+    const NormOutcome q1 =
+        FindHoursNorm({{D(1, 1, 2025), D(31, 3, 2025)},
+                       400,
+                       {{D(3, 2, 2025), D(9, 2, 2025)}, {D(6, 3, 2025), D(10, 3, 2025)}}},
+                      calendar);
+    ASSERT_TRUE(q1.norm) << q1.error.message;
+    EXPECT_EQ(HundredthsHoursText(q1.norm->period.hundredths), "463");
+    EXPECT_EQ(HundredthsHoursText(q1.norm->hundredthsLeft), "400");
+    const NormOutcome november =
+        FindHoursNorm({{D(1, 11, 2024), D(30, 11, 2024)}, 200, {}}, calendar);
+    ASSERT_TRUE(november.norm) << november.error.message;
+    EXPECT_EQ(HundredthsHoursText(november.norm->period.hundredths), "83");
 }
 
 TEST_F(HolidayWorkCalendarTest, AnUnreadableYearFileIsReported) {

@@ -224,6 +224,32 @@ private slots:
         QCOMPARE(memo()->toPlainText().split(QLatin1Char('\n')).last(), note);
     }
 
+    // The insurance record of sick pay: a third method, never together with the calendar one;
+    // its rate stands under the result and the printed page names it. 15.03.2017-14.03.2025 is
+    // 17 days, 7 years 11 months and 14 days: 8 years and a day, 100 % (255-FZ art. 7).
+    void insuranceMethodGivesTheRate() {
+        makePage();
+        enter(QStringLiteral("15.03.2017"), QStringLiteral("14.03.2025"));
+        auto* calendar = page->findChild<QCheckBox*>("CheckBoxCalendarMethod");
+        auto* insurance = page->findChild<QCheckBox*>("CheckBoxInsuranceMethod");
+        QVERIFY(insurance);
+        calendar->setChecked(true);
+        insurance->setChecked(true);
+        QVERIFY(!calendar->isChecked());
+        click("BitBtn9");
+        QCOMPARE(edit("EditYMD")->text(), QStringLiteral("   8/ 0/ 1"));
+        QCOMPARE(memo()->toPlainText().split(QLatin1Char('\n')).last(),
+                 QStringLiteral("<---- Страховой стаж 8 лет 0 мес. 1 дн.: пособие 100 % среднего "
+                                "заработка"));
+        QCOMPARE(QString::fromStdString(page->protocolPrintJob().title),
+                 QStringLiteral("Расчёт стажа, страховой стаж для пособия"));
+        calendar->setChecked(true);
+        QVERIFY(!insurance->isChecked());
+        click("BitBtn9");
+        QCOMPARE(QString::fromStdString(page->protocolPrintJob().title),
+                 QStringLiteral("Расчёт стажа, календарный метод"));
+    }
+
     // Saved as code page 1251 lines ending in CR LF, the protocol opens again as it was and the
     // numbers go on after the highest one.
     void protocolIsSavedAndOpened() {
