@@ -29,14 +29,22 @@ CalendarLegend::CalendarLegend(const nvCalendarWidget& grid, QWidget* parent) : 
     const QColor base = grid.palette().color(QPalette::Base);
     const QColor text = grid.palette().color(QPalette::Text);
     const LegendRow rows[] = {
-        {"LegendHoliday", {true, false, false, false}, calendar.HolidayBkColor(),
-         calendar.HolidayColor(), QStringLiteral("праздник")},
-        {"LegendTransferred", {false, true, false, false}, ColorTransferredBk, ColorBlack,
+        {"LegendHoliday",
+         {true, false, false, false},
+         calendar.HolidayBkColor(),
+         calendar.HolidayColor(),
+         QStringLiteral("праздник")},
+        {"LegendTransferred",
+         {false, true, false, false},
+         ColorTransferredBk,
+         ColorBlack,
          QStringLiteral("перенесенный выходной")},
-        {"LegendWorked", {false, false, true, false}, ColorWorkedBk, ColorBlack,
+        {"LegendWorked",
+         {false, false, true, false},
+         ColorWorkedBk,
+         ColorBlack,
          QStringLiteral("рабочий день (сб, вс)")},
-        {"LegendShortened", {false, false, false, true}, 0, 0,
-         QStringLiteral("сокращенный день")},
+        {"LegendShortened", {false, false, false, true}, 0, 0, QStringLiteral("сокращенный день")},
     };
     const QFontMetrics metrics = fontMetrics();
     const QSize sample(metrics.horizontalAdvance(QStringLiteral("88-1")) + 16,

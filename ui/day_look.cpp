@@ -74,7 +74,8 @@ void paintDay(QPainter& painter, const QRect& cell, const DayLook& look, const Q
         const QPoint corner = cell.topLeft() + QPoint(1, 1);
         painter.setPen(Qt::NoPen);
         painter.setBrush(look.text);
-        painter.drawPolygon(QPolygon({corner, corner + QPoint(2 * unit, 0), corner + QPoint(0, 2 * unit)}));
+        painter.drawPolygon(
+            QPolygon({corner, corner + QPoint(2 * unit, 0), corner + QPoint(0, 2 * unit)}));
     }
     painter.setFont(font);
     painter.setPen(look.text);
