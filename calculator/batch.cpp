@@ -235,13 +235,14 @@ struct BatchCalculator::Answer {
     std::string_view date2;
     std::int32_t count = 0;
     bool unclassified = false;
-    int mode = -1;            // the mode the line asks for, -1 when unclassified
-    bool calculated = false;  // the calculator ran (a counting rule was selected)
+    std::optional<CalcMode> mode;  // the mode the line asks for; none when unclassified
+    bool calculated = false;       // the calculator ran (a counting rule was selected)
     enum class Written { None, Date1, Date2 } written = Written::None;
     std::optional<CalDate> date;  // the written date; nullopt shows "?"
 };
 
-BatchCalculator::BatchCalculator(int countRule, bool skipHolidays, HolidayCalendar& calendar)
+BatchCalculator::BatchCalculator(std::optional<CountRule> countRule, bool skipHolidays,
+                                 HolidayCalendar& calendar)
     : m_countRule(countRule), m_skipHolidays(skipHolidays), m_calendar(calendar) {}
 
 BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, const Values& values,
@@ -275,9 +276,9 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, cons
         a.unclassified = true;
         return a;
     }
-    a.mode = lineCase == LineCase::Count   ? FindCount
-             : lineCase == LineCase::Date2 ? FindDate2
-                                           : FindDate1;
+    a.mode = lineCase == LineCase::Count   ? CalcMode::FindCount
+             : lineCase == LineCase::Date2 ? CalcMode::FindDate2
+                                           : CalcMode::FindDate1;
 
     const auto dateOf = [](const DateField& field) {
         return field.read ? std::optional<CalDate>(field.date) : std::nullopt;
@@ -288,11 +289,11 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, cons
     if (!out.calculated)
         return a;  // no rule selected: the calculator does nothing
     a.calculated = true;
-    if (a.mode == FindCount) {
+    if (a.mode == CalcMode::FindCount) {
         a.count = out.count;
     } else {
         // The answer shows "?" until found.
-        a.written = a.mode == FindDate2 ? Answer::Written::Date2 : Answer::Written::Date1;
+        a.written = a.mode == CalcMode::FindDate2 ? Answer::Written::Date2 : Answer::Written::Date1;
         a.date = out.date;
     }
     if (!out.message.empty())
@@ -452,16 +453,16 @@ void BatchCalculator::leaveFields(const Answer& a, const BatchMessage& message,
     fields.Date1 = dateText(a, true);
     fields.Count = std::to_string(a.count);
     fields.Date2 = dateText(a, false);
-    if (a.mode >= 0)
+    if (a.mode)
         fields.CalcMode = a.mode;
     if (!a.calculated)
         return;
     if (!message.empty())
         fields.Result = kUnknown;
-    else if (a.mode == FindCount)
+    else if (a.mode == CalcMode::FindCount)
         fields.Result = fields.Count;
     else
-        fields.Result = a.mode == FindDate1 ? fields.Date1 : fields.Date2;
+        fields.Result = a.mode == CalcMode::FindDate1 ? fields.Date1 : fields.Date2;
 }
 
 BatchRow BatchCalculator::Row(const BatchCase& fields) {
@@ -595,7 +596,8 @@ struct OwnCalculator {
     std::unique_ptr<HolidayFileSnapshot> snapshot;
     std::unique_ptr<BatchCalculator> calculator;
 
-    OwnCalculator(std::unique_ptr<HolidayCalendar> c, int countRule, bool skipHolidays)
+    OwnCalculator(std::unique_ptr<HolidayCalendar> c, std::optional<CountRule> countRule,
+                  bool skipHolidays)
         : calendar(std::move(c)),
           snapshot(std::make_unique<HolidayFileSnapshot>(*calendar)),
           calculator(std::make_unique<BatchCalculator>(countRule, skipHolidays, *calendar)) {}
@@ -655,7 +657,7 @@ void calculateSlice(BatchCalculator& calculator, LineSlice& slice, const Lines& 
         slice.data[i - slice.begin] = true;
         BatchWork::leaveFields(a, message, slice.fields);
         slice.dataSeen = true;
-        slice.modeSet = slice.modeSet || a.mode >= 0;
+        slice.modeSet = slice.modeSet || a.mode.has_value();
         slice.resultSet = slice.resultSet || a.calculated;
         if (!message.empty())
             slice.messages.emplace_back(i, std::move(message));
@@ -743,7 +745,7 @@ bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, HolidayCalendar& 
     // One batch is one command of the clerk: its lines see the year files as they were when the
     // batch first needed each of them, checked on disk once rather than at every walk.
     const HolidayFileSnapshot files(calendar);
-    fields.CalcMode = FindDate2;
+    fields.CalcMode = CalcMode::FindDate2;
     threads = threadCount(threads);
     if (threads > 1 && lines.size() >= kPooledLines) {
         if (!processPooled(lines, fields, calendar, host, progress, threads))

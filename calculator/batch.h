@@ -78,7 +78,8 @@ inline constexpr std::size_t BatchProgressLines = 1024;
 // same values. Not safe to share between threads; each thread takes one of its own.
 class BatchCalculator {
 public:
-    BatchCalculator(int countRule, bool skipHolidays, HolidayCalendar& calendar);
+    BatchCalculator(std::optional<CountRule> countRule, bool skipHolidays,
+                    HolidayCalendar& calendar);
 
     // One case given field by field, read by the general readers.
     BatchRow Row(const BatchCase& fields);
@@ -96,7 +97,7 @@ private:
     // The page's fields as the calculation of a line leaves them.
     static void leaveFields(const Answer& a, const BatchMessage& message, CalculatorFields& fields);
 
-    int m_countRule;
+    std::optional<CountRule> m_countRule;
     bool m_skipHolidays;
     HolidayCalendar& m_calendar;
 
@@ -120,7 +121,7 @@ bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, HolidayCalendar& 
 enum class BatchText { Cp1251, Utf8 };
 
 struct BatchRunOptions {
-    int countRule = 1;
+    std::optional<CountRule> countRule = CountRule::NoSundays;
     bool skipHolidays = true;
     // The workers that calculate the blocks while the calling thread reads and writes them
     // (started as blocks wait, so a small file starts few); 0 is one per core, 1 calculates on

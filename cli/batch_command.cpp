@@ -39,8 +39,10 @@ constexpr std::string_view kUsage =
     "значения - пустая ячейка или «?». С --output таблица записывается заполненной, со\n"
     "столбцом «Ошибка» после последнего; книга в свой же формат - вся, как была, меняются\n"
     "только рассчитанные ячейки и столбец ошибок.\n"
-    "\n"
-    "  --rule all|no-sundays|no-saturdays|no-weekends\n"
+    "\n";
+
+// After the line of --rule, which the rules' table writes.
+constexpr std::string_view kUsageAfterRule =
     "                         какие дни считать (по умолчанию no-sundays)\n"
     "  --skip-holidays        не считать праздники (так по умолчанию)\n"
     "  --no-skip-holidays     считать и праздники\n"
@@ -89,7 +91,7 @@ struct BatchSetup {
 };
 std::optional<BatchSetup> readSetup(const CommandContext& context, const ParsedArguments& arguments,
                                     bool toStdout) {
-    const std::optional<int> rule = RuleOption(arguments);
+    const std::optional<CountRule> rule = RuleOption(arguments);
     if (!rule)
         return std::nullopt;
     const std::optional<TextCodes> codes = ReadTextCodes(context, arguments);
@@ -159,7 +161,7 @@ int runTextBatch(const CommandContext& context, const std::string& path, const s
 }
 
 int runBatch(const CommandContext& context, std::span<const std::string> args) {
-    const std::string help = std::string(kUsage) +
+    const std::string help = std::string(kUsage) + RuleOptionHelp() + std::string(kUsageAfterRule) +
                              PdfHelp("записать таблицу расчёта в PDF для печати") +
                              std::string(kUsageThreads) + std::string(EncodingHelp) +
                              std::string(DataDirHelp) + std::string(kUsageTail);

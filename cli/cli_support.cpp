@@ -265,19 +265,19 @@ std::unique_ptr<HolidayCalendar> WalkCalendar(const CommandContext& context,
     return calendar;
 }
 
-std::optional<int> RuleOption(const ParsedArguments& arguments) {
-    const std::optional<std::string> rule = arguments.value("rule");
-    if (!rule || *rule == "no-sundays")
-        return NoSundays;
-    if (*rule == "all")
-        return AllDays;
-    if (*rule == "no-saturdays")
-        return NoSaturdays;
-    if (*rule == "no-weekends")
-        return NoWeekends;
-    PrintError("недопустимое значение «" + *rule +
-               "» параметра «--rule» (допустимы all, no-sundays, no-saturdays, no-weekends)");
+std::optional<CountRule> RuleOption(const ParsedArguments& arguments, CountRule absent) {
+    const std::optional<std::string> name = arguments.value("rule");
+    if (!name)
+        return absent;
+    if (const std::optional<CountRule> rule = CountRuleNamed(*name))
+        return rule;
+    PrintError("недопустимое значение «" + *name + "» параметра «--rule» (допустимы " +
+               CountRuleNames(", ") + ")");
     return std::nullopt;
+}
+
+std::string RuleOptionHelp() {
+    return "  --rule " + CountRuleNames("|") + "\n";
 }
 
 bool SkipHolidaysOption(const ParsedArguments& arguments) {

@@ -127,8 +127,11 @@ ShippedDirs ShippedDirsOf(const CommandContext& context);
 std::unique_ptr<HolidayCalendar> WalkCalendar(const CommandContext& context,
                                               const std::string& programDir);
 
-// The counting rule of --rule, or nullopt after a message.
-std::optional<int> RuleOption(const ParsedArguments& arguments);
+// The counting rule of --rule (`absent` without it), or nullopt after a message.
+std::optional<CountRule> RuleOption(const ParsedArguments& arguments,
+                                    CountRule absent = CountRule::NoSundays);
+// The line of --rule in a command's help: "  --rule all|no-sundays|...".
+std::string RuleOptionHelp();
 // The holiday switch of --skip-holidays / --no-skip-holidays (on unless switched off).
 bool SkipHolidaysOption(const ParsedArguments& arguments);
 
