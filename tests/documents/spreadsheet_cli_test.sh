@@ -373,7 +373,7 @@ case_streams() {
 3|2001-01-31|5|2001-02-05|"
     run "$T/cases.txt" --output "$T/text.xlsx"
     expect_status 3 "text as .xlsx"
-    expect_bytes "$T/err" "text as .xlsx: the failing line of the file" '%s\n' \
+    expect_bytes "$T/err" "text as .xlsx: the failing line of the file" 'trimelan-cli: %s\n' \
         'строка 3: не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2'
     expect_rows "$T/text.xlsx" "text as .xlsx" "$rows"
     run "$T/cases.txt" --format xlsx
