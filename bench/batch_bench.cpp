@@ -150,7 +150,7 @@ void BM_ProcessBatchLines(benchmark::State& state) {
         Lines lines = w.lines;
         state.ResumeTiming();
         CalculatorFields fields;
-        fields.CountRule = NoWeekends;
+        fields.CountRule = CountRule::NoWeekends;
         fields.SkipHolidays = true;
         ProcessBatchLines(lines, fields, calendar, host, {}, threads);
         benchmark::DoNotOptimize(lines.data());

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     nvCalendar calendar(CalDate{20, 12, 2026});
     calendar.setHolidayNameDirDays(env.programDir);
     CalculationsPage page(env, calendar);
-    page.fields().CountRule = NoWeekends;
+    page.fields().CountRule = CountRule::NoWeekends;
     page.fields().SkipHolidays = true;
     page.showFields();
 

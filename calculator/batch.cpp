@@ -235,13 +235,14 @@ struct BatchCalculator::Answer {
     std::string_view date2;
     std::int32_t count = 0;
     bool unclassified = false;
-    int mode = -1;            // the mode the line asks for, -1 when unclassified
-    bool calculated = false;  // the calculator ran (a counting rule was selected)
+    std::optional<CalcMode> mode;  // the mode the line asks for; none when unclassified
+    bool calculated = false;       // the calculator ran (a counting rule was selected)
     enum class Written { None, Date1, Date2 } written = Written::None;
     std::optional<CalDate> date;  // the written date; nullopt shows "?"
 };
 
-BatchCalculator::BatchCalculator(int countRule, bool skipHolidays, HolidayCalendar& calendar)
+BatchCalculator::BatchCalculator(std::optional<CountRule> countRule, bool skipHolidays,
+                                 HolidayCalendar& calendar)
     : m_countRule(countRule), m_skipHolidays(skipHolidays), m_calendar(calendar) {}
 
 BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, const Values& values,
@@ -275,9 +276,9 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, cons
         a.unclassified = true;
         return a;
     }
-    a.mode = lineCase == LineCase::Count   ? FindCount
-             : lineCase == LineCase::Date2 ? FindDate2
-                                           : FindDate1;
+    a.mode = lineCase == LineCase::Count   ? CalcMode::FindCount
+             : lineCase == LineCase::Date2 ? CalcMode::FindDate2
+                                           : CalcMode::FindDate1;
 
     const auto dateOf = [](const DateField& field) {
         return field.read ? std::optional<CalDate>(field.date) : std::nullopt;
@@ -288,11 +289,11 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, cons
     if (!out.calculated)
         return a;  // no rule selected: the calculator does nothing
     a.calculated = true;
-    if (a.mode == FindCount) {
+    if (a.mode == CalcMode::FindCount) {
         a.count = out.count;
     } else {
         // The answer shows "?" until found.
-        a.written = a.mode == FindDate2 ? Answer::Written::Date2 : Answer::Written::Date1;
+        a.written = a.mode == CalcMode::FindDate2 ? Answer::Written::Date2 : Answer::Written::Date1;
         a.date = out.date;
     }
     if (!out.message.empty())
@@ -452,16 +453,16 @@ void BatchCalculator::leaveFields(const Answer& a, const BatchMessage& message,
     fields.Date1 = dateText(a, true);
     fields.Count = std::to_string(a.count);
     fields.Date2 = dateText(a, false);
-    if (a.mode >= 0)
+    if (a.mode)
         fields.CalcMode = a.mode;
     if (!a.calculated)
         return;
     if (!message.empty())
         fields.Result = kUnknown;
-    else if (a.mode == FindCount)
+    else if (a.mode == CalcMode::FindCount)
         fields.Result = fields.Count;
     else
-        fields.Result = a.mode == FindDate1 ? fields.Date1 : fields.Date2;
+        fields.Result = a.mode == CalcMode::FindDate1 ? fields.Date1 : fields.Date2;
 }
 
 BatchRow BatchCalculator::Row(const BatchCase& fields) {
@@ -595,7 +596,8 @@ struct OwnCalculator {
     std::unique_ptr<HolidayFileSnapshot> snapshot;
     std::unique_ptr<BatchCalculator> calculator;
 
-    OwnCalculator(std::unique_ptr<HolidayCalendar> c, int countRule, bool skipHolidays)
+    OwnCalculator(std::unique_ptr<HolidayCalendar> c, std::optional<CountRule> countRule,
+                  bool skipHolidays)
         : calendar(std::move(c)),
           snapshot(std::make_unique<HolidayFileSnapshot>(*calendar)),
           calculator(std::make_unique<BatchCalculator>(countRule, skipHolidays, *calendar)) {}
@@ -655,7 +657,7 @@ void calculateSlice(BatchCalculator& calculator, LineSlice& slice, const Lines& 
         slice.data[i - slice.begin] = true;
         BatchWork::leaveFields(a, message, slice.fields);
         slice.dataSeen = true;
-        slice.modeSet = slice.modeSet || a.mode >= 0;
+        slice.modeSet = slice.modeSet || a.mode.has_value();
         slice.resultSet = slice.resultSet || a.calculated;
         if (!message.empty())
             slice.messages.emplace_back(i, std::move(message));
@@ -743,7 +745,7 @@ bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, HolidayCalendar& 
     // One batch is one command of the clerk: its lines see the year files as they were when the
     // batch first needed each of them, checked on disk once rather than at every walk.
     const HolidayFileSnapshot files(calendar);
-    fields.CalcMode = FindDate2;
+    fields.CalcMode = CalcMode::FindDate2;
     threads = threadCount(threads);
     if (threads > 1 && lines.size() >= kPooledLines) {
         if (!processPooled(lines, fields, calendar, host, progress, threads))
@@ -816,6 +818,7 @@ struct BatchChunk {
     std::string buffer;  // what the block was read into
     std::string_view bytes;
     bool fileStart = false;  // the file's first line is here and takes the byte order mark
+    bool utf8In = false;     // the block is read as UTF-8
     TableBytes table;
     std::uint64_t lines = 0;
     std::vector<BatchFailure> failures;
@@ -971,7 +974,9 @@ private:
                 }
             }
             m_lastIsFrame = IsBatchFrameLine(lastLine(bytes));
+            guessInput(bytes);
             chunk.bytes = bytes;
+            chunk.utf8In = m_utf8In;
             chunk.fileStart = m_pendingMark;
             m_pendingMark = false;
             chunk.done = false;
@@ -997,15 +1002,17 @@ private:
         return m_sinks.write(closing);
     }
 
-    // The first bytes of the file: a UTF-8 byte order mark decides the encoding and is written
-    // back in front of a UTF-8 table.
+    // The first bytes of the file: without an encoding given, a UTF-8 byte order mark makes it
+    // UTF-8 and is written back in front of a UTF-8 table; else guessInput decides.
     std::string_view start(std::string_view bytes) {
         m_started = true;
         const bool marked = bytes.starts_with(Utf8ByteOrderMark);
         const BatchText input =
             m_options.input.value_or(marked ? BatchText::Utf8 : BatchText::Cp1251);
         const BatchText output = m_options.output.value_or(input);
+        m_guessing = !m_options.input && !marked;
         m_result.input = input;
+        m_result.output = output;
         m_utf8In = input == BatchText::Utf8;
         m_utf8Out = output == BatchText::Utf8;
         if (m_utf8In && marked) {
@@ -1013,6 +1020,21 @@ private:
             m_pendingMark = m_utf8Out;
         }
         return bytes;
+    }
+
+    // Without an encoding given or a byte order mark, the first block with more than ASCII
+    // decides for the rest of the file: UTF-8 when it is UTF-8 (KindOfTextBytes), else code page
+    // 1251. The blocks before it are ASCII, the same in both. The blocks are read one after the
+    // other on the calling thread, and each takes the decision along to its worker.
+    void guessInput(std::string_view bytes) {
+        if (!m_guessing)
+            return;
+        const TextBytes kind = KindOfTextBytes(bytes);
+        if (kind == TextBytes::Ascii)
+            return;
+        m_guessing = false;
+        m_utf8In = kind == TextBytes::Utf8;
+        m_result.input = m_utf8In ? BatchText::Utf8 : BatchText::Cp1251;
     }
 
     // Code page 1251 text that the batch wrote, in the table's encoding.
@@ -1024,10 +1046,10 @@ private:
     }
 
     // A line of the file that is no data, in the table's encoding.
-    void appendOther(TableBytes& out, std::string_view bytes) const {
-        if (m_utf8In == m_utf8Out)
+    void appendOther(TableBytes& out, std::string_view bytes, bool utf8In) const {
+        if (utf8In == m_utf8Out)
             out.append(bytes);
-        else if (m_utf8In)
+        else if (utf8In)
             out.append(Cp1251FromUtf8(bytes));
         else
             out.append(Utf8FromCp1251(bytes));
@@ -1049,7 +1071,8 @@ private:
         chunk.failures.clear();
         chunk.lines = 0;
         const std::string_view bytes = chunk.bytes;
-        const bool converted = m_utf8In || m_utf8Out;
+        const bool utf8In = chunk.utf8In;
+        const bool converted = utf8In || m_utf8Out;
         std::string text;
         std::string line;
         std::string written;
@@ -1067,7 +1090,7 @@ private:
             bool ok = true;
             if (first == bytes.size() || !IsDigit(bytes[first])) {
                 end = lineEnd(bytes, first);
-                appendOther(chunk.table, bytes.substr(at, end - at));
+                appendOther(chunk.table, bytes.substr(at, end - at), utf8In);
                 chunk.table.append(kLineEnd);
             } else if (!converted) {
                 LineFields split;
@@ -1080,10 +1103,10 @@ private:
             } else {
                 end = lineEnd(bytes, first);
                 const std::string_view original = bytes.substr(at, end - at);
-                if (m_utf8In)
+                if (utf8In)
                     text = Cp1251FromUtf8(original);
                 line.clear();
-                ok = calculator.AppendDataLine(m_utf8In ? std::string_view(text) : original, line,
+                ok = calculator.AppendDataLine(utf8In ? std::string_view(text) : original, line,
                                                message);
                 written.clear();
                 appendWritten(written, line);
@@ -1103,7 +1126,8 @@ private:
     unsigned m_threads;
     bool m_started = false;
     bool m_headed = false;
-    bool m_utf8In = false;
+    bool m_utf8In = false;  // read and written on the calling thread only
+    bool m_guessing = false;
     bool m_utf8Out = false;
     bool m_pendingMark = false;
     bool m_lastIsFrame = false;

@@ -78,7 +78,8 @@ inline constexpr std::size_t BatchProgressLines = 1024;
 // same values. Not safe to share between threads; each thread takes one of its own.
 class BatchCalculator {
 public:
-    BatchCalculator(int countRule, bool skipHolidays, HolidayCalendar& calendar);
+    BatchCalculator(std::optional<CountRule> countRule, bool skipHolidays,
+                    HolidayCalendar& calendar);
 
     // One case given field by field, read by the general readers.
     BatchRow Row(const BatchCase& fields);
@@ -96,7 +97,7 @@ private:
     // The page's fields as the calculation of a line leaves them.
     static void leaveFields(const Answer& a, const BatchMessage& message, CalculatorFields& fields);
 
-    int m_countRule;
+    std::optional<CountRule> m_countRule;
     bool m_skipHolidays;
     HolidayCalendar& m_calendar;
 
@@ -120,17 +121,20 @@ bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, HolidayCalendar& 
 enum class BatchText { Cp1251, Utf8 };
 
 struct BatchRunOptions {
-    int countRule = 1;
+    std::optional<CountRule> countRule = CountRule::NoSundays;
     bool skipHolidays = true;
     // The workers that calculate the blocks while the calling thread reads and writes them
     // (started as blocks wait, so a small file starts few); 0 is one per core, 1 calculates on
     // the calling thread alone.
     unsigned threads = 0;
     // The file's encoding; without one, UTF-8 when the file starts with a UTF-8 byte order mark,
-    // else code page 1251.
+    // else the first block that holds more than ASCII decides: UTF-8 when it is UTF-8 by
+    // KindOfTextBytes, else code page 1251 (a file of UTF-8 and code page 1251 lines is read by
+    // the first of them).
     std::optional<BatchText> input;
-    // The table's encoding; without one, the file's. A character that it lacks becomes "?" in
-    // the lines the batch writes; other lines keep their bytes when the two encodings agree.
+    // The table's encoding; without one, the encoding given for the file, else UTF-8 after a
+    // byte order mark, else code page 1251. A character that it lacks becomes "?" in the lines
+    // the batch writes; other lines keep their bytes when the two encodings agree.
     std::optional<BatchText> output;
     // The bytes read at once: the blocks are what the threads share out, small enough to keep
     // them all busy to the end of a file and few enough in flight to keep memory small.
@@ -150,7 +154,8 @@ struct BatchRunSinks {
 struct BatchRunResult {
     std::optional<int> readError;  // errno of a failed read: the table is incomplete
     bool writeFailed = false;
-    BatchText input = BatchText::Cp1251;  // how the file was read
+    BatchText input = BatchText::Cp1251;   // how the file was read
+    BatchText output = BatchText::Cp1251;  // how the table was written
     std::uint64_t lines = 0;
     std::uint64_t failedLines = 0;
     // With holidays skipped, the years that lines met with no holidays set (neither a year file

@@ -45,7 +45,7 @@ void countDays(const CalculationCase& c, bool counted, DaySkips skips, HolidayCa
 // sought, FindDate1 reads Date2 and steps backward.
 void findDate(const CalculationCase& c, bool counted, DaySkips skips, HolidayCalendar* calendar,
               CalculationOutcome& out) {
-    const bool forward = c.mode == FindDate2;
+    const bool forward = c.mode == CalcMode::FindDate2;
     const std::optional<CalDate>& known = forward ? c.date1 : c.date2;
     if (!known) {
         out.message.text =
@@ -73,12 +73,10 @@ void findDate(const CalculationCase& c, bool counted, DaySkips skips, HolidayCal
 
 }  // namespace
 
-CountingPath CountingPathOf(int countRule, bool skipHolidays) {
-    if (countRule == AllDays)
-        return skipHolidays ? CountingPath::Counted : CountingPath::Plain;
-    if (countRule >= NoSundays && countRule <= NoWeekends)
-        return CountingPath::Counted;
-    return CountingPath::None;
+CountingPath CountingPathOf(std::optional<CountRule> rule, bool skipHolidays) {
+    if (!rule)
+        return CountingPath::None;
+    return RowOf(*rule).skips == 0 && !skipHolidays ? CountingPath::Plain : CountingPath::Counted;
 }
 
 CalculationOutcome Calculate(const CalculationCase& c, HolidayCalendar& calendar) {
@@ -92,21 +90,13 @@ CalculationOutcome CalculateBy(CountingPath path, const CalculationCase& c,
         return out;
     out.calculated = true;
     const bool counted = path == CountingPath::Counted;
-    const DaySkips skips = CountRuleSkips(c.countRule, c.skipHolidays);
-    if (c.mode == FindCount)
+    // A way of counting given without a rule skips no kind of day.
+    const DaySkips skips = CountRuleSkips(c.countRule.value_or(CountRule::AllDays), c.skipHolidays);
+    if (c.mode == CalcMode::FindCount)
         countDays(c, counted, skips, calendar, out);
-    else if (c.mode == FindDate2 || c.mode == FindDate1)
+    else if (c.mode == CalcMode::FindDate2 || c.mode == CalcMode::FindDate1)
         findDate(c, counted, skips, calendar, out);
     return out;
-}
-
-DaySkips CountRuleSkips(int countRule, bool skipHolidays) {
-    DaySkips skips = skipHolidays ? SkipHolidays : DaySkips{0};
-    if (countRule == NoSundays || countRule == NoWeekends)
-        skips |= SkipSundays;
-    if (countRule == NoSaturdays || countRule == NoWeekends)
-        skips |= SkipSaturdays;
-    return skips;
 }
 
 std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips) {

@@ -9,6 +9,7 @@
 // holidays skipped) the holiday calendar's counting walks do. Texts are code page 1251.
 #pragma once
 
+#include "calculator/count_rule.h"
 #include "holidays/counting_walks.h"
 #include "holidays/day_masks.h"
 #include "toolkit/date.h"
@@ -23,23 +24,25 @@ namespace trimelan {
 
 class HolidayCalendar;
 
-// CalcMode: which of the three values is calculated; -1 none selected.
-inline constexpr int FindDate2 = 0;
-inline constexpr int FindCount = 1;
-inline constexpr int FindDate1 = 2;
-// CountRule: which days count; -1 none selected.
-inline constexpr int AllDays = 0;
-inline constexpr int NoSundays = 1;
-inline constexpr int NoSaturdays = 2;
-inline constexpr int NoWeekends = 3;
+// Which of the three values is calculated, in the order of the window's choices (a mode's
+// number in the settings file).
+enum class CalcMode { FindDate2, FindCount, FindDate1 };
+inline constexpr int CalcModeCount = 3;
+// The mode of an index; nullopt for none selected.
+constexpr std::optional<CalcMode> CalcModeAt(int index) {
+    if (index < 0 || index >= CalcModeCount)
+        return std::nullopt;
+    return static_cast<CalcMode>(index);
+}
+// The index of a mode; -1 for none selected.
+constexpr int IndexOf(std::optional<CalcMode> mode) {
+    return mode ? static_cast<int>(*mode) : -1;
+}
 
 // How a rule and the holiday switch count: not at all (no rule selected), every calendar day
 // with the plain arithmetic, or through the walks.
 enum class CountingPath { None, Plain, Counted };
-CountingPath CountingPathOf(int countRule, bool skipHolidays);
-
-// The walks' rule for a counting rule and the holiday switch.
-DaySkips CountRuleSkips(int countRule, bool skipHolidays);
+CountingPath CountingPathOf(std::optional<CountRule> rule, bool skipHolidays);
 // The number of days of a range that the walks would count under the rule (see CountedDays in
 // day_masks.h): without Saturdays and Sundays the five-day week's working days; under the other
 // rules a statutory holiday takes a day off the total only when it falls on a day the rule
@@ -49,13 +52,13 @@ std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips);
 // A case. The dates are as the strict reader (ParseDate) read them, nullopt for a text it
 // refused; the texts are as given, for the messages. N is that of a date mode, not negative.
 struct CalculationCase {
-    int mode = FindDate2;
+    std::optional<CalcMode> mode = CalcMode::FindDate2;
     std::optional<CalDate> date1;
     std::int32_t count = 0;
     std::optional<CalDate> date2;
     std::string_view date1Text;
     std::string_view date2Text;
-    int countRule = NoSundays;
+    std::optional<CountRule> countRule = CountRule::NoSundays;
     bool skipHolidays = true;
 };
 
@@ -67,8 +70,8 @@ struct CalculationMessage {
 };
 
 // The outcome: without a rule nothing is calculated; otherwise the date of a date mode or the
-// count of FindCount, or, when there is none, the message why. A mode outside the three answers
-// nothing and says nothing.
+// count of FindCount, or, when there is none, the message why. Without a mode nothing is
+// answered and nothing said.
 struct CalculationOutcome {
     bool calculated = false;
     std::optional<CalDate> date;

@@ -32,23 +32,24 @@ std::int32_t prepareCount(CalculatorFields& fields) {
 }
 
 // The page's case: the mode's answer field shows "?" (a count 0) until it is found, and a date
-// mode's count is prepared; the dates are read as the fields hold them then. False for a mode
-// outside the three.
+// mode's count is prepared; the dates are read as the fields hold them then. False for no mode
+// selected.
 bool prepareCase(CalculatorFields& fields) {
     fields.Result = kUnknown;
-    switch (fields.CalcMode) {
-        case FindDate2:
+    if (!fields.CalcMode)
+        return false;
+    switch (*fields.CalcMode) {
+        case CalcMode::FindDate2:
             fields.Date2 = kUnknown;
-            return true;
-        case FindCount:
+            break;
+        case CalcMode::FindCount:
             fields.Count = "0";
-            return true;
-        case FindDate1:
+            break;
+        case CalcMode::FindDate1:
             fields.Date1 = kUnknown;
-            return true;
-        default:
-            return false;
+            break;
     }
+    return true;
 }
 
 // The calculation of the page's fields one way of counting: the answer goes back into them, a
@@ -57,8 +58,8 @@ void calculateFields(CalculatorFields& fields, CountingPath path, HolidayCalenda
                      CalculatorHost& host) {
     if (!prepareCase(fields))
         return;
-    const int mode = fields.CalcMode;
-    const std::int32_t n = mode == FindCount ? 0 : prepareCount(fields);
+    const CalcMode mode = *fields.CalcMode;
+    const std::int32_t n = mode == CalcMode::FindCount ? 0 : prepareCount(fields);
     const CalculationCase c{mode,
                             ParseDate(fields.Date1),
                             n,
@@ -76,18 +77,18 @@ void calculateFields(CalculatorFields& fields, CountingPath path, HolidayCalenda
         host.ShowError(out.message.text);
         return;
     }
-    if (mode == FindCount) {
+    if (mode == CalcMode::FindCount) {
         fields.Count = countText(out.count);
         fields.Result = fields.Count;
         return;
     }
     DateText text = FormatDate(*out.date);
     if (!text.ok) {
-        const bool second = path == CountingPath::Counted || mode == FindDate2;
+        const bool second = path == CountingPath::Counted || mode == CalcMode::FindDate2;
         host.ShowError(StrangeErrorMessage(second ? 2 : 5));
         return;
     }
-    (mode == FindDate2 ? fields.Date2 : fields.Date1) = text.text;
+    (mode == CalcMode::FindDate2 ? fields.Date2 : fields.Date1) = text.text;
     fields.Result = std::move(text.text);
 }
 
@@ -145,34 +146,35 @@ void CalculateCounted(CalculatorFields& fields, HolidayCalendar& calendar, Calcu
     calculateFields(fields, CountingPath::Counted, &calendar, host);
 }
 
-AnswerField ModeAnswerField(int calcMode) {
-    switch (calcMode) {
-        case FindDate2:
+AnswerField ModeAnswerField(std::optional<CalcMode> mode) {
+    if (!mode)
+        return AnswerField::None;
+    switch (*mode) {
+        case CalcMode::FindDate2:
             return AnswerField::Date2;
-        case FindCount:
+        case CalcMode::FindCount:
             return AnswerField::Count;
-        case FindDate1:
+        case CalcMode::FindDate1:
             return AnswerField::Date1;
-        default:
-            return AnswerField::None;
     }
+    return AnswerField::None;
 }
 
 void ApplyToday(CalculatorFields& fields, std::string_view todayText) {
-    switch (fields.CalcMode) {
-        case FindDate2:
+    if (!fields.CalcMode)
+        return;
+    switch (*fields.CalcMode) {
+        case CalcMode::FindDate2:
             fields.Date1 = todayText;
             break;
-        case FindCount:
+        case CalcMode::FindCount:
             if (!IsDateText(fields.Date1))
                 fields.Date1 = todayText;
             if (!IsDateText(fields.Date2))
                 fields.Date2 = todayText;
             break;
-        case FindDate1:
+        case CalcMode::FindDate1:
             fields.Date2 = todayText;
-            break;
-        default:
             break;
     }
 }

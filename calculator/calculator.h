@@ -14,6 +14,7 @@
 #include "toolkit/file_lines.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,8 @@ struct CalculatorFields {
     std::string Count = "0";
     std::string Date2;
     std::string Result;
-    int CalcMode = FindDate2;
-    int CountRule = NoSundays;
+    std::optional<trimelan::CalcMode> CalcMode = trimelan::CalcMode::FindDate2;
+    std::optional<trimelan::CountRule> CountRule = trimelan::CountRule::NoSundays;
     bool SkipHolidays = true;
 };
 
@@ -61,7 +62,7 @@ void CalculateCounted(CalculatorFields& fields, HolidayCalendar& calendar, Calcu
 
 // The field that holds the answer of a mode: read-only and yellow on the page.
 enum class AnswerField { None, Date1, Count, Date2 };
-AnswerField ModeAnswerField(int calcMode);
+AnswerField ModeAnswerField(std::optional<CalcMode> mode);
 
 // The page's "Сегодня" button: today into the field(s) the mode reads.
 void ApplyToday(CalculatorFields& fields, std::string_view todayText);

@@ -1,5 +1,7 @@
 #include "calculator/settings.h"
 
+#include "calculator/calculation.h"
+#include "calculator/count_rule.h"
 #include "calculator/ini_file.h"
 #include "toolkit/file_io.h"
 #include "toolkit/file_lock.h"
@@ -13,8 +15,8 @@ namespace {
 constexpr std::string_view kModeKey = "Mode";
 constexpr std::string_view kConditionKey = "Condition";
 constexpr std::string_view kWithoutHolidayKey = "WithoutHoliday";
-constexpr int kModeItems = 3;
-constexpr int kConditionItems = 4;
+constexpr int kModeItems = CalcModeCount;
+constexpr int kConditionItems = static_cast<int>(CountRules.size());
 
 std::optional<std::int32_t> readInteger(const IniLines& ini, std::string_view key) {
     const std::optional<std::string> text = ini.ReadString(SettingsSection, key);

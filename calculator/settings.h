@@ -16,7 +16,8 @@
 
 namespace trimelan {
 
-// Mode is a CalcMode (-1..2), Condition a CountRule (-1..3); -1 means nothing selected.
+// Mode is the index of a CalcMode (-1..2), Condition of a CountRule (-1..3, the rules' table in
+// count_rule.h); -1 means nothing selected.
 struct Settings {
     int Mode = 0;
     int Condition = 1;

@@ -39,8 +39,10 @@ constexpr std::string_view kUsage =
     "значения - пустая ячейка или «?». С --output таблица записывается заполненной, со\n"
     "столбцом «Ошибка» после последнего; книга в свой же формат - вся, как была, меняются\n"
     "только рассчитанные ячейки и столбец ошибок.\n"
-    "\n"
-    "  --rule all|no-sundays|no-saturdays|no-weekends\n"
+    "\n";
+
+// After the line of --rule, which the rules' table writes.
+constexpr std::string_view kUsageAfterRule =
     "                         какие дни считать (по умолчанию no-sundays)\n"
     "  --skip-holidays        не считать праздники (так по умолчанию)\n"
     "  --no-skip-holidays     считать и праздники\n"
@@ -89,7 +91,7 @@ struct BatchSetup {
 };
 std::optional<BatchSetup> readSetup(const CommandContext& context, const ParsedArguments& arguments,
                                     bool toStdout) {
-    const std::optional<int> rule = RuleOption(arguments);
+    const std::optional<CountRule> rule = RuleOption(arguments);
     if (!rule)
         return std::nullopt;
     const std::optional<TextCodes> codes = ReadTextCodes(context, arguments);
@@ -105,14 +107,15 @@ std::optional<BatchSetup> readSetup(const CommandContext& context, const ParsedA
     options.countRule = *rule;
     options.skipHolidays = SkipHolidaysOption(arguments);
     options.threads = static_cast<unsigned>(threads.value_or(0));
-    // Without --encoding the file's byte order mark decides, and the table follows the file,
-    // except on a terminal, which gets its own encoding.
-    if (arguments.value(EncodingOption.name)) {
-        options.input = batchText(codes->input());
-        options.output = batchText(toStdout ? codes->stdoutEncoding() : codes->input());
-    } else if (toStdout && context.stdoutTerminal) {
-        options.output = batchText(*context.stdoutTerminal);
-    }
+    // Without --encoding the file's byte order mark or its bytes decide how it is read; the
+    // table goes to stdout in the locale's encoding, to a file in code page 1251 unless the
+    // file was marked UTF-8.
+    if (const std::optional<TextEncoding> given = codes->given())
+        options.input = batchText(*given);
+    if (toStdout)
+        options.output = batchText(codes->stdoutEncoding());
+    else if (options.input)
+        options.output = options.input;
     return setup;
 }
 
@@ -151,14 +154,14 @@ int runTextBatch(const CommandContext& context, const std::string& path, const s
     if (!result.yearsWithoutHolidays.empty())
         StderrHost().ShowNotice(NoHolidaysNotice(result.yearsWithoutHolidays));
     const PdfPage page{"Расчёт по файлу «" + path + "»", BatchHeading().size(),
-                       options.output.value_or(result.input) == BatchText::Utf8};
+                       result.output == BatchText::Utf8};
     if (!output.Commit(context, page))
         return ExitFileError;
     return result.failedLines > 0 ? ExitFailedLines : ExitOk;
 }
 
 int runBatch(const CommandContext& context, std::span<const std::string> args) {
-    const std::string help = std::string(kUsage) +
+    const std::string help = std::string(kUsage) + RuleOptionHelp() + std::string(kUsageAfterRule) +
                              PdfHelp("записать таблицу расчёта в PDF для печати") +
                              std::string(kUsageThreads) + std::string(EncodingHelp) +
                              std::string(DataDirHelp) + std::string(kUsageTail);

@@ -24,8 +24,10 @@ constexpr std::string_view kUsage =
     "\n"
     "  --mode date2|count|date1   что найти: Дата2 = Дата1 + Кол-во Дней (date2, так по\n"
     "                             умолчанию), Кол-во Дней = Дата2 - Дата1 (count),\n"
-    "                             Дата1 = Дата2 - Кол-во Дней (date1)\n"
-    "  --rule all|no-sundays|no-saturdays|no-weekends\n"
+    "                             Дата1 = Дата2 - Кол-во Дней (date1)\n";
+
+// After the line of --rule, which the rules' table writes.
+constexpr std::string_view kUsageAfterRule =
     "                             какие дни считать (по умолчанию no-sundays)\n"
     "  --skip-holidays            не считать праздники (так по умолчанию)\n"
     "  --no-skip-holidays         считать и праздники\n"
@@ -39,14 +41,14 @@ constexpr std::string_view kUsageTail =
     "Если расчёт не удался (дата не читается, Дата2 меньше Дата1 и т.п.), печатается «?»,\n"
     "сообщение выводится в stderr, код выхода 2.\n";
 
-std::optional<int> modeOption(const ParsedArguments& arguments) {
+std::optional<CalcMode> modeOption(const ParsedArguments& arguments) {
     const std::optional<std::string> mode = arguments.value("mode");
     if (!mode || *mode == "date2")
-        return FindDate2;
+        return CalcMode::FindDate2;
     if (*mode == "count")
-        return FindCount;
+        return CalcMode::FindCount;
     if (*mode == "date1")
-        return FindDate1;
+        return CalcMode::FindDate1;
     PrintError("недопустимое значение «" + *mode +
                "» параметра «--mode» (допустимы date2, count, date1)");
     return std::nullopt;
@@ -54,15 +56,15 @@ std::optional<int> modeOption(const ParsedArguments& arguments) {
 
 int runCalc(const CommandContext& context, std::span<const std::string> args) {
     int status = ExitOk;
-    const std::optional<ParsedArguments> arguments =
-        StartCommand("calc", args, kOptions,
-                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
-                         std::string(kUsageTail),
-                     NoOperands, status);
+    const std::optional<ParsedArguments> arguments = StartCommand(
+        "calc", args, kOptions,
+        std::string(kUsage) + RuleOptionHelp() + std::string(kUsageAfterRule) +
+            std::string(EncodingHelp) + std::string(DataDirHelp) + std::string(kUsageTail),
+        NoOperands, status);
     if (!arguments)
         return status;
-    const std::optional<int> mode = modeOption(*arguments);
-    const std::optional<int> rule = RuleOption(*arguments);
+    const std::optional<CalcMode> mode = modeOption(*arguments);
+    const std::optional<CountRule> rule = RuleOption(*arguments);
     bool countOk = true;
     const std::optional<std::int64_t> count =
         StrictNumberOption(*arguments, "count", 0, kMaxCount, countOk);

@@ -20,6 +20,7 @@ namespace trimelan::cli {
 namespace {
 
 TextEncoding g_messageEncoding = TextEncoding::Utf8;
+TextEncoding g_helpEncoding = TextEncoding::Utf8;
 
 // The encoding of the user's locale; the program's own locale is "C" again afterwards.
 TextEncoding localeEncoding() {
@@ -55,8 +56,10 @@ const std::string_view DataDirHelp =
 
 const std::string_view EncodingHelp =
     "  --encoding cp1251|utf-8\n"
-    "                         кодировка файлов и вывода (по умолчанию cp1251, на терминале -\n"
-    "                         кодировка локали)\n";
+    "                         кодировка читаемых файлов и вывода (по умолчанию вывод - в\n"
+    "                         кодировке локали, файл --output - в cp1251, а читаемый файл -\n"
+    "                         по метке порядка байтов, иначе utf-8, если он в utf-8, иначе\n"
+    "                         cp1251)\n";
 
 std::string ExecutableDir() {
     std::error_code ec;
@@ -64,14 +67,13 @@ std::string ExecutableDir() {
     return ec ? std::string() : exe.parent_path().string();
 }
 
-std::optional<TextEncoding> StdoutTerminalEncoding() {
-    if (::isatty(STDOUT_FILENO) != 1)
-        return std::nullopt;
+TextEncoding LocaleEncoding() {
     return localeEncoding();
 }
 
-void SetMessageEncodingFromLocale() {
-    g_messageEncoding = ::isatty(STDERR_FILENO) == 1 ? localeEncoding() : TextEncoding::Utf8;
+void SetEncodingsFromLocale() {
+    g_helpEncoding = localeEncoding();
+    g_messageEncoding = ::isatty(STDERR_FILENO) == 1 ? g_helpEncoding : TextEncoding::Utf8;
 }
 
 void PrintError(std::string_view utf8Text) {
@@ -105,7 +107,9 @@ int WriteHelp(std::string_view usage) {
     std::string text(usage);
     text += "\n";
     text += ExitCodesHelp;
-    return WriteOut(messageText(text)) ? ExitOk : ExitFileError;
+    return WriteOut(g_helpEncoding == TextEncoding::Cp1251 ? Cp1251FromUtf8(text) : text)
+               ? ExitOk
+               : ExitFileError;
 }
 
 void StderrHost::ShowError(std::string_view message) {
@@ -123,7 +127,7 @@ void StderrHost::ShowFileError(const FileError& error) {
 }
 
 TextEncoding TextCodes::stdoutEncoding() const {
-    return m_given.value_or(m_terminal.value_or(TextEncoding::Cp1251));
+    return m_given.value_or(m_locale);
 }
 
 TextEncoding TextCodes::outputEncoding(std::string_view path) const {
@@ -141,7 +145,7 @@ std::string TextCodes::FromCore(std::string_view cp1251, TextEncoding encoding) 
 std::optional<TextCodes> ReadTextCodes(const CommandContext& context,
                                        const ParsedArguments& arguments) {
     TextCodes codes;
-    codes.m_terminal = context.stdoutTerminal;
+    codes.m_locale = context.localeEncoding;
     const std::optional<std::string> given = arguments.value(EncodingOption.name);
     if (!given)
         return codes;
@@ -248,19 +252,19 @@ std::unique_ptr<HolidayCalendar> WalkCalendar(const CommandContext& context,
     return calendar;
 }
 
-std::optional<int> RuleOption(const ParsedArguments& arguments) {
-    const std::optional<std::string> rule = arguments.value("rule");
-    if (!rule || *rule == "no-sundays")
-        return NoSundays;
-    if (*rule == "all")
-        return AllDays;
-    if (*rule == "no-saturdays")
-        return NoSaturdays;
-    if (*rule == "no-weekends")
-        return NoWeekends;
-    PrintError("недопустимое значение «" + *rule +
-               "» параметра «--rule» (допустимы all, no-sundays, no-saturdays, no-weekends)");
+std::optional<CountRule> RuleOption(const ParsedArguments& arguments, CountRule absent) {
+    const std::optional<std::string> name = arguments.value("rule");
+    if (!name)
+        return absent;
+    if (const std::optional<CountRule> rule = CountRuleNamed(*name))
+        return rule;
+    PrintError("недопустимое значение «" + *name + "» параметра «--rule» (допустимы " +
+               CountRuleNames(", ") + ")");
     return std::nullopt;
+}
+
+std::string RuleOptionHelp() {
+    return "  --rule " + CountRuleNames("|") + "\n";
 }
 
 bool SkipHolidaysOption(const ParsedArguments& arguments) {

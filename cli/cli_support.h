@@ -22,13 +22,13 @@ namespace trimelan::cli {
 // The directory of the running program file ("" when the system does not say).
 std::string ExecutableDir();
 
-// The encoding of a terminal on stdout by the user's locale (setlocale(LC_ALL, "") and
-// nl_langinfo(CODESET)); nullopt when stdout is no terminal. A code page 1251 locale gives
-// Cp1251, any other UTF-8. The program's own locale stays "C", so numbers read the same in every
-// locale.
-std::optional<TextEncoding> StdoutTerminalEncoding();
-// Messages on stderr are UTF-8 unless stderr is a terminal of a code page 1251 locale.
-void SetMessageEncodingFromLocale();
+// The encoding of the user's locale (setlocale(LC_ALL, "") and nl_langinfo(CODESET)): a code
+// page 1251 locale gives Cp1251, any other (C and POSIX too) UTF-8. The program's own locale
+// stays "C", so numbers read the same in every locale.
+TextEncoding LocaleEncoding();
+// By the user's locale: --help on stdout in its encoding, and messages on stderr in UTF-8 unless
+// stderr is a terminal of a code page 1251 locale.
+void SetEncodingsFromLocale();
 
 // A message of the tool itself: "trimelan-cli: " and the UTF-8 text, on stderr.
 void PrintError(std::string_view utf8);
@@ -73,9 +73,12 @@ extern const std::string_view EncodingHelp;
 // The encodings a command reads and writes text in.
 class TextCodes {
 public:
-    // Files and stdin read: --encoding, else code page 1251.
+    // Text files and stdin read: --encoding; without it, nullopt: the input's byte order mark
+    // decides, else KindOfTextBytes (UTF-8 when it is UTF-8, else code page 1251).
+    std::optional<TextEncoding> given() const { return m_given; }
+    // Files written: --encoding, else code page 1251.
     TextEncoding input() const { return m_given.value_or(TextEncoding::Cp1251); }
-    // Text printed on stdout: --encoding, else the terminal's, else code page 1251.
+    // Text printed on stdout: --encoding, else the locale's.
     TextEncoding stdoutEncoding() const;
     // A file written (--output): --encoding, else code page 1251. "-" is stdout.
     TextEncoding outputEncoding(std::string_view path) const;
@@ -87,7 +90,7 @@ public:
 private:
     friend std::optional<TextCodes> ReadTextCodes(const CommandContext&, const ParsedArguments&);
     std::optional<TextEncoding> m_given;
-    std::optional<TextEncoding> m_terminal;
+    TextEncoding m_locale = TextEncoding::Cp1251;
 };
 // The command's encodings from --encoding; nullopt after a message when its value is wrong.
 std::optional<TextCodes> ReadTextCodes(const CommandContext& context,
@@ -121,8 +124,11 @@ ShippedDirs ShippedDirsOf(const CommandContext& context);
 std::unique_ptr<HolidayCalendar> WalkCalendar(const CommandContext& context,
                                               const std::string& programDir);
 
-// The counting rule of --rule, or nullopt after a message.
-std::optional<int> RuleOption(const ParsedArguments& arguments);
+// The counting rule of --rule (`absent` without it), or nullopt after a message.
+std::optional<CountRule> RuleOption(const ParsedArguments& arguments,
+                                    CountRule absent = CountRule::NoSundays);
+// The line of --rule in a command's help: "  --rule all|no-sundays|...".
+std::string RuleOptionHelp();
 // The holiday switch of --skip-holidays / --no-skip-holidays (on unless switched off).
 bool SkipHolidaysOption(const ParsedArguments& arguments);
 

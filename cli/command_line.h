@@ -62,8 +62,9 @@ enum class TextEncoding { Cp1251, Utf8 };
 // What every command is given besides its arguments.
 struct CommandContext {
     std::string executableDir;  // the directory of the program file
-    // The locale's encoding of a terminal on stdout, nullopt when stdout is no terminal.
-    std::optional<TextEncoding> stdoutTerminal = std::nullopt;
+    // The encoding of the user's locale, in which the tool prints on stdout whether it is a
+    // terminal, a pipe or a file (code page 1251 where the caller knows none).
+    TextEncoding localeEncoding = TextEncoding::Cp1251;
     // The program's environment block (NAME=value strings, null-terminated); nullptr for none.
     const char* const* environment = nullptr;
 };

@@ -3,6 +3,7 @@
 // the first command that needs it.
 #pragma once
 
+#include "calculator/count_rule.h"
 #include "cli/command_line.h"
 #include "documents/documents_module.h"
 #include "documents/sheet.h"
@@ -48,7 +49,7 @@ bool WriteSpooledTablePdf(const CommandContext& context, const std::string& path
 struct SheetBatchRequest {
     std::string path;
     documents::SheetFormat format = documents::SheetFormat::Xlsx;
-    int countRule = 1;
+    std::optional<CountRule> countRule = CountRule::NoSundays;
     bool skipHolidays = true;
     bool utf8Files = false;   // CSV written in UTF-8 with a byte order mark
     bool utf8Stdout = false;  // the text table on stdout in UTF-8

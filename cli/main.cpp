@@ -29,7 +29,6 @@ int main(int argc, char** argv) {
         AvgDaysCommand(), ProbationCommand(), NormCommand(),
     };
     const std::vector<std::string> args(argv + 1, argv + argc);
-    SetMessageEncodingFromLocale();
-    return Dispatch(args, commands,
-                    CommandContext{ExecutableDir(), StdoutTerminalEncoding(), environ});
+    SetEncodingsFromLocale();
+    return Dispatch(args, commands, CommandContext{ExecutableDir(), LocaleEncoding(), environ});
 }

@@ -142,7 +142,6 @@ struct ProtocolRequest {
     std::optional<std::string> path;  // none: the header of an empty protocol
     std::optional<TextEncoding> given;
     TextEncoding stdoutEncoding = TextEncoding::Cp1251;
-    bool terminal = false;
     Lines entered;  // the periods of the command line, code page 1251
     ServiceOptions options;
     std::optional<std::string> pdf;  // the PDF file to write instead of stdout
@@ -206,16 +205,25 @@ private:
     }
 
     // Every line of one reading, after the byte order mark: without --encoding the mark makes
-    // the protocol UTF-8, and the protocol printed follows it unless a terminal has its own
-    // encoding. nullopt, or the errno of the failed read.
+    // the protocol UTF-8 (and goes on in front of a UTF-8 output), else the first block with more
+    // than ASCII decides, by KindOfTextBytes; the blocks before it are ASCII, the same in both.
+    // nullopt, or the errno of the failed read.
     std::optional<int> readLines(Source source, LineStep step) {
         bool started = false;
+        bool guessing = !m_request.given;
         const auto lines = [&](std::string_view block) {
             if (!started) {
                 started = true;
                 block = dropMark(block);
+                guessing = guessing && !m_utf8In;
             }
-            for (const std::string_view raw : SplitLines(block)) {
+            if (guessing) {
+                if (const TextBytes kind = KindOfTextBytes(block); kind != TextBytes::Ascii) {
+                    guessing = false;
+                    m_utf8In = kind == TextBytes::Utf8;
+                }
+            }
+            for (const std::string_view raw : SplitLineViews(block)) {
                 if (!(this->*step)(raw))
                     return false;
             }
@@ -234,7 +242,6 @@ private:
         if (m_request.given || !block.starts_with(Utf8ByteOrderMark))
             return block;
         m_utf8In = true;
-        m_utf8Out = m_request.terminal ? m_utf8Out : true;
         m_marked = m_utf8Out;
         return block.substr(Utf8ByteOrderMark.size());
     }
@@ -282,7 +289,11 @@ private:
     // One line through the totals and out; false once the output failed.
     bool treat(std::string_view raw, bool fromFile) {
         std::string& line = toCore(raw, fromFile);
-        m_before = line;
+        // Whether the totals changed the line: a converted line is compared with a copy, any
+        // other with the file's own bytes, which are still at hand (a line may be a gigabyte).
+        const bool converted = fromFile && m_utf8In;
+        if (converted)
+            m_before = line;
         const ServiceTotalsStream::LineFate fate = m_totals.Line(line);
         if (fate == ServiceTotalsStream::LineFate::Dropped)
             return m_written;
@@ -293,7 +304,7 @@ private:
         }
         // A line the totals left as it was keeps the file's own bytes when the encodings
         // agree, so that a character without a code page 1251 form survives in remarks.
-        if (fromFile && line == m_before && m_utf8In == m_utf8Out)
+        if (fromFile && (converted ? line == m_before : line == raw) && m_utf8In == m_utf8Out)
             emit(raw);
         else
             emit(m_utf8Out ? Utf8FromCp1251(line) : line);
@@ -371,8 +382,6 @@ int runService(const CommandContext& context, std::span<const std::string> args)
     // every command.
     if (arguments->value(DataDirOption.name) && !DataDirectory(context, *arguments))
         return ExitUsage;
-    TextEncoding inputEncoding = codes->input();
-    TextEncoding outputEncoding = codes->stdoutEncoding();
     ServiceOptions options;
     options.mergeOverlaps = arguments->has("merge-overlaps");
     const std::string method = arguments->value("method").value_or("30-days");
@@ -390,10 +399,8 @@ int runService(const CommandContext& context, std::span<const std::string> args)
     ProtocolRequest request;
     if (!arguments->operands.empty())
         request.path = arguments->operands.front();
-    if (arguments->value(EncodingOption.name))
-        request.given = inputEncoding;
-    request.stdoutEncoding = outputEncoding;
-    request.terminal = context.stdoutTerminal.has_value();
+    request.given = codes->given();
+    request.stdoutEncoding = codes->stdoutEncoding();
     request.entered = std::move(*entered);
     request.options = options;
     bool pdfOk = true;

@@ -46,8 +46,10 @@ constexpr std::string_view kUsage =
     "                             дни, недели, месяцы или годы\n"
     "  --working                  рабочие дни вместо календарных (только days)\n"
     "  --no-move                  не переносить окончание на рабочий день\n"
-    "                             (с --before - на предыдущий рабочий день)\n"
-    "  --rule all|no-sundays|no-saturdays|no-weekends\n"
+    "                             (с --before - на предыдущий рабочий день)\n";
+
+// After the line of --rule, which the rules' table writes.
+constexpr std::string_view kUsageAfterRule =
     "                             какие дни рабочие (по умолчанию no-weekends, пятидневка)\n"
     "  --skip-holidays            праздники и перенесённые выходные по производственному\n"
     "                             календарю нерабочие (так по умолчанию)\n"
@@ -106,18 +108,17 @@ std::optional<TermForm> formOption(const ParsedArguments& arguments) {
 
 int runTerm(const CommandContext& context, std::span<const std::string> args) {
     int status = ExitOk;
-    const std::optional<ParsedArguments> arguments =
-        StartCommand("term", args, kOptions,
-                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
-                         std::string(kUsageTail),
-                     NoOperands, status);
+    const std::optional<ParsedArguments> arguments = StartCommand(
+        "term", args, kOptions,
+        std::string(kUsage) + RuleOptionHelp() + std::string(kUsageAfterRule) +
+            std::string(EncodingHelp) + std::string(DataDirHelp) + std::string(kUsageTail),
+        NoOperands, status);
     if (!arguments)
         return status;
     const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
     if (!codes)
         return ExitUsage;
-    const std::optional<int> rule =
-        arguments->value("rule") ? RuleOption(*arguments) : std::optional<int>(NoWeekends);
+    const std::optional<CountRule> rule = RuleOption(*arguments, CountRule::NoWeekends);
     if (!rule)
         return ExitUsage;
     const std::optional<TermForm> form = formOption(*arguments);

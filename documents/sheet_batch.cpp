@@ -216,7 +216,7 @@ std::string RowErrorText(const BatchMessage& message) {
     return "не рассчитана: нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2";
 }
 
-SheetBatch::SheetBatch(std::string fileName, int countRule, bool skipHolidays,
+SheetBatch::SheetBatch(std::string fileName, std::optional<CountRule> countRule, bool skipHolidays,
                        HolidayCalendar& calendar, SheetRowFailure failure, SheetTableLine tableLine)
     : m_fileName(std::move(fileName)),
       m_countRule(countRule),
@@ -331,9 +331,10 @@ std::vector<CellChange> SheetBatch::Edit(std::size_t row, const std::vector<Shee
     return changes;
 }
 
-SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName, int countRule,
-                                 bool skipHolidays, HolidayCalendar& calendar,
-                                 const SheetRowFailure& failure, bool typeTexts) {
+SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName,
+                                 std::optional<CountRule> countRule, bool skipHolidays,
+                                 HolidayCalendar& calendar, const SheetRowFailure& failure,
+                                 bool typeTexts) {
     SheetBatchOutcome outcome;
     const std::array<std::string_view, 3> heading = BatchHeading();
     outcome.table.assign(heading.begin(), heading.end());

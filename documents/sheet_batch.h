@@ -45,8 +45,8 @@ using SheetTableLine = std::function<void(std::string_view line)>;
 // into the error's text.
 class SheetBatch final : public SheetRowEditor {
 public:
-    SheetBatch(std::string fileName, int countRule, bool skipHolidays, HolidayCalendar& calendar,
-               SheetRowFailure failure, SheetTableLine tableLine);
+    SheetBatch(std::string fileName, std::optional<CountRule> countRule, bool skipHolidays,
+               HolidayCalendar& calendar, SheetRowFailure failure, SheetTableLine tableLine);
     ~SheetBatch() override;
 
     void Look(std::size_t row, const std::vector<SheetCell>& cells) override;
@@ -63,7 +63,7 @@ public:
 
 private:
     std::string m_fileName;
-    int m_countRule;
+    std::optional<CountRule> m_countRule;
     bool m_skipHolidays;
     HolidayCalendar& m_calendar;
     SheetRowFailure m_failure;
@@ -87,9 +87,10 @@ struct SheetBatchOutcome {
 
 // The batch over a sheet in memory, which it completes; the changes are kept for the save of
 // the workbook it was read from. typeTexts: see SheetBatch::TypeTexts.
-SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName, int countRule,
-                                 bool skipHolidays, HolidayCalendar& calendar,
-                                 const SheetRowFailure& failure, bool typeTexts = false);
+SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName,
+                                 std::optional<CountRule> countRule, bool skipHolidays,
+                                 HolidayCalendar& calendar, const SheetRowFailure& failure,
+                                 bool typeTexts = false);
 
 // An editor that makes the changes a calculation made before, row by row.
 class RecordedEdit final : public SheetRowEditor {

@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     CalculatorFields fields;
-    fields.CountRule = data[0] % 5 - 1;
+    // Every rule of the table, and none.
+    fields.CountRule = CountRuleAt(data[0] % static_cast<int>(CountRules.size() + 1) - 1);
     fields.SkipHolidays = (data[0] & 8) != 0;
     const Lines input =
         SplitLines(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));

@@ -1,5 +1,5 @@
-# Bash completion of trimelan-cli. The commands and their options come from the tool's own
-# --help, so the completion knows every command the installed tool has.
+# Bash completion of trimelan-cli. The commands, their options and the values of most options
+# come from the tool's own --help, so the completion knows what the installed tool has.
 
 _trimelan_cli() {
     local cur prev words cword
@@ -22,24 +22,12 @@ _trimelan_cli() {
     fi
 
     case $prev in
-        --rule)
-            COMPREPLY=($(compgen -W 'all no-sundays no-saturdays no-weekends' -- "$cur"))
-            return
-            ;;
-        --mode)
-            COMPREPLY=($(compgen -W 'date2 count date1' -- "$cur"))
-            return
-            ;;
-        --encoding)
-            COMPREPLY=($(compgen -W 'cp1251 utf-8' -- "$cur"))
-            return
-            ;;
-        --unit)
-            COMPREPLY=($(compgen -W 'days weeks months years' -- "$cur"))
-            return
-            ;;
-        --method)
-            COMPREPLY=($(compgen -W '30-days calendar insurance' -- "$cur"))
+        --rule | --mode | --encoding | --unit | --method | --format)
+            # The values as the command's --help lists them: "  --rule all|no-sundays|...".
+            local values
+            values=$("$tool" "$command" --help 2>/dev/null |
+                sed -n "s/^ *$prev \([a-z0-9][a-z0-9|-]*\).*/\1/p" | head -n 1 | tr '|' ' ')
+            COMPREPLY=($(compgen -W "$values" -- "$cur"))
             return
             ;;
         --reason)

@@ -19,7 +19,7 @@ test_packages=(
     clang libclang-rt-14-dev clang-format
     python3-numpy
     xvfb xauth python3-xlib
-    file man-db appstream lintian devscripts desktop-file-utils patchelf
+    file man-db appstream lintian devscripts desktop-file-utils patchelf locales
     python3-openpyxl poppler-utils
 )
 

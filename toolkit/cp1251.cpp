@@ -112,9 +112,33 @@ bool TakeUtf8ByteOrderMark(std::string& firstLine) {
     return true;
 }
 
-bool TakeUtf8Lines(std::vector<std::string>& lines) {
-    if (lines.empty() || !TakeUtf8ByteOrderMark(lines.front()))
+TextBytes KindOfTextBytes(std::string_view bytes) {
+    bool ascii = true;
+    while (!bytes.empty()) {
+        const Decoded one = decodeOne(bytes);
+        if (!one.valid)
+            return TextBytes::Cp1251;
+        ascii = ascii && one.cp < 0x80;
+        bytes.remove_prefix(one.length);
+    }
+    return ascii ? TextBytes::Ascii : TextBytes::Utf8;
+}
+
+bool DecodeTextLines(std::vector<std::string>& lines) {
+    if (lines.empty())
         return false;
+    if (!TakeUtf8ByteOrderMark(lines.front())) {
+        // The whole file decides: one line that is no UTF-8 makes it code page 1251.
+        bool beyondAscii = false;
+        for (const std::string& line : lines) {
+            const TextBytes kind = KindOfTextBytes(line);
+            if (kind == TextBytes::Cp1251)
+                return false;
+            beyondAscii = beyondAscii || kind == TextBytes::Utf8;
+        }
+        if (!beyondAscii)
+            return false;
+    }
     for (std::string& line : lines)
         line = Cp1251FromUtf8(line);
     return true;

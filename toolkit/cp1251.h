@@ -28,9 +28,18 @@ std::string Cp1251FromUtf8(std::string_view utf8);
 inline constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 // Takes a UTF-8 byte order mark from the start of a file's first line: true when it was there.
 bool TakeUtf8ByteOrderMark(std::string& firstLine);
-// The lines of a text file as code page 1251: when the first starts with the UTF-8 byte order
-// mark, the mark goes and every line is converted from UTF-8; true when it was there.
-bool TakeUtf8Lines(std::vector<std::string>& lines);
+
+// What the bytes of a text are, for an input read without an encoding given: ASCII alone (the
+// same in both encodings), well-formed UTF-8 with at least one byte past ASCII, or else code page
+// 1251, in which every byte is a character. A UTF-8 text is never valid code page 1251 by
+// accident in practice: Cyrillic in code page 1251 is lead bytes without continuations.
+enum class TextBytes { Ascii, Utf8, Cp1251 };
+TextBytes KindOfTextBytes(std::string_view bytes);
+
+// The lines of a text file as code page 1251. They are UTF-8 when the first starts with the
+// UTF-8 byte order mark (which goes) or when they are UTF-8 by KindOfTextBytes; then every line
+// is converted. True when they were UTF-8.
+bool DecodeTextLines(std::vector<std::string>& lines);
 
 namespace detail {
 

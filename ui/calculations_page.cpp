@@ -65,11 +65,10 @@ void CalculationsPage::createChoices() {
                              QStringLiteral("\"Дата1\" = \"Дата2\" - \"Кол-во Дней\"")},
                             this);
     m_mode->setObjectName(QStringLiteral("RadioGroup1"));
-    m_countRule =
-        new RadioGroup(QStringLiteral("&Условия Расчета : "),
-                       {QStringLiteral("Все дни"), QStringLiteral("Без воскресений"),
-                        QStringLiteral("Без суббот"), QStringLiteral("Без суббот и воскресений")},
-                       this);
+    QStringList rules;
+    for (const CountRuleRow& row : CountRules)
+        rules.append(fromCp1251(row.caption));
+    m_countRule = new RadioGroup(QStringLiteral("&Условия Расчета : "), rules, this);
     m_countRule->setObjectName(QStringLiteral("RadioGroup2"));
     m_skipHolidays = new QCheckBox(QStringLiteral("Без &праздников"), this);
     m_skipHolidays->setObjectName(QStringLiteral("CheckBox1"));
@@ -231,8 +230,8 @@ void CalculationsPage::readFields() {
     m_fields.Count = toCp1251(m_count->text());
     m_fields.Date2 = toCp1251(m_date2->text());
     m_fields.Result = toCp1251(m_result->text());
-    m_fields.CalcMode = m_mode->itemIndex();
-    m_fields.CountRule = m_countRule->itemIndex();
+    m_fields.CalcMode = CalcModeAt(m_mode->itemIndex());
+    m_fields.CountRule = CountRuleAt(m_countRule->itemIndex());
     m_fields.SkipHolidays = m_skipHolidays->isChecked();
 }
 
@@ -241,8 +240,8 @@ void CalculationsPage::showFields() {
     m_count->setText(fromCp1251(m_fields.Count));
     m_date2->setText(fromCp1251(m_fields.Date2));
     m_result->setText(fromCp1251(m_fields.Result));
-    m_mode->setItemIndex(m_fields.CalcMode);
-    m_countRule->setItemIndex(m_fields.CountRule);
+    m_mode->setItemIndex(IndexOf(m_fields.CalcMode));
+    m_countRule->setItemIndex(IndexOf(m_fields.CountRule));
     m_skipHolidays->setChecked(m_fields.SkipHolidays);
 }
 
@@ -386,7 +385,7 @@ void CalculationsPage::RadioGroup1Click() {
 }
 
 void CalculationsPage::applyFieldLooks() {
-    const AnswerField answer = ModeAnswerField(m_mode->itemIndex());
+    const AnswerField answer = ModeAnswerField(CalcModeAt(m_mode->itemIndex()));
     // During a batch the batch owns the fields.
     m_date1->setReadOnly(m_batchRunning || answer == AnswerField::Date1);
     m_count->setReadOnly(m_batchRunning || answer == AnswerField::Count);

@@ -5,6 +5,7 @@
 #include "ui/edge.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdint>
@@ -30,15 +31,25 @@ void CountEdit::stepBy(int steps) {
     // A text that holds no whole number steps from 0, as the calculator reads it.
     const std::string bytes = toCp1251(text());
     const std::int64_t value = ReadInt32(TrimmedBlanks(bytes)).value_or(0);
-    std::int64_t next = value + steps;
-    next = std::clamp<std::int64_t>(next, std::numeric_limits<std::int32_t>::min(),
-                                    std::numeric_limits<std::int32_t>::max());
+    const std::int64_t next = std::clamp<std::int64_t>(value + steps, 0, MaxCount);
     setText(QString::number(next));
     lineEdit()->selectAll();
 }
 
-QValidator::State CountEdit::validate(QString&, int&) const {
+QValidator::State CountEdit::validate(QString& input, int&) const {
+    if (input.isEmpty())
+        return QValidator::Intermediate;
+    const bool digits = std::all_of(input.begin(), input.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    // Ten digits at most: MaxCount has ten.
+    if (!digits || input.size() > 10 || input.toLongLong() > MaxCount)
+        return QValidator::Invalid;
     return QValidator::Acceptable;
+}
+
+void CountEdit::fixup(QString& input) const {
+    input.remove(QRegularExpression(QStringLiteral("[^0-9]")));
 }
 
 QAbstractSpinBox::StepEnabled CountEdit::stepEnabled() const {
@@ -48,9 +59,9 @@ QAbstractSpinBox::StepEnabled CountEdit::stepEnabled() const {
 }
 
 QSize CountEdit::sizeHint() const {
-    // Room for any signed 32-bit number and the arrows.
+    // Room for the largest count and the arrows.
     QSize size = QAbstractSpinBox::sizeHint();
-    const int digits = fontMetrics().horizontalAdvance(QStringLiteral("-2147483648"));
+    const int digits = fontMetrics().horizontalAdvance(QString::number(MaxCount));
     size.setWidth(std::max(size.width(), digits + 30));
     return size;
 }

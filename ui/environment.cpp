@@ -191,7 +191,7 @@ std::optional<OpenedTextFile> readTextFile(Environment& env, QWidget* parent,
         env.prompter.showError(parent, fileErrorText(*error, FileAction::Read));
         return std::nullopt;
     }
-    TakeUtf8Lines(read.lines);
+    DecodeTextLines(read.lines);
     return OpenedTextFile{fileName, std::move(read.lines)};
 }
 

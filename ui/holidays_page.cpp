@@ -6,6 +6,7 @@
 #include "holidays/shipped_calendars.h"
 #include "toolkit/date.h"
 #include "ui/birthday.h"
+#include "ui/calendar_legend.h"
 #include "ui/edge.h"
 #include "ui/nvcalendar_widget.h"
 
@@ -91,6 +92,11 @@ void HolidaysPage::createDateControls() {
     m_yearCaption = caption(QStringLiteral("&Год"), "YearCaption", m_yearSpin);
 
     m_calendarWidget = new nvCalendarWidget(m_calendar, this);
+    m_calendarWidget->setAccessibleName(QStringLiteral("Календарь праздников"));
+    // The selected day's kind, which its highlight hides, in words.
+    m_dayInWords = new QLabel(this);
+    m_dayInWords->setObjectName(QStringLiteral("DayInWords"));
+    m_legend = new CalendarLegend(*m_calendarWidget, this);
 }
 
 // The group of the shown month's statistics, a caption and a value per row.
@@ -190,6 +196,8 @@ void HolidaysPage::layOut() {
     left->addWidget(m_dateInWords);
     left->addLayout(spinRow);
     left->addWidget(m_calendarWidget, 1);
+    left->addWidget(m_dayInWords);
+    left->addWidget(m_legend);
     left->addWidget(m_transferGroup);
 
     auto* page = new QHBoxLayout(this);
@@ -207,15 +215,23 @@ void HolidaysPage::connectControls() {
     connect(m_daySpin, &QSpinBox::textChanged, this, &HolidaysPage::SEDayChange);
     connect(m_monthSpin, &QSpinBox::textChanged, this, &HolidaysPage::SEMonthChange);
     connect(m_yearSpin, &QSpinBox::textChanged, this, &HolidaysPage::SEYearChange);
-    connect(m_calendarWidget->N2(), &QAction::triggered, this, &HolidaysPage::N2Click);
-    connect(m_calendarWidget->N3(), &QAction::triggered, this, &HolidaysPage::N3Click);
+    connect(m_calendarWidget->N2(), &QAction::triggered, this,
+            [this] { markSelectedDay([this] { N2Click(); }); });
+    connect(m_calendarWidget->N3(), &QAction::triggered, this,
+            [this] { markSelectedDay([this] { N3Click(); }); });
     connect(m_calendarWidget->N5(), &QAction::triggered, this, &HolidaysPage::N5Click);
-    connect(m_calendarWidget->markTransferredAction(), &QAction::triggered, this,
+    connect(m_calendarWidget->markTransferredAction(), &QAction::triggered, this, [this] {
+        markSelectedDay(
             [this] { markKind(DayKind::Transferred, &nvCalendar::MarkTransferredDay); });
-    connect(m_calendarWidget->markWorkedAction(), &QAction::triggered, this,
-            [this] { markKind(DayKind::Worked, &nvCalendar::MarkWorkedDay); });
-    connect(m_calendarWidget->markShortenedAction(), &QAction::triggered, this,
-            [this] { markKind(DayKind::Shortened, &nvCalendar::MarkShortenedDay); });
+    });
+    connect(m_calendarWidget->markWorkedAction(), &QAction::triggered, this, [this] {
+        markSelectedDay([this] { markKind(DayKind::Worked, &nvCalendar::MarkWorkedDay); });
+    });
+    connect(m_calendarWidget->markShortenedAction(), &QAction::triggered, this, [this] {
+        markSelectedDay([this] { markKind(DayKind::Shortened, &nvCalendar::MarkShortenedDay); });
+    });
+    connect(m_calendarWidget->undoMarkAction(), &QAction::triggered, this, &HolidaysPage::undoMark);
+    connect(m_calendarWidget->redoMarkAction(), &QAction::triggered, this, &HolidaysPage::redoMark);
     connect(m_calendarWidget->N8(), &QAction::triggered, this, &HolidaysPage::N8Click);
     connect(m_calendarWidget->importCalendarAction(), &QAction::triggered, this,
             &HolidaysPage::importCalendarClick);
@@ -262,6 +278,67 @@ void HolidaysPage::nvCalendar1Change() {
 void HolidaysPage::showDateTexts() {
     m_dateInWords->setText(fromCp1251(ShownDateText(m_calendar.date())));
     m_weekday->setText(fromCp1251(m_calendar.DayOfWeekText()));
+    showDayInWords();
+}
+
+void HolidaysPage::showDayInWords() {
+    m_dayInWords->setText(m_calendarWidget->dayInWords(m_calendar.Day()));
+}
+
+void HolidaysPage::markSelectedDay(const std::function<void()>& mark) {
+    const CalDate date = m_calendar.date();
+    const DayMarks before = m_calendarWidget->marksOf(date.Day);
+    mark();
+    const DayMarks after = m_calendarWidget->marksOf(date.Day);
+    if (m_calendar.date() == date && after != before) {
+        m_undoMarks.push_back({date, before, after});
+        m_redoMarks.clear();
+    }
+    updateUndoActions();
+}
+
+void HolidaysPage::undoMark() {
+    if (m_undoMarks.empty())
+        return;
+    const MarkChange change = m_undoMarks.back();
+    m_undoMarks.pop_back();
+    setDayMarks(change.date, change.before);
+    m_redoMarks.push_back(change);
+    updateUndoActions();
+}
+
+void HolidaysPage::redoMark() {
+    if (m_redoMarks.empty())
+        return;
+    const MarkChange change = m_redoMarks.back();
+    m_redoMarks.pop_back();
+    setDayMarks(change.date, change.after);
+    m_undoMarks.push_back(change);
+    updateUndoActions();
+}
+
+// The day is shown and given exactly these marks, then saved as a mark is.
+void HolidaysPage::setDayMarks(CalDate date, const DayMarks& marks) {
+    if (date.Year != m_calendar.Year() || date.Month != m_calendar.Month())
+        m_calendar.setDate(date);
+    else
+        m_calendar.setDay(date.Day);
+    m_calendar.UnmarkHoliday(date.Day);
+    if (marks.holiday)
+        m_calendar.MarkHoliday(date.Day);
+    if (marks.transferred)
+        m_calendar.MarkTransferredDay(date.Day);
+    if (marks.worked)
+        m_calendar.MarkWorkedDay(date.Day);
+    if (marks.shortened)
+        m_calendar.MarkShortenedDay(date.Day);
+    setSpinEdits();
+    saveAfterMarking();
+}
+
+void HolidaysPage::updateUndoActions() {
+    m_calendarWidget->undoMarkAction()->setEnabled(!m_undoMarks.empty());
+    m_calendarWidget->redoMarkAction()->setEnabled(!m_redoMarks.empty());
 }
 
 void HolidaysPage::setSpinEdits() {
@@ -334,6 +411,7 @@ void HolidaysPage::saveAfterMarking() {
             m_env.prompter.showError(this, fileErrorText(*error, FileAction::Write));
     }
     ShowMonthStatistics();
+    showDayInWords();
 }
 
 void HolidaysPage::N2Click() {
@@ -390,10 +468,15 @@ QString importErrorText(const YearImportError& error) {
 }  // namespace
 
 void HolidaysPage::reloadYear() {
+    // The year's marks were replaced whole: the changes kept for undo no longer describe them.
+    m_undoMarks.clear();
+    m_redoMarks.clear();
+    updateUndoActions();
     if (const std::optional<FileError> error = m_calendar.LoadHolidays())
         m_env.prompter.showError(this, fileErrorText(*error, FileAction::Read));
     m_calendarWidget->update();
     ShowMonthStatistics();
+    showDayInWords();
 }
 
 void HolidaysPage::N8Click() {
@@ -450,6 +533,8 @@ void HolidaysPage::importCalendarClick() {
         reloadYear();
     else
         m_calendar.setYear(import.year);
+    // The spin edits follow the calendar only while it has the focus; the menu had it.
+    setSpinEdits();
 }
 
 QString HolidaysPage::shortDateText() const {

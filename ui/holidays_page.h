@@ -27,15 +27,20 @@
 // and the page's own additions, named for their role:
 //   m_dayCaption, m_monthCaption,          DayCaption, MonthCaption, YearCaption (Alt and their
 //   m_yearCaption                          letter to the spin edits)
+//   m_dayInWords                           DayInWords (the selected day and its kind in words)
+//   m_legend                               CalendarLegend
 #pragma once
 
 #include "holidays/nv_calendar.h"
+#include "ui/day_look.h"
 #include "ui/environment.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -45,6 +50,7 @@ class QSpinBox;
 
 namespace trimelan {
 
+class CalendarLegend;
 class nvCalendarWidget;
 
 class HolidaysPage : public QWidget {
@@ -114,6 +120,16 @@ private:
     void Button3Click();
     void Button4Click();
 
+    // A mark of the selected day, kept for undo when it changed the day.
+    void markSelectedDay(const std::function<void()>& mark);
+    // Ctrl+Z and Ctrl+Shift+Z: the day's marks before or after the change, saved as every
+    // mark is.
+    void undoMark();
+    void redoMark();
+    void setDayMarks(CalDate date, const DayMarks& marks);
+    void updateUndoActions();
+    void showDayInWords();
+
     void showDateTexts();
     void setSpinEdits();
     void ShowMonthStatistics();
@@ -130,6 +146,13 @@ private:
     nvCalendar& m_calendar;
     bool m_spinSyncOn = false;
     QStringList m_pendingFileErrors;
+    struct MarkChange {
+        CalDate date;
+        DayMarks before;
+        DayMarks after;
+    };
+    std::vector<MarkChange> m_undoMarks;
+    std::vector<MarkChange> m_redoMarks;
 
     QLineEdit* m_dateInWords = nullptr;
     QSpinBox* m_daySpin = nullptr;
@@ -140,6 +163,8 @@ private:
     QLabel* m_monthCaption = nullptr;
     QLabel* m_yearCaption = nullptr;
     nvCalendarWidget* m_calendarWidget = nullptr;
+    QLabel* m_dayInWords = nullptr;
+    CalendarLegend* m_legend = nullptr;
     QGroupBox* m_statisticsGroup = nullptr;
     QLabel* m_byKindHeading = nullptr;
     QGroupBox* m_transferGroup = nullptr;

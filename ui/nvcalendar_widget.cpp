@@ -64,6 +64,13 @@ nvCalendarWidget::nvCalendarWidget(nvCalendar& calendar, QWidget* parent)
     m_importCalendar =
         addMenuAction(this, m_menu, "ImportCalendar",
                       QStringLiteral("Импорт производственного календаря…"), QKeySequence());
+    m_menu->addSeparator();
+    m_undoMark = addMenuAction(this, m_menu, "UndoMark", QStringLiteral("Отменить отметку"),
+                               QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redoMark = addMenuAction(this, m_menu, "RedoMark", QStringLiteral("Вернуть отметку"),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    m_undoMark->setEnabled(false);
+    m_redoMark->setEnabled(false);
 
     m_calendar.OnRepaint = [this] { update(); };
 }
@@ -86,13 +93,32 @@ QRect nvCalendarWidget::cellRect(int column, int row) const {
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
+namespace {
+
+QFont badgeFont(const QFont& font) {
+    QFont small = font;
+    small.setPointSizeF(font.pointSizeF() * 0.8);
+    small.setBold(true);
+    return small;
+}
+
+QString lowerFirst(QString text) {
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+
+}  // namespace
+
 QSize nvCalendarWidget::cellSize(int padding) const {
     const QFontMetrics metrics = fontMetrics();
     int width = metrics.horizontalAdvance(QStringLiteral("88"));
     for (int column = 0; column < GridSize; ++column)
         width =
             std::max(width, metrics.horizontalAdvance(fromCp1251(m_calendar.CellText(column, 0))));
-    return QSize(width + 2 * padding, metrics.height() + padding);
+    // A shortened day's "-1" badge beside the number, on either side so that it stays centred.
+    const int badge = QFontMetrics(badgeFont(font())).horizontalAdvance(QStringLiteral("-1")) + 6;
+    return QSize(width + 2 * std::max(padding, badge), metrics.height() + padding);
 }
 
 QSize nvCalendarWidget::sizeHint() const {
@@ -107,53 +133,73 @@ QSize nvCalendarWidget::minimumSizeHint() const {
            QSize(2 * frameWidth(), 2 * frameWidth());
 }
 
+DayMarks nvCalendarWidget::marksOf(std::uint16_t day) const {
+    const MonthDays& days = m_calendar.LoadedMonthDays();
+    const auto has = [day](std::uint32_t mask) { return ((mask >> day) & 1u) != 0; };
+    DayMarks marks;
+    marks.transferred = has(days.off & days.transferred);
+    marks.holiday = has(days.off) && !marks.transferred;
+    marks.worked = has(days.worked);
+    marks.shortened = has(days.shortened);
+    return marks;
+}
+
+DayLook nvCalendarWidget::cellLook(int column, int row) const {
+    const QPalette& colors = palette();
+    const std::optional<std::uint16_t> day = m_calendar.DayAtCell(column, row);
+    CellState state;
+    state.fixed = row == 0;
+    state.selected = day && *day == m_calendar.Day();
+    state.focused = state.selected && hasFocus();
+    const CellStyle rule = m_calendar.DrawCellStyle(column, row, state);
+    DayLook look;
+    if (!rule.asBase) {
+        look.background = colorOf(rule.background);
+        look.text = colorOf(rule.text);
+    } else if (state.fixed) {
+        look.background = colors.color(QPalette::Button);
+        look.text = colors.color(QPalette::ButtonText);
+    } else if (state.selected) {
+        look.background = colors.color(QPalette::Highlight);
+        look.text = colors.color(QPalette::HighlightedText);
+    } else {
+        look.background = colors.color(QPalette::Base);
+        look.text = colors.color(QPalette::Text);
+    }
+    if (day)
+        look.marks = marksOf(*day);
+    return readable(look);
+}
+
+QString nvCalendarWidget::dayInWords(std::uint16_t day) const {
+    const auto [column, row] = m_calendar.CellOfDay(day);
+    if (column < 0)
+        return {};
+    QString kind = lowerFirst(fromCp1251(m_calendar.DayKindText(day)));
+    if (kind.isEmpty()) {
+        const std::int32_t weekday = WeekdayIso(day, m_calendar.Month(), m_calendar.Year());
+        kind = weekday >= 6 ? QStringLiteral("выходной") : QStringLiteral("рабочий день");
+    }
+    const QDate date(m_calendar.Year(), m_calendar.Month(), day);
+    return fromCp1251(m_calendar.CellText(column, 0)) + QLatin1Char(' ') +
+           date.toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" — ") + kind;
+}
+
 void nvCalendarWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QPalette& colors = palette();
-    const bool focused = hasFocus();
+    const std::optional<std::uint16_t> selected = m_calendar.Day();
     for (int row = 0; row < GridSize; ++row) {
         for (int column = 0; column < GridSize; ++column) {
             const QRect cell = cellRect(column, row);
+            const DayLook look = cellLook(column, row);
+            paintDay(painter, cell, look, fromCp1251(m_calendar.CellText(column, row)), font());
             const std::optional<std::uint16_t> day = m_calendar.DayAtCell(column, row);
-            CellState state;
-            state.fixed = row == 0;
-            state.selected = day && *day == m_calendar.Day();
-            state.focused = state.selected && focused;
-            const CellStyle rule = m_calendar.DrawCellStyle(column, row, state);
-
-            QColor background;
-            QColor text;
-            if (!rule.asBase) {
-                background = colorOf(rule.background);
-                text = colorOf(rule.text);
-            } else if (state.fixed) {
-                background = colors.color(QPalette::Button);
-                text = colors.color(QPalette::ButtonText);
-            } else if (state.selected) {
-                background = colors.color(QPalette::Highlight);
-                text = colors.color(QPalette::HighlightedText);
-            } else {
-                background = colors.color(QPalette::Base);
-                text = colors.color(QPalette::Text);
-            }
-            painter.fillRect(cell, background);
-            painter.setPen(text);
-            painter.drawText(cell, Qt::AlignCenter, fromCp1251(m_calendar.CellText(column, row)));
-            if (day && ((m_calendar.LoadedMonthDays().shortened >> *day) & 1u) != 0) {
-                // The hour less, small in the top right corner.
-                QFont small = font();
-                small.setPointSizeF(small.pointSizeF() * 0.7);
-                painter.setFont(small);
-                painter.drawText(cell.adjusted(0, 1, -3, 0), Qt::AlignRight | Qt::AlignTop,
-                                 QStringLiteral("-1"));
-                painter.setFont(font());
-            }
-
-            if (state.focused) {
+            if (hasFocus() && row > 0 && day && day == selected) {
                 QStyleOptionFocusRect option;
                 option.initFrom(this);
                 option.rect = cell.adjusted(1, 1, -1, -1);
-                option.backgroundColor = background;
+                option.backgroundColor = look.background;
                 style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
             }
         }

@@ -3,8 +3,9 @@
 // 7 x 7 grid from that rule and forwards the clerk's input: a click on a day selects it, the
 // arrow keys move the day within the month, PageUp and PageDown step the month. It carries the
 // pop-up menu PopupMenu3, whose short cuts (F7, F8, Shift+F7, F9, F6, F2) work only while the
-// widget has the focus; the page connects the menu's actions to what they do. A shortened day
-// carries a small "-1" in its cell's corner, and the tool tip of a day says what kind it is.
+// widget has the focus; the page connects the menu's actions to what they do. Each kind of day
+// carries its mark beside its colour (day_look.h), the colours are made readable, and the tool
+// tip of a day says what kind it is.
 //
 // The calendar must outlive the widget.
 //
@@ -15,9 +16,11 @@
 //   m_markWorked, m_markShortened   MarkWorkedDay, MarkShortenedDay
 //   m_goToToday, m_defaultHolidays  N5, N8
 //   m_importCalendar                ImportCalendar
+//   m_undoMark, m_redoMark          UndoMark, RedoMark
 #pragma once
 
 #include "holidays/nv_calendar.h"
+#include "ui/day_look.h"
 
 #include <QColor>
 #include <QFrame>
@@ -47,12 +50,22 @@ public:
     QAction* N8() const { return m_defaultHolidays; }
     // "Импорт производственного календаря…": a calendar's XML file into its year.
     QAction* importCalendarAction() const { return m_importCalendar; }
+    // The last mark undone and done again: Ctrl+Z, Ctrl+Shift+Z.
+    QAction* undoMarkAction() const { return m_undoMark; }
+    QAction* redoMarkAction() const { return m_redoMark; }
 
     // The rectangle of a grid cell (column 0..6, row 0..6; row 0 holds the weekday names).
     QRect cellRect(int column, int row) const;
 
     // A colour number of the calendar's properties (blue, green, red bytes high to low).
     static QColor colorOf(ColorNumber color);
+
+    // The colours and marks a cell is painted with, readable (day_look.h).
+    DayLook cellLook(int column, int row) const;
+    // The marks of a day of the shown month.
+    DayMarks marksOf(std::uint16_t day) const;
+    // A day of the shown month in words: «Пт 01.05.2026 — праздник».
+    QString dayInWords(std::uint16_t day) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -80,6 +93,8 @@ private:
     QAction* m_goToToday = nullptr;
     QAction* m_defaultHolidays = nullptr;
     QAction* m_importCalendar = nullptr;
+    QAction* m_undoMark = nullptr;
+    QAction* m_redoMark = nullptr;
 };
 
 }  // namespace trimelan

@@ -157,10 +157,9 @@ QGroupBox* TermsPage::createTermGroup() {
     m_termRule = new QComboBox(group);
     m_termRule->setObjectName(QStringLiteral("TermRule"));
     m_termRule->setToolTip(QStringLiteral("Какие дни рабочие"));
-    m_termRule->addItems({QStringLiteral("Все дни"), QStringLiteral("Без воскресений"),
-                          QStringLiteral("Без суббот"),
-                          QStringLiteral("Без суббот и воскресений")});
-    m_termRule->setCurrentIndex(NoWeekends);
+    for (const CountRuleRow& row : CountRules)
+        m_termRule->addItem(fromCp1251(row.caption));
+    m_termRule->setCurrentIndex(IndexOf(CountRule::NoWeekends));
     m_termSkipHolidays =
         newCheckBox("TermSkipHolidays", QStringLiteral("Без &праздников"), true, group);
     m_termSkipHolidays->setToolTip(
@@ -423,7 +422,8 @@ void TermsPage::calculateTerm() {
     request.workingDays = m_termWorking->isChecked();
     request.moveToWorkingDay = m_termMove->isChecked();
     request.workingWeek =
-        CountRuleSkips(m_termRule->currentIndex(), m_termSkipHolidays->isChecked());
+        CountRuleSkips(CountRuleAt(m_termRule->currentIndex()).value_or(CountRule::AllDays),
+                       m_termSkipHolidays->isChecked());
     HolidayWorkCalendar calendar(m_calendar.Engine());
     const TermOutcome outcome = FindTermEnd(request, calendar);
     if (!outcome.end)

@@ -28,7 +28,7 @@ const std::string kRule = "----+----------+----+-----------";
 class BatchTest : public CalendarTest {
 protected:
     BatchTest() {
-        m_fields.CountRule = AllDays;
+        m_fields.CountRule = CountRule::AllDays;
         m_fields.SkipHolidays = false;
     }
     Lines run(Lines lines) {
@@ -67,7 +67,7 @@ TEST_F(BatchTest, TableOfCasesWithHeadingAndClosingLine) {
                    }));
     EXPECT_TRUE(m_host.messages.empty());
     // The page is left with the last calculated line's mode and the last data line's case.
-    EXPECT_EQ(m_fields.CalcMode, FindDate1);
+    EXPECT_EQ(m_fields.CalcMode, CalcMode::FindDate1);
     EXPECT_EQ(m_fields.Date1, "?");
     EXPECT_EQ(m_fields.Count, "3");
     EXPECT_EQ(m_fields.Date2, "?");
@@ -146,9 +146,9 @@ TEST_F(BatchTest, CalculationFailuresShowTheirMessageAndCarryNoMark) {
 
 TEST_F(BatchTest, PageRuleAndHolidaySwitchApplyToEveryLine) {
     holidays(2001, {"01:> 1 2 7"});
-    m_fields.CountRule = NoWeekends;
+    m_fields.CountRule = CountRule::NoWeekends;
     m_fields.SkipHolidays = true;
-    m_fields.CalcMode = FindCount;
+    m_fields.CalcMode = CalcMode::FindCount;
     const Lines out = run({
         "1 01.01.2001 5 ?",
         "2 01.01.2001 0 14.01.2001",
@@ -157,7 +157,7 @@ TEST_F(BatchTest, PageRuleAndHolidaySwitchApplyToEveryLine) {
     EXPECT_EQ(out[3], "   1 01.01.2001    5 09.01.2001");
     EXPECT_EQ(out[4], "   2 01.01.2001    8 14.01.2001");
     EXPECT_EQ(out[5], "   3 08.01.2001    5 12.01.2001");
-    EXPECT_EQ(m_fields.CountRule, NoWeekends);
+    EXPECT_EQ(m_fields.CountRule, CountRule::NoWeekends);
     EXPECT_TRUE(m_fields.SkipHolidays);
 }
 
@@ -178,7 +178,7 @@ TEST_F(BatchTest, EveryLineSeesTheYearFilesAsTheBatchFoundThem) {
         std::function<void()> m_change;
     };
     holidays(2002, {"05:> 1"});
-    m_fields.CountRule = NoWeekends;
+    m_fields.CountRule = CountRule::NoWeekends;
     m_fields.SkipHolidays = true;
     ChangingHost host([this] { holidays(2002, {"05:> 1 2 3"}); });
     Lines lines = {"1 01.05.2002 2 ?", "2 02.01.2002 0 01.01.2002", "3 01.05.2002 2 ?"};
@@ -214,7 +214,8 @@ TEST_F(BatchTest, EachLineAsItsFieldsGivenApartGiveIt) {
         return static_cast<std::size_t>((state >> 33) % bound);
     };
     const char* const separators[] = {" ", "\t", "  ", " \t "};
-    for (int rule = -1; rule <= NoWeekends; ++rule) {
+    for (int index = -1; index < static_cast<int>(CountRules.size()); ++index) {
+        const std::optional<CountRule> rule = CountRuleAt(index);
         for (const bool skip : {false, true}) {
             m_fields.CountRule = rule;
             m_fields.SkipHolidays = skip;
@@ -227,7 +228,7 @@ TEST_F(BatchTest, EachLineAsItsFieldsGivenApartGiveIt) {
                     line += separator() + counts[next(counts.size())];
                 if (fields >= 3)
                     line += separator() + dates[next(dates.size())];
-                SCOPED_TRACE(line + " rule " + std::to_string(rule) + (skip ? " skip" : ""));
+                SCOPED_TRACE(line + " rule " + std::to_string(index) + (skip ? " skip" : ""));
                 BatchCalculator apart(rule, skip, calendar());
                 BatchMessage said;
                 const std::string want = CaseFieldsLine(line, apart, said);
@@ -308,7 +309,7 @@ TEST_F(BatchRunTest, ThreadsAndBlocksGiveTheTableOfOneThread) {
     }
     ASSERT_GT(bytes.size(), std::size_t{1} << 20);  // enough for the threads to share
     BatchRunOptions options;
-    options.countRule = NoWeekends;
+    options.countRule = CountRule::NoWeekends;
     options.skipHolidays = true;
     options.threads = 1;
     const StreamedBatch one = stream(bytes, options);
@@ -318,7 +319,7 @@ TEST_F(BatchRunTest, ThreadsAndBlocksGiveTheTableOfOneThread) {
     EXPECT_EQ(one.messages[0], std::string("4: ") + std::string(Date2BeforeDate1Message()));
     EXPECT_EQ(one.messages[1], "6: ");
 
-    m_fields.CountRule = NoWeekends;
+    m_fields.CountRule = CountRule::NoWeekends;
     m_fields.SkipHolidays = true;
     EXPECT_EQ(one.table, JoinLines(run(lines)));
 
@@ -411,7 +412,7 @@ TEST_F(BatchRunTest, ByteOrderMarkMakesTheFileUtf8) {
     };
     const std::string remark = "; отпуск";  // UTF-8 in this source
     BatchRunOptions options;
-    options.countRule = AllDays;
+    options.countRule = CountRule::AllDays;
     options.skipHolidays = false;
     const StreamedBatch marked = stream(mark + "1 01.01.2000 10 ?\r\n" + remark + "\r\n", options);
     EXPECT_EQ(marked.result.input, BatchText::Utf8);
@@ -437,10 +438,47 @@ TEST_F(BatchRunTest, ByteOrderMarkMakesTheFileUtf8) {
     EXPECT_EQ(fixed.table, cpHeading + mark + "1 01.01.2000 10 ?\r\n" + kFrame + "\r\n");
 }
 
+// Without a mark or an encoding given, the first block with more than ASCII decides how the file
+// is read, even many blocks and threads into it: UTF-8 when that block is UTF-8, else code page
+// 1251. The cases before it are the same either way; the table is in the encoding asked for.
+TEST_F(BatchRunTest, FirstBlockPastAsciiDecidesTheEncoding) {
+    std::string ascii;
+    for (int i = 1; i <= 3000; ++i)
+        ascii += std::to_string(i) + " 01.01.2000 10 ?\r\n";
+    const std::string utf8Remark = "; отпуск";  // UTF-8 in this source
+    const std::string cpRemark = Cp1251FromUtf8(utf8Remark);
+    BatchRunOptions options;
+    options.countRule = CountRule::AllDays;
+    options.skipHolidays = false;
+    options.blockBytes = 4096;
+    options.threads = 4;
+    struct Case {
+        const char* name;
+        std::string remark;
+        BatchText read;
+    };
+    const Case cases[] = {{"Utf8", utf8Remark, BatchText::Utf8},
+                          {"Cp1251", cpRemark, BatchText::Cp1251},
+                          {"Ascii", "; leave", BatchText::Cp1251}};
+    for (const Case& c : cases) {
+        for (const BatchText out : {BatchText::Cp1251, BatchText::Utf8}) {
+            options.output = out;
+            const StreamedBatch run = stream(ascii + c.remark + "\r\n", options);
+            EXPECT_EQ(run.result.input, c.read) << c.name;
+            const std::string remark = c.remark == "; leave"    ? c.remark
+                                       : out == BatchText::Utf8 ? utf8Remark
+                                                                : cpRemark;
+            EXPECT_NE(run.table.find("\r\n3000 01.01.2000   10 10.01.2000\r\n" + remark + "\r\n"),
+                      std::string::npos)
+                << c.name;
+        }
+    }
+}
+
 // A case given as separate fields, as a spreadsheet row gives it.
 TEST_F(BatchTest, RowOfFieldsIsCompleted) {
     HolidayCalendar& c = calendar();
-    BatchCalculator calculator(AllDays, false, c);
+    BatchCalculator calculator(CountRule::AllDays, false, c);
     const BatchRow found = calculator.Row({"0012", "01.01.2000", "", "31.01.2000"});
     EXPECT_EQ(found.row, "12");
     EXPECT_EQ(found.date1, "01.01.2000");
@@ -460,7 +498,7 @@ TEST_F(BatchTest, RowOfFieldsIsCompleted) {
 
 TEST_F(BatchTest, YearsWithoutHolidaysAreNamedOnceForTheWholeBatch) {
     holidays(2001, {"01:> 1"});
-    m_fields.CountRule = NoWeekends;
+    m_fields.CountRule = CountRule::NoWeekends;
     m_fields.SkipHolidays = true;
     run({"1 01.01.2001 5 ?", "2 20.12.2001 10 ?", "3 01.03.2002 5 ?", "4 01.01.2003 0 03.01.2003"});
     EXPECT_EQ(m_host.notices,
@@ -478,7 +516,7 @@ TEST_F(BatchRunTest, EveryThreadNamesTheYearsItMetWithoutHolidays) {
     for (int i = 0; i < 20000; ++i)
         bytes += std::to_string(i) + (i == 19999 ? " 01.03.2005 5 ?\n" : " 01.01.2001 5 ?\n");
     BatchRunOptions options;
-    options.countRule = NoWeekends;
+    options.countRule = CountRule::NoWeekends;
     options.threads = 4;
     const std::vector<YearSpan> years = stream(bytes, options).result.yearsWithoutHolidays;
     EXPECT_EQ(NoHolidaysNotice(years), std::string("Для 2005 года праздники не заданы"_cp));
@@ -518,7 +556,7 @@ TEST_F(BatchTest, ManyLinesInMemoryGiveWhatOneThreadGives) {
     const auto batch = [&](unsigned threads, const BatchProgress& progress) {
         Outcome out;
         out.lines = lines;
-        out.fields.CountRule = NoWeekends;
+        out.fields.CountRule = CountRule::NoWeekends;
         out.fields.SkipHolidays = true;
         out.completed =
             ProcessBatchLines(out.lines, out.fields, shown, out.host, progress, threads);

@@ -14,8 +14,9 @@ using trimelan::testing::CalendarTest;
 
 namespace {
 
-CalculationCase caseOf(int mode, const char* date1, std::int32_t n, const char* date2,
-                       int rule = NoWeekends, bool skip = true) {
+CalculationCase caseOf(std::optional<CalcMode> mode, const char* date1, std::int32_t n,
+                       const char* date2, std::optional<CountRule> rule = CountRule::NoWeekends,
+                       bool skip = true) {
     return {mode, ParseDate(date1), n, ParseDate(date2), date1, date2, rule, skip};
 }
 
@@ -37,26 +38,33 @@ TEST_F(CalendarTest, OutcomeIsADateACountOrAMessage) {
         bool fileError;
     };
     const Row rows[] = {
-        {"noRule", caseOf(FindDate2, "01.01.2001", 5, "", -1), false, std::nullopt, 0, "", false},
-        {"ruleBeyondTheFour", caseOf(FindCount, "01.01.2001", 0, "09.01.2001", 4), false,
+        {"noRule", caseOf(CalcMode::FindDate2, "01.01.2001", 5, "", std::nullopt), false,
          std::nullopt, 0, "", false},
-        {"noMode", caseOf(-1, "01.01.2001", 5, "09.01.2001"), true, std::nullopt, 0, "", false},
-        {"walk", caseOf(FindDate2, "01.01.2001", 5, ""), true, CalDate{9, 1, 2001}, 0, "", false},
-        {"walkBack", caseOf(FindDate1, "", 5, "09.01.2001"), true, CalDate{3, 1, 2001}, 0, "",
+        {"ruleBeyondTheFour",
+         caseOf(CalcMode::FindCount, "01.01.2001", 0, "09.01.2001", CountRuleAt(4)), false,
+         std::nullopt, 0, "", false},
+        {"noMode", caseOf(std::nullopt, "01.01.2001", 5, "09.01.2001"), true, std::nullopt, 0, "",
          false},
-        {"plainCount", caseOf(FindCount, "01.01.2001", 0, "09.01.2001", AllDays, false), true,
-         std::nullopt, 9, "", false},
-        {"count", caseOf(FindCount, "01.01.2001", 0, "09.01.2001"), true, std::nullopt, 5, "",
+        {"walk", caseOf(CalcMode::FindDate2, "01.01.2001", 5, ""), true, CalDate{9, 1, 2001}, 0, "",
          false},
-        {"unreadableDate1", caseOf(FindDate2, "1.13.2001", 5, ""), true, std::nullopt, 0,
+        {"walkBack", caseOf(CalcMode::FindDate1, "", 5, "09.01.2001"), true, CalDate{3, 1, 2001}, 0,
+         "", false},
+        {"plainCount",
+         caseOf(CalcMode::FindCount, "01.01.2001", 0, "09.01.2001", CountRule::AllDays, false),
+         true, std::nullopt, 9, "", false},
+        {"count", caseOf(CalcMode::FindCount, "01.01.2001", 0, "09.01.2001"), true, std::nullopt, 5,
+         "", false},
+        {"unreadableDate1", caseOf(CalcMode::FindDate2, "1.13.2001", 5, ""), true, std::nullopt, 0,
          Date1ErrorMessage("1.13.2001"), false},
-        {"unreadableDate2", caseOf(FindCount, "01.01.2001", 0, "x"), true, std::nullopt, 0,
-         Date2ErrorMessage("x"), false},
-        {"datesReversed", caseOf(FindCount, "09.01.2001", 0, "01.01.2001"), true, std::nullopt, 0,
-         std::string(Date2BeforeDate1Message()), false},
-        {"plainBefore1583", caseOf(FindDate1, "", 5, "02.01.1583", AllDays, false), true,
+        {"unreadableDate2", caseOf(CalcMode::FindCount, "01.01.2001", 0, "x"), true, std::nullopt,
+         0, Date2ErrorMessage("x"), false},
+        {"datesReversed", caseOf(CalcMode::FindCount, "09.01.2001", 0, "01.01.2001"), true,
+         std::nullopt, 0, std::string(Date2BeforeDate1Message()), false},
+        {"plainBefore1583",
+         caseOf(CalcMode::FindDate1, "", 5, "02.01.1583", CountRule::AllDays, false), true,
          std::nullopt, 0, StrangeErrorMessage(4), false},
-        {"unreadableYear", caseOf(FindDate2, "01.03.2003", 5, ""), true, std::nullopt, 0, "", true},
+        {"unreadableYear", caseOf(CalcMode::FindDate2, "01.03.2003", 5, ""), true, std::nullopt, 0,
+         "", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

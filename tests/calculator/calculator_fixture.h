@@ -14,9 +14,23 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace trimelan {
+
+// The rules and modes as the failure messages name them: by number, or that none is selected.
+inline std::ostream& operator<<(std::ostream& os, std::optional<CountRule> rule) {
+    return rule ? os << "rule " << IndexOf(rule) : os << "no rule";
+}
+inline std::ostream& operator<<(std::ostream& os, std::optional<CalcMode> mode) {
+    return mode ? os << "mode " << IndexOf(mode) : os << "no mode";
+}
+
+}  // namespace trimelan
 
 namespace trimelan::testing {
 

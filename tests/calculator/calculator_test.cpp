@@ -17,7 +17,7 @@ namespace {
 
 struct Case {
     const char* name;
-    int mode;
+    std::optional<CalcMode> mode;
     const char* date1;
     const char* count;
     const char* date2;
@@ -28,7 +28,7 @@ struct Case {
     const char* wantResult;
 };
 
-CalculatorFields fieldsOf(const Case& c, int rule, bool skipHolidays) {
+CalculatorFields fieldsOf(const Case& c, std::optional<CountRule> rule, bool skipHolidays) {
     CalculatorFields f;
     f.CalcMode = c.mode;
     f.CountRule = rule;
@@ -55,40 +55,41 @@ const std::string kStrange1 =
 // 1 January 2001 is a Monday.
 TEST(PlainPath, WorkedValues) {
     const Case cases[] = {
-        {"N1GivesDate1", FindDate2, "01.01.2001", "1", "", "01.01.2001", "1", "01.01.2001",
-         "01.01.2001"},
-        {"N10", FindDate2, "01.01.2001", "10", "x", "01.01.2001", "10", "10.01.2001", "10.01.2001"},
-        {"N0GivesDate1", FindDate2, "01.01.2001", "0", "", "01.01.2001", "0", "01.01.2001",
-         "01.01.2001"},
-        {"WholeYear", FindDate2, "01.01.2001", "365", "", "01.01.2001", "365", "31.12.2001",
-         "31.12.2001"},
-        {"TwoDigitYear", FindDate2, "01.01.01", "10", "", "01.01.01", "10", "10.01.2001",
-         "10.01.2001"},
-        {"CountNotANumber", FindDate2, "01.01.2001", "abc", "", "01.01.2001", "0", "01.01.2001",
-         "01.01.2001"},
-        {"CountEmpty", FindDate2, "01.01.2001", "", "", "01.01.2001", "0", "01.01.2001",
-         "01.01.2001"},
-        {"CountNegative", FindDate2, "01.01.2001", "-5", "", "01.01.2001", "0", "01.01.2001",
-         "01.01.2001"},
-        {"CountRealStaysAndReadsAs0", FindDate2, "01.01.2001", "1.5", "", "01.01.2001", "1.5",
+        {"N1GivesDate1", CalcMode::FindDate2, "01.01.2001", "1", "", "01.01.2001", "1",
          "01.01.2001", "01.01.2001"},
-        {"CountTooWideReadsAs0", FindDate2, "01.01.2001", "99999999999", "", "01.01.2001",
+        {"N10", CalcMode::FindDate2, "01.01.2001", "10", "x", "01.01.2001", "10", "10.01.2001",
+         "10.01.2001"},
+        {"N0GivesDate1", CalcMode::FindDate2, "01.01.2001", "0", "", "01.01.2001", "0",
+         "01.01.2001", "01.01.2001"},
+        {"WholeYear", CalcMode::FindDate2, "01.01.2001", "365", "", "01.01.2001", "365",
+         "31.12.2001", "31.12.2001"},
+        {"TwoDigitYear", CalcMode::FindDate2, "01.01.01", "10", "", "01.01.01", "10", "10.01.2001",
+         "10.01.2001"},
+        {"CountNotANumber", CalcMode::FindDate2, "01.01.2001", "abc", "", "01.01.2001", "0",
+         "01.01.2001", "01.01.2001"},
+        {"CountEmpty", CalcMode::FindDate2, "01.01.2001", "", "", "01.01.2001", "0", "01.01.2001",
+         "01.01.2001"},
+        {"CountNegative", CalcMode::FindDate2, "01.01.2001", "-5", "", "01.01.2001", "0",
+         "01.01.2001", "01.01.2001"},
+        {"CountRealStaysAndReadsAs0", CalcMode::FindDate2, "01.01.2001", "1.5", "", "01.01.2001",
+         "1.5", "01.01.2001", "01.01.2001"},
+        {"CountTooWideReadsAs0", CalcMode::FindDate2, "01.01.2001", "99999999999", "", "01.01.2001",
          "99999999999", "01.01.2001", "01.01.2001"},
-        {"CountWithBlanks", FindDate1, "", " 10 ", "10.01.2001", "01.01.2001", " 10 ", "10.01.2001",
-         "01.01.2001"},
-        {"EqualDatesCount1", FindCount, "01.01.2001", "77", "01.01.2001", "01.01.2001", "1",
-         "01.01.2001", "1"},
-        {"YearCounts365", FindCount, "01.01.2001", "0", "31.12.2001", "01.01.2001", "365",
+        {"CountWithBlanks", CalcMode::FindDate1, "", " 10 ", "10.01.2001", "01.01.2001", " 10 ",
+         "10.01.2001", "01.01.2001"},
+        {"EqualDatesCount1", CalcMode::FindCount, "01.01.2001", "77", "01.01.2001", "01.01.2001",
+         "1", "01.01.2001", "1"},
+        {"YearCounts365", CalcMode::FindCount, "01.01.2001", "0", "31.12.2001", "01.01.2001", "365",
          "31.12.2001", "365"},
-        {"Back10", FindDate1, "x", "10", "10.01.2001", "01.01.2001", "10", "10.01.2001",
+        {"Back10", CalcMode::FindDate1, "x", "10", "10.01.2001", "01.01.2001", "10", "10.01.2001",
          "01.01.2001"},
-        {"Back11", FindDate1, "", "11", "10.01.2001", "31.12.2000", "11", "10.01.2001",
+        {"Back11", CalcMode::FindDate1, "", "11", "10.01.2001", "31.12.2000", "11", "10.01.2001",
          "31.12.2000"},
-        {"Back12", FindDate1, "", "12", "10.01.2001", "30.12.2000", "12", "10.01.2001",
+        {"Back12", CalcMode::FindDate1, "", "12", "10.01.2001", "30.12.2000", "12", "10.01.2001",
          "30.12.2000"},
     };
     for (const Case& c : cases) {
-        CalculatorFields f = fieldsOf(c, AllDays, false);
+        CalculatorFields f = fieldsOf(c, CountRule::AllDays, false);
         RecordingHost host;
         CalculatePlain(f, host);
         expectFields(c, f);
@@ -102,28 +103,31 @@ TEST(PlainPath, FailuresShowOneMessageAndLeaveTheFailureValues) {
         std::string message;
     };
     const Failure cases[] = {
-        {{"Date1Unreadable", FindDate2, "32.01.2001", "5", "", "32.01.2001", "5", "?", "?"},
+        {{"Date1Unreadable", CalcMode::FindDate2, "32.01.2001", "5", "", "32.01.2001", "5", "?",
+          "?"},
          std::string(R"(Бестолочь. "Дата1"=32.01.2001 НЕ корректна !)"_cp)},
-        {{"Date1AsTypedUntrimmed", FindCount, " 1.1.2001", "5", "01.01.2001", " 1.1.2001", "0",
-          "01.01.2001", "?"},
+        {{"Date1AsTypedUntrimmed", CalcMode::FindCount, " 1.1.2001", "5", "01.01.2001", " 1.1.2001",
+          "0", "01.01.2001", "?"},
          std::string(R"(Бестолочь. "Дата1"= 1.1.2001 НЕ корректна !)"_cp)},
-        {{"Date2Unreadable", FindDate1, "01.01.2001", "5", "abc", "?", "5", "abc", "?"},
+        {{"Date2Unreadable", CalcMode::FindDate1, "01.01.2001", "5", "abc", "?", "5", "abc", "?"},
          std::string(R"(Бестолочь. "Дата2"=abc НЕ корректна !)"_cp)},
-        {{"Date2BeforeDate1", FindCount, "02.01.2001", "5", "01.01.2001", "02.01.2001", "0",
-          "01.01.2001", "?"},
+        {{"Date2BeforeDate1", CalcMode::FindCount, "02.01.2001", "5", "01.01.2001", "02.01.2001",
+          "0", "01.01.2001", "?"},
          std::string(R"(Бестолочь. "Дата2" меньше, чем "Дата1"  !!!)"_cp)},
-        {{"CountBefore1583", FindCount, "01.01.1500", "", "01.01.2001", "01.01.1500", "0",
+        {{"CountBefore1583", CalcMode::FindCount, "01.01.1500", "", "01.01.2001", "01.01.1500", "0",
           "01.01.2001", "?"},
          std::string("Странная ошибка-3 (видимо программист попался бестолковый)"_cp)},
-        {{"AddBefore1583", FindDate2, "01.01.1500", "5", "", "01.01.1500", "5", "?", "?"},
+        {{"AddBefore1583", CalcMode::FindDate2, "01.01.1500", "5", "", "01.01.1500", "5", "?", "?"},
          kStrange1},
-        {{"AddPastYear65535", FindDate2, "30.12.-001", "3", "", "30.12.-001", "3", "?", "?"},
+        {{"AddPastYear65535", CalcMode::FindDate2, "30.12.-001", "3", "", "30.12.-001", "3", "?",
+          "?"},
          kStrange1},
-        {{"SubtractBelow1583", FindDate1, "", "3", "02.01.1583", "?", "3", "02.01.1583", "?"},
+        {{"SubtractBelow1583", CalcMode::FindDate1, "", "3", "02.01.1583", "?", "3", "02.01.1583",
+          "?"},
          std::string("Странная ошибка-4 (видимо программист попался бестолковый)"_cp)},
     };
     for (const Failure& failure : cases) {
-        CalculatorFields f = fieldsOf(failure.c, AllDays, false);
+        CalculatorFields f = fieldsOf(failure.c, CountRule::AllDays, false);
         RecordingHost host;
         CalculatePlain(f, host);
         expectFields(failure.c, f);
@@ -135,9 +139,9 @@ TEST(PlainPath, FailuresShowOneMessageAndLeaveTheFailureValues) {
 TEST(PlainPath, DatesAroundTheYear65535AreCarriedOrRefusedNeverWrapped) {
     // "-001" reads as the 16-bit year 65535: its last day is reachable, the next one is not.
     CalculatorFields f;
-    f.CountRule = AllDays;
+    f.CountRule = CountRule::AllDays;
     f.SkipHolidays = false;
-    f.CalcMode = FindDate2;
+    f.CalcMode = CalcMode::FindDate2;
     f.Date1 = "30.12.-001";
     f.Count = "2";
     RecordingHost host;
@@ -150,14 +154,14 @@ TEST_F(CalendarTest, RunCalculationChoosesThePathAndFramesItWithTheBusyCursor) {
     holidays(2001, {"01:> 7"});
     struct Row {
         const char* name;
-        int rule;
+        std::optional<CountRule> rule;
         bool skip;
         const char* wantDate2;
     };
     const Row rows[] = {
-        {"AllDaysPlainIgnoresHolidays", AllDays, false, "10.01.2001"},
-        {"AllDaysWithHolidaysCounted", AllDays, true, "11.01.2001"},
-        {"NoRuleCalculatesNothing", -1, true, "untouched"},
+        {"AllDaysPlainIgnoresHolidays", CountRule::AllDays, false, "10.01.2001"},
+        {"AllDaysWithHolidaysCounted", CountRule::AllDays, true, "11.01.2001"},
+        {"NoRuleCalculatesNothing", std::nullopt, true, "untouched"},
     };
     for (const Row& row : rows) {
         CalculatorFields f;
@@ -174,9 +178,9 @@ TEST_F(CalendarTest, RunCalculationChoosesThePathAndFramesItWithTheBusyCursor) {
 }
 
 TEST_F(CalendarTest, NoModeSelectedOnlyClearsTheResult) {
-    for (const int rule : {AllDays, NoWeekends}) {
+    for (const std::optional<CountRule> rule : {CountRule::AllDays, CountRule::NoWeekends}) {
         CalculatorFields f;
-        f.CalcMode = -1;
+        f.CalcMode = std::nullopt;
         f.CountRule = rule;
         f.SkipHolidays = false;
         f.Date1 = "01.01.2001";
@@ -195,63 +199,63 @@ TEST_F(CalendarTest, CountedPathWorkedValues) {
     holidays(2001, {"01:> 7", "02:> 23", "03:> 8"});
     holidays(2002, {"01:> 1 2"});
     struct Row {
-        int rule;
+        std::optional<CountRule> rule;
         bool skip;
         Case c;
     };
     const Row rows[] = {
-        {NoWeekends,
+        {CountRule::NoWeekends,
          false,
-         {"SaturdayStartN1", FindDate2, "06.01.2001", "1", "", "06.01.2001", "1", "08.01.2001",
-          "08.01.2001"}},
-        {NoWeekends,
+         {"SaturdayStartN1", CalcMode::FindDate2, "06.01.2001", "1", "", "06.01.2001", "1",
+          "08.01.2001", "08.01.2001"}},
+        {CountRule::NoWeekends,
          false,
-         {"SaturdayStartN0", FindDate2, "06.01.2001", "0", "", "06.01.2001", "0", "06.01.2001",
-          "06.01.2001"}},
-        {NoSundays,
+         {"SaturdayStartN0", CalcMode::FindDate2, "06.01.2001", "0", "", "06.01.2001", "0",
+          "06.01.2001", "06.01.2001"}},
+        {CountRule::NoSundays,
          false,
-         {"SaturdayCountsN2", FindDate2, "06.01.2001", "2", "", "06.01.2001", "2", "08.01.2001",
-          "08.01.2001"}},
-        {NoWeekends,
+         {"SaturdayCountsN2", CalcMode::FindDate2, "06.01.2001", "2", "", "06.01.2001", "2",
+          "08.01.2001", "08.01.2001"}},
+        {CountRule::NoWeekends,
          false,
-         {"WeekWithoutWeekend", FindCount, "01.01.2001", "", "07.01.2001", "01.01.2001", "5",
-          "07.01.2001", "5"}},
+         {"WeekWithoutWeekend", CalcMode::FindCount, "01.01.2001", "", "07.01.2001", "01.01.2001",
+          "5", "07.01.2001", "5"}},
         // A holiday on a day the rule leaves out anyway takes nothing more off the count.
-        {NoWeekends,
+        {CountRule::NoWeekends,
          true,
-         {"HolidayOnSkippedSunday", FindCount, "01.01.2001", "", "07.01.2001", "01.01.2001", "5",
-          "07.01.2001", "5"}},
-        {NoSundays,
+         {"HolidayOnSkippedSunday", CalcMode::FindCount, "01.01.2001", "", "07.01.2001",
+          "01.01.2001", "5", "07.01.2001", "5"}},
+        {CountRule::NoSundays,
          true,
-         {"NoSundaysHolidayOnSunday", FindCount, "01.01.2001", "", "14.01.2001", "01.01.2001", "12",
-          "14.01.2001", "12"}},
-        {NoSaturdays,
+         {"NoSundaysHolidayOnSunday", CalcMode::FindCount, "01.01.2001", "", "14.01.2001",
+          "01.01.2001", "12", "14.01.2001", "12"}},
+        {CountRule::NoSaturdays,
          true,
-         {"NoSaturdaysHolidayOnSunday", FindCount, "01.01.2001", "", "14.01.2001", "01.01.2001",
-          "11", "14.01.2001", "11"}},
-        {NoWeekends,
+         {"NoSaturdaysHolidayOnSunday", CalcMode::FindCount, "01.01.2001", "", "14.01.2001",
+          "01.01.2001", "11", "14.01.2001", "11"}},
+        {CountRule::NoWeekends,
          true,
-         {"WalkPassesTheMarkedSunday", FindDate2, "01.01.2001", "5", "", "01.01.2001", "5",
-          "05.01.2001", "05.01.2001"}},
-        {AllDays,
+         {"WalkPassesTheMarkedSunday", CalcMode::FindDate2, "01.01.2001", "5", "", "01.01.2001",
+          "5", "05.01.2001", "05.01.2001"}},
+        {CountRule::AllDays,
          true,
-         {"ThreeHolidaysOff", FindCount, "01.01.2001", "", "31.03.2001", "01.01.2001", "87",
-          "31.03.2001", "87"}},
-        {AllDays,
+         {"ThreeHolidaysOff", CalcMode::FindCount, "01.01.2001", "", "31.03.2001", "01.01.2001",
+          "87", "31.03.2001", "87"}},
+        {CountRule::AllDays,
          true,
-         {"NoHolidayInRangeAsPlain", FindDate2, "01.04.2001", "10", "", "01.04.2001", "10",
-          "10.04.2001", "10.04.2001"}},
-        {NoWeekends,
+         {"NoHolidayInRangeAsPlain", CalcMode::FindDate2, "01.04.2001", "10", "", "01.04.2001",
+          "10", "10.04.2001", "10.04.2001"}},
+        {CountRule::NoWeekends,
          true,
-         {"NextYearsFileIsRead", FindDate2, "31.12.2001", "2", "", "31.12.2001", "2", "03.01.2002",
-          "03.01.2002"}},
-        {NoWeekends,
+         {"NextYearsFileIsRead", CalcMode::FindDate2, "31.12.2001", "2", "", "31.12.2001", "2",
+          "03.01.2002", "03.01.2002"}},
+        {CountRule::NoWeekends,
          false,
-         {"BackOverWeekend", FindDate1, "", "2", "08.01.2001", "05.01.2001", "2", "08.01.2001",
-          "05.01.2001"}},
-        {NoWeekends,
+         {"BackOverWeekend", CalcMode::FindDate1, "", "2", "08.01.2001", "05.01.2001", "2",
+          "08.01.2001", "05.01.2001"}},
+        {CountRule::NoWeekends,
          true,
-         {"BackCountNegativeIs0", FindDate1, "", "-3", "07.01.2001", "07.01.2001", "0",
+         {"BackCountNegativeIs0", CalcMode::FindDate1, "", "-3", "07.01.2001", "07.01.2001", "0",
           "07.01.2001", "07.01.2001"}},
     };
     for (const Row& row : rows) {
@@ -268,8 +272,8 @@ TEST_F(CalendarTest, CountedPathWorkedValues) {
 TEST_F(CalendarTest, CountIsTheInverseOfTheWalksUnderEveryRule) {
     holidays(2001, {"01:> 1 2 6 7 8", "03:> 8 10 11", "05:> 1 9", "12:> 29 31"});
     holidays(2002, {"01:> 1 5 6"});
-    const auto run = [&](CalculatorFields f, int mode, const std::string& d1, std::int32_t n,
-                         const std::string& d2) {
+    const auto run = [&](CalculatorFields f, std::optional<CalcMode> mode, const std::string& d1,
+                         std::int32_t n, const std::string& d2) {
         f.CalcMode = mode;
         f.Date1 = d1;
         f.Count = std::to_string(n);
@@ -277,19 +281,20 @@ TEST_F(CalendarTest, CountIsTheInverseOfTheWalksUnderEveryRule) {
         CalculateCounted(f, calendar(), m_host);
         return f.Result;
     };
-    for (const int rule : {AllDays, NoSundays, NoSaturdays, NoWeekends}) {
+    for (const std::optional<CountRule> rule : {CountRule::AllDays, CountRule::NoSundays,
+                                                CountRule::NoSaturdays, CountRule::NoWeekends}) {
         for (const bool skip : {false, true}) {
             CalculatorFields f;
             f.CountRule = rule;
             f.SkipHolidays = skip;
             for (std::int32_t day = 0; day < 380; day += 7) {
                 const std::string d1 = FormatDate(*AddDays({25, 12, 2000}, day)).text;
-                const std::string firstCounted = run(f, FindDate2, d1, 1, "");
+                const std::string firstCounted = run(f, CalcMode::FindDate2, d1, 1, "");
                 for (const std::int32_t n : {1, 2, 5, 13, 40, 200}) {
-                    const std::string d2 = run(f, FindDate2, d1, n, "");
-                    EXPECT_EQ(run(f, FindCount, d1, 0, d2), std::to_string(n))
+                    const std::string d2 = run(f, CalcMode::FindDate2, d1, n, "");
+                    EXPECT_EQ(run(f, CalcMode::FindCount, d1, 0, d2), std::to_string(n))
                         << "rule " << rule << " skip " << skip << " from " << d1 << " n " << n;
-                    EXPECT_EQ(run(f, FindDate1, "", n, d2), firstCounted)
+                    EXPECT_EQ(run(f, CalcMode::FindDate1, "", n, d2), firstCounted)
                         << "rule " << rule << " skip " << skip << " from " << d1 << " n " << n;
                 }
             }
@@ -311,9 +316,10 @@ TEST_F(CalendarTest, CountedPathAgreesWithPlainPathOverAllDaysWithoutHolidays) {
         const std::string count = std::to_string(next() % 5000);
         const std::string d2 =
             FormatDate(*AddDays(start, static_cast<std::int32_t>(next() % 5000))).text;
-        for (const int mode : {FindDate2, FindCount, FindDate1}) {
+        for (const std::optional<CalcMode> mode :
+             {CalcMode::FindDate2, CalcMode::FindCount, CalcMode::FindDate1}) {
             CalculatorFields plain;
-            plain.CountRule = AllDays;
+            plain.CountRule = CountRule::AllDays;
             plain.SkipHolidays = false;
             plain.CalcMode = mode;
             plain.Date1 = d1;
@@ -333,27 +339,28 @@ TEST_F(CalendarTest, CountedPathAgreesWithPlainPathOverAllDaysWithoutHolidays) {
 
 TEST_F(CalendarTest, CountedPathFailures) {
     struct Row {
-        int rule;
+        std::optional<CountRule> rule;
         Case c;
         std::string message;
     };
     const Row rows[] = {
-        {NoWeekends,
-         {"Date1Unreadable", FindDate2, "abc", "3", "", "abc", "3", "?", "?"},
+        {CountRule::NoWeekends,
+         {"Date1Unreadable", CalcMode::FindDate2, "abc", "3", "", "abc", "3", "?", "?"},
          std::string(R"(Бестолочь. "Дата1"=abc НЕ корректна !)"_cp)},
-        {NoWeekends,
-         {"Date2Unreadable", FindDate1, "", "3", "abc", "?", "3", "abc", "?"},
+        {CountRule::NoWeekends,
+         {"Date2Unreadable", CalcMode::FindDate1, "", "3", "abc", "?", "3", "abc", "?"},
          std::string(R"(Бестолочь. "Дата2"=abc НЕ корректна !)"_cp)},
-        {NoSundays,
-         {"Date2BeforeDate1", FindCount, "02.01.2001", "3", "01.01.2001", "02.01.2001", "0",
-          "01.01.2001", "?"},
+        {CountRule::NoSundays,
+         {"Date2BeforeDate1", CalcMode::FindCount, "02.01.2001", "3", "01.01.2001", "02.01.2001",
+          "0", "01.01.2001", "?"},
          std::string(R"(Бестолочь. "Дата2" меньше, чем "Дата1"  !!!)"_cp)},
-        {NoWeekends,
-         {"NoAnswerBefore65535Ends", FindDate2, "28.12.-001", "10", "", "28.12.-001", "10", "?",
-          "?"},
+        {CountRule::NoWeekends,
+         {"NoAnswerBefore65535Ends", CalcMode::FindDate2, "28.12.-001", "10", "", "28.12.-001",
+          "10", "?", "?"},
          kStrange1},
-        {NoWeekends,
-         {"NoAnswerFrom1583On", FindDate1, "", "10", "03.01.1583", "?", "10", "03.01.1583", "?"},
+        {CountRule::NoWeekends,
+         {"NoAnswerFrom1583On", CalcMode::FindDate1, "", "10", "03.01.1583", "?", "10",
+          "03.01.1583", "?"},
          kStrange1},
     };
     for (const Row& row : rows) {
@@ -369,11 +376,12 @@ TEST_F(CalendarTest, CountedPathFailures) {
 TEST_F(CalendarTest, UnreadableHolidayFileIsReportedAsAFileErrorAndTheCalculationFails) {
     std::filesystem::create_directory(m_data.path() / "YE2001.cnv");
     const Case cases[] = {
-        {"Walk", FindDate2, "01.01.2001", "3", "", "01.01.2001", "3", "?", "?"},
-        {"Count", FindCount, "01.01.2001", "3", "09.01.2001", "01.01.2001", "0", "09.01.2001", "?"},
+        {"Walk", CalcMode::FindDate2, "01.01.2001", "3", "", "01.01.2001", "3", "?", "?"},
+        {"Count", CalcMode::FindCount, "01.01.2001", "3", "09.01.2001", "01.01.2001", "0",
+         "09.01.2001", "?"},
     };
     for (const Case& c : cases) {
-        CalculatorFields f = fieldsOf(c, NoWeekends, true);
+        CalculatorFields f = fieldsOf(c, CountRule::NoWeekends, true);
         RecordingHost host;
         CalculateCounted(f, calendar(), host);
         expectFields(c, f);
@@ -387,13 +395,15 @@ TEST_F(CalendarTest, WithoutTheHolidaySwitchNoYearFileIsRead) {
     // The year's file cannot be read, but nothing of it is needed.
     std::filesystem::create_directory(m_data.path() / "YE2001.cnv");
     const Case cases[] = {
-        {"Walk", FindDate2, "01.01.2001", "3", "", "01.01.2001", "3", "03.01.2001", "03.01.2001"},
-        {"Count", FindCount, "01.01.2001", "", "09.01.2001", "01.01.2001", "7", "09.01.2001", "7"},
-        {"WalkBack", FindDate1, "", "3", "09.01.2001", "05.01.2001", "3", "09.01.2001",
+        {"Walk", CalcMode::FindDate2, "01.01.2001", "3", "", "01.01.2001", "3", "03.01.2001",
+         "03.01.2001"},
+        {"Count", CalcMode::FindCount, "01.01.2001", "", "09.01.2001", "01.01.2001", "7",
+         "09.01.2001", "7"},
+        {"WalkBack", CalcMode::FindDate1, "", "3", "09.01.2001", "05.01.2001", "3", "09.01.2001",
          "05.01.2001"},
     };
     for (const Case& c : cases) {
-        CalculatorFields f = fieldsOf(c, NoWeekends, false);
+        CalculatorFields f = fieldsOf(c, CountRule::NoWeekends, false);
         RecordingHost host;
         CalculateCounted(f, calendar(), host);
         expectFields(c, f);
@@ -403,29 +413,31 @@ TEST_F(CalendarTest, WithoutTheHolidaySwitchNoYearFileIsRead) {
 }
 
 TEST(PageHelpers, AnswerFieldOfEachMode) {
-    EXPECT_EQ(ModeAnswerField(FindDate2), AnswerField::Date2);
-    EXPECT_EQ(ModeAnswerField(FindCount), AnswerField::Count);
-    EXPECT_EQ(ModeAnswerField(FindDate1), AnswerField::Date1);
-    EXPECT_EQ(ModeAnswerField(-1), AnswerField::None);
-    EXPECT_EQ(ModeAnswerField(3), AnswerField::None);
+    EXPECT_EQ(ModeAnswerField(CalcMode::FindDate2), AnswerField::Date2);
+    EXPECT_EQ(ModeAnswerField(CalcMode::FindCount), AnswerField::Count);
+    EXPECT_EQ(ModeAnswerField(CalcMode::FindDate1), AnswerField::Date1);
+    EXPECT_EQ(ModeAnswerField(std::nullopt), AnswerField::None);
+    EXPECT_EQ(ModeAnswerField(CalcModeAt(3)), AnswerField::None);
 }
 
 TEST(PageHelpers, TodayGoesIntoTheFieldsTheModeReads) {
     struct Row {
         const char* name;
-        int mode;
+        std::optional<CalcMode> mode;
         const char* date1;
         const char* date2;
         const char* wantDate1;
         const char* wantDate2;
     };
     const Row rows[] = {
-        {"Date2Mode", FindDate2, "01.01.2001", "02.01.2001", "20.05.2024", "02.01.2001"},
-        {"CountModeFillsOnlyTheInvalid", FindCount, "01.01.2001", "", "01.01.2001", "20.05.2024"},
-        {"CountModeBothInvalid", FindCount, "abc", "1.1", "20.05.2024", "20.05.2024"},
-        {"CountModeBothValid", FindCount, "01.01.2001", "02.01.01", "01.01.2001", "02.01.01"},
-        {"Date1Mode", FindDate1, "01.01.2001", "02.01.2001", "01.01.2001", "20.05.2024"},
-        {"NoMode", -1, "a", "b", "a", "b"},
+        {"Date2Mode", CalcMode::FindDate2, "01.01.2001", "02.01.2001", "20.05.2024", "02.01.2001"},
+        {"CountModeFillsOnlyTheInvalid", CalcMode::FindCount, "01.01.2001", "", "01.01.2001",
+         "20.05.2024"},
+        {"CountModeBothInvalid", CalcMode::FindCount, "abc", "1.1", "20.05.2024", "20.05.2024"},
+        {"CountModeBothValid", CalcMode::FindCount, "01.01.2001", "02.01.01", "01.01.2001",
+         "02.01.01"},
+        {"Date1Mode", CalcMode::FindDate1, "01.01.2001", "02.01.2001", "01.01.2001", "20.05.2024"},
+        {"NoMode", std::nullopt, "a", "b", "a", "b"},
     };
     for (const Row& row : rows) {
         CalculatorFields f;
@@ -473,7 +485,7 @@ TEST_F(CalendarTest, ACountedAnswerNamesTheYearsWithoutHolidaysOnce) {
     holidays(2030, {"01:> 1"});
     struct Row {
         const char* name;
-        int mode;
+        std::optional<CalcMode> mode;
         bool skip;
         const char* count;
         const char* date2;
@@ -481,16 +493,16 @@ TEST_F(CalendarTest, ACountedAnswerNamesTheYearsWithoutHolidaysOnce) {
     };
     const std::vector<std::string> year2031{std::string("Для 2031 года праздники не заданы"_cp)};
     const Row rows[] = {
-        {"IntoAYearWithoutFile", FindDate2, true, "300", "", year2031},
-        {"CountAcrossIt", FindCount, true, "0", "10.01.2031", year2031},
-        {"WithinAYearWithAFile", FindDate2, true, "10", "", {}},
-        {"HolidaysDoNotCount", FindDate2, false, "300", "", {}},
-        {"NoAnswer", FindCount, true, "0", "01.01.2029", {}},
+        {"IntoAYearWithoutFile", CalcMode::FindDate2, true, "300", "", year2031},
+        {"CountAcrossIt", CalcMode::FindCount, true, "0", "10.01.2031", year2031},
+        {"WithinAYearWithAFile", CalcMode::FindDate2, true, "10", "", {}},
+        {"HolidaysDoNotCount", CalcMode::FindDate2, false, "300", "", {}},
+        {"NoAnswer", CalcMode::FindCount, true, "0", "01.01.2029", {}},
     };
     for (const Row& row : rows) {
         CalculatorFields f;
         f.CalcMode = row.mode;
-        f.CountRule = NoWeekends;
+        f.CountRule = CountRule::NoWeekends;
         f.SkipHolidays = row.skip;
         f.Date1 = "01.01.2030";
         f.Count = row.count;

@@ -27,12 +27,13 @@ constexpr CalDate kFirstDay{1, 1, 1950};
 constexpr CalDate kLastDay{31, 12, 2089};
 
 struct Rule {
-    int countRule;
+    CountRule countRule;
     bool skipHolidays;
 };
 constexpr Rule kRules[] = {
-    {AllDays, false}, {NoSundays, false}, {NoSaturdays, false}, {NoWeekends, false},
-    {AllDays, true},  {NoSundays, true},  {NoSaturdays, true},  {NoWeekends, true},
+    {CountRule::AllDays, false},    {CountRule::NoSundays, false}, {CountRule::NoSaturdays, false},
+    {CountRule::NoWeekends, false}, {CountRule::AllDays, true},    {CountRule::NoSundays, true},
+    {CountRule::NoSaturdays, true}, {CountRule::NoWeekends, true},
 };
 constexpr std::size_t kRuleCount = std::size(kRules);
 
@@ -42,11 +43,13 @@ bool countsDay(const Rule& rule, std::int32_t weekday, const MonthDays& kinds, s
     const bool saturday = weekday == 6;
     const bool sunday = weekday == 7;
     const bool byWeekday =
-        (!saturday || (rule.countRule != NoSaturdays && rule.countRule != NoWeekends)) &&
-        (!sunday || (rule.countRule != NoSundays && rule.countRule != NoWeekends));
+        (!saturday ||
+         (rule.countRule != CountRule::NoSaturdays && rule.countRule != CountRule::NoWeekends)) &&
+        (!sunday ||
+         (rule.countRule != CountRule::NoSundays && rule.countRule != CountRule::NoWeekends));
     if (!rule.skipHolidays)
         return byWeekday;
-    if (rule.countRule == NoWeekends)
+    if (rule.countRule == CountRule::NoWeekends)
         return (!saturday && !sunday && !has(kinds.off)) || has(kinds.worked);
     const bool statutory = has(kinds.off) && !has(kinds.transferred);
     return byWeekday && !statutory;
@@ -213,12 +216,12 @@ TEST_F(ProductionCalendarTest, CalculatorAndBatchAgreeWithCountingDayByDay) {
             const CalDate end = *ref.forward(r, c.start, n);
             const CalDate begin = *ref.backward(r, c.start, n);
             const struct {
-                int mode;
+                std::optional<CalcMode> mode;
                 std::string date1, count, date2, result;
             } modes[] = {
-                {FindDate2, text(c.start), std::to_string(n), "", text(end)},
-                {FindDate1, "", std::to_string(n), text(c.start), text(begin)},
-                {FindCount, text(c.start), "", text(end), std::to_string(n)},
+                {CalcMode::FindDate2, text(c.start), std::to_string(n), "", text(end)},
+                {CalcMode::FindDate1, "", std::to_string(n), text(c.start), text(begin)},
+                {CalcMode::FindCount, text(c.start), "", text(end), std::to_string(n)},
             };
             for (const auto& m : modes) {
                 CalculatorFields fields;
@@ -268,22 +271,22 @@ TEST_F(ProductionCalendarTest, TheClerksCasesOf2024) {
     std::unique_ptr<HolidayCalendar> calendar = holding(0);
     const struct {
         const char* name;
-        int rule;
+        std::optional<CountRule> rule;
         const char* date1;
         std::int32_t n;
         const char* date2;
     } cases[] = {
         // Ten working days of the five-day week: the New Year holidays and the weekends skipped.
-        {"tenWorkingDays", NoWeekends, "01.01.2024", 10, "22.01.2024"},
+        {"tenWorkingDays", CountRule::NoWeekends, "01.01.2024", 10, "22.01.2024"},
         // Leave of 28 calendar days: only the statutory 1 and 9 May are skipped, not 10 May.
-        {"leaveInMay", AllDays, "01.05.2024", 28, "30.05.2024"},
+        {"leaveInMay", CountRule::AllDays, "01.05.2024", 28, "30.05.2024"},
         // April has 21 working days: Saturday 27 is worked and the last, 29 and 30 are days off.
-        {"april", NoWeekends, "01.04.2024", 21, "27.04.2024"},
-        {"aprilSixDayWeek", NoSundays, "01.04.2024", 26, "30.04.2024"},
+        {"april", CountRule::NoWeekends, "01.04.2024", 21, "27.04.2024"},
+        {"aprilSixDayWeek", CountRule::NoSundays, "01.04.2024", 26, "30.04.2024"},
     };
     for (const auto& c : cases) {
         CalculatorFields fields;
-        fields.CalcMode = FindDate2;
+        fields.CalcMode = CalcMode::FindDate2;
         fields.CountRule = c.rule;
         fields.Date1 = c.date1;
         fields.Count = std::to_string(c.n);

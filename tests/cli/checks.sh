@@ -4,6 +4,11 @@
 
 # shellcheck source=../support/shell_preamble.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/shell_preamble.sh" cli
+# shellcheck source=../support/locales.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/locales.sh"
+# The tool prints in the locale's encoding. Unless a case says otherwise, it runs under a code
+# page 1251 locale, whose stdout is what the files are: the expected bytes are code page 1251.
+use_cp1251_locale || exit 1
 
 # Runs the tool; stdout to $T/out, stderr to $T/err, the exit status in $status.
 run() {

@@ -133,7 +133,9 @@ case_batch_utf8_mark() {
     local d="$T/data"
     mkdir "$d"
     # A byte order mark makes the file UTF-8 without --encoding; its first case is calculated,
-    # a tab separates fields, and the text after the fourth field stays.
+    # a tab separates fields, and the text after the fourth field stays. Under a UTF-8 locale the
+    # table on stdout is UTF-8 and the mark leads it.
+    use_locale C.UTF-8
     printf '\xef\xbb\xbf1\t01.01.2000\t10 ?  отпуск\n' >"$T/in.txt"
     run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d" --threads 1
     expect_status 0 "marked utf-8"
@@ -665,6 +667,7 @@ case_shared_folder() {
 }
 
 case_help() {
+    use_locale C.UTF-8
     run --version
     expect_status 0 "--version"
     expect_bytes "$T/out" "--version" 'trimelan-cli %s\n' "$3"
@@ -775,6 +778,56 @@ case_terminal() {
     grep -q '^Рабочих дней = ' "$T/out" || fail "month on a UTF-8 terminal"
     on_terminal batch "$T/in.txt" --rule all --data-dir "$d" --output "$T/table.txt"
     grep -qF "$(cat "$T/cp")" "$T/table.txt" || fail "a file from a terminal session is code page 1251"
+}
+
+# Under a UTF-8 locale, C and a code page 1251 locale: stdout in the locale's encoding whether it
+# is a file or a pipe (--encoding overrides), files of --output in code page 1251, and every text
+# input read by its bytes, so that what the tool printed reads back.
+case_locales() {
+    local d="$T/data" locale cp input
+    mkdir "$d"
+    printf '1 01.01.2000 10 ? отпуск\r\n' >"$T/utf8.txt"
+    lines '1 01.01.2000 10 ? отпуск' >"$T/cp1251.txt"
+    local table=('================================' 'Nп/п|  Дата1   |Дней|  Дата2   |'
+        '----+----------+----+-----------' '   1 01.01.2000   10 10.01.2000 отпуск'
+        '================================')
+    local batch=(--rule all --no-skip-holidays --data-dir "$d")
+    CP=CP1251 lines "${table[@]}" >"$T/want-cp1251"
+    for locale in C.UTF-8 C "$cp1251_locale"; do
+        use_locale "$locale"
+        cp=UTF-8
+        [[ "$locale" == "$cp1251_locale" ]] && cp=CP1251
+        CP=$cp lines "${table[@]}" >"$T/want"
+        for input in utf8 cp1251; do
+            run batch "$T/$input.txt" "${batch[@]}"
+            expect_same "$T/out" "$T/want" "$locale: the $input file's table on stdout"
+        done
+        run batch - "${batch[@]}" <"$T/utf8.txt"
+        expect_same "$T/out" "$T/want" "$locale: the UTF-8 table from stdin"
+        cp "$T/out" "$T/printed.txt"
+        run batch "$T/printed.txt" "${batch[@]}"
+        expect_same "$T/out" "$T/want" "$locale: the printed table read back"
+        run batch "$T/utf8.txt" "${batch[@]}" --encoding cp1251
+        grep -q 'Nп/п' "$T/out" && fail "$locale: --encoding cp1251 printed UTF-8"
+        run batch "$T/utf8.txt" "${batch[@]}" --output "$T/table.txt"
+        expect_same "$T/table.txt" "$T/want-cp1251" "$locale: --output is code page 1251"
+
+        run month 2024 4 --data-dir "$d"
+        [[ "$(LC_ALL=C grep -ac "^$(printf 'Рабочих' | iconv -f UTF-8 -t $cp)" "$T/out")" -gt 0 ]] ||
+            fail "$locale: month | grep -c Рабочих"
+        run year 2024 --data-dir "$d"
+        [[ "$(LC_ALL=C awk -v word="$(printf 'Итого' | iconv -f UTF-8 -t $cp)" '$1 == word {print $2}' "$T/out")" == 248 ]] ||
+            fail "$locale: year | awk Итого: $(tail -2 "$T/out")"
+        run month 2024 4 --data-dir "$d" --encoding utf-8
+        grep -q '^Рабочих' "$T/out" || fail "$locale: --encoding utf-8"
+
+        run service --period 01.01.2000,31.12.2000 --data-dir "$d"
+        cp "$T/out" "$T/protocol.txt"
+        LC_ALL=C grep -aq "$(printf 'РЕЗУЛЬТАТ' | iconv -f UTF-8 -t $cp)" "$T/protocol.txt" ||
+            fail "$locale: service printed $(head -c 80 "$T/protocol.txt" | od -c | head -3)"
+        run service "$T/protocol.txt" --data-dir "$d"
+        expect_same "$T/out" "$T/protocol.txt" "$locale: the printed protocol read back"
+    done
 }
 
 run_case "$case_name" "$@"

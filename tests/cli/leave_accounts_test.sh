@@ -126,6 +126,7 @@ avgdays --event 15.03.2025 --exclude 10.06.2024|trimelan-cli: в «--exclude 10.
 avgdays --exclude 10.06.2024,30.06.2024|trimelan-cli: не указан параметр «--event»
 CASES
 
+    use_locale C.UTF-8
     run leave --balance --help
     expect_status 0 "--help"
     grep -q -- '--compensation --hired ДАТА --dismissed ДАТА' "$T/out" || fail "--help"

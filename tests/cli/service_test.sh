@@ -100,6 +100,7 @@ case_periods() {
     expect_status 2 "unusable --data-dir"
     grep -q '^trimelan-cli: папка данных' "$T/err" || fail "unusable --data-dir: no message"
 
+    use_locale C.UTF-8
     run --help
     expect_status 0 "--help"
     grep -q '^Использование: trimelan-cli service' "$T/out" || fail "--help"
@@ -179,7 +180,8 @@ case_utf8() {
     expect_status 3 "utf-8"
     expect_same "$T/out" "$T/want" "utf-8"
 
-    # A byte order mark makes the protocol UTF-8 without --encoding; it leads the output too.
+    # A byte order mark makes the protocol UTF-8 without --encoding; it leads a UTF-8 output too.
+    use_locale C.UTF-8
     { printf '\xef\xbb\xbf'; cat "$T/in.txt"; } >"$T/marked.txt"
     { printf '\xef\xbb\xbf'; cat "$T/want"; } >"$T/want-marked"
     run "$T/marked.txt"

@@ -40,7 +40,7 @@ protected:
                               });
     }
 
-    int m_countRule = AllDays;
+    std::optional<CountRule> m_countRule = CountRule::AllDays;
     bool m_skipHolidays = false;
     Sheet m_sheet;
     std::vector<std::pair<std::size_t, std::string>> m_failures;
@@ -189,7 +189,7 @@ TEST_F(SheetBatchTest, SheetWithoutCasesIsAnError) {
 
 TEST_F(SheetBatchTest, CountedRuleAndHolidaysAsInTheTextBatch) {
     holidays(2001, {"01:> 1 2"});
-    m_countRule = NoWeekends;
+    m_countRule = CountRule::NoWeekends;
     m_skipHolidays = true;
     row(0, {SheetCell::Number(1), date(1, 1, 2001), SheetCell::Number(5), {}});
     ASSERT_FALSE(run().error);

@@ -20,6 +20,8 @@ fi
 command_words=()
 # shellcheck source=../cli/checks.sh
 source "$here/../cli/checks.sh"
+# The readers below print UTF-8 whatever the locale of the tool's runs.
+export PYTHONIOENCODING=utf-8
 mkdir "$T/data"
 command_words=(batch --data-dir "$T/data")
 

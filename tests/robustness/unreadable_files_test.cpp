@@ -30,23 +30,23 @@ TEST(UnreadableFiles, CountedCalculationsOverAnUnreadableYearFail) {
 
     struct Case {
         const char* name;
-        int mode;
+        std::optional<CalcMode> mode;
         const char* date1;
         const char* count;
         const char* date2;
     };
     const Case cases[] = {
-        {"walk inside the shown month", FindDate2, "01.05.2001", "5", ""},
-        {"walk into the next month", FindDate2, "20.05.2001", "20", ""},
-        {"backward walk inside the shown month", FindDate1, "", "5", "20.05.2001"},
-        {"count inside the shown month", FindCount, "01.05.2001", "0", "31.05.2001"},
-        {"count over another month", FindCount, "01.01.2001", "0", "31.01.2001"},
+        {"walk inside the shown month", CalcMode::FindDate2, "01.05.2001", "5", ""},
+        {"walk into the next month", CalcMode::FindDate2, "20.05.2001", "20", ""},
+        {"backward walk inside the shown month", CalcMode::FindDate1, "", "5", "20.05.2001"},
+        {"count inside the shown month", CalcMode::FindCount, "01.05.2001", "0", "31.05.2001"},
+        {"count over another month", CalcMode::FindCount, "01.01.2001", "0", "31.01.2001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CalculatorFields fields;
         fields.CalcMode = c.mode;
-        fields.CountRule = NoSundays;
+        fields.CountRule = CountRule::NoSundays;
         fields.SkipHolidays = true;
         fields.Date1 = c.date1;
         fields.Count = c.count;
@@ -61,7 +61,7 @@ TEST(UnreadableFiles, CountedCalculationsOverAnUnreadableYearFail) {
     }
     // Where holidays do not count, the year's file is not needed.
     CalculatorFields fields;
-    fields.CountRule = NoSundays;
+    fields.CountRule = CountRule::NoSundays;
     fields.SkipHolidays = false;
     fields.Date1 = "01.05.2001";
     fields.Count = "5";

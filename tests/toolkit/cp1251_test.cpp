@@ -32,19 +32,46 @@ TEST(Cp1251Conversion, MalformedUtf8BecomesQuestionMarks) {
         EXPECT_EQ(Cp1251FromUtf8(c.utf8), c.cp1251) << c.name;
 }
 
-// A file that starts with the UTF-8 byte order mark is read as UTF-8 in every line; without the
-// mark the lines are code page 1251 already and keep their bytes, a mark on a later line too.
-TEST(Cp1251Conversion, LinesWithAByteOrderMarkAreUtf8) {
-    std::vector<std::string> marked{"\xEF\xBB\xBF   1 01.01.2001 10 ?",
-                                    "; \xD0\x9E\xD1\x82\xD0\xBF"};
-    EXPECT_TRUE(TakeUtf8Lines(marked));
-    EXPECT_EQ(marked, (std::vector<std::string>{"   1 01.01.2001 10 ?", "; \xCE\xF2\xEF"}));
-
-    const std::vector<std::string> plain{"; \xCE\xF2\xEF", "\xEF\xBB\xBF later"};
-    std::vector<std::string> unchanged = plain;
-    EXPECT_FALSE(TakeUtf8Lines(unchanged));
-    EXPECT_EQ(unchanged, plain);
-
-    std::vector<std::string> none;
-    EXPECT_FALSE(TakeUtf8Lines(none));
+// A text read without an encoding given is UTF-8 after a byte order mark, or when all of it is
+// well-formed UTF-8 with something past ASCII; else it is code page 1251 and keeps its bytes.
+TEST(Cp1251Conversion, TextLinesAreReadByTheirMarkOrAsUtf8WhenTheyAreUtf8) {
+    const std::string otp = "\xD0\x9E\xD1\x82\xD0\xBF";  // «Отп» in UTF-8
+    const std::string otp1251 = "\xCE\xF2\xEF";
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        bool utf8;
+        std::vector<std::string> decoded;
+    };
+    const Case cases[] = {
+        {"MarkMakesEveryLineUtf8",
+         {"\xEF\xBB\xBF   1 01.01.2001 10 ?", "; " + otp},
+         true,
+         {"   1 01.01.2001 10 ?", "; " + otp1251}},
+        {"Utf8WithoutMark",
+         {"   1 01.01.2001 10 ?", "; " + otp},
+         true,
+         {"   1 01.01.2001 10 ?", "; " + otp1251}},
+        {"Cp1251KeepsItsBytes",
+         {"; " + otp1251, "\xEF\xBB\xBF later"},
+         false,
+         {"; " + otp1251, "\xEF\xBB\xBF later"}},
+        {"OneCp1251LineMakesAllCp1251",
+         {"; " + otp, "; " + otp1251},
+         false,
+         {"; " + otp, "; " + otp1251}},
+        {"AsciiIsLeftAlone", {"   1 01.01.2001 10 ?"}, false, {"   1 01.01.2001 10 ?"}},
+        {"OverlongFormIsNoUtf8", {"\xC0\xAF"}, false, {"\xC0\xAF"}},
+        {"NoLines", {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = c.lines;
+        EXPECT_EQ(DecodeTextLines(lines), c.utf8) << c.name;
+        EXPECT_EQ(lines, c.decoded) << c.name;
+    }
+    EXPECT_EQ(KindOfTextBytes("abc"), TextBytes::Ascii);
+    EXPECT_EQ(KindOfTextBytes(otp), TextBytes::Utf8);
+    EXPECT_EQ(KindOfTextBytes(otp1251), TextBytes::Cp1251);
+    // A sequence cut at the end is no UTF-8.
+    EXPECT_EQ(KindOfTextBytes(otp.substr(0, 5)), TextBytes::Cp1251);
 }

@@ -56,7 +56,8 @@ private slots:
         fx = std::make_unique<UiFixture>();
         calendar = std::make_unique<nvCalendar>(CalDate{15, 5, 2001}, false, fx->env.programDir);
         page = std::make_unique<CalculationsPage>(fx->env, *calendar);
-        page->applySettings(Settings{FindDate2, AllDays, false});
+        page->applySettings(
+            Settings{IndexOf(CalcMode::FindDate2), IndexOf(CountRule::AllDays), false});
     }
     void cleanup() {
         page.reset();
@@ -65,38 +66,53 @@ private slots:
         fx.reset();
     }
 
-    void countFieldKeepsWhatWasTyped_data() {
+    void countFieldTakesDigitsOnly_data() {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("countAfter");
         QTest::addColumn<QString>("date2");
         QTest::newRow("whole number") << "10"
                                       << "10"
+                                      << "10"
                                       << "10.01.2001";
-        QTest::newRow("letters become 0") << "abc"
-                                          << "0"
-                                          << "01.01.2001";
+        QTest::newRow("letters are not taken") << "abc"
+                                               << ""
+                                               << "0"
+                                               << "01.01.2001";
         QTest::newRow("empty becomes 0") << ""
+                                         << ""
                                          << "0"
                                          << "01.01.2001";
-        QTest::newRow("negative becomes 0") << "-5"
-                                            << "0"
-                                            << "01.01.2001";
-        QTest::newRow("a real number stays, counts as 0") << "1.5"
-                                                          << "1.5"
-                                                          << "01.01.2001";
-        QTest::newRow("beyond 32 bits is no whole number") << "99999999999"
-                                                           << "99999999999"
-                                                           << "01.01.2001";
+        QTest::newRow("no minus") << "-5"
+                                  << "5"
+                                  << "5"
+                                  << "05.01.2001";
+        QTest::newRow("no decimal point") << "1.5"
+                                          << "15"
+                                          << "15"
+                                          << "15.01.2001";
+        // Beyond the largest count no digit is taken, so no long number reads silently as 0.
+        QTest::newRow("the largest count") << "2147483647"
+                                           << "2147483647"
+                                           << ""
+                                           << "";
+        QTest::newRow("one digit beyond it") << "99999999999"
+                                             << "999999999"
+                                             << ""
+                                             << "";
     }
-    void countFieldKeepsWhatWasTyped() {
+    void countFieldTakesDigitsOnly() {
         QFETCH(QString, typed);
+        QFETCH(QString, shown);
         QFETCH(QString, countAfter);
         QFETCH(QString, date2);
         edit("Edit1")->setText(QStringLiteral("01.01.2001"));
         count()->setFocus();
         count()->setText(QString());
         QTest::keyClicks(count(), typed);
-        QCOMPARE(count()->text(), typed);
+        QCOMPARE(count()->text(), shown);
+        if (date2.isEmpty())
+            return;
         page->RunCalculation();
         QCOMPARE(count()->text(), countAfter);
         QCOMPARE(edit("Edit2")->text(), date2);
@@ -118,7 +134,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, selected);
         QFETCH(QString, answers);
-        page->applySettings(Settings{mode, AllDays, false});
+        page->applySettings(Settings{mode, IndexOf(CountRule::AllDays), false});
         QCOMPARE(page->settings().Mode, selected);
         QCOMPARE(answerFields(), answers);
         QVERIFY(edit("EditRes")->isReadOnly());
@@ -149,7 +165,7 @@ private slots:
     }
 
     void todayButtonInFindCountFillsOnlyTheInvalidDate() {
-        page->selectMode(FindCount);
+        page->selectMode(IndexOf(CalcMode::FindCount));
         edit("Edit1")->setText(QStringLiteral("01.01.2001"));
         edit("Edit2")->setText(QString());
         page->findChild<QPushButton*>(QStringLiteral("BitBtn7"))->click();
@@ -163,9 +179,10 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("after");
         QTest::newRow("up") << "9" << int(Qt::Key_Up) << "10";
-        QTest::newRow("down below zero") << "0" << int(Qt::Key_Down) << "-1";
+        QTest::newRow("stops at zero") << "0" << int(Qt::Key_Down) << "0";
         QTest::newRow("no number steps from 0") << "abc" << int(Qt::Key_Up) << "1";
-        QTest::newRow("stops at the 32-bit top") << "2147483647" << int(Qt::Key_Up) << "2147483647";
+        QTest::newRow("stops at the largest count")
+            << "2147483647" << int(Qt::Key_Up) << "2147483647";
     }
     void countArrowsStepTheWholeNumber() {
         QFETCH(QString, text);
@@ -175,7 +192,7 @@ private slots:
         QTest::keyClick(count(), Qt::Key(key));
         QCOMPARE(count()->text(), after);
         // The answer field of FindCount does not step.
-        page->selectMode(FindCount);
+        page->selectMode(IndexOf(CalcMode::FindCount));
         QTest::keyClick(count(), Qt::Key_Up);
         QCOMPARE(count()->text(), after);
     }

@@ -429,6 +429,70 @@ private slots:
         QVERIFY(!QFile::exists(fx->dataPath(QStringLiteral("YE2031.cnv"))));
     }
 
+    // Ctrl+Z gives a day back the marks it had, Ctrl+Shift+Z the ones it was given, each saved
+    // at once by the same read-modify-write as a mark, so another program's marks stay; an undo
+    // from another month goes back to the day.
+    void marksAreUndoneAndRedoneThroughTheSave() {
+        startPage();  // 15.05.2001, a Tuesday
+        grid()->setFocus();
+        const auto key = [this](Qt::Key code, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(grid(), code, modifiers);
+        };
+        const auto file = [this] { return fx->readDataFile(QStringLiteral("YE2001.cnv")); };
+        key(Qt::Key_F7);  // the 15th a holiday
+        key(Qt::Key_Right);
+        key(Qt::Key_F6);  // the 16th shortened
+        QCOMPARE(file(), QByteArray("05:> 15\r\n05:S> 16\r\n"));
+        // Another program marks the 20th meanwhile.
+        fx->writeDataFile(QStringLiteral("YE2001.cnv"), "05:> 15 20\r\n05:S> 16\r\n");
+
+        // The 16th's kind line stays, empty, as after any unmarking.
+        const QByteArray emptyKind("05:S>\r\n");
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(file(), "05:> 15 20\r\n" + emptyKind);
+        key(Qt::Key_PageDown);
+        QCOMPARE(shown(), QDate(2001, 6, 16));
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(shown(), QDate(2001, 5, 15));
+        QCOMPARE(spin("SEMonth")->value(), 5);
+        QCOMPARE(file(), "05:> 20\r\n" + emptyKind);
+        QCOMPARE(text("DayInWords"), QStringLiteral("Вт 15.05.2001 — рабочий день"));
+        key(Qt::Key_Z, Qt::ControlModifier);  // nothing more to undo
+        QCOMPARE(file(), "05:> 20\r\n" + emptyKind);
+
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(file(), "05:> 15 20\r\n" + emptyKind);
+        QCOMPARE(text("DayInWords"), QStringLiteral("Вт 15.05.2001 — праздник"));
+        // A new mark ends what could be done again.
+        key(Qt::Key_F8);
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(file(), "05:> 20\r\n" + emptyKind);
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(file(), "05:> 15 20\r\n" + emptyKind);
+    }
+
+    // Under the grid the selected day in words, which its highlight would hide, and a legend of
+    // the kinds.
+    void selectedDayIsSaidInWordsBesideALegend() {
+        startPage();
+        QCOMPARE(text("DayInWords"), QStringLiteral("Вт 15.05.2001 — рабочий день"));
+        clickDay(13);
+        QCOMPARE(text("DayInWords"), QStringLiteral("Вс 13.05.2001 — выходной"));
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_F9);
+        QCOMPARE(text("DayInWords"), QStringLiteral("Вс 13.05.2001 — рабочий день"));
+        QStringList legend;
+        for (const char* name :
+             {"LegendHoliday", "LegendTransferred", "LegendWorked", "LegendShortened"}) {
+            auto* caption = page->findChild<QLabel*>(QLatin1String(name));
+            QVERIFY(caption && caption->isVisible());
+            legend << caption->text();
+        }
+        QCOMPARE(legend.join(QStringLiteral(", ")),
+                 QStringLiteral("праздник, перенесенный выходной, рабочий день (сб, вс), "
+                                "сокращенный день"));
+    }
+
     void importReadsACalendarIntoItsYear() {
         fx->today = QDate(2024, 5, 15);
         startPage();
@@ -458,6 +522,12 @@ private slots:
         import->trigger();
         QCOMPARE(fx->prompter.takeBoxes().size(), std::size_t{1});
         QCOMPARE(shown(), QDate(2025, 5, 15));
+        // The spin edits show the imported year, and step from it.
+        QCOMPARE(spin("SEYear")->value(), 2025);
+        focusSpin(spin("SEYear"));
+        QTest::keyClick(spin("SEYear"), Qt::Key_Up);
+        QCOMPARE(calendar->Year(), 2026);
+        calendar->setYear(2025);
         QCOMPARE(calendar->HolidaySet(), (1u << 1) | (1u << 2));
         QCOMPARE(calendar->LoadedMonthDays().transferred, 1u << 2);
 

@@ -131,8 +131,8 @@ private slots:
 
     void startsWithoutSettingsFile() {
         start();
-        QCOMPARE(child<RadioGroup>("RadioGroup1")->itemIndex(), FindDate2);
-        QCOMPARE(child<RadioGroup>("RadioGroup2")->itemIndex(), NoSundays);
+        QCOMPARE(child<RadioGroup>("RadioGroup1")->itemIndex(), IndexOf(CalcMode::FindDate2));
+        QCOMPARE(child<RadioGroup>("RadioGroup2")->itemIndex(), IndexOf(CountRule::NoSundays));
         QVERIFY(child<QCheckBox>("CheckBox1")->isChecked());
         QCOMPARE(edit("Edit1")->text(), QStringLiteral("15.05.2001"));
         QCOMPARE(edit("Edit2")->text(), QStringLiteral("15.05.2001"));
@@ -151,8 +151,8 @@ private slots:
         fx->writeDataFile(QStringLiteral("Trimelan.ini"),
                           "[ANY]\r\nMode=2\r\nCondition=3\r\nWithoutHoliday=0\r\n");
         start();
-        QCOMPARE(child<RadioGroup>("RadioGroup1")->itemIndex(), FindDate1);
-        QCOMPARE(child<RadioGroup>("RadioGroup2")->itemIndex(), NoWeekends);
+        QCOMPARE(child<RadioGroup>("RadioGroup1")->itemIndex(), IndexOf(CalcMode::FindDate1));
+        QCOMPARE(child<RadioGroup>("RadioGroup2")->itemIndex(), IndexOf(CountRule::NoWeekends));
         QVERIFY(!child<QCheckBox>("CheckBox1")->isChecked());
         QVERIFY(isAnswerField(edit("Edit1")));
         QVERIFY(!isAnswerField(edit("Edit2")));
@@ -177,7 +177,8 @@ private slots:
         else
             QVERIFY(form->close());
         QVERIFY(!form->isVisible());
-        QCOMPARE(LoadSettings(fx->dataDir()), (Settings{FindCount, AllDays, false}));
+        QCOMPARE(LoadSettings(fx->dataDir()),
+                 (Settings{IndexOf(CalcMode::FindCount), IndexOf(CountRule::AllDays), false}));
     }
 
     // The window open beside the real command-line tool and another program: marks the tool
@@ -262,7 +263,7 @@ private slots:
     void yearsWithoutHolidaysAreNamedOnTheStatusLine() {
         fx->writeDataFile(QStringLiteral("YE2001.cnv"), "05:> 1 9\r\n");
         start();
-        child<RadioGroup>("RadioGroup2")->button(NoWeekends)->click();
+        child<RadioGroup>("RadioGroup2")->button(IndexOf(CountRule::NoWeekends))->click();
         child<QCheckBox>("CheckBox1")->setChecked(true);
         edit("Edit1")->setText(QStringLiteral("01.12.2001"));
         child<CountEdit>("SpinEdit1")->setText(QStringLiteral("300"));
@@ -330,7 +331,7 @@ private slots:
         QCOMPARE(holidaysBefore, (1u << 1) | (1u << 9));
 
         // Monday to Friday without holidays, from the last Friday of 2001 into 2002's holidays.
-        child<RadioGroup>("RadioGroup2")->button(NoWeekends)->click();
+        child<RadioGroup>("RadioGroup2")->button(IndexOf(CountRule::NoWeekends))->click();
         child<QCheckBox>("CheckBox1")->setChecked(true);
         edit("Edit1")->setText(QStringLiteral("28.12.2001"));
         child<CountEdit>("SpinEdit1")->setText(QStringLiteral("5"));
@@ -461,7 +462,7 @@ private slots:
                                        "================================\r\n")));
         // The page is unlocked and shows the last line's case; the input file is untouched.
         QVERIFY(child<RadioGroup>("RadioGroup2")->isEnabled());
-        QCOMPARE(child<RadioGroup>("RadioGroup1")->itemIndex(), FindCount);
+        QCOMPARE(child<RadioGroup>("RadioGroup1")->itemIndex(), IndexOf(CalcMode::FindCount));
         QCOMPARE(edit("Edit1")->text(), QStringLiteral("10.01.2000"));
         QCOMPARE(fx->readDataFile(QStringLiteral("batch.txt")).left(2),
                  cp1251(QStringLiteral("; ")));

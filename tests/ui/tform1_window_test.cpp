@@ -567,7 +567,7 @@ private slots:
                           "; kept\r\n[Other]\r\nKept=1\r\n[Window]\r\nForeign=x\r\nPage=junk\r\n");
         start();
         QCOMPARE(form->notebook()->currentIndex(), 0);
-        form->setGeometry(QRect(40, 30, form->minimumWidth() + 50, form->minimumHeight() + 40));
+        form->setGeometry(QRect(10, 20, form->minimumWidth() + 10, form->minimumHeight() + 40));
         const QRect place = form->geometry();
         form->notebook()->setCurrentIndex(3);
         QVERIFY(form->close());
