@@ -448,7 +448,8 @@ void TermsPage::calculateProbation(CalDate start, std::int32_t count) {
     request.absences = *absences.periods;
     request.moveToWorkingDay = m_termMove->isChecked();
     request.workingWeek =
-        CountRuleSkips(m_termRule->currentIndex(), m_termSkipHolidays->isChecked());
+        CountRuleSkips(CountRuleAt(m_termRule->currentIndex()).value_or(CountRule::AllDays),
+                       m_termSkipHolidays->isChecked());
     HolidayWorkCalendar calendar(m_calendar.Engine());
     const ProbationOutcome outcome = FindProbationEnd(request, calendar);
     if (!outcome.end) {
