@@ -210,6 +210,8 @@ int runTextAsSheet(const CommandContext& context, const BatchFile& file) {
         CalculateTextAsSheet(file.path, utf8, calculator, printLineFailure);
     if (!done)
         return ExitFileError;
+    if (options.skipHolidays && !calendar->YearsWithoutHolidays().empty())
+        StderrHost().ShowNotice(NoHolidaysNotice(calendar->YearsWithoutHolidays()));
     const bool utf8Csv = file.setup.codes.input() == TextEncoding::Utf8;
     if (!WriteSheetTo(*module, toStdout ? std::nullopt : output, *format, done->sheet, utf8Csv))
         return ExitFileError;

@@ -374,7 +374,8 @@ case_streams() {
     run "$T/cases.txt" --output "$T/text.xlsx"
     expect_status 3 "text as .xlsx"
     expect_bytes "$T/err" "text as .xlsx: the failing line of the file" '%s\n' \
-        'строка 3: не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2'
+        'строка 3: не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2' \
+        'trimelan-cli: предупреждение: Для 2001 года праздники не заданы'
     expect_rows "$T/text.xlsx" "text as .xlsx" "$rows"
     run "$T/cases.txt" --format xlsx
     expect_status 3 "text as xlsx on stdout"
