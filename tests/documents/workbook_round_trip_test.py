@@ -105,8 +105,9 @@ def check_book(made, ods):
     if run.returncode != 3:
         fail(f"{label}: exit {run.returncode}: {run.stderr[:500]}")
         return
-    if run.stderr.strip() != f"строка {FIRST_CASE + 5}: C{FIRST_CASE + 5}: не число дней: " \
-                             "нужно целое число, пустая ячейка или «?»":
+    message = run.stderr.strip().removeprefix("trimelan-cli: ")
+    if message != f"строка {FIRST_CASE + 5}: C{FIRST_CASE + 5}: не число дней: " \
+                  "нужно целое число, пустая ячейка или «?»":
         fail(f"{label}: stderr: {run.stderr[:500]}")
     before, after = parts(made), parts(done)
     if list(before) != list(after):
