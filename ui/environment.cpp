@@ -11,9 +11,11 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -193,6 +195,18 @@ std::optional<OpenedTextFile> readTextFile(Environment& env, QWidget* parent,
     }
     DecodeTextLines(read.lines);
     return OpenedTextFile{fileName, std::move(read.lines)};
+}
+
+void nameFieldsByTheirCaptions(QWidget* root) {
+    for (const QLabel* label : root->findChildren<QLabel*>()) {
+        QWidget* field = label->buddy();
+        if (!field || !field->accessibleName().isEmpty())
+            continue;
+        QString caption = label->text();
+        caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        caption.remove(QRegularExpression(QStringLiteral("[\\s:=]+$")));
+        field->setAccessibleName(caption.trimmed());
+    }
 }
 
 }  // namespace trimelan
