@@ -121,7 +121,7 @@ bool WriteSpooledTablePdf(const CommandContext& context, const std::string& path
     const std::optional<DocumentError> error = module->WritePdfStream(
         path, title, PrintStamp(), headingLines, [&](const DocumentsModule::LineSink& sink) {
             readError = table.ReadLineBlocks(kPdfBlockBytes, [&](std::string_view block) {
-                for (const std::string_view line : SplitLines(block)) {
+                for (const std::string_view line : SplitLineViews(block)) {
                     if (!utf8Lines)
                         converted = Utf8FromCp1251(line);
                     if (!sink(utf8Lines ? line : std::string_view(converted)))

@@ -223,7 +223,7 @@ private:
                     m_utf8In = kind == TextBytes::Utf8;
                 }
             }
-            for (const std::string_view raw : SplitLines(block)) {
+            for (const std::string_view raw : SplitLineViews(block)) {
                 if (!(this->*step)(raw))
                     return false;
             }
@@ -289,7 +289,11 @@ private:
     // One line through the totals and out; false once the output failed.
     bool treat(std::string_view raw, bool fromFile) {
         std::string& line = toCore(raw, fromFile);
-        m_before = line;
+        // Whether the totals changed the line: a converted line is compared with a copy, any
+        // other with the file's own bytes, which are still at hand (a line may be a gigabyte).
+        const bool converted = fromFile && m_utf8In;
+        if (converted)
+            m_before = line;
         const ServiceTotalsStream::LineFate fate = m_totals.Line(line);
         if (fate == ServiceTotalsStream::LineFate::Dropped)
             return m_written;
@@ -300,7 +304,7 @@ private:
         }
         // A line the totals left as it was keeps the file's own bytes when the encodings
         // agree, so that a character without a code page 1251 form survives in remarks.
-        if (fromFile && line == m_before && m_utf8In == m_utf8Out)
+        if (fromFile && (converted ? line == m_before : line == raw) && m_utf8In == m_utf8Out)
             emit(raw);
         else
             emit(m_utf8Out ? Utf8FromCp1251(line) : line);

@@ -467,7 +467,12 @@ std::string FileErrorReason(const FileError& error) {
 }
 
 Lines SplitLines(std::string_view bytes) {
-    Lines lines;
+    const std::vector<std::string_view> views = SplitLineViews(bytes);
+    return Lines(views.begin(), views.end());
+}
+
+std::vector<std::string_view> SplitLineViews(std::string_view bytes) {
+    std::vector<std::string_view> lines;
     std::size_t begin = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];

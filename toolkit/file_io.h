@@ -93,6 +93,8 @@ struct BytesResult {
 BytesResult ReadFileBytes(const std::string& path, std::size_t maxBytes = SIZE_MAX);
 // Splits bytes into lines at CR LF, LF and CR; a final line end adds no empty line.
 Lines SplitLines(std::string_view bytes);
+// The same lines as views into the bytes, copying none.
+std::vector<std::string_view> SplitLineViews(std::string_view bytes);
 // Joins lines, each followed by CR LF.
 std::string JoinLines(const Lines& lines);
 

@@ -9,6 +9,7 @@
 #include "ui/dlg_list_calc.h"
 #include "ui/edge.h"
 #include "ui/holidays_page.h"
+#include "ui/leave_page.h"
 #include "ui/service_page.h"
 #include "ui/terms_page.h"
 #include "ui/window_settings.h"
@@ -43,6 +44,7 @@ constexpr int CalendarPageIndex = 1;
 constexpr int HolidaysPageIndex = 2;
 constexpr int ServicePageIndex = 3;
 constexpr int TermsPageIndex = 4;
+constexpr int LeavePageIndex = 5;
 constexpr int StartupDelayMs = 55;
 // The client area the window was laid out for; it grows where the fonts need more room.
 constexpr QSize DesignClientSize(575, 337);
@@ -106,7 +108,7 @@ QWidget* pageHost() {
 
 }  // namespace
 
-// The status line and the notebook with its five pages.
+// The status line and the notebook with its six pages.
 void TForm1::createPages() {
     m_statusLine = new QLabel(this);
     m_statusLine->setObjectName(QStringLiteral("Label20"));
@@ -122,11 +124,12 @@ void TForm1::createPages() {
     m_notebook->addTab(m_holidaysPage, QStringLiteral("Праздники"));
     m_notebook->addTab(m_servicePage, QStringLiteral("Стаж"));
     m_notebook->addTab(pageHost(), QStringLiteral("Сроки"));
+    m_notebook->addTab(pageHost(), QStringLiteral("Отпуска"));
     nameFieldsByTheirCaptions(m_notebook);
 }
 
-// Builds the page of a tab whose host is still empty: the Calendar and Сроки pages, when their
-// tab is first chosen.
+// Builds the page of a tab whose host is still empty: the Calendar, Сроки and Отпуска pages,
+// when their tab is first chosen.
 void TForm1::buildPage(int index) {
     QWidget* host = m_notebook->widget(index);
     QWidget* page = nullptr;
@@ -143,6 +146,8 @@ void TForm1::buildPage(int index) {
     } else if (index == TermsPageIndex && !m_termsPage) {
         page = m_termsPage = new TermsPage(m_env, *m_holidayCalendar, host);
         connect(m_termsPage, &TermsPage::noticeShown, this, &TForm1::showNotice);
+    } else if (index == LeavePageIndex && !m_leavePage) {
+        page = m_leavePage = new LeavePage(m_env, host);
     }
     if (!page)
         return;

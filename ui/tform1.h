@@ -1,4 +1,4 @@
-// The main window `TForm1`: the status line, the tabbed notebook m_notebook with its five pages,
+// The main window `TForm1`: the status line, the tabbed notebook m_notebook with its six pages,
 // the bottom strip, the window's pop-up menu and short cuts, the start-up step, the Calculate
 // command with its hand-over to the batch, and the close that saves the settings. It owns the one
 // holiday calendar m_holidayCalendar that the Holidays page shows and the calculator counts with,
@@ -20,8 +20,8 @@
 //
 // The first frame shows only the calculations page, so the window starts with it, the Holidays
 // page (it listens to the holiday calendar from the start, and with the Стаж page it sets the
-// window's size) and the bottom strip. The Calendar and Сроки tabs hold empty hosts whose pages
-// are built when their tab is first chosen. The dialogs are built when first asked for, the
+// window's size) and the bottom strip. The Calendar, Сроки and Отпуска tabs hold empty hosts whose
+// pages are built when their tab is first chosen. The dialogs are built when first asked for, the
 // program icon is put on the window and the About button by the start-up step. The first
 // activation's calculation runs just after the first frame.
 #pragma once
@@ -49,6 +49,7 @@ class CalculationsPage;
 class CalendarPage;
 class HolidaysPage;
 class ServicePage;
+class LeavePage;
 class TermsPage;
 class TAboutBox;
 class TDlgListCalc;
@@ -129,6 +130,7 @@ private:
     HolidaysPage* m_holidaysPage;
     ServicePage* m_servicePage;
     TermsPage* m_termsPage = nullptr;
+    LeavePage* m_leavePage = nullptr;
     QPushButton* m_exit;
     QLabel* m_menuHint;
     QPushButton* m_about;

@@ -39,7 +39,7 @@ using trimelan::testing::UiFixture;
 
 namespace {
 
-constexpr int PageCount = 5;
+constexpr int PageCount = 6;
 
 bool isControl(const QWidget* widget) {
     return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
@@ -174,9 +174,12 @@ class TForm1WindowTest : public QObject {
                                      .arg(place.width())
                                      .arg(place.height());
             QVERIFY2(window.contains(place), qPrintable(what + QStringLiteral(": off the window")));
+            // A text box scrolls what it cannot show; any other control must be whole.
             const QSize wanted = control->minimumSizeHint();
-            QVERIFY2(control->width() >= wanted.width() && control->height() >= wanted.height(),
-                     qPrintable(what + QStringLiteral(": cut")));
+            QVERIFY2(
+                qobject_cast<QPlainTextEdit*>(control) ||
+                    (control->width() >= wanted.width() && control->height() >= wanted.height()),
+                qPrintable(what + QStringLiteral(": cut")));
             places << place;
         }
         for (qsizetype i = 0; i < places.size(); ++i)
@@ -241,6 +244,13 @@ private slots:
         QTest::newRow("Праздники")
             << 2 << QStringLiteral("SEDay SEMonth SEYear nvCalendar1 Button3 Button4");
         QTest::newRow("Стаж") << 3 << QStringLiteral("EditDate1 EditDate2 RadioGroup3/0 BitBtn8");
+        QTest::newRow("Отпуска")
+            << 5
+            << QStringLiteral(
+                   "LeaveHired LeaveAnnual LeaveUsed LeaveUnpaid LeaveExcluded "
+                   "LeaveUntil LeaveBalance LeaveDismissed LeaveReduction "
+                   "LeaveCompensation AverageEvent AverageExcluded AverageDays "
+                   "LeaveReport LeavePrint LeavePdf LeaveCopy");
         QTest::newRow("Сроки") << 4
                                << QStringLiteral(
                                       "TermEvent TermCount TermUnit TermWorkingDays TermRule "
