@@ -488,6 +488,10 @@ bool IsBatchFrameLine(std::string_view line) {
     return !line.empty() && line.front() == '=';
 }
 
+BatchCase BatchLineFields(std::string_view line) {
+    return splitDataLine(line).fields;
+}
+
 bool IsBatchDataLine(std::string_view line) {
     const std::string_view t = TrimmedBlanks(line);
     return !t.empty() && IsDigit(t.front());

@@ -52,6 +52,8 @@ struct BatchCase {
     std::string_view count;
     std::string_view date2;
 };
+// The four fields of a data line as the batch reads them (blanks and tabs between them).
+BatchCase BatchLineFields(std::string_view line);
 
 // What the calculation of a case said: nothing, a message, or a year file it could not read.
 using BatchMessage = CalculationMessage;

@@ -2,9 +2,11 @@
 
 #include "calculator/batch.h"
 #include "calculator/calculator.h"
+#include "cli/batch_sources.h"
 #include "cli/cli_support.h"
 #include "cli/command_output.h"
 #include "cli/documents_support.h"
+#include "holidays/holiday_calendar.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
@@ -46,9 +48,10 @@ constexpr std::string_view kUsageAfterRule =
     "                         какие дни считать (по умолчанию no-sundays)\n"
     "  --skip-holidays        не считать праздники (так по умолчанию)\n"
     "  --no-skip-holidays     считать и праздники\n"
-    "  --output ФАЙЛ|-        записать таблицу в файл (иначе и при - в stdout); таблицу\n"
-    "                         .xlsx, .ods, .csv - в .xlsx, .ods или .csv, по расширению\n"
-    "  --format xlsx|ods|csv  формат --output для таблицы, вопреки расширению\n";
+    "  --output ФАЙЛ|-        записать таблицу в файл (иначе и при - в stdout); в .xlsx,\n"
+    "                         .ods, .csv - листом по расширению, и текстовую таблицу:\n"
+    "                         номер, Дата1, Кол-во Дней, Дата2 и ошибка\n"
+    "  --format xlsx|ods|csv  формат --output, и в stdout, вопреки расширению\n";
 
 constexpr std::string_view kUsageThreads =
     "  --threads N            сколько потоков считают большой файл (по умолчанию по числу\n"
@@ -59,7 +62,8 @@ constexpr std::string_view kUsageTail =
     "Файл, который начинается с метки порядка байтов UTF-8, читается как utf-8, если не\n"
     "указан --encoding. Сообщения о строках с ошибками выводятся в stderr по одному в\n"
     "строке и называют строку файла: «строка 7: …». CSV пишется в cp1251, с --encoding\n"
-    "utf-8 - в utf-8 с меткой порядка байтов.\n";
+    "utf-8 - в utf-8 с меткой порядка байтов. Книга .xlsx или .ods в stdin узнаётся по\n"
+    "сигнатуре zip. С --pdf - PDF идёт в stdout, а таблица - только в файл --output.\n";
 
 // A failing line of the batch on stderr, named by its number in the file.
 void printLineFailure(std::uint64_t lineNumber, const BatchMessage& message) {
@@ -160,9 +164,91 @@ int runTextBatch(const CommandContext& context, const std::string& path, const s
     return result.failedLines > 0 ? ExitFailedLines : ExitOk;
 }
 
+// The batch's file and what the command line says about it.
+struct BatchFile {
+    const std::string& path;
+    const ParsedArguments& arguments;
+    const BatchSetup& setup;
+    const std::string& dataDir;
+};
+
+// The sheet batch over `sheet` (the file that `shown` names in the messages).
+int runSheet(const CommandContext& context, const BatchFile& file, const std::string& sheet,
+             documents::SheetFormat format, const std::string& shown) {
+    SheetBatchRequest request;
+    request.path = sheet;
+    request.format = format;
+    request.countRule = file.setup.options.countRule;
+    request.skipHolidays = file.setup.options.skipHolidays;
+    request.shownPath = shown;
+    request.utf8Files = file.setup.codes.input() == TextEncoding::Utf8;
+    request.utf8Stdout = file.setup.codes.stdoutEncoding() == TextEncoding::Utf8;
+    return RunSheetBatch(context, file.arguments, request,
+                         [&] { return WalkCalendar(context, file.dataDir); });
+}
+
+// A text batch whose table is saved as a sheet: into --output in the format of --format or of
+// its extension, or to stdout in the format of --format. The exit status.
+int runTextAsSheet(const CommandContext& context, const BatchFile& file) {
+    const std::optional<std::string> output = file.arguments.value("output");
+    const bool toStdout = output.value_or("-") == "-";
+    const std::optional<documents::SheetFormat> format =
+        SheetOutputFormat(file.arguments, output.value_or("-"));
+    if (!format)
+        return ExitUsage;
+    const documents::DocumentsModule* module = SheetsModule(context);
+    if (!module)
+        return ExitFileError;
+    const BatchRunOptions& options = file.setup.options;
+    const std::unique_ptr<HolidayCalendar> calendar = WalkCalendar(context, file.dataDir);
+    // The whole file is one command of the clerk: its lines see the year files as they were.
+    const HolidayFileSnapshot files(*calendar);
+    BatchCalculator calculator(options.countRule, options.skipHolidays, *calendar);
+    const std::optional<bool> utf8 =
+        options.input ? std::optional(*options.input == BatchText::Utf8) : std::nullopt;
+    const std::optional<TextAsSheet> done =
+        CalculateTextAsSheet(file.path, utf8, calculator, printLineFailure);
+    if (!done)
+        return ExitFileError;
+    if (options.skipHolidays && !calendar->YearsWithoutHolidays().empty())
+        StderrHost().ShowNotice(NoHolidaysNotice(calendar->YearsWithoutHolidays()));
+    const bool utf8Csv = file.setup.codes.input() == TextEncoding::Utf8;
+    if (!WriteSheetTo(*module, toStdout ? std::nullopt : output, *format, done->sheet, utf8Csv))
+        return ExitFileError;
+    const std::optional<std::string> pdf = file.arguments.value(PdfOption.name);
+    if (pdf && !WriteTablePdf(context, *pdf, "Расчёт по файлу «" + file.path + "»", done->table,
+                              BatchHeading().size()))
+        return ExitFileError;
+    return done->failedLines > 0 ? ExitFailedLines : ExitOk;
+}
+
+// The batch as a sheet batch, when it is one: a workbook or a CSV file by its extension, a
+// workbook on stdin (copied into a temporary folder), or a text file whose table is saved as a
+// sheet (by --format or the extension of --output). The exit status; nullopt for a text batch.
+std::optional<int> runSheetBatch(const CommandContext& context, const BatchFile& file) {
+    using documents::SheetFormat;
+    if (const std::optional<SheetFormat> format = documents::SheetFormatOfPath(file.path))
+        return runSheet(context, file, file.path, *format, file.path);
+    if (const std::optional<SheetFormat> book =
+            file.path == "-" ? StdinWorkbookFormat() : std::nullopt) {
+        const BatchTempFolder folder;
+        if (folder.path().empty())
+            return ExitFileError;
+        const std::string copy = folder.file(book == SheetFormat::Ods ? "stdin.ods" : "stdin.xlsx");
+        if (!CopyStdinToFile(copy))
+            return ExitFileError;
+        return runSheet(context, file, copy, book.value_or(SheetFormat::Xlsx), file.path);
+    }
+    const std::optional<std::string> output = file.arguments.value("output");
+    if (file.arguments.value(FormatOption.name) ||
+        (output && documents::SheetFormatOfPath(*output)))
+        return runTextAsSheet(context, file);
+    return std::nullopt;
+}
+
 int runBatch(const CommandContext& context, std::span<const std::string> args) {
     const std::string help = std::string(kUsage) + RuleOptionHelp() + std::string(kUsageAfterRule) +
-                             PdfHelp("записать таблицу расчёта в PDF для печати") +
+                             PdfHelp("записать таблицу расчёта в PDF для печати (- в stdout)") +
                              std::string(kUsageThreads) + std::string(EncodingHelp) +
                              std::string(DataDirHelp) + std::string(kUsageTail);
     int status = ExitOk;
@@ -179,26 +265,21 @@ int runBatch(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<BatchSetup> setup = readSetup(context, *arguments, toStdout);
     if (!setup)
         return ExitUsage;
-    const BatchRunOptions& options = setup->options;
-    const TextCodes& codes = setup->codes;
     const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
     if (!dataDir)
         return ExitUsage;
 
-    const std::string& path = arguments->operands.front();
-    if (const std::optional<documents::SheetFormat> sheet = documents::SheetFormatOfPath(path)) {
-        SheetBatchRequest request{path, *sheet, options.countRule, options.skipHolidays};
-        request.utf8Files = codes.input() == TextEncoding::Utf8;
-        request.utf8Stdout = codes.stdoutEncoding() == TextEncoding::Utf8;
-        return RunSheetBatch(context, *arguments, request,
-                             [&] { return WalkCalendar(context, *dataDir); });
-    }
-    if (arguments->value(FormatOption.name)) {
-        PrintError("«--format» - только для таблиц .xlsx, .ods, .csv");
+    // stdout takes one output: the PDF of «--pdf -», or the table.
+    if (pdf == "-" && (output == "-" || (!output && arguments->value(FormatOption.name)))) {
+        PrintError("«--pdf -» и таблица не поместятся вместе в stdout: нужен --output ФАЙЛ");
         return ExitUsage;
     }
-    CommandOutput out(output.value_or("-"), pdf, kHeldMemoryBytes, "таблицу");
-    return runTextBatch(context, path, *dataDir, options, out);
+    const BatchFile file{arguments->operands.front(), *arguments, *setup, *dataDir};
+    if (const std::optional<int> sheetStatus = runSheetBatch(context, file))
+        return *sheetStatus;
+    CommandOutput out(pdf == "-" && !output ? std::nullopt : std::optional(output.value_or("-")),
+                      pdf, kHeldMemoryBytes, "таблицу");
+    return runTextBatch(context, file.path, *dataDir, setup->options, out);
 }
 
 }  // namespace

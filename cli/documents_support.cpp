@@ -1,7 +1,9 @@
 #include "cli/documents_support.h"
 
 #include "calculator/batch.h"
+#include "cli/batch_sources.h"
 #include "cli/cli_support.h"
+#include "cli/command_output.h"
 #include "documents/documents_module.h"
 #include "documents/sheet_batch.h"
 #include "toolkit/cp1251.h"
@@ -33,16 +35,15 @@ const DocumentsModule* loadedModule(const CommandContext& context, std::string_v
     return std::get<const DocumentsModule*>(module);
 }
 
-// The spreadsheet module: no Qt.
-const DocumentsModule* sheetsModule(const CommandContext& context) {
+}  // namespace
+
+const DocumentsModule* SheetsModule(const CommandContext& context) {
     return loadedModule(context, documents::SheetsModuleName);
 }
 
-}  // namespace
-
 std::string PdfHelp(std::string_view what) {
     const std::string_view text = PdfAvailable ? what : "нет: trimelan-cli собран без Qt";
-    return "  --pdf ФАЙЛ             " + std::string(text) + "\n";
+    return "  --pdf ФАЙЛ|-           " + std::string(text) + "\n";
 }
 
 std::optional<std::string> PdfPathOption(const ParsedArguments& arguments, bool& ok) {
@@ -66,10 +67,8 @@ std::string PrintStamp() {
     return text;
 }
 
-namespace {
-
-// The output's format: --format, else the extension; nullopt after a message.
-std::optional<SheetFormat> outputFormat(const ParsedArguments& arguments, const std::string& path) {
+std::optional<SheetFormat> SheetOutputFormat(const ParsedArguments& arguments,
+                                             const std::string& path) {
     if (const std::optional<std::string> name = arguments.value("format")) {
         const std::optional<SheetFormat> format = documents::SheetFormatOfName(*name);
         if (!format) {
@@ -89,6 +88,16 @@ std::optional<SheetFormat> outputFormat(const ParsedArguments& arguments, const 
     return format;
 }
 
+namespace {
+
+// A PDF that could not be written: the file and why, or stdout and why.
+void printPdfError(const std::string& path, const DocumentError& error) {
+    if (path == "-")
+        PrintError("не удалось записать PDF в стандартный вывод: " + error.reason);
+    else
+        PrintError(error.Text());
+}
+
 }  // namespace
 
 bool WriteTablePdf(const CommandContext& context, const std::string& path, const std::string& title,
@@ -104,7 +113,7 @@ bool WriteTablePdf(const CommandContext& context, const std::string& path, const
     for (const std::string& line : table)
         job.lines.push_back(utf8Lines ? line : Utf8FromCp1251(line));
     if (const std::optional<DocumentError> error = module->WritePdf(path, job)) {
-        PrintError(error->Text());
+        printPdfError(path, *error);
         return false;
     }
     return true;
@@ -137,81 +146,142 @@ bool WriteSpooledTablePdf(const CommandContext& context, const std::string& path
         return false;
     }
     if (error) {
-        PrintError(error->Text());
+        printPdfError(path, *error);
         return false;
     }
     return true;
 }
 
+namespace {
+
+// Where a sheet is written: the file of --output, or, for stdout, a file of a temporary folder
+// that goes to stdout once it is whole.
+class SheetTarget {
+public:
+    SheetTarget(bool written, const std::optional<std::string>& file) : m_file(file) {
+        if (written && !m_file) {
+            m_folder.emplace();
+            if (!m_folder->path().empty())
+                m_file = m_folder->file("stdout");
+        }
+    }
+    // nullptr when nothing is written, or after a message when no folder could be made.
+    const std::string* path() const { return m_file ? &*m_file : nullptr; }
+    // The sheet of the folder to stdout; false after a message.
+    bool Deliver() const {
+        if (!m_folder || !m_file)
+            return true;
+        const BytesResult written = ReadFileBytes(*m_file);
+        if (written.status != ReadStatus::Ok) {
+            PrintFileError(written.error, FileAction::Read);
+            return false;
+        }
+        return WriteOut(written.bytes);
+    }
+
+private:
+    std::optional<BatchTempFolder> m_folder;
+    std::optional<std::string> m_file;
+};
+
+}  // namespace
+
+bool WriteSheetTo(const DocumentsModule& module, const std::optional<std::string>& path,
+                  SheetFormat format, const documents::Sheet& sheet, bool utf8Csv) {
+    const documents::CsvEncoding encoding =
+        utf8Csv ? documents::CsvEncoding::Utf8WithBom : documents::CsvEncoding::Cp1251;
+    const SheetTarget target(true, path);
+    if (!target.path())
+        return false;
+    if (const std::optional<DocumentError> error =
+            module.WriteSheet(*target.path(), format, sheet, encoding)) {
+        PrintError(error->Text());
+        return false;
+    }
+    return target.Deliver();
+}
+
+namespace {
+
+// The batch's passes over the sheet of the request and, in `format`, the completed sheet into
+// `file`, or to stdout without one; without a format, only the passes. False after a message.
+bool editSheet(const DocumentsModule& module, const SheetBatchRequest& request,
+               const std::string& shown, std::optional<SheetFormat> format,
+               const std::optional<std::string>& file, documents::SheetBatch& batch) {
+    const documents::CsvEncoding encoding =
+        request.utf8Files ? documents::CsvEncoding::Utf8WithBom : documents::CsvEncoding::Cp1251;
+    const SheetTarget target(format.has_value(), file);
+    if (format && !target.path())
+        return false;
+    if (std::optional<DocumentError> error =
+            module.EditSheet(request.path, request.format, target.path(),
+                             format.value_or(request.format), encoding, batch)) {
+        if (error->file == request.path)
+            error->file = shown;
+        PrintError(error->Text());
+        return false;
+    }
+    return target.Deliver();
+}
+
+}  // namespace
+
 int RunSheetBatch(const CommandContext& context, const ParsedArguments& arguments,
                   const SheetBatchRequest& request,
                   const std::function<std::unique_ptr<HolidayCalendar>()>& makeCalendar) {
     const std::optional<std::string> output = arguments.value("output");
-    const bool toFile = output && *output != "-";
+    const bool toStdout = output.value_or("-") == "-";
+    // A sheet is written into the file of --output, or to stdout when --format names one.
+    const bool toSheet = !toStdout || arguments.value(FormatOption.name);
     std::optional<SheetFormat> writeFormat;
-    if (toFile) {
-        writeFormat = outputFormat(arguments, *output);
+    if (toSheet) {
+        writeFormat = SheetOutputFormat(arguments, output.value_or("-"));
         if (!writeFormat)
             return ExitUsage;
     }
-    const DocumentsModule* module = sheetsModule(context);
+    const DocumentsModule* module = SheetsModule(context);
     if (!module)
         return ExitFileError;
     const std::optional<std::string> pdf = arguments.value("pdf");
-    // The text table, for stdout or the PDF, is held as it is made: beyond a block in a
-    // temporary file, so that a large sheet does not take the memory.
-    const bool table = pdf || !toFile;
-    OutputSpool spool(kPdfBlockBytes);
-    std::optional<int> spoolError;
+    // The text table, for stdout or the PDF, goes where a text batch's goes: held as it is
+    // made, beyond a block in a temporary file, so that a large sheet does not take the memory.
+    const bool keep = pdf || !toSheet;
+    CommandOutput table(toSheet || pdf ? std::nullopt : std::optional<std::string>("-"), pdf,
+                        kPdfBlockBytes, "таблицу");
+    if (!table.Open())
+        return ExitFileError;
+    std::string bytes;
     const auto keepLine = [&](std::string_view line) {
-        if (spoolError)
-            return;
-        std::string bytes = request.utf8Stdout ? Utf8FromCp1251(line) : std::string(line);
+        bytes = request.utf8Stdout ? Utf8FromCp1251(line) : std::string(line);
         bytes += "\r\n";
-        spoolError = spool.Write(bytes);
+        if (table.Write(bytes))
+            table.Print(bytes);
     };
-    if (table) {
+    if (keep) {
         for (const std::string_view line : BatchHeading())
             keepLine(line);
     }
     const std::unique_ptr<HolidayCalendar> calendar = makeCalendar();
+    const std::string& shown = request.shownPath.empty() ? request.path : request.shownPath;
     documents::SheetBatch batch(
-        request.path, request.countRule, request.skipHolidays, *calendar,
+        shown, request.countRule, request.skipHolidays, *calendar,
         [&](std::size_t row, const BatchMessage& message) {
             PrintMessage("строка " + std::to_string(row + 1) + ": " +
                          documents::RowErrorText(message));
         },
-        table ? documents::SheetTableLine(keepLine) : documents::SheetTableLine());
+        keep ? documents::SheetTableLine(keepLine) : documents::SheetTableLine());
     if (request.format == SheetFormat::Csv)
         batch.TypeTexts();
-    const documents::CsvEncoding encoding =
-        request.utf8Files ? documents::CsvEncoding::Utf8WithBom : documents::CsvEncoding::Cp1251;
-    if (const std::optional<DocumentError> error =
-            module->EditSheet(request.path, request.format, toFile ? &*output : nullptr,
-                              writeFormat.value_or(request.format), encoding, batch)) {
-        PrintError(error->Text());
+    if (!editSheet(*module, request, shown, toSheet ? std::optional(*writeFormat) : std::nullopt,
+                   toStdout ? std::nullopt : output, batch)) {
+        table.Discard();
         return ExitFileError;
     }
-    if (table)
+    if (keep)
         keepLine(BatchClosingLine());
-    const auto spoolFailed = [](int errorNumber) {
-        PrintError("не удалось придержать таблицу во временном файле: " +
-                   Utf8FromCp1251(FileErrorReason(FileError{"", errorNumber})));
-    };
-    if (spoolError) {
-        spoolFailed(*spoolError);
+    if (!table.Commit(context, {"Расчёт по таблице «" + shown + "»", BatchHeading().size(),
+                                request.utf8Stdout}))
         return ExitFileError;
-    }
-    if (pdf && !WriteSpooledTablePdf(context, *pdf, "Расчёт по таблице «" + request.path + "»",
-                                     spool, BatchHeading().size(), request.utf8Stdout, spoolFailed))
-        return ExitFileError;
-    if (!toFile && !pdf) {
-        std::fflush(stdout);
-        if (spool.CopyTo(STDOUT_FILENO)) {
-            PrintError("не удалось записать в стандартный вывод");
-            return ExitFileError;
-        }
-    }
     return batch.failedRows() > 0 ? ExitFailedLines : ExitOk;
 }
 

@@ -29,7 +29,9 @@ std::string PdfHelp(std::string_view what);
 // build without PDF.
 std::optional<std::string> PdfPathOption(const ParsedArguments& arguments, bool& ok);
 
-// The print module, loaded by the first call; nullptr after a message.
+// The spreadsheet module (no Qt) and the print module, each loaded by its first call; nullptr
+// after a message.
+const documents::DocumentsModule* SheetsModule(const CommandContext& context);
 const documents::DocumentsModule* PrintModule(const CommandContext& context);
 // The moment of a calculation as a printed page shows it: "dd.mm.yyyy hh:mm", local time.
 std::string PrintStamp();
@@ -46,6 +48,16 @@ bool WriteSpooledTablePdf(const CommandContext& context, const std::string& path
                           const std::string& title, OutputSpool& table, std::size_t headingLines,
                           bool utf8Lines, const std::function<void(int errorNumber)>& spoolFailed);
 
+// The format a sheet is saved in: --format, else the extension of `path`; nullopt after a
+// message.
+std::optional<documents::SheetFormat> SheetOutputFormat(const ParsedArguments& arguments,
+                                                        const std::string& path);
+// The sheet into the file `path`, or, without one, into a temporary file that then goes to
+// stdout whole; a CSV in UTF-8 with a byte order mark when utf8Csv, else in code page 1251.
+// False after a message.
+bool WriteSheetTo(const documents::DocumentsModule& module, const std::optional<std::string>& path,
+                  documents::SheetFormat format, const documents::Sheet& sheet, bool utf8Csv);
+
 struct SheetBatchRequest {
     std::string path;
     documents::SheetFormat format = documents::SheetFormat::Xlsx;
@@ -53,10 +65,12 @@ struct SheetBatchRequest {
     bool skipHolidays = true;
     bool utf8Files = false;   // CSV written in UTF-8 with a byte order mark
     bool utf8Stdout = false;  // the text table on stdout in UTF-8
+    std::string shownPath;    // the file as the messages and the PDF name it; "": path
 };
 
-// The batch over a spreadsheet: the completed sheet into --output (in the format of its extension
-// or of --format), the table into --pdf, or, without either, the text table on stdout. Failing
+// The batch over a spreadsheet: the completed sheet into --output (in the format of --format, or
+// of its extension), or to stdout in the format of --format; the table into --pdf ("-": stdout);
+// without any of them, the text table on stdout. Failing
 // rows are named on stderr («строка 7: …»). Returns the exit status.
 int RunSheetBatch(const CommandContext& context, const ParsedArguments& arguments,
                   const SheetBatchRequest& request,

@@ -368,7 +368,7 @@ int runService(const CommandContext& context, std::span<const std::string> args)
         return ExitUsage;
     if (arguments->help)
         return WriteHelp(std::string(kUsage) +
-                         PdfHelp("записать протокол в PDF для печати (вместо stdout)") +
+                         PdfHelp("записать протокол в PDF для печати (вместо stdout; - в stdout)") +
                          std::string(kUsageOptions) + std::string(EncodingHelp) +
                          std::string(DataDirHelp) + std::string(kUsageTail));
     if (arguments->operands.size() > 1) {

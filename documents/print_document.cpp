@@ -14,7 +14,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 
 namespace trimelan::documents {
 
@@ -41,15 +44,24 @@ PrintStream streamOf(const PrintJob& job) {
             }};
 }
 
-// The PDF's bytes into a file replaced atomically, as the writer gives them, so that the
-// document is never held whole. The first failure is kept and every later write refused.
-class AtomicFileDevice : public QIODevice {
+// The PDF's bytes as the writer gives them, so that the document is never held whole: into a
+// file replaced atomically, or, for "-", to stdout, held back (or written straight into the file
+// that stdout was sent to) until the PDF is whole. The first failure is kept and every later
+// write refused.
+class PdfFileDevice : public QIODevice {
 public:
-    explicit AtomicFileDevice(const std::string& path) : m_file(path) {}
+    explicit PdfFileDevice(const std::string& path) : m_path(path) {}
 
     std::optional<FileError> Open() {
-        if ((m_error = m_file.Open()))
-            return m_error;
+        if (m_path == "-") {
+            std::fflush(stdout);
+            m_stdout.emplace();
+            m_stdout->WriteStraightTo(STDOUT_FILENO);
+        } else {
+            m_file.emplace(m_path);
+            if ((m_error = m_file->Open()))
+                return m_error;
+        }
         QIODevice::open(QIODevice::WriteOnly);
         return std::nullopt;
     }
@@ -57,11 +69,20 @@ public:
         close();
         if (m_error)
             return m_error;
-        return m_file.Commit();
+        if (m_file)
+            return m_file->Commit();
+        if (const std::optional<int> error = m_stdout->CopyTo(STDOUT_FILENO)) {
+            m_stdout->Discard();
+            return FileError{m_path, *error};
+        }
+        return std::nullopt;
     }
     void Discard() {
         close();
-        m_file.Discard();
+        if (m_file)
+            m_file->Discard();
+        else if (m_stdout)
+            m_stdout->Discard();
     }
 
 protected:
@@ -69,13 +90,19 @@ protected:
     qint64 writeData(const char* data, qint64 size) override {
         if (m_error)
             return -1;
-        if ((m_error = m_file.Write(std::string_view(data, static_cast<std::size_t>(size)))))
-            return -1;
-        return size;
+        const std::string_view bytes(data, static_cast<std::size_t>(size));
+        if (m_file) {
+            m_error = m_file->Write(bytes);
+        } else if (const std::optional<int> error = m_stdout->Write(bytes)) {
+            m_error = FileError{m_path, *error};
+        }
+        return m_error ? -1 : size;
     }
 
 private:
-    AtomicFileWriter m_file;
+    std::string m_path;
+    std::optional<AtomicFileWriter> m_file;
+    std::optional<OutputSpool> m_stdout;
     std::optional<FileError> m_error;
 };
 
@@ -137,7 +164,7 @@ std::optional<DocumentError> WritePdfFile(const std::string& path, const PrintJo
 }
 
 std::optional<DocumentError> WritePdfStream(const std::string& path, const PrintStream& job) {
-    AtomicFileDevice file(path);
+    PdfFileDevice file(path);
     if (const std::optional<FileError> error = file.Open())
         return DocumentError{path, {}, {}, Utf8FromCp1251(FileErrorReason(*error))};
     bool painted = false;

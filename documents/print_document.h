@@ -30,7 +30,8 @@ bool PaintPrintJob(QPagedPaintDevice& device, const PrintJob& job);
 bool PaintPrintStream(QPagedPaintDevice& device, const PrintStream& job);
 
 // Writes the job as a PDF file, page by page into a temporary file that then replaces the file
-// atomically; nothing is replaced after a failure.
+// atomically; nothing is replaced after a failure. The path "-" is stdout, which gets the whole
+// PDF or nothing.
 std::optional<DocumentError> WritePdfFile(const std::string& path, const PrintJob& job);
 std::optional<DocumentError> WritePdfStream(const std::string& path, const PrintStream& job);
 

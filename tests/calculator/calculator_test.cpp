@@ -15,17 +15,20 @@ using namespace trimelan::testing;
 
 namespace {
 
-struct Case {
-    const char* name;
-    std::optional<CalcMode> mode;
+// The page's three fields in their order: Date1, the count, Date2.
+struct Texts {
     const char* date1;
     const char* count;
     const char* date2;
-    // What the four fields hold afterwards.
-    const char* wantDate1;
-    const char* wantCount;
-    const char* wantDate2;
-    const char* wantResult;
+};
+
+// The fields a case gives, and what they and the result hold afterwards.
+struct Case {
+    const char* name;
+    std::optional<CalcMode> mode;
+    Texts given;
+    Texts after;
+    const char* result;
 };
 
 CalculatorFields fieldsOf(const Case& c, std::optional<CountRule> rule, bool skipHolidays) {
@@ -33,18 +36,18 @@ CalculatorFields fieldsOf(const Case& c, std::optional<CountRule> rule, bool ski
     f.CalcMode = c.mode;
     f.CountRule = rule;
     f.SkipHolidays = skipHolidays;
-    f.Date1 = c.date1;
-    f.Count = c.count;
-    f.Date2 = c.date2;
+    f.Date1 = c.given.date1;
+    f.Count = c.given.count;
+    f.Date2 = c.given.date2;
     f.Result = "old";
     return f;
 }
 
 void expectFields(const Case& c, const CalculatorFields& f) {
-    EXPECT_EQ(f.Date1, c.wantDate1) << c.name;
-    EXPECT_EQ(f.Count, c.wantCount) << c.name;
-    EXPECT_EQ(f.Date2, c.wantDate2) << c.name;
-    EXPECT_EQ(f.Result, c.wantResult) << c.name;
+    EXPECT_EQ(f.Date1, c.after.date1) << c.name;
+    EXPECT_EQ(f.Count, c.after.count) << c.name;
+    EXPECT_EQ(f.Date2, c.after.date2) << c.name;
+    EXPECT_EQ(f.Result, c.result) << c.name;
 }
 
 const std::string kStrange1 =
@@ -55,38 +58,86 @@ const std::string kStrange1 =
 // 1 January 2001 is a Monday.
 TEST(PlainPath, WorkedValues) {
     const Case cases[] = {
-        {"N1GivesDate1", CalcMode::FindDate2, "01.01.2001", "1", "", "01.01.2001", "1",
-         "01.01.2001", "01.01.2001"},
-        {"N10", CalcMode::FindDate2, "01.01.2001", "10", "x", "01.01.2001", "10", "10.01.2001",
-         "10.01.2001"},
-        {"N0GivesDate1", CalcMode::FindDate2, "01.01.2001", "0", "", "01.01.2001", "0",
-         "01.01.2001", "01.01.2001"},
-        {"WholeYear", CalcMode::FindDate2, "01.01.2001", "365", "", "01.01.2001", "365",
-         "31.12.2001", "31.12.2001"},
-        {"TwoDigitYear", CalcMode::FindDate2, "01.01.01", "10", "", "01.01.01", "10", "10.01.2001",
-         "10.01.2001"},
-        {"CountNotANumber", CalcMode::FindDate2, "01.01.2001", "abc", "", "01.01.2001", "0",
-         "01.01.2001", "01.01.2001"},
-        {"CountEmpty", CalcMode::FindDate2, "01.01.2001", "", "", "01.01.2001", "0", "01.01.2001",
-         "01.01.2001"},
-        {"CountNegative", CalcMode::FindDate2, "01.01.2001", "-5", "", "01.01.2001", "0",
-         "01.01.2001", "01.01.2001"},
-        {"CountRealStaysAndReadsAs0", CalcMode::FindDate2, "01.01.2001", "1.5", "", "01.01.2001",
-         "1.5", "01.01.2001", "01.01.2001"},
-        {"CountTooWideReadsAs0", CalcMode::FindDate2, "01.01.2001", "99999999999", "", "01.01.2001",
-         "99999999999", "01.01.2001", "01.01.2001"},
-        {"CountWithBlanks", CalcMode::FindDate1, "", " 10 ", "10.01.2001", "01.01.2001", " 10 ",
-         "10.01.2001", "01.01.2001"},
-        {"EqualDatesCount1", CalcMode::FindCount, "01.01.2001", "77", "01.01.2001", "01.01.2001",
-         "1", "01.01.2001", "1"},
-        {"YearCounts365", CalcMode::FindCount, "01.01.2001", "0", "31.12.2001", "01.01.2001", "365",
-         "31.12.2001", "365"},
-        {"Back10", CalcMode::FindDate1, "x", "10", "10.01.2001", "01.01.2001", "10", "10.01.2001",
-         "01.01.2001"},
-        {"Back11", CalcMode::FindDate1, "", "11", "10.01.2001", "31.12.2000", "11", "10.01.2001",
-         "31.12.2000"},
-        {"Back12", CalcMode::FindDate1, "", "12", "10.01.2001", "30.12.2000", "12", "10.01.2001",
-         "30.12.2000"},
+        {.name = "N1GivesDate1",
+         .mode = CalcMode::FindDate2,
+         .given = {"01.01.2001", "1", ""},
+         .after = {"01.01.2001", "1", "01.01.2001"},
+         .result = "01.01.2001"},
+        {.name = "N10",
+         .mode = CalcMode::FindDate2,
+         .given = {"01.01.2001", "10", "x"},
+         .after = {"01.01.2001", "10", "10.01.2001"},
+         .result = "10.01.2001"},
+        {.name = "N0GivesDate1",
+         .mode = CalcMode::FindDate2,
+         .given = {"01.01.2001", "0", ""},
+         .after = {"01.01.2001", "0", "01.01.2001"},
+         .result = "01.01.2001"},
+        {.name = "WholeYear",
+         .mode = CalcMode::FindDate2,
+         .given = {"01.01.2001", "365", ""},
+         .after = {"01.01.2001", "365", "31.12.2001"},
+         .result = "31.12.2001"},
+        {.name = "TwoDigitYear",
+         .mode = CalcMode::FindDate2,
+         .given = {"01.01.01", "10", ""},
+         .after = {"01.01.01", "10", "10.01.2001"},
+         .result = "10.01.2001"},
+        {.name = "CountNotANumber",
+         .mode = CalcMode::FindDate2,
+         .given = {"01.01.2001", "abc", ""},
+         .after = {"01.01.2001", "0", "01.01.2001"},
+         .result = "01.01.2001"},
+        {.name = "CountEmpty",
+         .mode = CalcMode::FindDate2,
+         .given = {"01.01.2001", "", ""},
+         .after = {"01.01.2001", "0", "01.01.2001"},
+         .result = "01.01.2001"},
+        {.name = "CountNegative",
+         .mode = CalcMode::FindDate2,
+         .given = {"01.01.2001", "-5", ""},
+         .after = {"01.01.2001", "0", "01.01.2001"},
+         .result = "01.01.2001"},
+        {.name = "CountRealStaysAndReadsAs0",
+         .mode = CalcMode::FindDate2,
+         .given = {"01.01.2001", "1.5", ""},
+         .after = {"01.01.2001", "1.5", "01.01.2001"},
+         .result = "01.01.2001"},
+        {.name = "CountTooWideReadsAs0",
+         .mode = CalcMode::FindDate2,
+         .given = {"01.01.2001", "99999999999", ""},
+         .after = {"01.01.2001", "99999999999", "01.01.2001"},
+         .result = "01.01.2001"},
+        {.name = "CountWithBlanks",
+         .mode = CalcMode::FindDate1,
+         .given = {"", " 10 ", "10.01.2001"},
+         .after = {"01.01.2001", " 10 ", "10.01.2001"},
+         .result = "01.01.2001"},
+        {.name = "EqualDatesCount1",
+         .mode = CalcMode::FindCount,
+         .given = {"01.01.2001", "77", "01.01.2001"},
+         .after = {"01.01.2001", "1", "01.01.2001"},
+         .result = "1"},
+        {.name = "YearCounts365",
+         .mode = CalcMode::FindCount,
+         .given = {"01.01.2001", "0", "31.12.2001"},
+         .after = {"01.01.2001", "365", "31.12.2001"},
+         .result = "365"},
+        {.name = "Back10",
+         .mode = CalcMode::FindDate1,
+         .given = {"x", "10", "10.01.2001"},
+         .after = {"01.01.2001", "10", "10.01.2001"},
+         .result = "01.01.2001"},
+        {.name = "Back11",
+         .mode = CalcMode::FindDate1,
+         .given = {"", "11", "10.01.2001"},
+         .after = {"31.12.2000", "11", "10.01.2001"},
+         .result = "31.12.2000"},
+        {.name = "Back12",
+         .mode = CalcMode::FindDate1,
+         .given = {"", "12", "10.01.2001"},
+         .after = {"30.12.2000", "12", "10.01.2001"},
+         .result = "30.12.2000"},
     };
     for (const Case& c : cases) {
         CalculatorFields f = fieldsOf(c, CountRule::AllDays, false);
@@ -103,27 +154,53 @@ TEST(PlainPath, FailuresShowOneMessageAndLeaveTheFailureValues) {
         std::string message;
     };
     const Failure cases[] = {
-        {{"Date1Unreadable", CalcMode::FindDate2, "32.01.2001", "5", "", "32.01.2001", "5", "?",
-          "?"},
+        {{.name = "Date1Unreadable",
+          .mode = CalcMode::FindDate2,
+          .given = {"32.01.2001", "5", ""},
+          .after = {"32.01.2001", "5", "?"},
+          .result = "?"},
          std::string(R"(Бестолочь. "Дата1"=32.01.2001 НЕ корректна !)"_cp)},
-        {{"Date1AsTypedUntrimmed", CalcMode::FindCount, " 1.1.2001", "5", "01.01.2001", " 1.1.2001",
-          "0", "01.01.2001", "?"},
+        {{.name = "Date1AsTypedUntrimmed",
+          .mode = CalcMode::FindCount,
+          .given = {" 1.1.2001", "5", "01.01.2001"},
+          .after = {" 1.1.2001", "0", "01.01.2001"},
+          .result = "?"},
          std::string(R"(Бестолочь. "Дата1"= 1.1.2001 НЕ корректна !)"_cp)},
-        {{"Date2Unreadable", CalcMode::FindDate1, "01.01.2001", "5", "abc", "?", "5", "abc", "?"},
+        {{.name = "Date2Unreadable",
+          .mode = CalcMode::FindDate1,
+          .given = {"01.01.2001", "5", "abc"},
+          .after = {"?", "5", "abc"},
+          .result = "?"},
          std::string(R"(Бестолочь. "Дата2"=abc НЕ корректна !)"_cp)},
-        {{"Date2BeforeDate1", CalcMode::FindCount, "02.01.2001", "5", "01.01.2001", "02.01.2001",
-          "0", "01.01.2001", "?"},
+        {{.name = "Date2BeforeDate1",
+          .mode = CalcMode::FindCount,
+          .given = {"02.01.2001", "5", "01.01.2001"},
+          .after = {"02.01.2001", "0", "01.01.2001"},
+          .result = "?"},
          std::string(R"(Бестолочь. "Дата2" меньше, чем "Дата1"  !!!)"_cp)},
-        {{"CountBefore1583", CalcMode::FindCount, "01.01.1500", "", "01.01.2001", "01.01.1500", "0",
-          "01.01.2001", "?"},
+        {{.name = "CountBefore1583",
+          .mode = CalcMode::FindCount,
+          .given = {"01.01.1500", "", "01.01.2001"},
+          .after = {"01.01.1500", "0", "01.01.2001"},
+          .result = "?"},
          std::string("Странная ошибка-3 (видимо программист попался бестолковый)"_cp)},
-        {{"AddBefore1583", CalcMode::FindDate2, "01.01.1500", "5", "", "01.01.1500", "5", "?", "?"},
+        {{.name = "AddBefore1583",
+          .mode = CalcMode::FindDate2,
+          .given = {"01.01.1500", "5", ""},
+          .after = {"01.01.1500", "5", "?"},
+          .result = "?"},
          kStrange1},
-        {{"AddPastYear65535", CalcMode::FindDate2, "30.12.-001", "3", "", "30.12.-001", "3", "?",
-          "?"},
+        {{.name = "AddPastYear65535",
+          .mode = CalcMode::FindDate2,
+          .given = {"30.12.-001", "3", ""},
+          .after = {"30.12.-001", "3", "?"},
+          .result = "?"},
          kStrange1},
-        {{"SubtractBelow1583", CalcMode::FindDate1, "", "3", "02.01.1583", "?", "3", "02.01.1583",
-          "?"},
+        {{.name = "SubtractBelow1583",
+          .mode = CalcMode::FindDate1,
+          .given = {"", "3", "02.01.1583"},
+          .after = {"?", "3", "02.01.1583"},
+          .result = "?"},
          std::string("Странная ошибка-4 (видимо программист попался бестолковый)"_cp)},
     };
     for (const Failure& failure : cases) {
@@ -206,57 +283,96 @@ TEST_F(CalendarTest, CountedPathWorkedValues) {
     const Row rows[] = {
         {CountRule::NoWeekends,
          false,
-         {"SaturdayStartN1", CalcMode::FindDate2, "06.01.2001", "1", "", "06.01.2001", "1",
-          "08.01.2001", "08.01.2001"}},
+         {.name = "SaturdayStartN1",
+          .mode = CalcMode::FindDate2,
+          .given = {"06.01.2001", "1", ""},
+          .after = {"06.01.2001", "1", "08.01.2001"},
+          .result = "08.01.2001"}},
         {CountRule::NoWeekends,
          false,
-         {"SaturdayStartN0", CalcMode::FindDate2, "06.01.2001", "0", "", "06.01.2001", "0",
-          "06.01.2001", "06.01.2001"}},
+         {.name = "SaturdayStartN0",
+          .mode = CalcMode::FindDate2,
+          .given = {"06.01.2001", "0", ""},
+          .after = {"06.01.2001", "0", "06.01.2001"},
+          .result = "06.01.2001"}},
         {CountRule::NoSundays,
          false,
-         {"SaturdayCountsN2", CalcMode::FindDate2, "06.01.2001", "2", "", "06.01.2001", "2",
-          "08.01.2001", "08.01.2001"}},
+         {.name = "SaturdayCountsN2",
+          .mode = CalcMode::FindDate2,
+          .given = {"06.01.2001", "2", ""},
+          .after = {"06.01.2001", "2", "08.01.2001"},
+          .result = "08.01.2001"}},
         {CountRule::NoWeekends,
          false,
-         {"WeekWithoutWeekend", CalcMode::FindCount, "01.01.2001", "", "07.01.2001", "01.01.2001",
-          "5", "07.01.2001", "5"}},
+         {.name = "WeekWithoutWeekend",
+          .mode = CalcMode::FindCount,
+          .given = {"01.01.2001", "", "07.01.2001"},
+          .after = {"01.01.2001", "5", "07.01.2001"},
+          .result = "5"}},
         // A holiday on a day the rule leaves out anyway takes nothing more off the count.
         {CountRule::NoWeekends,
          true,
-         {"HolidayOnSkippedSunday", CalcMode::FindCount, "01.01.2001", "", "07.01.2001",
-          "01.01.2001", "5", "07.01.2001", "5"}},
+         {.name = "HolidayOnSkippedSunday",
+          .mode = CalcMode::FindCount,
+          .given = {"01.01.2001", "", "07.01.2001"},
+          .after = {"01.01.2001", "5", "07.01.2001"},
+          .result = "5"}},
         {CountRule::NoSundays,
          true,
-         {"NoSundaysHolidayOnSunday", CalcMode::FindCount, "01.01.2001", "", "14.01.2001",
-          "01.01.2001", "12", "14.01.2001", "12"}},
+         {.name = "NoSundaysHolidayOnSunday",
+          .mode = CalcMode::FindCount,
+          .given = {"01.01.2001", "", "14.01.2001"},
+          .after = {"01.01.2001", "12", "14.01.2001"},
+          .result = "12"}},
         {CountRule::NoSaturdays,
          true,
-         {"NoSaturdaysHolidayOnSunday", CalcMode::FindCount, "01.01.2001", "", "14.01.2001",
-          "01.01.2001", "11", "14.01.2001", "11"}},
+         {.name = "NoSaturdaysHolidayOnSunday",
+          .mode = CalcMode::FindCount,
+          .given = {"01.01.2001", "", "14.01.2001"},
+          .after = {"01.01.2001", "11", "14.01.2001"},
+          .result = "11"}},
         {CountRule::NoWeekends,
          true,
-         {"WalkPassesTheMarkedSunday", CalcMode::FindDate2, "01.01.2001", "5", "", "01.01.2001",
-          "5", "05.01.2001", "05.01.2001"}},
+         {.name = "WalkPassesTheMarkedSunday",
+          .mode = CalcMode::FindDate2,
+          .given = {"01.01.2001", "5", ""},
+          .after = {"01.01.2001", "5", "05.01.2001"},
+          .result = "05.01.2001"}},
         {CountRule::AllDays,
          true,
-         {"ThreeHolidaysOff", CalcMode::FindCount, "01.01.2001", "", "31.03.2001", "01.01.2001",
-          "87", "31.03.2001", "87"}},
+         {.name = "ThreeHolidaysOff",
+          .mode = CalcMode::FindCount,
+          .given = {"01.01.2001", "", "31.03.2001"},
+          .after = {"01.01.2001", "87", "31.03.2001"},
+          .result = "87"}},
         {CountRule::AllDays,
          true,
-         {"NoHolidayInRangeAsPlain", CalcMode::FindDate2, "01.04.2001", "10", "", "01.04.2001",
-          "10", "10.04.2001", "10.04.2001"}},
+         {.name = "NoHolidayInRangeAsPlain",
+          .mode = CalcMode::FindDate2,
+          .given = {"01.04.2001", "10", ""},
+          .after = {"01.04.2001", "10", "10.04.2001"},
+          .result = "10.04.2001"}},
         {CountRule::NoWeekends,
          true,
-         {"NextYearsFileIsRead", CalcMode::FindDate2, "31.12.2001", "2", "", "31.12.2001", "2",
-          "03.01.2002", "03.01.2002"}},
+         {.name = "NextYearsFileIsRead",
+          .mode = CalcMode::FindDate2,
+          .given = {"31.12.2001", "2", ""},
+          .after = {"31.12.2001", "2", "03.01.2002"},
+          .result = "03.01.2002"}},
         {CountRule::NoWeekends,
          false,
-         {"BackOverWeekend", CalcMode::FindDate1, "", "2", "08.01.2001", "05.01.2001", "2",
-          "08.01.2001", "05.01.2001"}},
+         {.name = "BackOverWeekend",
+          .mode = CalcMode::FindDate1,
+          .given = {"", "2", "08.01.2001"},
+          .after = {"05.01.2001", "2", "08.01.2001"},
+          .result = "05.01.2001"}},
         {CountRule::NoWeekends,
          true,
-         {"BackCountNegativeIs0", CalcMode::FindDate1, "", "-3", "07.01.2001", "07.01.2001", "0",
-          "07.01.2001", "07.01.2001"}},
+         {.name = "BackCountNegativeIs0",
+          .mode = CalcMode::FindDate1,
+          .given = {"", "-3", "07.01.2001"},
+          .after = {"07.01.2001", "0", "07.01.2001"},
+          .result = "07.01.2001"}},
     };
     for (const Row& row : rows) {
         CalculatorFields f = fieldsOf(row.c, row.rule, row.skip);
@@ -345,22 +461,39 @@ TEST_F(CalendarTest, CountedPathFailures) {
     };
     const Row rows[] = {
         {CountRule::NoWeekends,
-         {"Date1Unreadable", CalcMode::FindDate2, "abc", "3", "", "abc", "3", "?", "?"},
+         {.name = "Date1Unreadable",
+          .mode = CalcMode::FindDate2,
+          .given = {"abc", "3", ""},
+          .after = {"abc", "3", "?"},
+          .result = "?"},
          std::string(R"(Бестолочь. "Дата1"=abc НЕ корректна !)"_cp)},
         {CountRule::NoWeekends,
-         {"Date2Unreadable", CalcMode::FindDate1, "", "3", "abc", "?", "3", "abc", "?"},
+         {.name = "Date2Unreadable",
+          .mode = CalcMode::FindDate1,
+          .given = {"", "3", "abc"},
+          .after = {"?", "3", "abc"},
+          .result = "?"},
          std::string(R"(Бестолочь. "Дата2"=abc НЕ корректна !)"_cp)},
         {CountRule::NoSundays,
-         {"Date2BeforeDate1", CalcMode::FindCount, "02.01.2001", "3", "01.01.2001", "02.01.2001",
-          "0", "01.01.2001", "?"},
+         {.name = "Date2BeforeDate1",
+          .mode = CalcMode::FindCount,
+          .given = {"02.01.2001", "3", "01.01.2001"},
+          .after = {"02.01.2001", "0", "01.01.2001"},
+          .result = "?"},
          std::string(R"(Бестолочь. "Дата2" меньше, чем "Дата1"  !!!)"_cp)},
         {CountRule::NoWeekends,
-         {"NoAnswerBefore65535Ends", CalcMode::FindDate2, "28.12.-001", "10", "", "28.12.-001",
-          "10", "?", "?"},
+         {.name = "NoAnswerBefore65535Ends",
+          .mode = CalcMode::FindDate2,
+          .given = {"28.12.-001", "10", ""},
+          .after = {"28.12.-001", "10", "?"},
+          .result = "?"},
          kStrange1},
         {CountRule::NoWeekends,
-         {"NoAnswerFrom1583On", CalcMode::FindDate1, "", "10", "03.01.1583", "?", "10",
-          "03.01.1583", "?"},
+         {.name = "NoAnswerFrom1583On",
+          .mode = CalcMode::FindDate1,
+          .given = {"", "10", "03.01.1583"},
+          .after = {"?", "10", "03.01.1583"},
+          .result = "?"},
          kStrange1},
     };
     for (const Row& row : rows) {
@@ -376,9 +509,16 @@ TEST_F(CalendarTest, CountedPathFailures) {
 TEST_F(CalendarTest, UnreadableHolidayFileIsReportedAsAFileErrorAndTheCalculationFails) {
     std::filesystem::create_directory(m_data.path() / "YE2001.cnv");
     const Case cases[] = {
-        {"Walk", CalcMode::FindDate2, "01.01.2001", "3", "", "01.01.2001", "3", "?", "?"},
-        {"Count", CalcMode::FindCount, "01.01.2001", "3", "09.01.2001", "01.01.2001", "0",
-         "09.01.2001", "?"},
+        {.name = "Walk",
+         .mode = CalcMode::FindDate2,
+         .given = {"01.01.2001", "3", ""},
+         .after = {"01.01.2001", "3", "?"},
+         .result = "?"},
+        {.name = "Count",
+         .mode = CalcMode::FindCount,
+         .given = {"01.01.2001", "3", "09.01.2001"},
+         .after = {"01.01.2001", "0", "09.01.2001"},
+         .result = "?"},
     };
     for (const Case& c : cases) {
         CalculatorFields f = fieldsOf(c, CountRule::NoWeekends, true);
@@ -395,12 +535,21 @@ TEST_F(CalendarTest, WithoutTheHolidaySwitchNoYearFileIsRead) {
     // The year's file cannot be read, but nothing of it is needed.
     std::filesystem::create_directory(m_data.path() / "YE2001.cnv");
     const Case cases[] = {
-        {"Walk", CalcMode::FindDate2, "01.01.2001", "3", "", "01.01.2001", "3", "03.01.2001",
-         "03.01.2001"},
-        {"Count", CalcMode::FindCount, "01.01.2001", "", "09.01.2001", "01.01.2001", "7",
-         "09.01.2001", "7"},
-        {"WalkBack", CalcMode::FindDate1, "", "3", "09.01.2001", "05.01.2001", "3", "09.01.2001",
-         "05.01.2001"},
+        {.name = "Walk",
+         .mode = CalcMode::FindDate2,
+         .given = {"01.01.2001", "3", ""},
+         .after = {"01.01.2001", "3", "03.01.2001"},
+         .result = "03.01.2001"},
+        {.name = "Count",
+         .mode = CalcMode::FindCount,
+         .given = {"01.01.2001", "", "09.01.2001"},
+         .after = {"01.01.2001", "7", "09.01.2001"},
+         .result = "7"},
+        {.name = "WalkBack",
+         .mode = CalcMode::FindDate1,
+         .given = {"", "3", "09.01.2001"},
+         .after = {"05.01.2001", "3", "09.01.2001"},
+         .result = "05.01.2001"},
     };
     for (const Case& c : cases) {
         CalculatorFields f = fieldsOf(c, CountRule::NoWeekends, false);

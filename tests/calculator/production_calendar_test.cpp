@@ -5,6 +5,7 @@
 #include "calculator/calculator.h"
 #include "calculator_fixture.h"
 #include "holidays/holiday_calendar.h"
+#include "tests/support/counting_reference.h"
 #include "tests/support/production_calendars.h"
 #include "toolkit/date.h"
 #include "toolkit/str.h"
@@ -26,34 +27,25 @@ namespace {
 constexpr CalDate kFirstDay{1, 1, 1950};
 constexpr CalDate kLastDay{31, 12, 2089};
 
+// Each rule with the days it skips, as the rules say: without Sundays, Saturdays or both, and
+// the holidays when the switch is on.
 struct Rule {
     CountRule countRule;
     bool skipHolidays;
+    DaySkips skips;
 };
+constexpr DaySkips kWeekend = SkipSaturdays | SkipSundays;
 constexpr Rule kRules[] = {
-    {CountRule::AllDays, false},    {CountRule::NoSundays, false}, {CountRule::NoSaturdays, false},
-    {CountRule::NoWeekends, false}, {CountRule::AllDays, true},    {CountRule::NoSundays, true},
-    {CountRule::NoSaturdays, true}, {CountRule::NoWeekends, true},
+    {CountRule::AllDays, false, 0},
+    {CountRule::NoSundays, false, SkipSundays},
+    {CountRule::NoSaturdays, false, SkipSaturdays},
+    {CountRule::NoWeekends, false, kWeekend},
+    {CountRule::AllDays, true, SkipHolidays},
+    {CountRule::NoSundays, true, SkipSundays | SkipHolidays},
+    {CountRule::NoSaturdays, true, SkipSaturdays | SkipHolidays},
+    {CountRule::NoWeekends, true, kWeekend | SkipHolidays},
 };
 constexpr std::size_t kRuleCount = std::size(kRules);
-
-// Whether a rule counts a day, from the day's weekday and kinds alone.
-bool countsDay(const Rule& rule, std::int32_t weekday, const MonthDays& kinds, std::uint16_t day) {
-    const auto has = [day](std::uint32_t days) { return ((days >> day) & 1u) != 0; };
-    const bool saturday = weekday == 6;
-    const bool sunday = weekday == 7;
-    const bool byWeekday =
-        (!saturday ||
-         (rule.countRule != CountRule::NoSaturdays && rule.countRule != CountRule::NoWeekends)) &&
-        (!sunday ||
-         (rule.countRule != CountRule::NoSundays && rule.countRule != CountRule::NoWeekends));
-    if (!rule.skipHolidays)
-        return byWeekday;
-    if (rule.countRule == CountRule::NoWeekends)
-        return (!saturday && !sunday && !has(kinds.off)) || has(kinds.worked);
-    const bool statutory = has(kinds.off) && !has(kinds.transferred);
-    return byWeekday && !statutory;
-}
 
 class Reference {
 public:
@@ -64,7 +56,8 @@ public:
             const MonthDays kinds = year == years.end() ? MonthDays{} : year->second[d.Month - 1];
             const std::int32_t weekday = WeekdayIso(d.Day, d.Month, d.Year);
             for (std::size_t r = 0; r < kRuleCount; ++r)
-                m_counted[r].push_back(countsDay(kRules[r], weekday, kinds, d.Day));
+                m_counted[r].push_back(
+                    trimelan::testing::CountsDay(kRules[r].skips, weekday, kinds, d.Day));
             if (d == kLastDay)
                 break;
         }

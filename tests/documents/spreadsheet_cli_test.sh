@@ -361,5 +361,66 @@ case_service() {
     expect_same "$T/numbers" "$T/want-numbers" "long service PDF: the periods in order"
 }
 
+# A text batch saved as a sheet by the name or by --format (also on stdout), and a workbook that
+# arrives on stdin, from a pipe or a redirected file, read by its signature.
+case_streams() {
+    printf '1 01.01.2001 10 ?\r\n; a remark\r\n2 ? 0 15.01.2001\r\n3 31.01.2001 x 05.02.2001\r\n' \
+        >"$T/cases.txt"
+    local rows="sheet Лист1
+№|Дата1|Кол-во Дней|Дата2|Ошибка
+1|2001-01-01|10|2001-01-11|
+2|2001-01-15|0|2001-01-15|$unclassified
+3|2001-01-31|5|2001-02-05|"
+    run "$T/cases.txt" --output "$T/text.xlsx"
+    expect_status 3 "text as .xlsx"
+    expect_bytes "$T/err" "text as .xlsx: the failing line of the file" '%s\n' \
+        'строка 3: не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2' \
+        'trimelan-cli: предупреждение: Для 2001 года праздники не заданы'
+    expect_rows "$T/text.xlsx" "text as .xlsx" "$rows"
+    run "$T/cases.txt" --format xlsx
+    expect_status 3 "text as xlsx on stdout"
+    cp "$T/out" "$T/stdout.xlsx"
+    expect_rows "$T/stdout.xlsx" "text as xlsx on stdout" "$rows"
+    run "$T/cases.txt" --output "$T/text.ods"
+    expect_ods_rows "$T/text.ods" "text as .ods" "sheet Лист1
+№|Дата1|Кол-во Дней|Дата2|Ошибка
+1|2001-01-01|10|2001-01-11|
+2|2001-01-15|0|2001-01-15|$unclassified
+3|2001-01-31|5|2001-02-05|"
+    run "$T/cases.txt" --output "$T/text.csv"
+    iconv -f CP1251 -t UTF-8 "$T/text.csv" >"$T/text-utf8.csv"
+    expect_bytes "$T/text-utf8.csv" "text as .csv" '%s\r\n' '№;Дата1;Кол-во Дней;Дата2;Ошибка' \
+        '1;01.01.2001;10;11.01.2001;' "2;15.01.2001;0;15.01.2001;\"$unclassified\"" '3;31.01.2001;5;05.02.2001;'
+
+    # The workbook on stdin gives what the named file gives, whichever way stdin comes.
+    local book
+    for book in cases.xlsx cases.ods; do
+        run "$data/$book" --format csv
+        cp "$T/out" "$T/named.csv"
+        "$cli" "${command_words[@]}" - --format csv <"$data/$book" >"$T/out" 2>"$T/err"
+        expect_same "$T/out" "$T/named.csv" "$book on stdin from a file"
+        cat "$data/$book" | "$cli" "${command_words[@]}" - --format csv >"$T/out" 2>"$T/err"
+        expect_same "$T/out" "$T/named.csv" "$book on stdin from a pipe"
+    done
+    # Text on a pipe is still the text batch, read from its first byte.
+    cat "$T/cases.txt" | "$cli" "${command_words[@]}" - >"$T/out" 2>"$T/err"
+    "$cli" "${command_words[@]}" "$T/cases.txt" >"$T/named.txt" 2>"$T/err"
+    expect_same "$T/out" "$T/named.txt" "text on a pipe"
+
+    # --pdf -: the PDF alone on stdout, whole or not at all.
+    run "$T/cases.txt" --pdf - --output "$T/table.txt"
+    expect_status 3 "--pdf -"
+    [[ $(head -c 5 "$T/out") == "%PDF-" ]] || fail "--pdf -: no PDF on stdout"
+    expect_same "$T/table.txt" "$T/named.txt" "--pdf -: the table in its file"
+    run "$T/cases.txt" --pdf - --output -
+    expect_status 2 "--pdf - with --output -"
+    "$cli" "${command_words[@]}" "$T/cases.txt" --pdf - >/dev/full 2>"$T/err"
+    status=$?
+    expect_status 1 "--pdf - to a full stdout"
+    grep -q 'не удалось записать PDF в стандартный вывод' "$T/err" || fail "full stdout: $(cat "$T/err")"
+    "$cli" service --pdf - >"$T/out" 2>"$T/err"
+    [[ $(head -c 5 "$T/out") == "%PDF-" ]] || fail "service --pdf -: no PDF on stdout"
+}
+
 "case_$case_name"
 exit $((failures > 0))

@@ -2,6 +2,7 @@
 
 #include "holiday_test_support.h"
 #include "holidays/holiday_file.h"
+#include "tests/support/counting_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -71,14 +72,10 @@ public:
     CalDate date() const { return m_date; }
     bool marked() const { return ((m_marked >> m_date.Day) & 1u) != 0; }
     std::int32_t weekday() const { return m_weekday; }
+    // The marks are statutory holidays, none transferred and no day worked.
     bool counted(DaySkips skips) const {
-        if (m_weekday < 1)
-            return false;
-        if (m_weekday == 6 && (skips & SkipSaturdays))
-            return false;
-        if (m_weekday == 7 && (skips & SkipSundays))
-            return false;
-        return !((skips & SkipHolidays) && marked());
+        return trimelan::testing::CountsDay(skips, m_weekday, MonthDays{m_marked, 0, 0, 0},
+                                            m_date.Day);
     }
 
     void next() {
@@ -189,7 +186,7 @@ struct WalkCase {
 
 // The walk of a case, with more days skipped than the case's own.
 void expectWalk(nvCalendar& calendar, const WalkCase& c, DaySkips more = 0) {
-    SCOPED_TRACE(testing::Message() << c.name << (more ? " skipping more" : ""));
+    SCOPED_TRACE(::testing::Message() << c.name << (more ? " skipping more" : ""));
     const WalkResult r = walk(calendar, c.walk, c.skips | more, c.start, c.n);
     EXPECT_EQ(r.ok, c.ok);
     EXPECT_EQ(r.date, c.expected);
@@ -352,7 +349,7 @@ void compareWithTheDefinition(nvCalendar& calendar, const Marks& marks, std::mt1
                 n = referenceCount(marks, skips, D(1, 1, start.Year - years), start);
             }
         }
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << "case " << i << " from " << start.Day << '.' << start.Month << '.'
                      << start.Year << " n " << n << " skips " << int(skips));
         if (kind != 2) {
@@ -616,7 +613,7 @@ TEST_F(WalkTest, WalksAnywhereAgreeWithACountByFormula) {
                                             : uniform(0, std::numeric_limits<std::int32_t>::max());
         const auto n = static_cast<std::int32_t>(
             std::clamp<std::int64_t>(n64, 0, std::numeric_limits<std::int32_t>::max()));
-        SCOPED_TRACE(testing::Message()
+        SCOPED_TRACE(::testing::Message()
                      << (w == Walk::Add ? "add " : "subtract ") << n << " from " << start.Day << '.'
                      << start.Month << '.' << start.Year << " skips " << int(skips));
         const WalkResult expected = walkByFormula(marks, w, skips, start, n);
@@ -870,12 +867,7 @@ public:
             c.Shortened += has(k.shortened) && working;
             m_counts.push_back(c);
             for (DaySkips skips = 0; skips < 16; skips += 2) {
-                bool counted =
-                    !(saturday && (skips & SkipSaturdays)) && !(sunday && (skips & SkipSundays));
-                if ((skips & SkipHolidays) && (skips & SkipSaturdays) && (skips & SkipSundays))
-                    counted = working;
-                else if (skips & SkipHolidays)
-                    counted = counted && !(off && !has(k.transferred));
+                const bool counted = trimelan::testing::CountsDay(skips, weekday, k, d.Day);
                 std::vector<std::int32_t>& prefix = m_counted[skips / 2];
                 prefix.push_back(prefix.back() + (counted ? 1 : 0));
             }
@@ -1007,7 +999,7 @@ TEST(KindsWalkTest, WalksAndCountsOverEveryKindAgreeWithTheDayByDayDefinition) {
                                                                                : 60000));
                 const auto skips = static_cast<DaySkips>(2 * uniform(0, 7));
                 const bool holidays = (skips & SkipHolidays) != 0;
-                SCOPED_TRACE(testing::Message()
+                SCOPED_TRACE(::testing::Message()
                              << (inSnapshot ? "snapshot, " : "") << "shown " << calendar.Year()
                              << ", case " << i << " from " << start.Day << '.' << start.Month << '.'
                              << start.Year << " n " << n << " skips " << int{skips});

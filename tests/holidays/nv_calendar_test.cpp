@@ -558,45 +558,38 @@ TEST_F(CalendarTest, WithoutAutoSaveLeavingWritesNothingAndUnsavedMarksAreLost) 
     EXPECT_TRUE(m_files.snapshot().empty());
 }
 
-TEST_F(CalendarTest, ConstructionLoadsFromTheWorkingDirectoryAndDestructionSaves) {
-    m_files.put("YE2001.cnv", "03:> 8\r\n");
-    const std::string home = std::filesystem::current_path().string();
-    ASSERT_EQ(::chdir(m_files.dir().c_str()), 0);
-    {
-        nvCalendar calendar(D(8, 3, 2001));
-        EXPECT_EQ(calendar.HolidaySet(), days({8}));
-        calendar.MarkHoliday(9);
+// Started in the files' folder without a directory (the working directory's files), or
+// started elsewhere with the folder given: the calendar reads and writes only that folder's
+// file, and in design mode none at all.
+TEST_F(CalendarTest, ConstructionLoadsFromItsDirectoryAndDestructionSavesThere) {
+    for (const bool given : {false, true}) {
+        SCOPED_TRACE(given ? "given directory" : "working directory");
+        TempDir elsewhere;
+        elsewhere.put("YE2001.cnv", "03:> 1\r\n");
+        m_files.put("YE2001.cnv", "03:> 8\r\n");
+        const std::string dir = given ? m_files.dir() : std::string();
+        const std::string home = std::filesystem::current_path().string();
+        ASSERT_EQ(::chdir((given ? elsewhere : m_files).dir().c_str()), 0);
+        {
+            nvCalendar calendar(D(8, 3, 2001), false, dir);
+            EXPECT_EQ(calendar.HolidayNameDirDays(), dir);
+            EXPECT_EQ(calendar.UnreadableYearError(), std::nullopt);
+            EXPECT_EQ(calendar.HolidaySet(), days({8}));
+            calendar.MarkHoliday(9);
+        }
+        EXPECT_EQ(m_files.get("YE2001.cnv"), "03:> 8 9\r\n");
+        {
+            nvCalendar designed(D(8, 3, 2001), true, dir);
+            EXPECT_EQ(designed.HolidaySet(), 0u);
+            designed.MarkHoliday(10);
+            designed.setMonth(4);
+            EXPECT_EQ(designed.SaveHolidays(), std::nullopt);
+        }
+        ASSERT_EQ(::chdir(home.c_str()), 0);
+        EXPECT_EQ(m_files.get("YE2001.cnv"), "03:> 8 9\r\n");
+        EXPECT_EQ(m_files.snapshot().size(), 1u);
+        EXPECT_EQ(elsewhere.get("YE2001.cnv"), "03:> 1\r\n");
     }
-    EXPECT_EQ(m_files.get("YE2001.cnv"), "03:> 8 9\r\n");
-    {
-        nvCalendar designed(D(8, 3, 2001), true);  // design mode reads and writes no file
-        EXPECT_EQ(designed.HolidaySet(), 0u);
-        designed.MarkHoliday(10);
-        designed.setMonth(4);
-        EXPECT_EQ(designed.SaveHolidays(), std::nullopt);
-    }
-    ASSERT_EQ(::chdir(home.c_str()), 0);
-    EXPECT_EQ(m_files.get("YE2001.cnv"), "03:> 8 9\r\n");
-    EXPECT_EQ(m_files.snapshot().size(), 1u);
-}
-
-TEST_F(CalendarTest, ConstructionLoadsFromTheGivenDirectoryAndSavesThere) {
-    // Started elsewhere, the calendar given a folder reads and writes only that folder's file.
-    TempDir elsewhere;
-    elsewhere.put("YE2001.cnv", "03:> 1\r\n");
-    m_files.put("YE2001.cnv", "03:> 8\r\n");
-    const std::string home = std::filesystem::current_path().string();
-    ASSERT_EQ(::chdir(elsewhere.dir().c_str()), 0);
-    {
-        nvCalendar calendar(D(8, 3, 2001), false, m_files.dir());
-        EXPECT_EQ(calendar.HolidayNameDirDays(), m_files.dir());
-        EXPECT_EQ(calendar.UnreadableYearError(), std::nullopt);
-        EXPECT_EQ(calendar.HolidaySet(), days({8}));
-        calendar.MarkHoliday(9);
-    }
-    ASSERT_EQ(::chdir(home.c_str()), 0);
-    EXPECT_EQ(m_files.get("YE2001.cnv"), "03:> 8 9\r\n");
-    EXPECT_EQ(elsewhere.get("YE2001.cnv"), "03:> 1\r\n");
 }
 
 TEST_F(CalendarTest, ANewDirectoryDropsTheLoadedLinesUnsaved) {
