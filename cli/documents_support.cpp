@@ -80,7 +80,7 @@ std::optional<SheetFormat> SheetOutputFormat(const ParsedArguments& arguments,
     }
     const std::optional<SheetFormat> format = documents::SheetFormatOfPath(path);
     if (!format) {
-        PrintError("формат «" + path +
+        PrintError("формат «" + ShownPath(path) +
                    "» не понять по расширению: нужно .xlsx, .ods или .csv, либо --format "
                    "xlsx|ods|csv");
         return std::nullopt;

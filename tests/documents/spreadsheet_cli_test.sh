@@ -135,7 +135,7 @@ case_xlsx() {
     run "$data/cases.xlsx" --output "$T/out.xlsx"
     expect_status 3 "xlsx to xlsx, with failing rows"
     expect_bytes "$T/err" "failing rows named on stderr by their row in the sheet" \
-        'строка %s\n' "5: $unclassified" "6: $unclassified" \
+        'trimelan-cli: строка %s\n' "5: $unclassified" "6: $unclassified" \
         '7: Бестолочь. "Дата2" меньше, чем "Дата1"  !!!'
     expect_rows "$T/out.xlsx" "xlsx to xlsx" "sheet Случаи
 $completed_header
@@ -215,7 +215,7 @@ case_errors() {
     run "$data/garbage.xlsx" --output "$T/garbage.xlsx"
     expect_status 3 "a row of garbage is marked, the others calculated"
     expect_bytes "$T/err" "the message names the row and the cell" \
-        'строка 2: C2: не число дней: нужно целое число, пустая ячейка или «?»\n'
+        'trimelan-cli: строка 2: C2: не число дней: нужно целое число, пустая ячейка или «?»\n'
     expect_rows "$T/garbage.xlsx" "garbage: its row marked, its cells kept" "sheet Sheet
 1|01.01.2001|10|2001-01-11|
 2|01.01.2001|десять||C2: не число дней: нужно целое число, пустая ячейка или «?»"
@@ -373,9 +373,9 @@ case_streams() {
 3|2001-01-31|5|2001-02-05|"
     run "$T/cases.txt" --output "$T/text.xlsx"
     expect_status 3 "text as .xlsx"
-    expect_bytes "$T/err" "text as .xlsx: the failing line of the file" '%s\n' \
+    expect_bytes "$T/err" "text as .xlsx: the failing line of the file" 'trimelan-cli: %s\n' \
         'строка 3: не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2' \
-        'trimelan-cli: предупреждение: Для 2001 года праздники не заданы'
+        'предупреждение: Для 2001 года праздники не заданы'
     expect_rows "$T/text.xlsx" "text as .xlsx" "$rows"
     run "$T/cases.txt" --format xlsx
     expect_status 3 "text as xlsx on stdout"
