@@ -204,6 +204,22 @@ case_csv() {
 3|2001-01-31|5|2001-02-05||'
 }
 
+# A zip64 package (as writers make for large books) reads and is written back.
+case_zip64() {
+    "$python" - "$T/zip64.xlsx" "$data/cases.xlsx" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[2]) as old, zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as new:
+    for info in old.infolist():
+        with new.open(info.filename, "w", force_zip64=True) as part:
+            part.write(old.read(info.filename))
+PY
+    run "$T/zip64.xlsx" --output "$T/out.xlsx"
+    expect_status 3 "a zip64 book"
+    expect_rows "$T/out.xlsx" "zip64 to xlsx" "sheet Случаи
+$completed_header
+$completed_cases"
+}
+
 case_no_header() {
     run "$data/cases-no-header.xlsx" --output "$T/out.xlsx"
     expect_status 3 "without a header row"
@@ -231,6 +247,20 @@ case_errors() {
     run "$T/protected.xlsx" --output "$T/out.xlsx"
     expect_status 1 "a password-protected file"
     grep -q "защищён паролем" "$T/err" || fail "protected: $(cat "$T/err")"
+
+    # A part that unpacks to a thousand times its size is refused before it is read through.
+    "$python" - "$T/bomb.xlsx" "$data/cases.xlsx" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[2]) as old, zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as new:
+    for info in old.infolist():
+        data = old.read(info.filename)
+        if info.filename.endswith("sheet1.xml"):
+            data = data.replace(b"<sheetData>", b"<sheetData>" + b" " * (200 << 20))
+        new.writestr(info.filename, data)
+PY
+    run "$T/bomb.xlsx" --output "$T/out.xlsx"
+    expect_status 1 "a part packed a thousand times"
+    grep -q "сжата в 400 раз" "$T/err" || fail "bomb: $(cat "$T/err")"
 
     run "$data/no-sheet.xlsx" --output "$T/out.xlsx"
     expect_status 1 "a workbook without a sheet"
