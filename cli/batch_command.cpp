@@ -70,8 +70,8 @@ void printLineFailure(std::uint64_t lineNumber, const BatchMessage& message) {
     const std::string prefix = "строка " + std::to_string(lineNumber) + ": ";
     if (message.fileError) {
         const FileErrorWords words = FileErrorWording(*message.fileError, FileAction::Read);
-        PrintMessage(prefix + Utf8FromCp1251(words.beforePath) + message.fileError->path +
-                     Utf8FromCp1251(words.afterPath));
+        PrintMessage(prefix + Utf8FromCp1251(words.beforePath) +
+                     ShownPath(message.fileError->path) + Utf8FromCp1251(words.afterPath));
     } else if (!message.text.empty()) {
         PrintMessage(prefix + Utf8FromCp1251(message.text));
     } else {
@@ -210,6 +210,8 @@ int runTextAsSheet(const CommandContext& context, const BatchFile& file) {
         CalculateTextAsSheet(file.path, utf8, calculator, printLineFailure);
     if (!done)
         return ExitFileError;
+    if (options.skipHolidays && !calendar->YearsWithoutHolidays().empty())
+        StderrHost().ShowNotice(NoHolidaysNotice(calendar->YearsWithoutHolidays()));
     const bool utf8Csv = file.setup.codes.input() == TextEncoding::Utf8;
     if (!WriteSheetTo(*module, toStdout ? std::nullopt : output, *format, done->sheet, utf8Csv))
         return ExitFileError;

@@ -22,7 +22,7 @@ void printImportError(const YearImportError& error) {
             PrintFileError(error.file, FileAction::Read, kNothingWritten);
             break;
         case Stage::Calendar:
-            PrintMessage("Файл «" + error.file.path +
+            PrintMessage("Файл «" + ShownPath(error.file.path) +
                          "» не является производственным календарем: " +
                          Utf8FromCp1251(CalendarXmlErrorText(error.calendar)) + "." +
                          std::string(kNothingWritten));

@@ -30,10 +30,13 @@ TextEncoding LocaleEncoding();
 // stderr is a terminal of a code page 1251 locale.
 void SetEncodingsFromLocale();
 
-// A message of the tool itself: "trimelan-cli: " and the UTF-8 text, on stderr.
+// A message on stderr, UTF-8: each of its lines after "trimelan-cli: " (but a line
+// «Подробнее: ...» that points to --help), its control characters escaped (EscapedControls).
 void PrintError(std::string_view utf8);
-// A message as it stands (the calculator's own), one line on stderr.
+// The same for the texts of the core (the calculator's own), which follow the name unchanged.
 void PrintMessage(std::string_view utf8);
+// A file name for a message: its line ends and other control characters escaped.
+std::string ShownPath(std::string_view path);
 // «Не удалось прочитать файл …: причина.» on stderr, the path as the file system spells it, and
 // the UTF-8 text `after` on the same line.
 void PrintFileError(const FileError& error, FileAction action, std::string_view after = {});

@@ -3,6 +3,7 @@
 #include "calculator/batch.h"
 #include "cli/batch_sources.h"
 #include "cli/cli_support.h"
+#include "cli/command_output.h"
 #include "documents/documents_module.h"
 #include "documents/sheet_batch.h"
 #include "toolkit/cp1251.h"
@@ -79,7 +80,7 @@ std::optional<SheetFormat> SheetOutputFormat(const ParsedArguments& arguments,
     }
     const std::optional<SheetFormat> format = documents::SheetFormatOfPath(path);
     if (!format) {
-        PrintError("формат «" + path +
+        PrintError("формат «" + ShownPath(path) +
                    "» не понять по расширению: нужно .xlsx, .ods или .csv, либо --format "
                    "xlsx|ods|csv");
         return std::nullopt;
@@ -200,6 +201,31 @@ bool WriteSheetTo(const DocumentsModule& module, const std::optional<std::string
     return target.Deliver();
 }
 
+namespace {
+
+// The batch's passes over the sheet of the request and, in `format`, the completed sheet into
+// `file`, or to stdout without one; without a format, only the passes. False after a message.
+bool editSheet(const DocumentsModule& module, const SheetBatchRequest& request,
+               const std::string& shown, std::optional<SheetFormat> format,
+               const std::optional<std::string>& file, documents::SheetBatch& batch) {
+    const documents::CsvEncoding encoding =
+        request.utf8Files ? documents::CsvEncoding::Utf8WithBom : documents::CsvEncoding::Cp1251;
+    const SheetTarget target(format.has_value(), file);
+    if (format && !target.path())
+        return false;
+    if (std::optional<DocumentError> error =
+            module.EditSheet(request.path, request.format, target.path(),
+                             format.value_or(request.format), encoding, batch)) {
+        if (error->file == request.path)
+            error->file = shown;
+        PrintError(error->Text());
+        return false;
+    }
+    return target.Deliver();
+}
+
+}  // namespace
+
 int RunSheetBatch(const CommandContext& context, const ParsedArguments& arguments,
                   const SheetBatchRequest& request,
                   const std::function<std::unique_ptr<HolidayCalendar>()>& makeCalendar) {
@@ -217,19 +243,21 @@ int RunSheetBatch(const CommandContext& context, const ParsedArguments& argument
     if (!module)
         return ExitFileError;
     const std::optional<std::string> pdf = arguments.value("pdf");
-    // The text table, for stdout or the PDF, is held as it is made: beyond a block in a
-    // temporary file, so that a large sheet does not take the memory.
-    const bool table = pdf || !toSheet;
-    OutputSpool spool(kPdfBlockBytes);
-    std::optional<int> spoolError;
+    // The text table, for stdout or the PDF, goes where a text batch's goes: held as it is
+    // made, beyond a block in a temporary file, so that a large sheet does not take the memory.
+    const bool keep = pdf || !toSheet;
+    CommandOutput table(toSheet || pdf ? std::nullopt : std::optional<std::string>("-"), pdf,
+                        kPdfBlockBytes, "таблицу");
+    if (!table.Open())
+        return ExitFileError;
+    std::string bytes;
     const auto keepLine = [&](std::string_view line) {
-        if (spoolError)
-            return;
-        std::string bytes = request.utf8Stdout ? Utf8FromCp1251(line) : std::string(line);
+        bytes = request.utf8Stdout ? Utf8FromCp1251(line) : std::string(line);
         bytes += "\r\n";
-        spoolError = spool.Write(bytes);
+        if (table.Write(bytes))
+            table.Print(bytes);
     };
-    if (table) {
+    if (keep) {
         for (const std::string_view line : BatchHeading())
             keepLine(line);
     }
@@ -241,44 +269,19 @@ int RunSheetBatch(const CommandContext& context, const ParsedArguments& argument
             PrintMessage("строка " + std::to_string(row + 1) + ": " +
                          documents::RowErrorText(message));
         },
-        table ? documents::SheetTableLine(keepLine) : documents::SheetTableLine());
+        keep ? documents::SheetTableLine(keepLine) : documents::SheetTableLine());
     if (request.format == SheetFormat::Csv)
         batch.TypeTexts();
-    const documents::CsvEncoding encoding =
-        request.utf8Files ? documents::CsvEncoding::Utf8WithBom : documents::CsvEncoding::Cp1251;
-    const SheetTarget target(toSheet, toStdout ? std::nullopt : output);
-    if (toSheet && !target.path())
-        return ExitFileError;
-    if (std::optional<DocumentError> error =
-            module->EditSheet(request.path, request.format, target.path(),
-                              writeFormat.value_or(request.format), encoding, batch)) {
-        if (error->file == request.path)
-            error->file = shown;
-        PrintError(error->Text());
+    if (!editSheet(*module, request, shown, toSheet ? std::optional(*writeFormat) : std::nullopt,
+                   toStdout ? std::nullopt : output, batch)) {
+        table.Discard();
         return ExitFileError;
     }
-    if (!target.Deliver())
-        return ExitFileError;
-    if (table)
+    if (keep)
         keepLine(BatchClosingLine());
-    const auto spoolFailed = [](int errorNumber) {
-        PrintError("не удалось придержать таблицу во временном файле: " +
-                   Utf8FromCp1251(FileErrorReason(FileError{"", errorNumber})));
-    };
-    if (spoolError) {
-        spoolFailed(*spoolError);
+    if (!table.Commit(context, {"Расчёт по таблице «" + shown + "»", BatchHeading().size(),
+                                request.utf8Stdout}))
         return ExitFileError;
-    }
-    if (pdf && !WriteSpooledTablePdf(context, *pdf, "Расчёт по таблице «" + shown + "»", spool,
-                                     BatchHeading().size(), request.utf8Stdout, spoolFailed))
-        return ExitFileError;
-    if (!toSheet && !pdf) {
-        std::fflush(stdout);
-        if (spool.CopyTo(STDOUT_FILENO)) {
-            PrintError("не удалось записать в стандартный вывод");
-            return ExitFileError;
-        }
-    }
     return batch.failedRows() > 0 ? ExitFailedLines : ExitOk;
 }
 

@@ -39,8 +39,6 @@ constexpr std::string_view kUsageTail =
     "испытания или после его конца, отсутствия пересекаются, сообщение выводится в stderr,\n"
     "код выхода 2.\n";
 
-constexpr std::string_view kNotMoved = "нерабочий день, окончание испытания не переносится"_cp;
-
 struct LengthOption {
     std::string_view name;
     TermUnit unit;
@@ -111,7 +109,7 @@ int runProbation(const CommandContext& context, std::span<const std::string> arg
                           codes->stdoutEncoding());
     } else if (outcome.end->nonWorking) {
         text += FormatDate(outcome.end->last).text + ": " +
-                TextCodes::FromCore(kNotMoved, codes->stdoutEncoding()) + "\n";
+                TextCodes::FromCore(NotMovedNote, codes->stdoutEncoding()) + "\n";
     }
     return WriteOut(text) ? ExitOk : ExitFileError;
 }

@@ -245,12 +245,14 @@ int main(int argc, char* argv[]) {
     if (!displayAvailable()) {
         print(stderr,
               QStringLiteral(
-                  "Тримелан: нет графического дисплея (переменные DISPLAY и WAYLAND_DISPLAY не "
-                  "заданы).\nЗапустите программу в графическом сеансе.\n"));
+                  "trimelan: нет графического дисплея (переменные DISPLAY и WAYLAND_DISPLAY не "
+                  "заданы).\ntrimelan: запустите программу в графическом сеансе.\n"));
         return 1;
     }
 
     russianSystemLocale();
+    // Qt's own warnings on stderr carry the program's name, as its other messages do.
+    qSetMessagePattern(QStringLiteral("trimelan: %{message}"));
     QApplication app(argc, argv);
     // The C library formats numbers as the core expects them, whatever the locale.
     std::setlocale(LC_NUMERIC, "C");

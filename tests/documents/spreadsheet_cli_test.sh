@@ -135,7 +135,7 @@ case_xlsx() {
     run "$data/cases.xlsx" --output "$T/out.xlsx"
     expect_status 3 "xlsx to xlsx, with failing rows"
     expect_bytes "$T/err" "failing rows named on stderr by their row in the sheet" \
-        'строка %s\n' "5: $unclassified" "6: $unclassified" \
+        'trimelan-cli: строка %s\n' "5: $unclassified" "6: $unclassified" \
         '7: Бестолочь. "Дата2" меньше, чем "Дата1"  !!!'
     expect_rows "$T/out.xlsx" "xlsx to xlsx" "sheet Случаи
 $completed_header
@@ -204,6 +204,22 @@ case_csv() {
 3|2001-01-31|5|2001-02-05||'
 }
 
+# A zip64 package (as writers make for large books) reads and is written back.
+case_zip64() {
+    "$python" - "$T/zip64.xlsx" "$data/cases.xlsx" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[2]) as old, zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as new:
+    for info in old.infolist():
+        with new.open(info.filename, "w", force_zip64=True) as part:
+            part.write(old.read(info.filename))
+PY
+    run "$T/zip64.xlsx" --output "$T/out.xlsx"
+    expect_status 3 "a zip64 book"
+    expect_rows "$T/out.xlsx" "zip64 to xlsx" "sheet Случаи
+$completed_header
+$completed_cases"
+}
+
 case_no_header() {
     run "$data/cases-no-header.xlsx" --output "$T/out.xlsx"
     expect_status 3 "without a header row"
@@ -215,7 +231,7 @@ case_errors() {
     run "$data/garbage.xlsx" --output "$T/garbage.xlsx"
     expect_status 3 "a row of garbage is marked, the others calculated"
     expect_bytes "$T/err" "the message names the row and the cell" \
-        'строка 2: C2: не число дней: нужно целое число, пустая ячейка или «?»\n'
+        'trimelan-cli: строка 2: C2: не число дней: нужно целое число, пустая ячейка или «?»\n'
     expect_rows "$T/garbage.xlsx" "garbage: its row marked, its cells kept" "sheet Sheet
 1|01.01.2001|10|2001-01-11|
 2|01.01.2001|десять||C2: не число дней: нужно целое число, пустая ячейка или «?»"
@@ -231,6 +247,20 @@ case_errors() {
     run "$T/protected.xlsx" --output "$T/out.xlsx"
     expect_status 1 "a password-protected file"
     grep -q "защищён паролем" "$T/err" || fail "protected: $(cat "$T/err")"
+
+    # A part that unpacks to a thousand times its size is refused before it is read through.
+    "$python" - "$T/bomb.xlsx" "$data/cases.xlsx" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[2]) as old, zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as new:
+    for info in old.infolist():
+        data = old.read(info.filename)
+        if info.filename.endswith("sheet1.xml"):
+            data = data.replace(b"<sheetData>", b"<sheetData>" + b" " * (200 << 20))
+        new.writestr(info.filename, data)
+PY
+    run "$T/bomb.xlsx" --output "$T/out.xlsx"
+    expect_status 1 "a part packed a thousand times"
+    grep -q "сжата в 400 раз" "$T/err" || fail "bomb: $(cat "$T/err")"
 
     run "$data/no-sheet.xlsx" --output "$T/out.xlsx"
     expect_status 1 "a workbook without a sheet"
@@ -373,8 +403,9 @@ case_streams() {
 3|2001-01-31|5|2001-02-05|"
     run "$T/cases.txt" --output "$T/text.xlsx"
     expect_status 3 "text as .xlsx"
-    expect_bytes "$T/err" "text as .xlsx: the failing line of the file" '%s\n' \
-        'строка 3: не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2'
+    expect_bytes "$T/err" "text as .xlsx: the failing line of the file" 'trimelan-cli: %s\n' \
+        'строка 3: не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2' \
+        'предупреждение: Для 2001 года праздники не заданы'
     expect_rows "$T/text.xlsx" "text as .xlsx" "$rows"
     run "$T/cases.txt" --format xlsx
     expect_status 3 "text as xlsx on stdout"

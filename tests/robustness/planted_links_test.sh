@@ -185,7 +185,7 @@ status=$?
 kill "$holder"
 wait "$holder" 2>/dev/null
 ((status == 1)) || fail "held lock: exit $status"
-grep -qx "Папка данных занята: блокировку «$d/.trimelan.lock» держит процесс $holder (пользователь nobody) дольше 10 с." "$T/err" ||
+grep -qx "trimelan-cli: Папка данных занята: блокировку «$d/.trimelan.lock» держит процесс $holder (пользователь nobody) дольше 10 с." "$T/err" ||
     fail "held lock: $(cat "$T/err")"
 grep -qx $'05:> 9\r' "$d/YE2024.cnv" || fail "held lock: the year file changed"
 

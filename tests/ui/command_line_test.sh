@@ -42,5 +42,11 @@ done <<'CASES'
 extra|лишний аргумент «extra»
 CASES
 
+# Without a display every line of the message carries the program's name.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$ui" >"$T/out" 2>"$T/err"
+status=$?
+[[ $status == 1 ]] || fail "no display: exit $status"
+[[ -s "$T/err" ]] && ! grep -qv '^trimelan: ' "$T/err" || fail "no display: «$(cat "$T/err")»"
+
 ((failures == 0)) || { echo "$failures check(s) failed" >&2; exit 1; }
 echo "ok"

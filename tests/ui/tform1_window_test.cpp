@@ -239,11 +239,13 @@ private slots:
         QTest::newRow("Стаж") << 3 << QStringLiteral("EditDate1 EditDate2 RadioGroup3/0 BitBtn8");
         QTest::newRow("Сроки") << 4
                                << QStringLiteral(
-                                      "TermEvent TermCount TermUnit TermWorkingDays TermRule "
-                                      "TermSkipHolidays TermMove TermCalculate TermEnd TermMoved "
-                                      "LeaveStart LeaveDays LeaveCalculate LeaveLast LeaveBack "
-                                      "EarnedFrom EarnedTo EarnedAnnual EarnedCalculate "
-                                      "EarnedMonths EarnedDays");
+                                      "TermForm TermEvent TermCount TermUnit TermWorkingDays "
+                                      "TermRule TermSkipHolidays TermMove TermCalculate TermEnd "
+                                      "TermMoved LeaveStart LeaveDays LeaveKind LeaveCalculate "
+                                      "LeaveLast LeaveBack EarnedFrom EarnedTo EarnedAnnual "
+                                      "EarnedCalculate EarnedMonths EarnedDays NormFrom NormTo "
+                                      "NormHours NormAbsences NormCalculate NormDays "
+                                      "NormShortened NormHoursResult NormLeft");
     }
     void tabOrderFollowsTheScreen() {
         QFETCH(int, page);
