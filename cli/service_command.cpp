@@ -187,7 +187,9 @@ public:
             treat(line, false);
         for (const std::string& line : m_totals.Finish())
             emit(m_utf8Out ? Utf8FromCp1251(line) : line);
-        if (!m_output.Commit(context, {"Расчёт стажа", ProtocolHeader().size(), true}))
+        const std::string title =
+            Utf8FromCp1251(SpanMethodRow(m_request.options.method).printedTitle);
+        if (!m_output.Commit(context, {title, ProtocolHeader().size(), true}))
             return ExitFileError;
         return m_wrong > 0 ? ExitFailedLines : ExitOk;
     }
