@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -322,7 +324,9 @@ TEST(SheetReader, CsvStreamedInBlocksReadsAsReadWhole) {
             bytes += "\r\n" + tail;
             if (cp1251)
                 bytes += "\xC4\r\n";  // one byte that is not UTF-8, at the end
-            const std::string path = ::testing::TempDir() + "/streamed.csv";
+            // A name of this process's own: runs of the suite side by side must not share it.
+            const std::string path =
+                ::testing::TempDir() + "/streamed-" + std::to_string(::getpid()) + ".csv";
             std::ofstream(path, std::ios::binary) << bytes;
             Sheet streamed;
             ASSERT_FALSE(
@@ -330,6 +334,7 @@ TEST(SheetReader, CsvStreamedInBlocksReadsAsReadWhole) {
                     streamed.rows.resize(row + 1);
                     streamed.rows[row] = cells;
                 }));
+            std::filesystem::remove(path);
             const std::variant<Sheet, DocumentError> whole =
                 ReadSheetBytes(bytes, path, SheetFormat::Csv);
             ASSERT_TRUE(std::holds_alternative<Sheet>(whole));
