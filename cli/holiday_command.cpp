@@ -9,7 +9,7 @@ namespace trimelan::cli {
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {DataDirOption};
+constexpr OptionSpec kOptions[] = {DataDirOption, EncodingOption};
 
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli holiday mark|transfer|work|short|unmark ДАТА [ПАРАМЕТРЫ]\n"
@@ -49,11 +49,15 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
         ParseCommandArguments("holiday", args, kOptions);
     if (!arguments)
         return ExitUsage;
-    if (arguments->help)
-        return WriteHelp(std::string(kUsage) + std::string(DataDirHelp));
+    if (const std::optional<int> answered = AnswerHelpOrVersion(
+            *arguments, std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp)))
+        return *answered;
+    if (!ReadTextCodes(context, *arguments))
+        return ExitUsage;
     const std::vector<std::string>& operands = arguments->operands;
     if (operands.size() == 2 && (operands[0] == "import" || operands[0] == "default")) {
-        const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
+        const std::optional<std::string> dataDir =
+            DataDirectory(context, *arguments, FolderUse::Writes);
         if (!dataDir)
             return ExitUsage;
         if (operands[0] == "import")
@@ -77,7 +81,8 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
         PrintError("дата «" + operands[1] + "» не читается (нужно дд.мм.гггг или дд.мм.гг)");
         return ExitUsage;
     }
-    const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
+    const std::optional<std::string> dataDir =
+        DataDirectory(context, *arguments, FolderUse::Writes);
     if (!dataDir)
         return ExitUsage;
 

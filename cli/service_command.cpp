@@ -368,11 +368,13 @@ int runService(const CommandContext& context, std::span<const std::string> args)
         ParseCommandArguments("service", args, kOptions);
     if (!arguments)
         return ExitUsage;
-    if (arguments->help)
-        return WriteHelp(std::string(kUsage) +
-                         PdfHelp("записать протокол в PDF для печати (вместо stdout; - в stdout)") +
-                         std::string(kUsageOptions) + std::string(EncodingHelp) +
-                         std::string(DataDirHelp) + std::string(kUsageTail));
+    if (const std::optional<int> answered = AnswerHelpOrVersion(
+            *arguments,
+            std::string(kUsage) +
+                PdfHelp("записать протокол в PDF для печати (вместо stdout; - в stdout)") +
+                std::string(kUsageOptions) + std::string(EncodingHelp) + std::string(DataDirHelp) +
+                std::string(kUsageTail)))
+        return *answered;
     if (arguments->operands.size() > 1) {
         PrintError("лишний аргумент «" + arguments->operands[1] + "»");
         return ExitUsage;
