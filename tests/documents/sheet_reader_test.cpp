@@ -1,8 +1,8 @@
 #include "documents/sheet_reader.h"
 
-#include <gtest/gtest.h>
+#include "tests/support/temp_dir.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -313,6 +313,7 @@ TEST(SheetReader, CsvQuoteNeverClosedNamesItsCell) {
 // a block's end cuts (a quoted field, a doubled quote, a CR LF, a UTF-8 sequence), and whichever
 // encoding the whole file has.
 TEST(SheetReader, CsvStreamedInBlocksReadsAsReadWhole) {
+    const test_support::TempDir dir;
     const std::string tail = "\"a;\"\"b\"\"\r\nc\";Дата;x\r\n";
     for (const bool cp1251 : {false, true}) {
         for (std::size_t shift = 0; shift < tail.size(); ++shift) {
@@ -324,9 +325,7 @@ TEST(SheetReader, CsvStreamedInBlocksReadsAsReadWhole) {
             bytes += "\r\n" + tail;
             if (cp1251)
                 bytes += "\xC4\r\n";  // one byte that is not UTF-8, at the end
-            // A name of this process's own: runs of the suite side by side must not share it.
-            const std::string path =
-                ::testing::TempDir() + "/streamed-" + std::to_string(::getpid()) + ".csv";
+            const std::string path = (dir.path() / "streamed.csv").string();
             std::ofstream(path, std::ios::binary) << bytes;
             Sheet streamed;
             ASSERT_FALSE(
@@ -334,7 +333,6 @@ TEST(SheetReader, CsvStreamedInBlocksReadsAsReadWhole) {
                     streamed.rows.resize(row + 1);
                     streamed.rows[row] = cells;
                 }));
-            std::filesystem::remove(path);
             const std::variant<Sheet, DocumentError> whole =
                 ReadSheetBytes(bytes, path, SheetFormat::Csv);
             ASSERT_TRUE(std::holds_alternative<Sheet>(whole));
