@@ -125,6 +125,7 @@ void TForm1::createPages() {
     m_notebook->addTab(m_servicePage, QStringLiteral("Стаж"));
     m_notebook->addTab(pageHost(), QStringLiteral("Сроки"));
     m_notebook->addTab(pageHost(), QStringLiteral("Отпуска"));
+    nameFieldsByTheirCaptions(m_notebook);
 }
 
 // Builds the page of a tab whose host is still empty: the Calendar, Сроки and Отпуска pages,
@@ -152,6 +153,7 @@ void TForm1::buildPage(int index) {
         return;
     host->layout()->addWidget(page);
     page->show();
+    nameFieldsByTheirCaptions(page);
     // A page made after the bottom strip would come after it in the Tab order; it goes back
     // before it, where it stands on the screen.
     QWidget* last = page;

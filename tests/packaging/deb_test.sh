@@ -181,7 +181,7 @@ grep -q '^Итого' "$T/year.txt" || fail "year 2024 printed: $(head -3 "$T/ye
 printf '1;01.01.2001;10;\r\n' >"$T/cases.csv"
 "$R/usr/bin/trimelan-cli" batch "$T/cases.csv" --rule all --output "$T/done.csv" --pdf "$T/done.pdf" \
     >"$T/batch.log" 2>&1 || fail "installed spreadsheet batch: $(cat "$T/batch.log")"
-[[ "$(cat "$T/done.csv" 2>/dev/null)" == $'1;01.01.2001;10;10.01.2001\r' ]] ||
+[[ "$(cat "$T/done.csv" 2>/dev/null)" == $'\xEF\xBB\xBF1;01.01.2001;10;10.01.2001\r' ]] ||
     fail "installed spreadsheet batch wrote: $(od -c "$T/done.csv" | head -3)"
 [[ "$(head -c 5 "$T/done.pdf" 2>/dev/null)" == "%PDF-" ]] || fail "installed batch wrote no PDF"
 [[ "$("$R/usr/bin/trimelan" --version)" == "trimelan $version" ]] || fail "trimelan --version"

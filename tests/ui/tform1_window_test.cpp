@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -38,7 +39,7 @@ using trimelan::testing::UiFixture;
 
 namespace {
 
-constexpr int PageCount = 5;
+constexpr int PageCount = 6;
 
 bool isControl(const QWidget* widget) {
     return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
@@ -173,9 +174,12 @@ class TForm1WindowTest : public QObject {
                                      .arg(place.width())
                                      .arg(place.height());
             QVERIFY2(window.contains(place), qPrintable(what + QStringLiteral(": off the window")));
+            // A text box scrolls what it cannot show; any other control must be whole.
             const QSize wanted = control->minimumSizeHint();
-            QVERIFY2(control->width() >= wanted.width() && control->height() >= wanted.height(),
-                     qPrintable(what + QStringLiteral(": cut")));
+            QVERIFY2(
+                qobject_cast<QPlainTextEdit*>(control) ||
+                    (control->width() >= wanted.width() && control->height() >= wanted.height()),
+                qPrintable(what + QStringLiteral(": cut")));
             places << place;
         }
         for (qsizetype i = 0; i < places.size(); ++i)
@@ -187,7 +191,10 @@ class TForm1WindowTest : public QObject {
     }
 
 private slots:
-    void init() { fx = std::make_unique<UiFixture>(); }
+    void init() {
+        fx = std::make_unique<UiFixture>();
+        fx->today = QDate(2001, 5, 15);
+    }
     void cleanup() {
         form.reset();
         fx->finish();
@@ -237,6 +244,13 @@ private slots:
         QTest::newRow("Праздники")
             << 2 << QStringLiteral("SEDay SEMonth SEYear nvCalendar1 Button3 Button4");
         QTest::newRow("Стаж") << 3 << QStringLiteral("EditDate1 EditDate2 RadioGroup3/0 BitBtn8");
+        QTest::newRow("Отпуска")
+            << 5
+            << QStringLiteral(
+                   "LeaveHired LeaveAnnual LeaveUsed LeaveUnpaid LeaveExcluded "
+                   "LeaveUntil LeaveBalance LeaveDismissed LeaveReduction "
+                   "LeaveCompensation AverageEvent AverageExcluded AverageDays "
+                   "LeaveReport LeavePrint LeavePdf LeaveCopy");
         QTest::newRow("Сроки") << 4
                                << QStringLiteral(
                                       "TermForm TermEvent TermCount TermUnit TermWorkingDays "
@@ -558,6 +572,78 @@ private slots:
         captions.sort();
         QCOMPARE(captions.join(QLatin1Char('|')), QStringLiteral("Cancel|OK"));
         QCoreApplication::removeTranslator(&translator);
+    }
+
+    // Every input, result, switch and button of every page carries a name a screen reader says,
+    // its caption where it has one, and no two on a page share one; the holiday grid is a table
+    // whose cells say their day and its kind.
+    void accessibilityTreeOfEveryPage() {
+        start();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+        QVERIFY(window);
+        for (int page = 0; page < PageCount; ++page) {
+            form->notebook()->setCurrentIndex(page);
+            QApplication::processEvents();
+            QStringList names;
+            QList<QAccessibleInterface*> todo{window};
+            while (!todo.isEmpty()) {
+                QAccessibleInterface* node = todo.takeFirst();
+                for (int i = 0; i < node->childCount(); ++i)
+                    if (QAccessibleInterface* child = node->child(i);
+                        child && !child->state().invisible)
+                        todo << child;
+                const QAccessible::Role role = node->role();
+                if (role != QAccessible::EditableText && role != QAccessible::SpinBox &&
+                    role != QAccessible::ComboBox && role != QAccessible::CheckBox &&
+                    role != QAccessible::RadioButton && role != QAccessible::Button &&
+                    role != QAccessible::Table)
+                    continue;
+                auto* widget = qobject_cast<QWidget*>(node->object());
+                if (widget && (insideCalendarWidget(widget->parentWidget()) ||
+                               qobject_cast<QTabBar*>(widget->parentWidget())))
+                    continue;
+                const QString name = node->text(QAccessible::Name);
+                const QString what = QStringLiteral("page %1, %2 «%3»")
+                                         .arg(page)
+                                         .arg(widget ? chainName(widget) : QString())
+                                         .arg(name);
+                QVERIFY2(!name.isEmpty() && !name.contains(QLatin1Char('&')) &&
+                             !name.endsWith(QLatin1Char('=')) && !name.endsWith(QLatin1Char(':')) &&
+                             name == name.trimmed(),
+                         qPrintable(what));
+                // A field and its button may share a caption («Срок»): their roles tell them apart.
+                const QString key = QString::number(int(role)) + QLatin1Char(' ') + name;
+                QVERIFY2(!names.contains(key), qPrintable(what + QStringLiteral(": twice")));
+                names << key;
+            }
+        }
+
+        // The holiday grid as a table of weeks and weekdays, its cells in words.
+        form->notebook()->setCurrentIndex(2);
+        auto* grid = form->findChild<QWidget*>(QStringLiteral("nvCalendar1"));
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+        QCOMPARE(table->role(), QAccessible::Table);
+        QAccessibleTableInterface* cells = table->tableInterface();
+        QVERIFY(cells);
+        QCOMPARE(cells->rowCount(), 6);
+        QCOMPARE(cells->columnCount(), 7);
+        QCOMPARE(cells->columnDescription(0), QStringLiteral("Пн"));
+        // May 2001 begins on a Tuesday: the first week's Monday is blank.
+        QCOMPARE(cells->cellAt(0, 0)->text(QAccessible::Name), QString());
+        QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name),
+                 QStringLiteral("Вт 01.05.2001 — рабочий день"));
+        QCOMPARE(cells->cellAt(0, 1)->role(), QAccessible::Cell);
+        QCOMPARE(cells->selectedCellCount(), 1);
+        QAccessibleInterface* selected = cells->selectedCells().constFirst();
+        QCOMPARE(selected->text(QAccessible::Name), QStringLiteral("Вт 15.05.2001 — рабочий день"));
+        QCOMPARE(selected->tableCellInterface()->rowIndex(), 2);
+        QCOMPARE(selected->tableCellInterface()->columnIndex(), 1);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F7);
+        QCOMPARE(selected->text(QAccessible::Name), QStringLiteral("Вт 15.05.2001 — праздник"));
+        QVERIFY(selected->state().focused);
+        QCOMPARE(table->childAt(selected->rect().center().x(), selected->rect().center().y()),
+                 selected);
     }
 
     // Size, place and page go to a section of their own; the lines of other programs and the
