@@ -143,9 +143,8 @@ $completed_cases"
 
     run "$data/cases.xlsx" --output "$T/out.csv"
     expect_status 3 "xlsx to csv"
-    iconv -f cp1251 -t utf-8 "$T/out.csv" >"$T/out-utf8.csv"
-    expect_bytes "$T/out-utf8.csv" "csv in code page 1251, «;», CR LF, dates as text" \
-        '%s\r\n' '№;Дата1;Дней;Дата2;Примечание;Ошибка' \
+    expect_bytes "$T/out.csv" "csv in UTF-8 with a byte order mark, «;», CR LF, dates as text" \
+        '%s\r\n' $'\xEF\xBB\xBF''№;Дата1;Дней;Дата2;Примечание;Ошибка' \
         '1;01.01.2001;10;11.01.2001;дата2 по дате1;' \
         '2;01.01.2001;27;31.01.2001;число дней по тексту;' \
         '3;31.01.2001;5;05.02.2001;дата1 по дате2;' \
@@ -156,6 +155,11 @@ $completed_cases"
     run "$data/cases.xlsx" --output "$T/out.xlsx.table" --format csv
     expect_status 3 "--format forces csv"
     expect_same "$T/out.xlsx.table" "$T/out.csv" "--format csv"
+
+    run "$data/cases.xlsx" --output "$T/out-1251.csv" --encoding cp1251
+    expect_status 3 "xlsx to csv in code page 1251"
+    iconv -f cp1251 -t utf-8 "$T/out-1251.csv" | cat <(printf '\xEF\xBB\xBF') - |
+        cmp -s - "$T/out.csv" || fail "--encoding cp1251: the same table in code page 1251"
 
     run "$data/cases.xlsx"
     expect_status 3 "without --output: the text table"
@@ -187,7 +191,7 @@ $completed_cases"
 }
 
 case_csv() {
-    run "$data/cases.csv" --output "$T/out.csv" --encoding utf-8
+    run "$data/cases.csv" --output "$T/out.csv"
     expect_status 0 "csv to csv in UTF-8"
     expect_bytes "$T/out.csv" "UTF-8 with a byte order mark, the quoted field kept" \
         '%s\r\n' $'\xEF\xBB\xBF''№;Дата1;Дней;Дата2;Примечание;Ошибка' \
@@ -418,8 +422,7 @@ case_streams() {
 2|2001-01-15|0|2001-01-15|$unclassified
 3|2001-01-31|5|2001-02-05|"
     run "$T/cases.txt" --output "$T/text.csv"
-    iconv -f CP1251 -t UTF-8 "$T/text.csv" >"$T/text-utf8.csv"
-    expect_bytes "$T/text-utf8.csv" "text as .csv" '%s\r\n' '№;Дата1;Кол-во Дней;Дата2;Ошибка' \
+    expect_bytes "$T/text.csv" "text as .csv" '%s\r\n' $'\xEF\xBB\xBF''№;Дата1;Кол-во Дней;Дата2;Ошибка' \
         '1;01.01.2001;10;11.01.2001;' "2;15.01.2001;0;15.01.2001;\"$unclassified\"" '3;31.01.2001;5;05.02.2001;'
 
     # The workbook on stdin gives what the named file gives, whichever way stdin comes.
