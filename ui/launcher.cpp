@@ -40,8 +40,7 @@ int main(int argc, char* argv[]) {
     const std::variant<void*, std::string> entry = trimelan::documents::LoadModuleSymbol(
         programDir(), trimelan::WindowModuleName, trimelan::WindowEntry);
     if (const std::string* reason = std::get_if<std::string>(&entry)) {
-        std::fprintf(stderr, "trimelan: не удалось загрузить окно программы:%s\n",
-                     reason->c_str());
+        std::fprintf(stderr, "trimelan: не удалось загрузить окно программы:%s\n", reason->c_str());
         return 1;
     }
     return reinterpret_cast<Entry>(std::get<void*>(entry))(argc, argv);
