@@ -134,9 +134,10 @@ completed_header='№|Дата1|Дней|Дата2|Примечание|Ошиб
 case_xlsx() {
     run "$data/cases.xlsx" --output "$T/out.xlsx"
     expect_status 3 "xlsx to xlsx, with failing rows"
-    expect_bytes "$T/err" "failing rows named on stderr by their row in the sheet" \
-        'trimelan-cli: строка %s\n' "5: $unclassified" "6: $unclassified" \
-        '7: Бестолочь. "Дата2" меньше, чем "Дата1"  !!!'
+    expect_bytes "$T/err" "failing rows named on stderr by their row in the sheet, then the years without holidays" \
+        'trimelan-cli: %s\n' "строка 5: $unclassified" "строка 6: $unclassified" \
+        'строка 7: Бестолочь. "Дата2" меньше, чем "Дата1"  !!!' \
+        'предупреждение: Для 2001 года праздники не заданы'
     expect_rows "$T/out.xlsx" "xlsx to xlsx" "sheet Случаи
 $completed_header
 $completed_cases"
@@ -234,8 +235,9 @@ $completed_cases"
 case_errors() {
     run "$data/garbage.xlsx" --output "$T/garbage.xlsx"
     expect_status 3 "a row of garbage is marked, the others calculated"
-    expect_bytes "$T/err" "the message names the row and the cell" \
-        'trimelan-cli: строка 2: C2: не число дней: нужно целое число, пустая ячейка или «?»\n'
+    expect_bytes "$T/err" "the message names the row and the cell" 'trimelan-cli: %s\n' \
+        'строка 2: C2: не число дней: нужно целое число, пустая ячейка или «?»' \
+        'предупреждение: Для 2001 года праздники не заданы'
     expect_rows "$T/garbage.xlsx" "garbage: its row marked, its cells kept" "sheet Sheet
 1|01.01.2001|10|2001-01-11|
 2|01.01.2001|десять||C2: не число дней: нужно целое число, пустая ячейка или «?»"
@@ -298,6 +300,9 @@ case_pages() {
         grep -q "Расчёт по таблице «$T/many.csv»" "$T/page" || fail "page $p: what was calculated"
         grep -q "Страница $p из $pages" "$T/page" || fail "page $p: its number"
         grep -q 'Nп/п| *Дата1 *|Дней| *Дата2 *|' "$T/page" || fail "page $p: the table's heading"
+        grep -q 'Условия расчёта: «Все дни», «Без праздников»' "$T/page" &&
+            grep -q 'Для 2001 года праздники не заданы' "$T/page" ||
+            fail "page $p: how it was calculated"
         grep -E '^ +[0-9]+ 01\.01\.2001' "$T/page" >>"$T/all-pages"
     done
     for i in 1 2 75 149 150; do
@@ -313,6 +318,11 @@ case_pages() {
     expect_status 0 "the text batch to PDF"
     pdftotext -layout "$T/text.pdf" - | grep -q '^ *1 01.01.2001 *10 11.01.2001' ||
         fail "text batch PDF: $(pdftotext -layout "$T/text.pdf" -)"
+    # Under another rule and with the holidays counted the heading says so.
+    run "$T/cases.txt" --pdf "$T/other.pdf" --rule no-weekends --no-skip-holidays
+    pdftotext -layout "$T/other.pdf" - |
+        grep -q 'Условия расчёта: «Без суббот и воскресений», праздники считаются' ||
+        fail "text batch PDF: the rule and the holidays: $(pdftotext -layout "$T/other.pdf" -)"
 
     # A text batch of several pages, read back page by page from where it was held: every page
     # says what was calculated and its number, and the pages hold the table's lines in order.
@@ -361,6 +371,14 @@ case_service() {
     pdftotext -layout "$T/service.pdf" - | tr -s ' ' >"$T/service.txt"
     grep -q 'Расчёт стажа' "$T/service.txt" || fail "service PDF: the title"
     grep -q 'Страница 1 из 1' "$T/service.txt" || fail "service PDF: the page number"
+    grep -q 'Метод: месяц - 30 дней, год - 12 месяцев' "$T/service.txt" &&
+        grep -q 'Пересечения не объединяются' "$T/service.txt" || fail "service PDF: the method"
+    run --period 01.01.2000,31.12.2009 --method insurance --merge-overlaps --pdf "$T/insured.pdf"
+    pdftotext -layout "$T/insured.pdf" - | tr -s ' ' >"$T/insured.txt"
+    grep -q 'Метод: страховой стаж' "$T/insured.txt" &&
+        grep -q 'Пересечения один раз' "$T/insured.txt" &&
+        grep -q '^ *Страховой стаж 10 лет' "$T/insured.txt" ||
+        fail "insurance PDF: the method and the rate under the title: $(head -8 "$T/insured.txt")"
     run --period 01.01.2000,31.12.2000 --period 01.01.2001,30.06.2001,+1.5
     local line
     while IFS= read -r line; do
