@@ -2,8 +2,11 @@
 // every control whole and remembers itself, keys on every page, the focus never falling onto the
 // exit button, and nothing lost without a question.
 #include "calculator/settings.h"
+#include "service/protocol.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/count_edit.h"
+#include "ui/edge.h"
+#include "ui/help_window.h"
 #include "ui/radio_group.h"
 #include "ui/tform1.h"
 #include "ui/window_settings.h"
@@ -16,9 +19,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,6 +33,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTranslator>
+#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -644,6 +651,109 @@ private slots:
         QVERIFY(selected->state().focused);
         QCOMPARE(table->childAt(selected->rect().center().x(), selected->rect().center().y()),
                  selected);
+    }
+
+    // F1 opens the help on the page shown: its own keys, its Alt keys as the page has them, the
+    // rules, the kinds of day and where the files live; Esc closes it.
+    void f1OpensTheHelpOfThePageShown() {
+        start();
+        form->notebook()->setCurrentIndex(3);
+        QWidget* focus = form->findChild<QWidget*>(QStringLiteral("EditDate1"));
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_F1);
+        auto* help = form->findChild<HelpWindow*>();
+        QVERIFY(help && help->isVisible());
+        const QString text = help->text();
+        for (const QString& part :
+             {QStringLiteral("Клавиши страницы «Стаж»"), QStringLiteral("Alt+С — Расчет"),
+              QStringLiteral("Alt+Ч — Очистить протокол"), QStringLiteral("Alt+Н — Нач.Дата"),
+              QStringLiteral("Alt+Ы — Выйти из программы"), QStringLiteral("Enter — внести период"),
+              QStringLiteral("Без суббот и воскресений: субботы и воскресенья не считаются"),
+              QStringLiteral("Перенесенный выходной — розовый, штриховка"),
+              QString::fromStdString(fx->dataDir()), QStringLiteral("Trimelan.ini")})
+            QVERIFY2(text.contains(part), qPrintable(part));
+        QVERIFY(!text.contains(QStringLiteral("F7 — праздник")));
+        QTest::keyClick(help, Qt::Key_Escape);
+        QVERIFY(!help->isVisible());
+
+        form->notebook()->setCurrentIndex(2);
+        form->findChild<QWidget*>(QStringLiteral("nvCalendar1"))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QVERIFY(help->isVisible());
+        QVERIFY(help->text().contains(QStringLiteral("F7 — праздник")));
+        QVERIFY(help->text().contains(QStringLiteral("Alt+М — Месяц")));
+        help->close();
+    }
+
+    // The files opened (a protocol, a batch) come back in the menu's recent files after the next
+    // start, newest first, and open on their page from there; the file dialogs start in the last
+    // folder used.
+    void recentFilesAndTheLastFolderOutliveTheWindow() {
+        start();
+        fx->writeDataFile(QStringLiteral("batch.txt"), "1 01.01.2000 10 ?\r\n");
+        const QByteArray protocol = QByteArray::fromStdString(ProtocolHeader().front()) + "\r\n";
+        fx->writeDataFile(QStringLiteral("стаж.txt"), protocol);
+        form->findChild<QCheckBox*>(QStringLiteral("CheckBox3"))->setChecked(true);
+        fx->prompter.openAnswers = {fx->dataPath(QStringLiteral("batch.txt")),
+                                    fx->dataPath(QStringLiteral("стаж.txt"))};
+        fx->onNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+        form->BitBtn3Click();
+        form->notebook()->setCurrentIndex(3);
+        form->findChild<QPushButton*>(QStringLiteral("OpenProtocol"))->click();
+        QCOMPARE(fx->prompter.takeBoxes().size(), size_t(2));
+        QVERIFY(form->close());
+        form.reset();
+        fx->prompter.setLastFolder(QString());
+
+        start();
+        QCOMPARE(fx->prompter.lastFolder(), QDir::cleanPath(fx->dataPath(QString())));
+        auto* recent = form->findChild<QMenu*>(QStringLiteral("RecentFiles"));
+        QStringList items;
+        for (const QAction* item : recent->actions())
+            items << item->text();
+        QCOMPARE(items.join(QStringLiteral(", ")),
+                 QStringLiteral("стаж.txt (протокол стажа), batch.txt (расчет по файлу)"));
+        form->notebook()->setCurrentIndex(0);
+        recent->actions().constFirst()->trigger();
+        QCOMPARE(form->notebook()->currentIndex(), 3);
+        QCOMPARE(form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(),
+                 fromCp1251(ProtocolHeader().front()));
+    }
+
+    // A file dropped on the window, on a field too, opens on its page: a protocol on Стаж, any
+    // other text file as a batch.
+    void droppedFileOpensOnItsPage() {
+        start();
+        const QByteArray protocol = QByteArray::fromStdString(ProtocolHeader().front()) + "\r\n";
+        fx->writeDataFile(QStringLiteral("стаж.txt"), protocol);
+        fx->writeDataFile(QStringLiteral("batch.txt"), "1 01.01.2000 10 ?\r\n");
+        const auto drop = [this](const QString& name, QWidget* on) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(fx->dataPath(name))});
+            const QPoint at = on->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(on, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(on, &dropped);
+            QVERIFY(dropped.isAccepted());
+        };
+        auto* date1 = form->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        const QString date1Text = date1->text();
+        drop(QStringLiteral("стаж.txt"), date1);
+        QTRY_COMPARE(form->notebook()->currentIndex(), 3);
+        QCOMPARE(form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(),
+                 fromCp1251(ProtocolHeader().front()));
+        QCOMPARE(date1->text(), date1Text);
+
+        bool shown = false;
+        fx->onNextModal([&shown](QWidget* dialog) {
+            shown = dialog->objectName() == QLatin1String("DlgListCalc");
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        drop(QStringLiteral("batch.txt"), form->findChild<QWidget*>(QStringLiteral("Memo1")));
+        QTRY_VERIFY(shown);
+        QCOMPARE(form->notebook()->currentIndex(), 0);
     }
 
     // Size, place and page go to a section of their own; the lines of other programs and the
