@@ -40,16 +40,18 @@ unsigned readNumber(std::string_view text) {
 // "2001-01-31" or "2001-01-31 12:30:00" as a date cell; a text cell when it is no date.
 SheetCell dateCell(std::string_view text) {
     const std::optional<std::int64_t> day =
-        text.size() >= 10 ? DayNumberOfDate(CalDate{static_cast<std::uint16_t>(readNumber(text.substr(8, 2))),
-                                                    static_cast<std::uint16_t>(readNumber(text.substr(5, 2))),
-                                                    static_cast<std::uint16_t>(readNumber(text.substr(0, 4)))})
-                          : std::nullopt;
+        text.size() >= 10
+            ? DayNumberOfDate(CalDate{static_cast<std::uint16_t>(readNumber(text.substr(8, 2))),
+                                      static_cast<std::uint16_t>(readNumber(text.substr(5, 2))),
+                                      static_cast<std::uint16_t>(readNumber(text.substr(0, 4)))})
+            : std::nullopt;
     if (!day)
         return SheetCell::Text(std::string(text));
     SheetCell cell = SheetCell::Number(static_cast<double>(*day));
     if (text.size() >= 19) {
         const unsigned seconds = readNumber(text.substr(11, 2)) * 3600 +
-                                 readNumber(text.substr(14, 2)) * 60 + readNumber(text.substr(17, 2));
+                                 readNumber(text.substr(14, 2)) * 60 +
+                                 readNumber(text.substr(17, 2));
         cell.number += static_cast<double>(seconds) / 86400;
     }
     cell.kind = CellKind::Date;
