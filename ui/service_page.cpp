@@ -188,6 +188,7 @@ QGroupBox* ServicePage::createProtocolGroup(const QFont& fixedFont) {
     auto* protocol = newGroup("GroupBox6", QStringLiteral("Протокол расчета : "), this);
     m_protocol = new ProtocolEdit(protocol);
     m_protocol->setObjectName(QStringLiteral("Memo1"));
+    m_protocol->setAccessibleName(QStringLiteral("Протокол расчета"));
     m_protocol->setFont(fixedFont);
     m_protocol->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_protocol->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,5 +1,7 @@
 #include "documents/sheet_reader.h"
 
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -311,6 +313,7 @@ TEST(SheetReader, CsvQuoteNeverClosedNamesItsCell) {
 // a block's end cuts (a quoted field, a doubled quote, a CR LF, a UTF-8 sequence), and whichever
 // encoding the whole file has.
 TEST(SheetReader, CsvStreamedInBlocksReadsAsReadWhole) {
+    const test_support::TempDir dir;
     const std::string tail = "\"a;\"\"b\"\"\r\nc\";Дата;x\r\n";
     for (const bool cp1251 : {false, true}) {
         for (std::size_t shift = 0; shift < tail.size(); ++shift) {
@@ -322,7 +325,7 @@ TEST(SheetReader, CsvStreamedInBlocksReadsAsReadWhole) {
             bytes += "\r\n" + tail;
             if (cp1251)
                 bytes += "\xC4\r\n";  // one byte that is not UTF-8, at the end
-            const std::string path = ::testing::TempDir() + "/streamed.csv";
+            const std::string path = (dir.path() / "streamed.csv").string();
             std::ofstream(path, std::ios::binary) << bytes;
             Sheet streamed;
             ASSERT_FALSE(
