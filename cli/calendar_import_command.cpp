@@ -68,7 +68,7 @@ int FillYearFromShipped(const std::string& dataDir, const ShippedDirs& shipped,
     if (read.status == ReadStatus::Missing) {
         PrintError("производственного календаря " + std::to_string(year) +
                    " года в поставке нет; его можно загрузить командой holiday import");
-        return ExitFileError;
+        return ExitUsage;
     }
     const std::string path = dataDir + HolidayFileNameFor(year, "");
     if (const std::optional<YearImportError> error =

@@ -125,6 +125,18 @@ int WriteHelp(std::string_view usage) {
                : ExitFileError;
 }
 
+int WriteVersion() {
+    return WriteOut("trimelan-cli " TRIMELAN_VERSION "\n") ? ExitOk : ExitFileError;
+}
+
+std::optional<int> AnswerHelpOrVersion(const ParsedArguments& arguments, std::string_view help) {
+    if (arguments.help)
+        return WriteHelp(help);
+    if (arguments.version)
+        return WriteVersion();
+    return std::nullopt;
+}
+
 void StderrHost::ShowError(std::string_view message) {
     m_failed = true;
     PrintMessage(Utf8FromCp1251(message));
@@ -242,10 +254,10 @@ bool WriteOutputBytes(const std::string& path, std::string_view bytes) {
 }
 
 std::optional<std::string> DataDirectory(const CommandContext& context,
-                                         const ParsedArguments& arguments) {
+                                         const ParsedArguments& arguments, FolderUse use) {
     const ProgramDirResult result =
         ResolveProgramDir(context.executableDir, arguments.value(DataDirOption.name),
-                          EnvironmentProbe(context.environment), false);
+                          EnvironmentProbe(context.environment), false, use == FolderUse::Writes);
     if (!result.error)
         return result.dir;
     const FileError& error = *result.error;
@@ -331,8 +343,8 @@ std::optional<ParsedArguments> StartCommand(std::string_view command,
     std::optional<ParsedArguments> arguments = ParseCommandArguments(command, args, specs);
     if (!arguments)
         return std::nullopt;
-    if (arguments->help) {
-        status = WriteHelp(help);
+    if (const std::optional<int> answered = AnswerHelpOrVersion(*arguments, help)) {
+        status = *answered;
         return std::nullopt;
     }
     if (operands.count == 0 && !arguments->operands.empty()) {

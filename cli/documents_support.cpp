@@ -1,6 +1,7 @@
 #include "cli/documents_support.h"
 
 #include "calculator/batch.h"
+#include "calculator/calculator.h"
 #include "cli/batch_sources.h"
 #include "cli/cli_support.h"
 #include "cli/command_output.h"
@@ -119,16 +120,34 @@ bool WriteTablePdf(const CommandContext& context, const std::string& path, const
     return true;
 }
 
+std::vector<std::string> BatchAbout(std::optional<CountRule> rule, bool skipHolidays,
+                                    const std::vector<YearSpan>& yearsWithoutHolidays) {
+    std::string conditions = "Условия расчёта: ";
+    conditions +=
+        rule ? "«" + Utf8FromCp1251(RowOf(*rule).caption) + "»" : std::string("не выбраны");
+    conditions += skipHolidays ? ", «Без праздников»" : ", праздники считаются";
+    std::vector<std::string> about{conditions};
+    if (skipHolidays && !yearsWithoutHolidays.empty())
+        about.push_back(Utf8FromCp1251(NoHolidaysNotice(yearsWithoutHolidays)));
+    return about;
+}
+
 bool WriteSpooledTablePdf(const CommandContext& context, const std::string& path,
                           const std::string& title, OutputSpool& table, std::size_t headingLines,
-                          bool utf8Lines, const std::function<void(int errorNumber)>& spoolFailed) {
+                          bool utf8Lines, const std::function<void(int errorNumber)>& spoolFailed,
+                          const std::vector<std::string>& about) {
     const DocumentsModule* module = PrintModule(context);
     if (!module)
         return false;
     std::optional<int> readError;
     std::string converted;
     const std::optional<DocumentError> error = module->WritePdfStream(
-        path, title, PrintStamp(), headingLines, [&](const DocumentsModule::LineSink& sink) {
+        path, title, PrintStamp(), about.size() + headingLines,
+        [&](const DocumentsModule::LineSink& sink) {
+            for (const std::string& line : about) {
+                if (!sink(line))
+                    return true;
+            }
             readError = table.ReadLineBlocks(kPdfBlockBytes, [&](std::string_view block) {
                 for (const std::string_view line : SplitLineViews(block)) {
                     if (!utf8Lines)
@@ -279,8 +298,13 @@ int RunSheetBatch(const CommandContext& context, const ParsedArguments& argument
     }
     if (keep)
         keepLine(BatchClosingLine());
+    const std::vector<YearSpan> missing =
+        request.skipHolidays ? calendar->YearsWithoutHolidays() : std::vector<YearSpan>{};
+    if (!missing.empty())
+        StderrHost().ShowNotice(NoHolidaysNotice(missing));
     if (!table.Commit(context, {"Расчёт по таблице «" + shown + "»", BatchHeading().size(),
-                                request.utf8Stdout}))
+                                request.utf8Stdout,
+                                BatchAbout(request.countRule, request.skipHolidays, missing)}))
         return ExitFileError;
     return batch.failedRows() > 0 ? ExitFailedLines : ExitOk;
 }

@@ -80,12 +80,14 @@ struct trimelan_cell_change {
 };
 
 /* The caller's side of an edit of a sheet's rows in two passes: look() sees each row that holds
- * a cell, looked() is told the columns in use, edit() gives each row's changes (by column, valid
- * until its next call). A nonzero return ends the edit; nothing is then written. */
+ * a cell, looked() is told the columns in use and tells how many the edit may change, edit()
+ * gives each row's changes (by column, valid until its next call). A nonzero return ends the
+ * edit; nothing is then written. */
 struct trimelan_row_editor {
     void* context;
     int (*look)(void* context, size_t row, const struct trimelan_row* cells);
-    int (*looked)(void* context, size_t column_count, struct trimelan_text sheet_name);
+    int (*looked)(void* context, size_t column_count, struct trimelan_text sheet_name,
+                  size_t* edit_columns);
     int (*edit)(void* context, size_t row, const struct trimelan_row* cells,
                 const struct trimelan_cell_change** changes, size_t* count);
 };

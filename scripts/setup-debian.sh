@@ -20,7 +20,7 @@ test_packages=(
     python3-numpy
     xvfb xauth python3-xlib
     file man-db appstream lintian devscripts desktop-file-utils patchelf locales
-    python3-openpyxl poppler-utils
+    python3-openpyxl poppler-utils libreoffice-calc-nogui
 )
 
 wanted=("${build_packages[@]}")

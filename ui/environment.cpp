@@ -11,10 +11,13 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -203,6 +206,37 @@ std::optional<OpenedTextFile> readTextFile(Environment& env, QWidget* parent,
     }
     DecodeTextLines(read.lines);
     return OpenedTextFile{fileName, std::move(read.lines)};
+}
+
+namespace {
+
+QString spokenCaption(QString caption) {
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    caption.remove(QRegularExpression(QStringLiteral("[\\s:=]+$")));
+    return caption.trimmed();
+}
+
+}  // namespace
+
+void nameFieldsByTheirCaptions(QWidget* root) {
+    QList<std::pair<QWidget*, QString>> named;
+    QStringList captions;
+    for (const QLabel* label : root->findChildren<QLabel*>()) {
+        QWidget* field = label->buddy();
+        if (!field || !field->accessibleName().isEmpty())
+            continue;
+        named.append({field, spokenCaption(label->text())});
+        captions << named.constLast().second;
+    }
+    // A caption that two fields share («С», «По» of two periods) is told apart by its group.
+    for (const auto& [field, caption] : named) {
+        const auto* group = qobject_cast<const QGroupBox*>(field->parentWidget());
+        if (captions.count(caption) > 1 && group)
+            field->setAccessibleName(caption + QStringLiteral(" (") +
+                                     spokenCaption(group->title()) + QLatin1Char(')'));
+        else
+            field->setAccessibleName(caption);
+    }
 }
 
 }  // namespace trimelan

@@ -73,6 +73,7 @@ void HolidaysPage::createDateControls() {
     m_dateInWords->setReadOnly(true);
     m_dateInWords->setFocusPolicy(Qt::ClickFocus);
     m_dateInWords->setAlignment(Qt::AlignCenter);
+    m_dateInWords->setAccessibleName(QStringLiteral("Выбранная дата"));
     setTextColors(m_dateInWords, Qt::blue, Qt::white);
 
     m_daySpin = newSpinEdit("SEDay", 1, 31, this);

@@ -147,6 +147,7 @@ QGroupBox* TermsPage::createTermGroup() {
                            QStringLiteral("0000000000"), group);
     m_termUnit = new QComboBox(group);
     m_termUnit->setObjectName(QStringLiteral("TermUnit"));
+    m_termUnit->setAccessibleName(QStringLiteral("Единица срока"));
     m_termUnit->addItems({QStringLiteral("дней"), QStringLiteral("недель"),
                           QStringLiteral("месяцев"), QStringLiteral("лет")});
     m_termWorking = newCheckBox("TermWorkingDays", QStringLiteral("Рабо&чих дней"), false, group);
@@ -166,8 +167,10 @@ QGroupBox* TermsPage::createTermGroup() {
         QStringLiteral("Праздники и перенесенные выходные производственного календаря нерабочие"));
     m_termCalculate = newButton("TermCalculate", QStringLiteral("&Срок"), group);
     m_termEnd = newResult("TermEnd", QStringLiteral("Последний день срока"), DateWidth, group);
+    m_termEnd->setAccessibleName(QStringLiteral("Последний день срока"));
     m_termMoved = newResult("TermMoved", QStringLiteral("Откуда и почему перенесено окончание"),
                             QStringLiteral("00.00.0000 → 00.00.0000: нерабочий день"), group);
+    m_termMoved->setAccessibleName(QStringLiteral("Перенос окончания"));
 
     QGridLayout* grid = newGrid(group);
     grid->addWidget(newLabel(QStringLiteral("Сч&итать : "), m_termForm, group), 0, 0);

@@ -46,6 +46,7 @@ class QTimer;
 namespace trimelan {
 
 class CalculationsPage;
+class HelpWindow;
 class CalendarPage;
 class HolidaysPage;
 class ServicePage;
@@ -83,6 +84,7 @@ public slots:
     void Timer1Timer();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -108,6 +110,17 @@ private:
     void showNotice(const QString& text);
     void runBatch();
     void runSheetBatch();
+    // The same for a file already chosen: a recent file, a file dropped on the window.
+    void runOpenedBatch(std::optional<OpenedTextFile> opened);
+    void runSheetFile(const QString& fileName);
+    // Opens a file on its page: a sheet is run as a sheet batch, a protocol (a text file that
+    // begins with the protocol's header) opens on the Стаж page, any other text file is run as a
+    // batch.
+    void openFileOnItsPage(const QString& fileName);
+    void openRecent(const RecentFile& file);
+    void rememberRecent(RecentKind kind, const QString& fileName);
+    void updateRecentMenu();
+    void showHelp();
     void N6Click();
     void openContextMenuOfFocus();
     void showMenu(const QPoint& at);
@@ -141,6 +154,11 @@ private:
     QShortcut* m_contextMenuKey;
     QShortcut* m_returnKey;
     QShortcut* m_enterKey;
+    QMenu* m_recentMenu;
+    QAction* m_recentItem;
+    QAction* m_helpItem;
+    QShortcut* m_helpKey;
+    HelpWindow* m_help = nullptr;
     QTimer* m_startupTimer;
     TAboutBox* m_aboutBox = nullptr;
     TDlgListCalc* m_resultsDialog = nullptr;

@@ -571,7 +571,7 @@ case_import() {
         'trimelan-cli: Не удалось прочитать файл «%s»: это папка, а не файл. Ничего не записано.\n' \
         "$d/YE2027.cnv"
     run holiday default 2031 --data-dir "$d"
-    expect_status 1 "default without a shipped calendar"
+    expect_status 2 "default without a shipped calendar"
     for bad in 1582 2024x; do
         run holiday default "$bad" --data-dir "$d"
         expect_status 2 "default $bad"
@@ -859,6 +859,58 @@ case_messages() {
             fail "$locale: a message line without the program's name"
         grep -q '^trimelan-cli: строка 2: ' "$T/all-err" || fail "$locale: the batch's line 2"
         grep -q '^Подробнее: trimelan-cli month --help$' "$T/all-err" || fail "$locale: the hint"
+    done
+}
+
+# The same rules at every level and for every command, under every locale: --version after any
+# command, unambiguous prefixes of --help and --version at the top level, --encoding on holiday,
+# a year that holiday default cannot take is a wrong argument, and the commands that only read
+# create no folder, neither --data-dir nor the per-user one.
+case_every_level() {
+    local locale command words commands
+    printf '1 01.01.2000 10 ?\r\n' >"$T/in.txt"
+    use_locale C.UTF-8
+    run --help
+    commands=$(sed -n '/^Команды:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' "$T/out")
+    [[ -n "$commands" ]] || fail "no commands in --help"
+    for locale in C.UTF-8 C "$cp1251_locale"; do
+        use_locale "$locale"
+        for command in $commands; do
+            run "$command" --version
+            expect_status 0 "$locale: $command --version"
+            expect_bytes "$T/out" "$locale: $command --version" 'trimelan-cli %s\n' "$3"
+        done
+        for words in --vers --v "calc --vers"; do
+            # shellcheck disable=SC2086
+            run $words
+            expect_bytes "$T/out" "$locale: $words" 'trimelan-cli %s\n' "$3"
+        done
+        run --he
+        expect_status 0 "$locale: --he"
+        grep -q -- '--version' "$T/out" || fail "$locale: --he is no help"
+        run --frob
+        expect_status 2 "$locale: --frob"
+
+        mkdir -p "$T/writes"
+        run holiday mark 01.05.2001 --data-dir "$T/writes" --encoding utf-8
+        expect_status 0 "$locale: holiday --encoding"
+        run holiday default 2099 --data-dir "$T/writes"
+        expect_status 2 "$locale: holiday default 2099"
+        run holiday default 1500 --data-dir "$T/writes"
+        expect_status 2 "$locale: holiday default 1500"
+
+        for words in "calc --date1 01.01.2001 --count 3" "year 2024" "month 2024 4" \
+            "batch $T/in.txt" "service --period 01.01.2000,31.12.2000" \
+            "term --from 08.02.2025 --count 1 --unit months" "leave --start 22.04.2024 --days 28"; do
+            # shellcheck disable=SC2086
+            run $words --data-dir "$T/none"
+            [[ $status == 0 || $status == 3 ]] || fail "$locale: $words: exit $status: $(cat "$T/err")"
+            [[ -e "$T/none" ]] && fail "$locale: $words made its --data-dir"
+            mkdir -p "$T/home"
+            # shellcheck disable=SC2086
+            HOME="$T/home" XDG_DATA_HOME="" XDG_CONFIG_HOME="" "$cli" $words >/dev/null 2>&1
+            [[ -z "$(ls -A "$T/home")" ]] && rmdir "$T/home" || fail "$locale: $words made $(find "$T/home")"
+        done
     done
 }
 

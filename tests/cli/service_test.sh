@@ -215,11 +215,11 @@ case_streams() {
     expect_same "$T/out" "$T/merged" "merged twice"
 
     # A read error outputs nothing, in every mode: stdin is a folder here. A build without Qt
-    # has no PDF to try.
+    # has no PDF to try (it refuses --pdf as a wrong command line).
     printf 'old' >"$T/old.pdf"
     local modes=("" "--merge-overlaps")
-    "$cli" service --help | grep -q 'собран без Qt' ||
-        modes+=("--pdf $T/old.pdf" "--merge-overlaps --pdf $T/old.pdf")
+    "$cli" service --pdf "$T/probe.pdf" >/dev/null 2>&1
+    (($? != 2)) && modes+=("--pdf $T/old.pdf" "--merge-overlaps --pdf $T/old.pdf")
     for mode in "${modes[@]}"; do
         # shellcheck disable=SC2086
         "$cli" service - $mode <"$T" >"$T/out" 2>"$T/err"
