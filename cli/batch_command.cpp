@@ -55,7 +55,8 @@ constexpr std::string_view kUsageAfterRule =
 
 constexpr std::string_view kUsageThreads =
     "  --threads N            сколько потоков считают большой файл (по умолчанию по числу\n"
-    "                         ядер, 1 - один поток)\n";
+    "                         ядер, доступных процессу: маска процессоров и квота cgroup;\n"
+    "                         1 - один поток)\n";
 
 constexpr std::string_view kUsageTail =
     "\n"

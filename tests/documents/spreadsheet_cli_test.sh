@@ -452,7 +452,18 @@ case_streams() {
         expect_same "$T/out" "$T/named.csv" "$book on stdin from a file"
         cat "$data/$book" | "$cli" "${command_words[@]}" - --format csv >"$T/out" 2>"$T/err"
         expect_same "$T/out" "$T/named.csv" "$book on stdin from a pipe"
+        # A writer that pauses after the signature: the first entry's name is waited for.
+        { head -c 6 "$data/$book"; sleep 0.3; tail -c +7 "$data/$book"; } |
+            "$cli" "${command_words[@]}" - --format csv >"$T/out" 2>"$T/err"
+        expect_same "$T/out" "$T/named.csv" "$book on stdin from a slow pipe"
     done
+    # A zip's signature and no more: a damaged workbook, named as stdin, not a text table.
+    printf 'PK\003\004' | "$cli" "${command_words[@]}" - >"$T/out" 2>"$T/err"
+    status=$?
+    expect_status 1 "a zip's signature alone"
+    expect_bytes "$T/err" "a zip's signature alone" '%s\n' \
+        'trimelan-cli: файл «-»: файл повреждён или это не файл .xlsx'
+    expect_bytes "$T/out" "a zip's signature alone: nothing on stdout" 
     # Text on a pipe is still the text batch, read from its first byte.
     cat "$T/cases.txt" | "$cli" "${command_words[@]}" - >"$T/out" 2>"$T/err"
     "$cli" "${command_words[@]}" "$T/cases.txt" >"$T/named.txt" 2>"$T/err"
