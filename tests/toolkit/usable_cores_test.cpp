@@ -14,16 +14,11 @@ TEST(UsableCores, QuotaTexts) {
         std::string_view cpuMax;
         std::optional<unsigned> cores;
     } cases[] = {
-        {"NoLimit", "max 100000", std::nullopt},
-        {"TwoCores", "200000 100000\n", 2u},
-        {"PartOfACoreIsOne", "5000 100000", 1u},
-        {"APartRoundsUp", "150000 100000", 2u},
-        {"ZeroPeriod", "100000 0", std::nullopt},
-        {"NegativeQuota", "-1 100000", std::nullopt},
-        {"OneNumber", "100000", std::nullopt},
-        {"Empty", "", std::nullopt},
-        {"Garbage", "12x 100000", std::nullopt},
-        {"Huge", "999999999999999999999 1", std::nullopt},
+        {"NoLimit", "max 100000", std::nullopt},  {"TwoCores", "200000 100000\n", 2u},
+        {"PartOfACoreIsOne", "5000 100000", 1u},  {"APartRoundsUp", "150000 100000", 2u},
+        {"ZeroPeriod", "100000 0", std::nullopt}, {"NegativeQuota", "-1 100000", std::nullopt},
+        {"OneNumber", "100000", std::nullopt},    {"Empty", "", std::nullopt},
+        {"Garbage", "12x 100000", std::nullopt},  {"Huge", "999999999999999999999 1", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
