@@ -258,8 +258,6 @@ HolidaysPage::~HolidaysPage() {
 }
 
 void HolidaysPage::startup() {
-    // The window listens from now on: a year without holidays is said again.
-    m_noticedYear = 0;
     // The page's only bold text: its face is loaded here, after the window's first frame, which
     // does not show this page.
     QFont bold = m_byKindHeading->font();

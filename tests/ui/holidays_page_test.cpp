@@ -156,11 +156,6 @@ private slots:
                  QStringLiteral("Для 2028 года праздники не заданы"));
         calendar->setMonth(2);
         QCOMPARE(notices.size(), 0);  // said once for the year
-        // At start-up the shown year is said again, for the window that listens only then.
-        page->startup();
-        QCOMPARE(notices.size(), 1);
-        QCOMPARE(notices.takeFirst().at(0).toString(),
-                 QStringLiteral("Для %1 года праздники не заданы").arg(fx->today.year()));
     }
 
     void kindsOfDaysMarkFromTheirKeysAndSaveAtOnce() {
