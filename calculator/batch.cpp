@@ -7,6 +7,9 @@
 #include "toolkit/file_io.h"
 #include "toolkit/numbers.h"
 #include "toolkit/str.h"
+#include "toolkit/usable_cores.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -590,8 +593,10 @@ private:
     std::vector<std::thread> m_workers;
 };
 
+// The cores the process may use, not the machine's: under an affinity mask or a CPU quota more
+// workers than cores only wait for each other and each takes memory.
 unsigned threadCount(unsigned threads) {
-    return std::max(1u, threads != 0 ? threads : std::thread::hardware_concurrency());
+    return threads != 0 ? threads : UsableCores();
 }
 
 // A calculator with a calendar and a snapshot of its own, for one thread.
@@ -862,6 +867,12 @@ public:
     BatchRun& operator=(const BatchRun&) = delete;
 
     void run(int fd) {
+        // A file read in one block is one job: a worker would only add its start to it.
+        struct stat file {};
+        if (m_options.threads == 0 && m_threads > 1 && fstat(fd, &file) == 0 &&
+            S_ISREG(file.st_mode) &&
+            static_cast<std::uint64_t>(file.st_size) <= m_options.blockBytes)
+            m_threads = 1;
         LineBlockReader reader(fd, m_options.blockBytes);
         bool written = m_threads == 1 ? runAlone(reader) : runPooled(reader);
         if (written && !m_result.readError)

@@ -77,6 +77,11 @@ std::optional<SheetFormat> SheetOutputFormat(const ParsedArguments& arguments,
         return format;
     }
     const std::optional<SheetFormat> format = documents::SheetFormatOfPath(path);
+    if (format == SheetFormat::Xls) {
+        PrintError("«" + ShownPath(path) +
+                   "»: в старом формате .xls таблица не записывается; нужно .xlsx, .ods или .csv");
+        return std::nullopt;
+    }
     if (!format) {
         PrintError("формат «" + ShownPath(path) +
                    "» не понять по расширению: нужно .xlsx, .ods или .csv, либо --format "

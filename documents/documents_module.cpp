@@ -18,6 +18,8 @@ int formatCode(SheetFormat format) {
             return TRIMELAN_FORMAT_XLSX;
         case SheetFormat::Ods:
             return TRIMELAN_FORMAT_ODS;
+        case SheetFormat::Xls:
+            return TRIMELAN_FORMAT_XLS;
         case SheetFormat::Csv:
             break;
     }

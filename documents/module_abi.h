@@ -15,7 +15,7 @@ extern "C" {
 #endif
 
 /* Raised whenever a structure below changes; the tool refuses a module of another number. */
-#define TRIMELAN_DOCUMENTS_ABI 3
+#define TRIMELAN_DOCUMENTS_ABI 4
 #define TRIMELAN_DOCUMENTS_ENTRY "trimelan_documents_entry"
 
 enum trimelan_cell_kind {
@@ -24,7 +24,12 @@ enum trimelan_cell_kind {
     TRIMELAN_CELL_NUMBER,
     TRIMELAN_CELL_DATE
 };
-enum trimelan_sheet_format { TRIMELAN_FORMAT_XLSX, TRIMELAN_FORMAT_ODS, TRIMELAN_FORMAT_CSV };
+enum trimelan_sheet_format {
+    TRIMELAN_FORMAT_XLSX,
+    TRIMELAN_FORMAT_ODS,
+    TRIMELAN_FORMAT_CSV,
+    TRIMELAN_FORMAT_XLS
+};
 enum trimelan_csv_encoding { TRIMELAN_CSV_CP1251, TRIMELAN_CSV_UTF8_BOM };
 
 struct trimelan_text {

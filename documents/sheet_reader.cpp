@@ -6,6 +6,7 @@
 #include "toolkit/file_io.h"
 
 #include "documents/workbook_reader.h"
+#include "documents/xls_reader.h"
 
 #include <unistd.h>
 
@@ -38,6 +39,8 @@ std::string_view formatName(SheetFormat format) {
             return "xlsx";
         case SheetFormat::Ods:
             return "ods";
+        case SheetFormat::Xls:
+            return "xls";
         case SheetFormat::Csv:
             break;
     }
@@ -47,6 +50,11 @@ std::string_view formatName(SheetFormat format) {
 // A workbook refused by its first bytes: an old binary one, or no zip package at all.
 std::optional<DocumentError> refusedWorkbook(std::string_view start, const std::string& path,
                                              SheetFormat format) {
+    if (format == SheetFormat::Xls) {
+        if (!start.starts_with(kCompoundMagic))
+            return fileError(path, "файл повреждён или это не книга .xls");
+        return std::nullopt;
+    }
     if (start.starts_with(kCompoundMagic))
         return fileError(path,
                          "файл защищён паролем или сохранён в старом формате .xls; сохраните "
@@ -330,6 +338,12 @@ std::variant<Sheet, DocumentError> ReadSheetFile(const std::string& path, SheetF
     std::variant<Sheet, DocumentError> read = Sheet{};
     if (const std::optional<DocumentError> refused = RefusedWorkbookFile(file.fd, path, format)) {
         read = *refused;
+    } else if (format == SheetFormat::Xls) {
+        std::variant<Sheet, std::string> sheet = ReadXlsSheet(path);
+        if (std::string* reason = std::get_if<std::string>(&sheet))
+            read = fileError(path, std::move(*reason));
+        else
+            read = std::move(std::get<Sheet>(sheet));
     } else {
         std::variant<Sheet, std::string> sheet =
             format == SheetFormat::Xlsx ? ReadXlsxSheetFile(file.fd) : ReadOdsSheetFile(file.fd);

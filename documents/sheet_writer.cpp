@@ -478,6 +478,23 @@ private:
     OdsContent m_content;
 };
 
+// An old binary workbook is not written: the book is saved as .xlsx.
+class XlsRefused final : public SheetRowWriter {
+public:
+    explicit XlsRefused(std::string path) : m_path(std::move(path)) {}
+    std::optional<DocumentError> Begin(const std::string&, std::size_t) override {
+        return DocumentError{
+            m_path, {}, {}, "в старом формате .xls не записать: сохраните в .xlsx"};
+    }
+    std::optional<DocumentError> Row(std::size_t, const std::vector<SheetCell>&) override {
+        return std::nullopt;
+    }
+    std::optional<DocumentError> Finish() override { return std::nullopt; }
+
+private:
+    std::string m_path;
+};
+
 // CSV goes straight into the file's temporary file.
 class CsvWriter final : public SheetRowWriter {
 public:
@@ -577,6 +594,8 @@ std::unique_ptr<SheetRowWriter> SheetFileWriter(const std::string& path, SheetFo
             return std::make_unique<XlsxWriter>(path);
         case SheetFormat::Ods:
             return std::make_unique<OdsWriter>(path);
+        case SheetFormat::Xls:
+            return std::make_unique<XlsRefused>(path);
         case SheetFormat::Csv:
             break;
     }

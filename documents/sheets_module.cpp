@@ -22,6 +22,8 @@ SheetFormat formatOf(int format) {
             return SheetFormat::Xlsx;
         case TRIMELAN_FORMAT_ODS:
             return SheetFormat::Ods;
+        case TRIMELAN_FORMAT_XLS:
+            return SheetFormat::Xls;
         default:
             return SheetFormat::Csv;
     }

@@ -1175,6 +1175,14 @@ public:
     SourceRows(const std::string& source, SheetFormat format) : m_source(source), m_format(format) {
         if (format == SheetFormat::Csv)
             return;
+        if (format == SheetFormat::Xls) {
+            // An .xls book is small by its format (65,536 rows): it is read whole.
+            std::variant<Sheet, DocumentError> read = ReadSheetFile(source, format);
+            if (DocumentError* error = std::get_if<DocumentError>(&read))
+                throw ConversionFailure{std::move(*error)};
+            m_sheet = std::move(std::get<Sheet>(read));
+            return;
+        }
         const OpenedFile file = OpenForReading(source);
         if (file.error)
             throw ConversionFailure{{source, {}, {}, Utf8FromCp1251(FileErrorReason(*file.error))}};
@@ -1207,6 +1215,13 @@ public:
 
     RowPass pass(const SheetRowSink& sink) {
         RowPass result;
+        if (m_sheet) {
+            for (std::size_t row = 0; row < m_sheet->rows.size(); ++row) {
+                if (holdsCell(m_sheet->rows[row]))
+                    sink(row, m_sheet->rows[row]);
+            }
+            return {m_sheet->name, m_sheet->columnCount()};
+        }
         if (m_format == SheetFormat::Csv) {
             const SheetRowSink counted = [&](std::size_t row, const std::vector<SheetCell>& cells) {
                 result.columnCount = std::max(result.columnCount, cells.size());
@@ -1240,6 +1255,7 @@ private:
     std::optional<XlsxBook> m_book;
     XlsxStrings m_strings;
     XlsxStyles m_styles;
+    std::optional<Sheet> m_sheet;  // an .xls book
 };
 
 // Any other pair of formats: the rows read twice as a stream, the second time edited and
@@ -1281,8 +1297,11 @@ std::optional<DocumentError> convertSheet(const std::string& source, SheetFormat
 std::optional<DocumentError> EditSheetFile(const std::string& source, SheetFormat sourceFormat,
                                            const std::string* target, SheetFormat targetFormat,
                                            CsvEncoding encoding, SheetRowEditor& editor) {
-    if (sourceFormat != SheetFormat::Csv && (!target || targetFormat == sourceFormat))
+    const bool package = sourceFormat == SheetFormat::Xlsx || sourceFormat == SheetFormat::Ods;
+    if (package && (!target || targetFormat == sourceFormat))
         return EditWorkbookFile(source, sourceFormat, target, editor);
+    if (target && targetFormat == SheetFormat::Xls)
+        return SheetFileWriter(*target, targetFormat, encoding)->Begin({}, 0);
     try {
         return convertSheet(source, sourceFormat, target, targetFormat, encoding, editor);
     } catch (const ConversionFailure& failure) {

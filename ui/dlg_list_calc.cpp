@@ -39,7 +39,8 @@ QString TDlgListCalc::textFileFilter() {
 
 QString TDlgListCalc::sheetFileFilter() {
     return QStringLiteral(
-        "Таблицы (*.xlsx *.ods *.csv *.XLSX *.ODS *.CSV);;Книги Excel (*.xlsx *.XLSX);;"
+        "Таблицы (*.xlsx *.ods *.csv *.xls *.XLSX *.ODS *.CSV *.XLS);;"
+        "Книги Excel (*.xlsx *.xls *.XLSX *.XLS);;"
         "Таблицы OpenDocument (*.ods *.ODS);;CSV (*.csv *.CSV);;Все файлы (*)");
 }
 

@@ -433,8 +433,9 @@ void TForm1::runSheetFile(const QString& fileName) {
     const std::string path = pathFromQString(fileName);
     const std::optional<documents::SheetFormat> format = documents::SheetFormatOfPath(path);
     if (!format) {
-        m_env.prompter.showError(this, QStringLiteral("Файл «") + fileName +
-                                           QStringLiteral("»: нужна таблица .xlsx, .ods или .csv"));
+        m_env.prompter.showError(this,
+                                 QStringLiteral("Файл «") + fileName +
+                                     QStringLiteral("»: нужна таблица .xlsx, .ods, .xls или .csv"));
         return;
     }
     const documents::DocumentsModule* module = sheetsModule(m_env, this);

@@ -209,6 +209,22 @@ case_csv() {
 3|2001-01-31|5|2001-02-05||'
 }
 
+# An old binary workbook is read with its date cells, and saved as .xlsx, never as .xls.
+case_xls() {
+    run "$data/cases.xls" --output "$T/out.xlsx"
+    expect_status 3 "xls to xlsx"
+    expect_rows "$T/out.xlsx" "xls to xlsx" "sheet Случаи
+$completed_header
+$completed_cases"
+    run "$data/cases.xls" --output "$T/out.xls"
+    expect_status 2 "xls is not written"
+    grep -q "в старом формате .xls таблица не записывается" "$T/err" || fail "xls out: $(cat "$T/err")"
+    cp "$data/cases.xlsx" "$T/renamed.xls"
+    run "$T/renamed.xls" --output "$T/out.xlsx"
+    expect_status 1 "a zip package named .xls"
+    grep -q "не книга .xls" "$T/err" || fail "renamed: $(cat "$T/err")"
+}
+
 # A zip64 package (as writers make for large books) reads and is written back.
 case_zip64() {
     "$python" - "$T/zip64.xlsx" "$data/cases.xlsx" <<'PY'
