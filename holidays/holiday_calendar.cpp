@@ -37,6 +37,11 @@ std::unique_ptr<HolidayCalendar> HolidayCalendar::WalkingCopy() const {
     return copy;
 }
 
+std::shared_ptr<SharedHolidayYears> HolidayCalendar::SharedYears() {
+    yearCache();  // the folder and extension normalised, as the files are named
+    return std::make_shared<SharedHolidayYears>(m_folder, m_extension, m_shippedDirs);
+}
+
 bool HolidayCalendar::setFolder(std::string folder) {
     std::string normalized = folder;
     NormalizePosixDir(normalized);
