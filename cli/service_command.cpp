@@ -61,30 +61,6 @@ struct PeriodOption {
     bool yearAndHalf = false;
 };
 
-// The parser keeps the last value of an option, but --period is given once per period: its
-// values are gathered in order by the same parser, run over each option of the line on its own.
-std::vector<std::string> periodValues(std::span<const std::string> args) {
-    std::vector<std::string> values;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--")
-            break;
-        if (!arg.starts_with("--"))
-            continue;
-        // With "=" the option is one argument, otherwise its value is the next one.
-        const bool joined = arg.find('=') != std::string::npos;
-        const std::size_t count = std::min<std::size_t>(joined ? 1 : 2, args.size() - i);
-        const ParseOutcome one = ParseArguments(args.subspan(i, count), kOptions);
-        if (!one.arguments || one.arguments->values.empty())
-            continue;  // a switch such as --help
-        if (const std::optional<std::string> period = one.arguments->value("period"))
-            values.push_back(*period);
-        if (!joined)
-            ++i;
-    }
-    return values;
-}
-
 // START,END[,COEFF]; nullopt after a message.
 std::optional<PeriodOption> readPeriod(const std::string& value) {
     const std::size_t comma = value.find(',');
@@ -115,7 +91,8 @@ std::optional<PeriodOption> readPeriod(const std::string& value) {
 // The periods of --period as the protocol's lines; nullopt after a message.
 std::optional<Lines> enteredPeriods(std::span<const std::string> args) {
     std::vector<PeriodOption> periods;
-    for (const std::string& value : periodValues(args)) {
+    // --period is given once per period, in order.
+    for (const std::string& value : RepeatedValues(args, kOptions, "period")) {
         std::optional<PeriodOption> period = readPeriod(value);
         if (!period)
             return std::nullopt;

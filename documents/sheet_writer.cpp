@@ -407,7 +407,10 @@ bool addOdsParts(zip_t* archive, zip_source_t* content, const std::string& manif
             continue;
         }
         const zip_int32_t method = index == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        added = zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, 0) == 0;
+        // content.xml, the sheet, at a fast level of deflate, as the edited sheet of a workbook.
+        const zip_uint32_t level = std::string_view(name) == "content.xml" ? 3 : 0;
+        added =
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, level) == 0;
     }
     return added;
 }

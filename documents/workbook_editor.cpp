@@ -32,6 +32,10 @@ constexpr std::uint64_t kAllStringsBytes = std::uint64_t{8} << 20;
 constexpr std::size_t kHeadRows = 256;
 constexpr std::size_t kBatchColumns = 4;
 constexpr std::string_view kDateCode = "dd.mm.yyyy";
+// The new sheet is packed at a fast level of deflate: packing is most of an edit's time, and
+// level 3 takes half the time of the default for a file a fifth larger (an .ods, whose XML
+// packs better at the default, nearly twice as large).
+constexpr zip_uint32_t kSheetLevel = 3;
 // Spreadsheets count 29.02.1900 as a day; an earlier date is written as text.
 constexpr double kFirstSafeDateCell = 61;
 
@@ -985,16 +989,18 @@ std::optional<std::string> writePackage(ZipPackage& package, const std::string& 
         const zip_int64_t added =
             part ? zip_file_add(out, name, part, ZIP_FL_ENC_RAW) : zip_int64_t{-1};
         if (added < 0) {
+            std::string reason = std::string("книгу не записать: ") + zip_strerror(out);
             zip_source_free(part);
             zip_discard(out);
-            return std::string("книгу не записать: ") + zip_strerror(out);
+            return reason;
         }
         // A copied part keeps its method: libzip would deflate a stored one (the .ods
         // "mimetype" among them) again.
         const zip_int32_t method = copied && (stat.valid & ZIP_STAT_COMP_METHOD)
                                        ? static_cast<zip_int32_t>(stat.comp_method)
                                        : ZIP_CM_DEFLATE;
-        zip_set_file_compression(out, static_cast<zip_uint64_t>(added), method, 0);
+        zip_set_file_compression(out, static_cast<zip_uint64_t>(added), method,
+                                 index == edited ? kSheetLevel : 0);
         if (stat.valid & ZIP_STAT_MTIME)
             zip_file_set_mtime(out, static_cast<zip_uint64_t>(added), stat.mtime, 0);
     }

@@ -255,8 +255,8 @@ private slots:
             << 5
             << QStringLiteral(
                    "LeaveHired LeaveAnnual LeaveUsed LeaveUnpaid LeaveExcluded "
-                   "LeaveUntil LeaveBalance LeaveDismissed LeaveReduction "
-                   "LeaveCompensation AverageEvent AverageExcluded AverageDays "
+                   "LeaveUntil LeaveBalance LeaveDismissed LeaveCompensation "
+                   "LeaveReduction AverageEvent AverageDays AverageExcluded "
                    "LeaveReport LeavePrint LeavePdf LeaveCopy");
         QTest::newRow("Сроки") << 4
                                << QStringLiteral(
