@@ -7,6 +7,9 @@
 #include "toolkit/file_io.h"
 #include "toolkit/numbers.h"
 #include "toolkit/str.h"
+#include "toolkit/usable_cores.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -591,20 +594,24 @@ private:
     std::vector<std::thread> m_workers;
 };
 
+// The cores the process may use, not the machine's: under an affinity mask or a CPU quota more
+// workers than cores only wait for each other and each takes memory.
 unsigned threadCount(unsigned threads) {
-    return std::max(1u, threads != 0 ? threads : std::thread::hardware_concurrency());
+    return threads != 0 ? threads : UsableCores();
 }
 
-// A calculator with a calendar and a snapshot of its own, for one thread.
+// A calculator with a calendar of its own, for one thread, whose snapshot reads the years that
+// every thread of the batch shares: `years` is made from the first calendar when it is empty.
 struct OwnCalculator {
     std::unique_ptr<HolidayCalendar> calendar;
     std::unique_ptr<HolidayFileSnapshot> snapshot;
     std::unique_ptr<BatchCalculator> calculator;
 
-    OwnCalculator(std::unique_ptr<HolidayCalendar> c, std::optional<CountRule> countRule,
-                  bool skipHolidays)
+    OwnCalculator(std::unique_ptr<HolidayCalendar> c, std::shared_ptr<SharedHolidayYears>& years,
+                  std::optional<CountRule> countRule, bool skipHolidays)
         : calendar(std::move(c)),
-          snapshot(std::make_unique<HolidayFileSnapshot>(*calendar)),
+          snapshot(std::make_unique<HolidayFileSnapshot>(
+              *calendar, years ? years : (years = calendar->SharedYears()))),
           calculator(std::make_unique<BatchCalculator>(countRule, skipHolidays, *calendar)) {}
 };
 
@@ -679,7 +686,8 @@ void showMessage(CalculatorHost& host, const BatchMessage& message) {
 // The slices of lines that workers calculate, taken into the lines in order: their table lines,
 // messages and fields, with `progress` asked before each slice but the first.
 bool processPooled(Lines& lines, CalculatorFields& fields, HolidayCalendar& calendar,
-                   CalculatorHost& host, const BatchProgress& progress, unsigned threads) {
+                   std::shared_ptr<SharedHolidayYears> shared, CalculatorHost& host,
+                   const BatchProgress& progress, unsigned threads) {
     std::vector<LineSlice> slices((lines.size() + BatchProgressLines - 1) / BatchProgressLines);
     for (std::size_t k = 0; k < slices.size(); ++k) {
         slices[k].begin = k * BatchProgressLines;
@@ -693,8 +701,8 @@ bool processPooled(Lines& lines, CalculatorFields& fields, HolidayCalendar& cale
                 calculateSlice(*own.calculator, slice, lines);
             },
             [&] {
-                return std::make_unique<OwnCalculator>(calendar.WalkingCopy(), fields.CountRule,
-                                                       fields.SkipHolidays);
+                return std::make_unique<OwnCalculator>(calendar.WalkingCopy(), shared,
+                                                       fields.CountRule, fields.SkipHolidays);
             });
         const std::size_t most = std::size_t{3} * std::min<std::size_t>(threads, slices.size());
         std::size_t queued = 0;
@@ -749,11 +757,13 @@ bool ProcessBatchLines(Lines& lines, CalculatorFields& fields, HolidayCalendar& 
     }
     // One batch is one command of the clerk: its lines see the year files as they were when the
     // batch first needed each of them, checked on disk once rather than at every walk.
-    const HolidayFileSnapshot files(calendar);
+    // The years are read once for the calling thread and every worker.
+    const std::shared_ptr<SharedHolidayYears> years = calendar.SharedYears();
+    const HolidayFileSnapshot files(calendar, years);
     fields.CalcMode = CalcMode::FindDate2;
     threads = threadCount(threads);
     if (threads > 1 && lines.size() >= kPooledLines) {
-        if (!processPooled(lines, fields, calendar, host, progress, threads))
+        if (!processPooled(lines, fields, calendar, years, host, progress, threads))
             return false;
     } else {
         BatchCalculator calculator(fields.CountRule, fields.SkipHolidays, calendar);
@@ -863,6 +873,12 @@ public:
     BatchRun& operator=(const BatchRun&) = delete;
 
     void run(int fd) {
+        // A file read in one block is one job: a worker would only add its start to it.
+        struct stat file {};
+        if (m_options.threads == 0 && m_threads > 1 && fstat(fd, &file) == 0 &&
+            S_ISREG(file.st_mode) &&
+            static_cast<std::uint64_t>(file.st_size) <= m_options.blockBytes)
+            m_threads = 1;
         LineBlockReader reader(fd, m_options.blockBytes);
         bool written = m_threads == 1 ? runAlone(reader) : runPooled(reader);
         if (written && !m_result.readError)
@@ -894,7 +910,7 @@ private:
                 return written;
             if (m_own.empty())
                 m_own.push_back(std::make_unique<OwnCalculator>(
-                    m_sinks.calendar(), m_options.countRule, m_options.skipHolidays));
+                    m_sinks.calendar(), m_years, m_options.countRule, m_options.skipHolidays));
             calculate(*m_own.front()->calculator, chunk);
             if (!emit(chunk))
                 return false;
@@ -912,8 +928,8 @@ private:
             m_threads,
             [&](BatchChunk& chunk, OwnCalculator& own) { calculate(*own.calculator, chunk); },
             [&] {
-                return std::make_unique<OwnCalculator>(m_sinks.calendar(), m_options.countRule,
-                                                       m_options.skipHolidays);
+                return std::make_unique<OwnCalculator>(m_sinks.calendar(), m_years,
+                                                       m_options.countRule, m_options.skipHolidays);
             });
         const std::size_t most = std::max<std::size_t>(4, std::size_t{3} * m_threads);
         std::deque<BatchChunk*> inFlight;  // in the file's order
@@ -1129,6 +1145,8 @@ private:
     const BatchRunOptions& m_options;
     const BatchRunSinks& m_sinks;
     unsigned m_threads;
+    // The year files as every calendar of the run reads them, made with the first calendar.
+    std::shared_ptr<SharedHolidayYears> m_years;
     bool m_started = false;
     bool m_headed = false;
     bool m_utf8In = false;  // read and written on the calling thread only

@@ -67,6 +67,20 @@ ProgramDirResult made(const std::string& dataDir, const std::string& settingsDir
     return result;
 }
 
+// The folders of a caller that only reads: nothing is made. Only a folder that is not there at
+// all (ENOENT) is taken as one without files.
+ProgramDirResult found(const std::string& dataDir, const std::string& settingsDir) {
+    ProgramDirResult result{withSlash(dataDir), withSlash(settingsDir), std::nullopt};
+    struct stat st {};
+    if (::stat(dataDir.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            result.error = FileError{dataDir, errno};
+    } else if (!S_ISDIR(st.st_mode)) {
+        result.error = FileError{dataDir, ENOTDIR};
+    }
+    return result;
+}
+
 // An absolute directory from an environment variable (relative ones are to be ignored), else
 // $HOME with `fallback` below it; nullopt when neither is known.
 std::optional<std::string> baseDirectory(const ProgramDirProbe& probe, const char* variable,
@@ -132,12 +146,13 @@ bool IsPortableProgramDir(const std::string& executableDir) {
 
 ProgramDirResult ResolveProgramDir(const std::string& executableDir,
                                    const std::optional<std::string>& dataDirOption,
-                                   const ProgramDirProbe& probe, bool keepsSettings) {
+                                   const ProgramDirProbe& probe, bool keepsSettings,
+                                   bool createsFolders) {
     if (dataDirOption) {
         if (dataDirOption->empty())
             return ProgramDirResult{"", "", FileError{"", ENOENT}};
         const std::string dir = absoluteDir(*dataDirOption);
-        return made(dir, dir, true);
+        return createsFolders ? made(dir, dir, true) : found(dir, dir);
     }
     if (IsPortableProgramDir(executableDir)) {
         const std::string dir = withSlash(absoluteDir(executableDir));
@@ -158,6 +173,8 @@ ProgramDirResult ResolveProgramDir(const std::string& executableDir,
     if (!exists(withSlash(settingsDir) + "Trimelan.ini") &&
         exists(withSlash(dataDir) + "Trimelan.ini"))
         settingsDir = dataDir;
+    if (!createsFolders)
+        return found(dataDir, settingsDir);
     return made(dataDir, settingsDir, keepsSettings);
 }
 

@@ -42,10 +42,13 @@ ProgramDirProbe EnvironmentProbe(const char* const* environment);
 bool IsPortableProgramDir(const std::string& executableDir);
 
 // The directories for the program. The settings directory is created only when the caller keeps
-// settings (the command-line tool does not).
+// settings (the command-line tool does not); neither is created for a caller that only reads
+// (`createsFolders` false): a folder that is not there holds no file, which is no error, but one
+// that is there and no folder is.
 ProgramDirResult ResolveProgramDir(const std::string& executableDir,
                                    const std::optional<std::string>& dataDirOption,
-                                   const ProgramDirProbe& probe, bool keepsSettings);
+                                   const ProgramDirProbe& probe, bool keepsSettings,
+                                   bool createsFolders = true);
 
 // The folders of the calendars shipped with the program, in the order they are looked in: the
 // source tree's data/calendars/ru/ when the program runs from its build tree; then

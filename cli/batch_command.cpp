@@ -10,7 +10,6 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
-#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -40,7 +39,8 @@ constexpr std::string_view kUsage =
     "A-D (номер, Дата1, Кол-во Дней, Дата2), над ними можно заголовок и строки названия; нет\n"
     "значения - пустая ячейка или «?». С --output таблица записывается заполненной, со\n"
     "столбцом «Ошибка» после последнего; книга в свой же формат - вся, как была, меняются\n"
-    "только рассчитанные ячейки и столбец ошибок.\n"
+    "только рассчитанные ячейки и столбец ошибок. Книга старого формата .xls читается\n"
+    "(первый лист), а сохраняется в .xlsx, .ods или .csv.\n"
     "\n";
 
 // After the line of --rule, which the rules' table writes.
@@ -55,14 +55,15 @@ constexpr std::string_view kUsageAfterRule =
 
 constexpr std::string_view kUsageThreads =
     "  --threads N            сколько потоков считают большой файл (по умолчанию по числу\n"
-    "                         ядер, 1 - один поток)\n";
+    "                         ядер, доступных процессу: маска процессоров и квота cgroup;\n"
+    "                         1 - один поток)\n";
 
 constexpr std::string_view kUsageTail =
     "\n"
     "Файл, который начинается с метки порядка байтов UTF-8, читается как utf-8, если не\n"
     "указан --encoding. Сообщения о строках с ошибками выводятся в stderr по одному в\n"
-    "строке и называют строку файла: «строка 7: …». CSV пишется в cp1251, с --encoding\n"
-    "utf-8 - в utf-8 с меткой порядка байтов. Книга .xlsx или .ods в stdin узнаётся по\n"
+    "строке и называют строку файла: «строка 7: …». CSV пишется в utf-8 с меткой порядка\n"
+    "байтов, с --encoding cp1251 - в cp1251. Книга .xlsx или .ods в stdin узнаётся по\n"
     "сигнатуре zip. С --pdf - PDF идёт в stdout, а таблица - только в файл --output.\n";
 
 // A failing line of the batch on stderr, named by its number in the file.
@@ -70,8 +71,8 @@ void printLineFailure(std::uint64_t lineNumber, const BatchMessage& message) {
     const std::string prefix = "строка " + std::to_string(lineNumber) + ": ";
     if (message.fileError) {
         const FileErrorWords words = FileErrorWording(*message.fileError, FileAction::Read);
-        PrintMessage(prefix + Utf8FromCp1251(words.beforePath) + message.fileError->path +
-                     Utf8FromCp1251(words.afterPath));
+        PrintMessage(prefix + Utf8FromCp1251(words.beforePath) +
+                     ShownPath(message.fileError->path) + Utf8FromCp1251(words.afterPath));
     } else if (!message.text.empty()) {
         PrintMessage(prefix + Utf8FromCp1251(message.text));
     } else {
@@ -157,8 +158,9 @@ int runTextBatch(const CommandContext& context, const std::string& path, const s
     }
     if (!result.yearsWithoutHolidays.empty())
         StderrHost().ShowNotice(NoHolidaysNotice(result.yearsWithoutHolidays));
-    const PdfPage page{"Расчёт по файлу «" + path + "»", BatchHeading().size(),
-                       result.output == BatchText::Utf8};
+    const PdfPage page{
+        "Расчёт по файлу «" + path + "»", BatchHeading().size(), result.output == BatchText::Utf8,
+        BatchAbout(options.countRule, options.skipHolidays, result.yearsWithoutHolidays)};
     if (!output.Commit(context, page))
         return ExitFileError;
     return result.failedLines > 0 ? ExitFailedLines : ExitOk;
@@ -181,7 +183,9 @@ int runSheet(const CommandContext& context, const BatchFile& file, const std::st
     request.countRule = file.setup.options.countRule;
     request.skipHolidays = file.setup.options.skipHolidays;
     request.shownPath = shown;
-    request.utf8Files = file.setup.codes.input() == TextEncoding::Utf8;
+    // CSV in UTF-8 with a byte order mark, which both Excel and LibreOffice open without a
+    // question, unless code page 1251 is asked for.
+    request.utf8Files = file.setup.codes.given() != TextEncoding::Cp1251;
     request.utf8Stdout = file.setup.codes.stdoutEncoding() == TextEncoding::Utf8;
     return RunSheetBatch(context, file.arguments, request,
                          [&] { return WalkCalendar(context, file.dataDir); });
@@ -210,7 +214,9 @@ int runTextAsSheet(const CommandContext& context, const BatchFile& file) {
         CalculateTextAsSheet(file.path, utf8, calculator, printLineFailure);
     if (!done)
         return ExitFileError;
-    const bool utf8Csv = file.setup.codes.input() == TextEncoding::Utf8;
+    if (options.skipHolidays && !calendar->YearsWithoutHolidays().empty())
+        StderrHost().ShowNotice(NoHolidaysNotice(calendar->YearsWithoutHolidays()));
+    const bool utf8Csv = file.setup.codes.given() != TextEncoding::Cp1251;
     if (!WriteSheetTo(*module, toStdout ? std::nullopt : output, *format, done->sheet, utf8Csv))
         return ExitFileError;
     const std::optional<std::string> pdf = file.arguments.value(PdfOption.name);

@@ -33,7 +33,8 @@ constexpr std::size_t kLookedAt = kFirstNameAt + kMimetypeEntry.size();
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
 // Up to `count` bytes of the pipe on stdin, left in it: tee(2) copies them into a pipe of our
-// own. A writer that has sent the start of the signature but not yet the rest is waited for.
+// own. A writer that has sent the start of a zip but not yet `count` bytes is waited for, so
+// that the first entry's name is there to be seen.
 std::string peekPipe(std::size_t count) {
     std::array<int, 2> own{};
     if (::pipe2(own.data(), O_CLOEXEC | O_NONBLOCK) != 0)
@@ -53,7 +54,7 @@ std::string peekPipe(std::size_t count) {
             seen.clear();
         const std::size_t compared = std::min(seen.size(), kZipSignature.size());
         const bool writerGone = (wait.revents & POLLHUP) != 0;
-        if (seen.size() >= count || writerGone || seen.size() >= kZipSignature.size() ||
+        if (seen.size() >= count || writerGone ||
             seen.compare(0, compared, kZipSignature, 0, compared) != 0)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -117,7 +118,7 @@ std::optional<documents::SheetFormat> StdinWorkbookFormat() {
     const std::string start = peekStdin(kLookedAt);
     if (!start.starts_with(kZipSignature))
         return std::nullopt;
-    if (start.substr(kFirstNameAt) == kMimetypeEntry)
+    if (start.size() == kLookedAt && start.ends_with(kMimetypeEntry))
         return documents::SheetFormat::Ods;
     return documents::SheetFormat::Xlsx;
 }

@@ -22,7 +22,7 @@ void printImportError(const YearImportError& error) {
             PrintFileError(error.file, FileAction::Read, kNothingWritten);
             break;
         case Stage::Calendar:
-            PrintMessage("Файл «" + error.file.path +
+            PrintMessage("Файл «" + ShownPath(error.file.path) +
                          "» не является производственным календарем: " +
                          Utf8FromCp1251(CalendarXmlErrorText(error.calendar)) + "." +
                          std::string(kNothingWritten));
@@ -68,7 +68,7 @@ int FillYearFromShipped(const std::string& dataDir, const ShippedDirs& shipped,
     if (read.status == ReadStatus::Missing) {
         PrintError("производственного календаря " + std::to_string(year) +
                    " года в поставке нет; его можно загрузить командой holiday import");
-        return ExitFileError;
+        return ExitUsage;
     }
     const std::string path = dataDir + HolidayFileNameFor(year, "");
     if (const std::optional<YearImportError> error =

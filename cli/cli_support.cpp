@@ -77,22 +77,35 @@ void SetEncodingsFromLocale() {
 }
 
 void PrintError(std::string_view utf8Text) {
-    std::string line = "trimelan-cli: ";
-    line += utf8Text;
-    PrintMessage(line);
+    PrintMessage(utf8Text);
 }
 
 void PrintMessage(std::string_view utf8Text) {
-    const std::string text = messageText(utf8Text);
+    // The pointer to --help is left without the name, as GNU tools leave theirs.
+    constexpr std::string_view moreHint = "Подробнее: ";
+    std::string text;
+    for (std::size_t begin = 0; begin <= utf8Text.size();) {
+        const std::size_t end = std::min(utf8Text.find('\n', begin), utf8Text.size());
+        const std::string_view line = utf8Text.substr(begin, end - begin);
+        if (!line.starts_with(moreHint))
+            text += "trimelan-cli: ";
+        text += EscapedControls(line);
+        text += '\n';
+        begin = end + 1;
+    }
+    text = messageText(text);
     std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fputc('\n', stderr);
 }
 
 void PrintFileError(const FileError& error, FileAction action, std::string_view after) {
     const FileErrorWords words = FileErrorWording(error, action);
     // The path as the file system has it, so that a UTF-8 name stays whole.
-    PrintMessage(Utf8FromCp1251(words.beforePath) + error.path + Utf8FromCp1251(words.afterPath) +
-                 std::string(after));
+    PrintMessage(Utf8FromCp1251(words.beforePath) + ShownPath(error.path) +
+                 Utf8FromCp1251(words.afterPath) + std::string(after));
+}
+
+std::string ShownPath(std::string_view path) {
+    return EscapedControls(path);
 }
 
 bool WriteOut(std::string_view bytes) {
@@ -110,6 +123,18 @@ int WriteHelp(std::string_view usage) {
     return WriteOut(g_helpEncoding == TextEncoding::Cp1251 ? Cp1251FromUtf8(text) : text)
                ? ExitOk
                : ExitFileError;
+}
+
+int WriteVersion() {
+    return WriteOut("trimelan-cli " TRIMELAN_VERSION "\n") ? ExitOk : ExitFileError;
+}
+
+std::optional<int> AnswerHelpOrVersion(const ParsedArguments& arguments, std::string_view help) {
+    if (arguments.help)
+        return WriteHelp(help);
+    if (arguments.version)
+        return WriteVersion();
+    return std::nullopt;
 }
 
 void StderrHost::ShowError(std::string_view message) {
@@ -229,14 +254,14 @@ bool WriteOutputBytes(const std::string& path, std::string_view bytes) {
 }
 
 std::optional<std::string> DataDirectory(const CommandContext& context,
-                                         const ParsedArguments& arguments) {
+                                         const ParsedArguments& arguments, FolderUse use) {
     const ProgramDirResult result =
         ResolveProgramDir(context.executableDir, arguments.value(DataDirOption.name),
-                          EnvironmentProbe(context.environment), false);
+                          EnvironmentProbe(context.environment), false, use == FolderUse::Writes);
     if (!result.error)
         return result.dir;
     const FileError& error = *result.error;
-    PrintError("папка данных «" + error.path +
+    PrintError("папка данных «" + ShownPath(error.path) +
                "» недоступна: " + Utf8FromCp1251(FileErrorReason(error)));
     return std::nullopt;
 }
@@ -318,8 +343,8 @@ std::optional<ParsedArguments> StartCommand(std::string_view command,
     std::optional<ParsedArguments> arguments = ParseCommandArguments(command, args, specs);
     if (!arguments)
         return std::nullopt;
-    if (arguments->help) {
-        status = WriteHelp(help);
+    if (const std::optional<int> answered = AnswerHelpOrVersion(*arguments, help)) {
+        status = *answered;
         return std::nullopt;
     }
     if (operands.count == 0 && !arguments->operands.empty()) {

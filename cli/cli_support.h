@@ -30,10 +30,13 @@ TextEncoding LocaleEncoding();
 // stderr is a terminal of a code page 1251 locale.
 void SetEncodingsFromLocale();
 
-// A message of the tool itself: "trimelan-cli: " and the UTF-8 text, on stderr.
+// A message on stderr, UTF-8: each of its lines after "trimelan-cli: " (but a line
+// «Подробнее: ...» that points to --help), its control characters escaped (EscapedControls).
 void PrintError(std::string_view utf8);
-// A message as it stands (the calculator's own), one line on stderr.
+// The same for the texts of the core (the calculator's own), which follow the name unchanged.
 void PrintMessage(std::string_view utf8);
+// A file name for a message: its line ends and other control characters escaped.
+std::string ShownPath(std::string_view path);
 // «Не удалось прочитать файл …: причина.» on stderr, the path as the file system spells it, and
 // the UTF-8 text `after` on the same line.
 void PrintFileError(const FileError& error, FileAction action, std::string_view after = {});
@@ -44,6 +47,11 @@ bool WriteOut(std::string_view bytes);
 extern const std::string_view ExitCodesHelp;
 // A command's usage text and the table of exit codes on stdout; the exit status of --help.
 int WriteHelp(std::string_view usage);
+// "trimelan-cli VERSION" on stdout; the exit status of --version.
+int WriteVersion();
+// The exit status when the arguments ask for --help (`help` is the command's usage text) or for
+// --version, which are answered; nullopt when they ask for neither.
+std::optional<int> AnswerHelpOrVersion(const ParsedArguments& arguments, std::string_view help);
 
 // Reports the calculator's messages on stderr, one a line, and remembers what came.
 class StderrHost final : public CalculatorHost {
@@ -111,9 +119,12 @@ void PrintInputReadError(const std::string& path, int errorNumber);
 // Writes the bytes to the file (atomically) or, for "-", to stdout; false after a message.
 bool WriteOutputBytes(const std::string& path, std::string_view bytes);
 
-// ProgramDir for the command, or nullopt after a message when it cannot be used.
+// ProgramDir for the command, or nullopt after a message when it cannot be used. A command that
+// only reads the folder leaves it uncreated where it is not.
+enum class FolderUse { Reads, Writes };
 std::optional<std::string> DataDirectory(const CommandContext& context,
-                                         const ParsedArguments& arguments);
+                                         const ParsedArguments& arguments,
+                                         FolderUse use = FolderUse::Reads);
 
 // The folders of the shipped calendars for the program file and environment of the command.
 ShippedDirs ShippedDirsOf(const CommandContext& context);

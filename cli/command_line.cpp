@@ -17,7 +17,13 @@ constexpr std::string_view kGeneralHelpTail =
     "\n"
     "Подробнее о команде: trimelan-cli КОМАНДА --help\n"
     "  -h, --help     показать эту справку\n"
-    "      --version  показать версию\n";
+    "      --version  показать версию\n"
+    "Имя любого параметра можно сократить до однозначного начала (--he, --vers).\n";
+
+// What every level takes besides its own options.
+constexpr OptionSpec kHelpOption{"help"};
+constexpr OptionSpec kVersionOption{"version"};
+constexpr OptionSpec kTopLevelOptions[] = {kHelpOption, kVersionOption};
 
 // The option that `name` stands for: an exact name or an unambiguous prefix.
 struct Lookup {
@@ -26,12 +32,15 @@ struct Lookup {
 };
 Lookup findOption(std::string_view name, std::span<const OptionSpec> specs) {
     Lookup found;
-    for (const OptionSpec& definition : specs) {
-        if (definition.name == name)
-            return {&definition, false};
-        if (definition.name.starts_with(name)) {
-            found.ambiguous = found.definition != nullptr;
-            found.definition = &definition;
+    for (const std::span<const OptionSpec> table :
+         {specs, std::span<const OptionSpec>(kTopLevelOptions)}) {
+        for (const OptionSpec& definition : table) {
+            if (definition.name == name)
+                return {&definition, false};
+            if (definition.name.starts_with(name)) {
+                found.ambiguous = found.definition != nullptr;
+                found.definition = &definition;
+            }
         }
     }
     if (found.ambiguous)
@@ -113,10 +122,6 @@ ParseOutcome ParseArguments(std::span<const std::string> args, std::span<const O
         const std::string_view name = body.substr(0, eq);
         if (name.empty())
             return {std::nullopt, "неизвестный параметр " + quoted(arg)};
-        if (name == "help" && eq == std::string_view::npos) {
-            parsed.help = true;
-            continue;
-        }
         const Lookup lookup = findOption(name, specs);
         if (lookup.ambiguous)
             return {std::nullopt, "параметр " + quoted("--" + std::string(name)) + " неоднозначен"};
@@ -127,7 +132,12 @@ ParseOutcome ParseArguments(std::span<const std::string> args, std::span<const O
             if (eq != std::string_view::npos)
                 return {std::nullopt,
                         "параметр " + quoted("--" + fullName) + " не принимает значения"};
-            parsed.switches.push_back(fullName);
+            if (fullName == kHelpOption.name)
+                parsed.help = true;
+            else if (fullName == kVersionOption.name)
+                parsed.version = true;
+            else
+                parsed.switches.push_back(fullName);
             continue;
         }
         if (eq != std::string_view::npos) {
@@ -158,10 +168,15 @@ int Dispatch(std::span<const std::string> args, std::span<const Command> command
         return ExitUsage;
     }
     const std::string& first = args.front();
-    if (first == "--help" || first == "-h")
+    if (first == "-h")
         return WriteHelp(generalHelp());
-    if (first == "--version")
-        return WriteOut("trimelan-cli " TRIMELAN_VERSION "\n") ? ExitOk : ExitFileError;
+    if (first.starts_with("--") && first.size() > 2) {
+        const Lookup lookup = findOption(std::string_view(first).substr(2), {});
+        if (lookup.definition == &kTopLevelOptions[0])
+            return WriteHelp(generalHelp());
+        if (lookup.definition == &kTopLevelOptions[1])
+            return WriteVersion();
+    }
     for (const Command& command : commands) {
         if (command.name == first)
             return command.run(context, args.subspan(1));

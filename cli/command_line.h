@@ -2,10 +2,11 @@
 // dispatch from the program's arguments to one command.
 //
 // Options are "--name VALUE" or "--name=VALUE" for those that take a value, "--name" for
-// switches; an unambiguous prefix of a name is accepted, the last of repeated options wins,
-// "--" ends the options, and options and operands may come in any order. "--help" (or "-h")
-// anywhere in a command's arguments asks for that command's help. Arguments are the system's
-// bytes: paths pass as they are, texts are read as UTF-8.
+// switches; an unambiguous prefix of a name is accepted, at the top level as after a command
+// (--help and --version count among the names), the last of repeated options wins, "--" ends
+// the options, and options and operands may come in any order. "--help" (or "-h") anywhere in a
+// command's arguments asks for that command's help, "--version" for the version. Arguments are the
+// system's bytes: paths pass as they are, texts are read as UTF-8.
 #pragma once
 
 #include <map>
@@ -38,6 +39,7 @@ struct ParsedArguments {
     std::vector<std::string> switches;                       // switches in the order given
     std::vector<std::string> operands;
     bool help = false;
+    bool version = false;
 
     std::optional<std::string> value(std::string_view name) const;
     bool has(std::string_view name) const;

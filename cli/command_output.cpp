@@ -122,8 +122,9 @@ bool CommandOutput::writePdf(const CommandContext& context, const PdfPage& page)
     // What the run held is freed by now, but the allocator keeps its pages; Qt's PDF engine
     // would come on top of them.
     ::malloc_trim(0);
-    if (WriteSpooledTablePdf(context, *m_pdf, page.title, m_printed, page.headingLines,
-                             page.utf8Lines, [this](int error) { printKeepError(error); }))
+    if (WriteSpooledTablePdf(
+            context, *m_pdf, page.title, m_printed, page.headingLines, page.utf8Lines,
+            [this](int error) { printKeepError(error); }, page.about))
         return true;
     // The PDF's failure still cuts off an output written straight.
     m_held.Discard();

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trimelan::cli {
 
@@ -22,6 +23,8 @@ struct PdfPage {
     std::string title;
     std::size_t headingLines = 0;
     bool utf8Lines = false;
+    // Lines under the title (UTF-8) that say how the table was made, on every page.
+    std::vector<std::string> about = {};
 };
 
 class CommandOutput {

@@ -1,15 +1,14 @@
 #include "cli/documents_support.h"
 
 #include "calculator/batch.h"
+#include "calculator/calculator.h"
 #include "cli/batch_sources.h"
 #include "cli/cli_support.h"
+#include "cli/command_output.h"
 #include "documents/documents_module.h"
 #include "documents/sheet_batch.h"
 #include "toolkit/cp1251.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <ctime>
 #include <memory>
 
@@ -78,8 +77,13 @@ std::optional<SheetFormat> SheetOutputFormat(const ParsedArguments& arguments,
         return format;
     }
     const std::optional<SheetFormat> format = documents::SheetFormatOfPath(path);
+    if (format == SheetFormat::Xls) {
+        PrintError("«" + ShownPath(path) +
+                   "»: в старом формате .xls таблица не записывается; нужно .xlsx, .ods или .csv");
+        return std::nullopt;
+    }
     if (!format) {
-        PrintError("формат «" + path +
+        PrintError("формат «" + ShownPath(path) +
                    "» не понять по расширению: нужно .xlsx, .ods или .csv, либо --format "
                    "xlsx|ods|csv");
         return std::nullopt;
@@ -118,16 +122,34 @@ bool WriteTablePdf(const CommandContext& context, const std::string& path, const
     return true;
 }
 
+std::vector<std::string> BatchAbout(std::optional<CountRule> rule, bool skipHolidays,
+                                    const std::vector<YearSpan>& yearsWithoutHolidays) {
+    std::string conditions = "Условия расчёта: ";
+    conditions +=
+        rule ? "«" + Utf8FromCp1251(RowOf(*rule).caption) + "»" : std::string("не выбраны");
+    conditions += skipHolidays ? ", «Без праздников»" : ", праздники считаются";
+    std::vector<std::string> about{conditions};
+    if (skipHolidays && !yearsWithoutHolidays.empty())
+        about.push_back(Utf8FromCp1251(NoHolidaysNotice(yearsWithoutHolidays)));
+    return about;
+}
+
 bool WriteSpooledTablePdf(const CommandContext& context, const std::string& path,
                           const std::string& title, OutputSpool& table, std::size_t headingLines,
-                          bool utf8Lines, const std::function<void(int errorNumber)>& spoolFailed) {
+                          bool utf8Lines, const std::function<void(int errorNumber)>& spoolFailed,
+                          const std::vector<std::string>& about) {
     const DocumentsModule* module = PrintModule(context);
     if (!module)
         return false;
     std::optional<int> readError;
     std::string converted;
     const std::optional<DocumentError> error = module->WritePdfStream(
-        path, title, PrintStamp(), headingLines, [&](const DocumentsModule::LineSink& sink) {
+        path, title, PrintStamp(), about.size() + headingLines,
+        [&](const DocumentsModule::LineSink& sink) {
+            for (const std::string& line : about) {
+                if (!sink(line))
+                    return true;
+            }
             readError = table.ReadLineBlocks(kPdfBlockBytes, [&](std::string_view block) {
                 for (const std::string_view line : SplitLineViews(block)) {
                     if (!utf8Lines)
@@ -200,6 +222,31 @@ bool WriteSheetTo(const DocumentsModule& module, const std::optional<std::string
     return target.Deliver();
 }
 
+namespace {
+
+// The batch's passes over the sheet of the request and, in `format`, the completed sheet into
+// `file`, or to stdout without one; without a format, only the passes. False after a message.
+bool editSheet(const DocumentsModule& module, const SheetBatchRequest& request,
+               const std::string& shown, std::optional<SheetFormat> format,
+               const std::optional<std::string>& file, documents::SheetBatch& batch) {
+    const documents::CsvEncoding encoding =
+        request.utf8Files ? documents::CsvEncoding::Utf8WithBom : documents::CsvEncoding::Cp1251;
+    const SheetTarget target(format.has_value(), file);
+    if (format && !target.path())
+        return false;
+    if (std::optional<DocumentError> error =
+            module.EditSheet(request.path, request.format, target.path(),
+                             format.value_or(request.format), encoding, batch)) {
+        if (error->file == request.path)
+            error->file = shown;
+        PrintError(error->Text());
+        return false;
+    }
+    return target.Deliver();
+}
+
+}  // namespace
+
 int RunSheetBatch(const CommandContext& context, const ParsedArguments& arguments,
                   const SheetBatchRequest& request,
                   const std::function<std::unique_ptr<HolidayCalendar>()>& makeCalendar) {
@@ -217,19 +264,21 @@ int RunSheetBatch(const CommandContext& context, const ParsedArguments& argument
     if (!module)
         return ExitFileError;
     const std::optional<std::string> pdf = arguments.value("pdf");
-    // The text table, for stdout or the PDF, is held as it is made: beyond a block in a
-    // temporary file, so that a large sheet does not take the memory.
-    const bool table = pdf || !toSheet;
-    OutputSpool spool(kPdfBlockBytes);
-    std::optional<int> spoolError;
+    // The text table, for stdout or the PDF, goes where a text batch's goes: held as it is
+    // made, beyond a block in a temporary file, so that a large sheet does not take the memory.
+    const bool keep = pdf || !toSheet;
+    CommandOutput table(toSheet || pdf ? std::nullopt : std::optional<std::string>("-"), pdf,
+                        kPdfBlockBytes, "таблицу");
+    if (!table.Open())
+        return ExitFileError;
+    std::string bytes;
     const auto keepLine = [&](std::string_view line) {
-        if (spoolError)
-            return;
-        std::string bytes = request.utf8Stdout ? Utf8FromCp1251(line) : std::string(line);
+        bytes = request.utf8Stdout ? Utf8FromCp1251(line) : std::string(line);
         bytes += "\r\n";
-        spoolError = spool.Write(bytes);
+        if (table.Write(bytes))
+            table.Print(bytes);
     };
-    if (table) {
+    if (keep) {
         for (const std::string_view line : BatchHeading())
             keepLine(line);
     }
@@ -241,44 +290,24 @@ int RunSheetBatch(const CommandContext& context, const ParsedArguments& argument
             PrintMessage("строка " + std::to_string(row + 1) + ": " +
                          documents::RowErrorText(message));
         },
-        table ? documents::SheetTableLine(keepLine) : documents::SheetTableLine());
+        keep ? documents::SheetTableLine(keepLine) : documents::SheetTableLine());
     if (request.format == SheetFormat::Csv)
         batch.TypeTexts();
-    const documents::CsvEncoding encoding =
-        request.utf8Files ? documents::CsvEncoding::Utf8WithBom : documents::CsvEncoding::Cp1251;
-    const SheetTarget target(toSheet, toStdout ? std::nullopt : output);
-    if (toSheet && !target.path())
-        return ExitFileError;
-    if (std::optional<DocumentError> error =
-            module->EditSheet(request.path, request.format, target.path(),
-                              writeFormat.value_or(request.format), encoding, batch)) {
-        if (error->file == request.path)
-            error->file = shown;
-        PrintError(error->Text());
+    if (!editSheet(*module, request, shown, toSheet ? std::optional(*writeFormat) : std::nullopt,
+                   toStdout ? std::nullopt : output, batch)) {
+        table.Discard();
         return ExitFileError;
     }
-    if (!target.Deliver())
-        return ExitFileError;
-    if (table)
+    if (keep)
         keepLine(BatchClosingLine());
-    const auto spoolFailed = [](int errorNumber) {
-        PrintError("не удалось придержать таблицу во временном файле: " +
-                   Utf8FromCp1251(FileErrorReason(FileError{"", errorNumber})));
-    };
-    if (spoolError) {
-        spoolFailed(*spoolError);
+    const std::vector<YearSpan> missing =
+        request.skipHolidays ? calendar->YearsWithoutHolidays() : std::vector<YearSpan>{};
+    if (!missing.empty())
+        StderrHost().ShowNotice(NoHolidaysNotice(missing));
+    if (!table.Commit(context, {"Расчёт по таблице «" + shown + "»", BatchHeading().size(),
+                                request.utf8Stdout,
+                                BatchAbout(request.countRule, request.skipHolidays, missing)}))
         return ExitFileError;
-    }
-    if (pdf && !WriteSpooledTablePdf(context, *pdf, "Расчёт по таблице «" + shown + "»", spool,
-                                     BatchHeading().size(), request.utf8Stdout, spoolFailed))
-        return ExitFileError;
-    if (!toSheet && !pdf) {
-        std::fflush(stdout);
-        if (spool.CopyTo(STDOUT_FILENO)) {
-            PrintError("не удалось записать в стандартный вывод");
-            return ExitFileError;
-        }
-    }
     return batch.failedRows() > 0 ? ExitFailedLines : ExitOk;
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace trimelan::cli {
 
@@ -44,9 +45,16 @@ bool WriteTablePdf(const CommandContext& context, const std::string& path, const
 // The same for a table held in a spool (as its bytes were written: lines ending with CR LF or
 // LF), read back from it twice instead of being held in memory. A failed read of the spool is
 // handed to `spoolFailed` (errno), which says what was held; false after a message.
+// `about` (UTF-8) comes under the title on every page, above the table's heading.
 bool WriteSpooledTablePdf(const CommandContext& context, const std::string& path,
                           const std::string& title, OutputSpool& table, std::size_t headingLines,
-                          bool utf8Lines, const std::function<void(int errorNumber)>& spoolFailed);
+                          bool utf8Lines, const std::function<void(int errorNumber)>& spoolFailed,
+                          const std::vector<std::string>& about = {});
+
+// What a batch's PDF says under its title (UTF-8): the counting rule and «Без праздников», and
+// the years whose holidays were missing when they were skipped.
+std::vector<std::string> BatchAbout(std::optional<CountRule> rule, bool skipHolidays,
+                                    const std::vector<YearSpan>& yearsWithoutHolidays);
 
 // The format a sheet is saved in: --format, else the extension of `path`; nullopt after a
 // message.

@@ -9,7 +9,7 @@ namespace trimelan::cli {
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {DataDirOption};
+constexpr OptionSpec kOptions[] = {DataDirOption, EncodingOption};
 
 constexpr std::string_view kUsage =
     "Использование: trimelan-cli holiday mark|transfer|work|short|unmark ДАТА [ПАРАМЕТРЫ]\n"
@@ -44,16 +44,48 @@ constexpr Action kActions[] = {
     {"unmark", &HolidayCalendar::UnmarkHoliday},
 };
 
+// The mark of the action on the date, saved into its year file in `dataDir` (the date as the
+// command line gave it, for the messages). The exit status.
+int markDay(const CommandContext& context, const Action& action, CalDate date,
+            const std::string& dateText, const std::string& dataDir) {
+    // The calendar reads the date's year file from the data directory: the very file this
+    // command changes, so no other file is ever read or written.
+    const std::unique_ptr<HolidayCalendar> calendar = WalkCalendar(context, dataDir);
+    if (const std::optional<FileError> unreadable = calendar->LoadMonth(date.Year, date.Month)) {
+        PrintFileError(*unreadable, FileAction::Read);
+        return ExitFileError;
+    }
+    // A mark the day cannot take is a value its calculation cannot take: nothing is written.
+    if (const std::string why =
+            action.checked ? calendar->MarkRefusal(action.kind, date.Day) : std::string();
+        !why.empty()) {
+        PrintError("день " + dateText + " " + Utf8FromCp1251(why));
+        return ExitUsage;
+    }
+    ((*calendar).*action.mark)(date.Day);
+    // The day is saved even when it already was so, as the Holidays page does: the save gives
+    // the file the day's state on the file as it is now, so exit status 0 means the file says so.
+    if (const std::optional<FileError> error = calendar->SaveMonth()) {
+        PrintFileError(*error, FileAction::Write);
+        return ExitFileError;
+    }
+    return ExitOk;
+}
+
 int runHoliday(const CommandContext& context, std::span<const std::string> args) {
     const std::optional<ParsedArguments> arguments =
         ParseCommandArguments("holiday", args, kOptions);
     if (!arguments)
         return ExitUsage;
-    if (arguments->help)
-        return WriteHelp(std::string(kUsage) + std::string(DataDirHelp));
+    if (const std::optional<int> answered = AnswerHelpOrVersion(
+            *arguments, std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp)))
+        return *answered;
+    if (!ReadTextCodes(context, *arguments))
+        return ExitUsage;
     const std::vector<std::string>& operands = arguments->operands;
     if (operands.size() == 2 && (operands[0] == "import" || operands[0] == "default")) {
-        const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
+        const std::optional<std::string> dataDir =
+            DataDirectory(context, *arguments, FolderUse::Writes);
         if (!dataDir)
             return ExitUsage;
         if (operands[0] == "import")
@@ -77,32 +109,12 @@ int runHoliday(const CommandContext& context, std::span<const std::string> args)
         PrintError("дата «" + operands[1] + "» не читается (нужно дд.мм.гггг или дд.мм.гг)");
         return ExitUsage;
     }
-    const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
+    const std::optional<std::string> dataDir =
+        DataDirectory(context, *arguments, FolderUse::Writes);
     if (!dataDir)
         return ExitUsage;
 
-    // The calendar reads the date's year file from the data directory: the very file this
-    // command changes, so no other file is ever read or written.
-    const std::unique_ptr<HolidayCalendar> calendar = WalkCalendar(context, *dataDir);
-    if (const std::optional<FileError> unreadable = calendar->LoadMonth(date->Year, date->Month)) {
-        PrintFileError(*unreadable, FileAction::Read);
-        return ExitFileError;
-    }
-    // A mark the day cannot take is a value its calculation cannot take: nothing is written.
-    if (const std::string why =
-            action->checked ? calendar->MarkRefusal(action->kind, date->Day) : std::string();
-        !why.empty()) {
-        PrintError("день " + operands[1] + " " + Utf8FromCp1251(why));
-        return ExitUsage;
-    }
-    ((*calendar).*action->mark)(date->Day);
-    // The day is saved even when it already was so, as the Holidays page does: the save gives
-    // the file the day's state on the file as it is now, so exit status 0 means the file says so.
-    if (const std::optional<FileError> error = calendar->SaveMonth()) {
-        PrintFileError(*error, FileAction::Write);
-        return ExitFileError;
-    }
-    return ExitOk;
+    return markDay(context, *action, *date, operands[1], *dataDir);
 }
 
 }  // namespace

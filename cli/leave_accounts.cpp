@@ -61,6 +61,62 @@ CalDate todayUtc() {
             static_cast<std::uint16_t>(static_cast<int>(today.year()))};
 }
 
+// What an account is asked for on the command line.
+struct AccountRequest {
+    WorkingYearsRequest request;
+    DismissalReason reason = DismissalReason::General;
+};
+
+// The account of the command line; nullopt after a message.
+std::optional<AccountRequest> readAccount(std::span<const std::string> args,
+                                          const ParsedArguments& arguments, bool compensation) {
+    AccountRequest account;
+    WorkingYearsRequest& request = account.request;
+    const std::optional<CalDate> hired = DateOption(arguments, "hired");
+    if (!hired)
+        return std::nullopt;
+    request.hired = *hired;
+    if (compensation || arguments.value("until")) {
+        const std::optional<CalDate> until =
+            DateOption(arguments, compensation ? "dismissed" : "until");
+        if (!until)
+            return std::nullopt;
+        request.until = *until;
+    } else {
+        request.until = todayUtc();
+    }
+    bool ok = true;
+    const std::optional<std::int64_t> annual =
+        StrictNumberOption(arguments, "annual", 1, MaxAnnualLeaveDays, ok);
+    if (!ok)
+        return std::nullopt;
+    if (!annual) {
+        RequiredOption(arguments, "annual");
+        return std::nullopt;
+    }
+    request.annualDays = static_cast<std::int32_t>(*annual);
+    request.usedDays = StrictNumberOption(arguments, "used", 0, MaxLabourCount, ok).value_or(0);
+    if (!ok)
+        return std::nullopt;
+    DismissalReason& reason = account.reason;
+    if (const std::optional<std::string> given = arguments.value("reason")) {
+        if (*given != "general" && *given != "reduction") {
+            PrintError("недопустимое значение «" + *given +
+                       "» параметра «--reason» (допустимы general, reduction)");
+            return std::nullopt;
+        }
+        reason = *given == "reduction" ? DismissalReason::Reduction : DismissalReason::General;
+    }
+    std::optional<std::vector<DatePeriod>> unpaid = DatePeriodsOption(args, kOptions, "unpaid");
+    if (!unpaid)
+        return std::nullopt;
+    std::optional<std::vector<DatePeriod>> excluded = DatePeriodsOption(args, kOptions, "excluded");
+    if (!excluded)
+        return std::nullopt;
+    request.breaks = {std::move(*unpaid), std::move(*excluded)};
+    return account;
+}
+
 int runAccount(std::span<const std::string> args, const ParsedArguments& arguments,
                const TextCodes& codes) {
     const bool compensation = arguments.has("compensation");
@@ -81,49 +137,11 @@ int runAccount(std::span<const std::string> args, const ParsedArguments& argumen
             return ExitUsage;
         }
     }
-    WorkingYearsRequest request;
-    const std::optional<CalDate> hired = DateOption(arguments, "hired");
-    if (!hired)
+    const std::optional<AccountRequest> account = readAccount(args, arguments, compensation);
+    if (!account)
         return ExitUsage;
-    request.hired = *hired;
-    if (compensation || arguments.value("until")) {
-        const std::optional<CalDate> until =
-            DateOption(arguments, compensation ? "dismissed" : "until");
-        if (!until)
-            return ExitUsage;
-        request.until = *until;
-    } else {
-        request.until = todayUtc();
-    }
-    bool ok = true;
-    const std::optional<std::int64_t> annual =
-        StrictNumberOption(arguments, "annual", 1, MaxAnnualLeaveDays, ok);
-    if (!ok)
-        return ExitUsage;
-    if (!annual) {
-        RequiredOption(arguments, "annual");
-        return ExitUsage;
-    }
-    request.annualDays = static_cast<std::int32_t>(*annual);
-    request.usedDays = StrictNumberOption(arguments, "used", 0, MaxLabourCount, ok).value_or(0);
-    if (!ok)
-        return ExitUsage;
-    DismissalReason reason = DismissalReason::General;
-    if (const std::optional<std::string> given = arguments.value("reason")) {
-        if (*given != "general" && *given != "reduction") {
-            PrintError("недопустимое значение «" + *given +
-                       "» параметра «--reason» (допустимы general, reduction)");
-            return ExitUsage;
-        }
-        reason = *given == "reduction" ? DismissalReason::Reduction : DismissalReason::General;
-    }
-    std::optional<std::vector<DatePeriod>> unpaid = DatePeriodsOption(args, kOptions, "unpaid");
-    if (!unpaid)
-        return ExitUsage;
-    std::optional<std::vector<DatePeriod>> excluded = DatePeriodsOption(args, kOptions, "excluded");
-    if (!excluded)
-        return ExitUsage;
-    request.breaks = {std::move(*unpaid), std::move(*excluded)};
+    const WorkingYearsRequest& request = account->request;
+    const DismissalReason reason = account->reason;
 
     std::string text;
     if (compensation) {

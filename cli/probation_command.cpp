@@ -39,8 +39,6 @@ constexpr std::string_view kUsageTail =
     "испытания или после его конца, отсутствия пересекаются, сообщение выводится в stderr,\n"
     "код выхода 2.\n";
 
-constexpr std::string_view kNotMoved = "нерабочий день, окончание испытания не переносится"_cp;
-
 struct LengthOption {
     std::string_view name;
     TermUnit unit;
@@ -50,6 +48,44 @@ constexpr LengthOption kLengths[] = {
     {"weeks", TermUnit::Weeks},
     {"days", TermUnit::Days},
 };
+
+// The probation of the command line; nullopt after a message.
+std::optional<ProbationRequest> readProbation(std::span<const std::string> args,
+                                              const ParsedArguments& arguments) {
+    const std::optional<CalDate> start = DateOption(arguments, "start");
+    if (!start)
+        return std::nullopt;
+    ProbationRequest request;
+    request.start = *start;
+    const LengthOption* length = nullptr;
+    for (const LengthOption& option : kLengths) {
+        if (!arguments.value(option.name))
+            continue;
+        if (length) {
+            PrintError("параметры «--" + std::string(length->name) + "» и «--" +
+                       std::string(option.name) + "» несовместимы");
+            return std::nullopt;
+        }
+        length = &option;
+    }
+    if (!length) {
+        PrintError("не указан срок испытания: «--months», «--weeks» или «--days»");
+        return std::nullopt;
+    }
+    bool countOk = true;
+    const std::optional<std::int64_t> count =
+        StrictNumberOption(arguments, length->name, 0, MaxLabourCount, countOk);
+    if (!countOk || !count)
+        return std::nullopt;
+    request.count = static_cast<std::int32_t>(*count);
+    request.unit = length->unit;
+    std::optional<std::vector<DatePeriod>> absences = PeriodsOption(args, kOptions, "absence");
+    if (!absences)
+        return std::nullopt;
+    request.absences = std::move(*absences);
+    request.moveToWorkingDay = arguments.has("move");
+    return request;
+}
 
 int runProbation(const CommandContext& context, std::span<const std::string> args) {
     int status = ExitOk;
@@ -63,45 +99,16 @@ int runProbation(const CommandContext& context, std::span<const std::string> arg
     const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
     if (!codes)
         return ExitUsage;
-    const std::optional<CalDate> start = DateOption(*arguments, "start");
-    if (!start)
+    const std::optional<ProbationRequest> request = readProbation(args, *arguments);
+    if (!request)
         return ExitUsage;
-    ProbationRequest request;
-    request.start = *start;
-    const LengthOption* length = nullptr;
-    for (const LengthOption& option : kLengths) {
-        if (!arguments->value(option.name))
-            continue;
-        if (length) {
-            PrintError("параметры «--" + std::string(length->name) + "» и «--" +
-                       std::string(option.name) + "» несовместимы");
-            return ExitUsage;
-        }
-        length = &option;
-    }
-    if (!length) {
-        PrintError("не указан срок испытания: «--months», «--weeks» или «--days»");
-        return ExitUsage;
-    }
-    bool countOk = true;
-    const std::optional<std::int64_t> count =
-        StrictNumberOption(*arguments, length->name, 0, MaxLabourCount, countOk);
-    if (!countOk || !count)
-        return ExitUsage;
-    request.count = static_cast<std::int32_t>(*count);
-    request.unit = length->unit;
-    std::optional<std::vector<DatePeriod>> absences = PeriodsOption(args, kOptions, "absence");
-    if (!absences)
-        return ExitUsage;
-    request.absences = std::move(*absences);
-    request.moveToWorkingDay = arguments->has("move");
     const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
     if (!dataDir)
         return ExitUsage;
 
     const std::unique_ptr<HolidayCalendar> calendar = WalkCalendar(context, *dataDir);
     HolidayWorkCalendar workCalendar(*calendar);
-    const ProbationOutcome outcome = FindProbationEnd(request, workCalendar);
+    const ProbationOutcome outcome = FindProbationEnd(*request, workCalendar);
     if (!outcome.end)
         return ReportLabourError(outcome.error);
     WarnOfYearsWithoutHolidays(workCalendar);
@@ -111,7 +118,7 @@ int runProbation(const CommandContext& context, std::span<const std::string> arg
                           codes->stdoutEncoding());
     } else if (outcome.end->nonWorking) {
         text += FormatDate(outcome.end->last).text + ": " +
-                TextCodes::FromCore(kNotMoved, codes->stdoutEncoding()) + "\n";
+                TextCodes::FromCore(NotMovedNote, codes->stdoutEncoding()) + "\n";
     }
     return WriteOut(text) ? ExitOk : ExitFileError;
 }

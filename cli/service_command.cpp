@@ -18,6 +18,10 @@ namespace trimelan::cli {
 
 namespace {
 
+// The rate line of the insurance method, as the totals write it (code page 1251), and the
+// arrow in front of it.
+constexpr std::string_view kArrow = "<---- ";
+
 constexpr OptionSpec kOptions[] = {{"period", true},          EncodingOption,   DataDirOption,
                                    {"merge-overlaps", false}, {"method", true}, PdfOption};
 
@@ -57,30 +61,6 @@ struct PeriodOption {
     bool yearAndHalf = false;
 };
 
-// The parser keeps the last value of an option, but --period is given once per period: its
-// values are gathered in order by the same parser, run over each option of the line on its own.
-std::vector<std::string> periodValues(std::span<const std::string> args) {
-    std::vector<std::string> values;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--")
-            break;
-        if (!arg.starts_with("--"))
-            continue;
-        // With "=" the option is one argument, otherwise its value is the next one.
-        const bool joined = arg.find('=') != std::string::npos;
-        const std::size_t count = std::min<std::size_t>(joined ? 1 : 2, args.size() - i);
-        const ParseOutcome one = ParseArguments(args.subspan(i, count), kOptions);
-        if (!one.arguments || one.arguments->values.empty())
-            continue;  // a switch such as --help
-        if (const std::optional<std::string> period = one.arguments->value("period"))
-            values.push_back(*period);
-        if (!joined)
-            ++i;
-    }
-    return values;
-}
-
 // START,END[,COEFF]; nullopt after a message.
 std::optional<PeriodOption> readPeriod(const std::string& value) {
     const std::size_t comma = value.find(',');
@@ -111,7 +91,8 @@ std::optional<PeriodOption> readPeriod(const std::string& value) {
 // The periods of --period as the protocol's lines; nullopt after a message.
 std::optional<Lines> enteredPeriods(std::span<const std::string> args) {
     std::vector<PeriodOption> periods;
-    for (const std::string& value : periodValues(args)) {
+    // --period is given once per period, in order.
+    for (const std::string& value : RepeatedValues(args, kOptions, "period")) {
         std::optional<PeriodOption> period = readPeriod(value);
         if (!period)
             return std::nullopt;
@@ -185,14 +166,41 @@ public:
             treat(line, false);
         for (const std::string& line : m_request.entered)
             treat(line, false);
-        for (const std::string& line : m_totals.Finish())
+        std::vector<std::string> about = methodAbout();
+        const std::string rateLine = std::string(kArrow) + Cp1251FromUtf8("Страховой стаж");
+        for (const std::string& line : m_totals.Finish()) {
+            // The rate of sick pay is named under the PDF's title too.
+            if (m_request.options.method == SpanMethod::Insurance && line.starts_with(rateLine))
+                about.push_back(Utf8FromCp1251(line.substr(kArrow.size())));
             emit(m_utf8Out ? Utf8FromCp1251(line) : line);
-        if (!m_output.Commit(context, {"Расчёт стажа", ProtocolHeader().size(), true}))
+        }
+        const std::string title =
+            Utf8FromCp1251(SpanMethodRow(m_request.options.method).printedTitle);
+        if (!m_output.Commit(context, {title, ProtocolHeader().size(), true, about}))
             return ExitFileError;
         return m_wrong > 0 ? ExitFailedLines : ExitOk;
     }
 
 private:
+    // What the PDF says under its title: how the periods were counted.
+    std::vector<std::string> methodAbout() const {
+        std::string method = "Метод: ";
+        switch (m_request.options.method) {
+            case SpanMethod::ThirtyDays:
+                method += "месяц - 30 дней, год - 12 месяцев";
+                break;
+            case SpanMethod::Calendar:
+                method += "календарный, по датам периодов";
+                break;
+            case SpanMethod::Insurance:
+                method += "страховой стаж для пособия по временной нетрудоспособности";
+                break;
+        }
+        return {method, m_request.options.mergeOverlaps
+                            ? "Пересечения один раз: дни, общие для периодов, считаются один раз"
+                            : "Пересечения не объединяются: общие дни считаются в каждом периоде"};
+    }
+
     // Where a reading's blocks come from: the file, the file while its copy is kept, the copy.
     enum class Source { File, FileKeptCopy, Copy };
     using LineStep = bool (ProtocolRun::*)(std::string_view raw);
@@ -366,11 +374,13 @@ int runService(const CommandContext& context, std::span<const std::string> args)
         ParseCommandArguments("service", args, kOptions);
     if (!arguments)
         return ExitUsage;
-    if (arguments->help)
-        return WriteHelp(std::string(kUsage) +
-                         PdfHelp("записать протокол в PDF для печати (вместо stdout; - в stdout)") +
-                         std::string(kUsageOptions) + std::string(EncodingHelp) +
-                         std::string(DataDirHelp) + std::string(kUsageTail));
+    if (const std::optional<int> answered = AnswerHelpOrVersion(
+            *arguments,
+            std::string(kUsage) +
+                PdfHelp("записать протокол в PDF для печати (вместо stdout; - в stdout)") +
+                std::string(kUsageOptions) + std::string(EncodingHelp) + std::string(DataDirHelp) +
+                std::string(kUsageTail)))
+        return *answered;
     if (arguments->operands.size() > 1) {
         PrintError("лишний аргумент «" + arguments->operands[1] + "»");
         return ExitUsage;

@@ -77,21 +77,26 @@ void appendField(std::string& out, const std::string& text, char separator) {
 
 }  // namespace
 
+void AppendCsvRow(std::string& out, const std::vector<SheetCell>& cells, std::size_t columns,
+                  CsvEncoding encoding, char separator) {
+    static const SheetCell empty;
+    for (std::size_t column = 0; column < columns; ++column) {
+        if (column > 0)
+            out += separator;
+        const std::string text =
+            fieldText(column < cells.size() ? cells[column] : empty, separator);
+        appendField(out, encoding == CsvEncoding::Cp1251 ? Cp1251FromUtf8(text) : text, separator);
+    }
+    out += "\r\n";
+}
+
 std::string CsvFromSheet(const Sheet& sheet, CsvEncoding encoding, char separator) {
     const std::size_t columns = sheet.columnCount();
     std::string out;
     if (encoding == CsvEncoding::Utf8WithBom)
-        out += "\xEF\xBB\xBF";
-    for (std::size_t row = 0; row < sheet.rows.size(); ++row) {
-        for (std::size_t column = 0; column < columns; ++column) {
-            if (column > 0)
-                out += separator;
-            const std::string text = fieldText(sheet.cell(row, column), separator);
-            appendField(out, encoding == CsvEncoding::Cp1251 ? Cp1251FromUtf8(text) : text,
-                        separator);
-        }
-        out += "\r\n";
-    }
+        out += CsvByteOrderMark;
+    for (const std::vector<SheetCell>& cells : sheet.rows)
+        AppendCsvRow(out, cells, columns, encoding, separator);
     return out;
 }
 

@@ -8,11 +8,18 @@
 #include "documents/sheet.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace trimelan::documents {
 
 enum class CsvEncoding : std::uint8_t { Cp1251, Utf8WithBom };
 
+inline constexpr std::string_view CsvByteOrderMark = "\xEF\xBB\xBF";
+
 std::string CsvFromSheet(const Sheet& sheet, CsvEncoding encoding, char separator = ';');
+// One row of `columns` fields, CR LF after it, for a sheet written a row at a time.
+void AppendCsvRow(std::string& out, const std::vector<SheetCell>& cells, std::size_t columns,
+                  CsvEncoding encoding, char separator = ';');
 
 }  // namespace trimelan::documents

@@ -18,6 +18,8 @@ int formatCode(SheetFormat format) {
             return TRIMELAN_FORMAT_XLSX;
         case SheetFormat::Ods:
             return TRIMELAN_FORMAT_ODS;
+        case SheetFormat::Xls:
+            return TRIMELAN_FORMAT_XLS;
         case SheetFormat::Csv:
             break;
     }
@@ -169,11 +171,13 @@ std::optional<DocumentError> DocumentsModule::EditSheet(
             return self.failed();
         }
     };
-    view.looked = [](void* state, std::size_t columnCount, trimelan_text sheetName) -> int {
+    view.looked = [](void* state, std::size_t columnCount, trimelan_text sheetName,
+                     std::size_t* editColumns) -> int {
         auto& self = *static_cast<EditContext*>(state);
         try {
             self.refused =
                 self.editor.Looked(columnCount, std::string(sheetName.data, sheetName.size));
+            *editColumns = self.editor.EditColumns();
             return self.refused ? 1 : 0;
         } catch (...) {
             return self.failed();

@@ -15,7 +15,7 @@ extern "C" {
 #endif
 
 /* Raised whenever a structure below changes; the tool refuses a module of another number. */
-#define TRIMELAN_DOCUMENTS_ABI 3
+#define TRIMELAN_DOCUMENTS_ABI 4
 #define TRIMELAN_DOCUMENTS_ENTRY "trimelan_documents_entry"
 
 enum trimelan_cell_kind {
@@ -24,7 +24,12 @@ enum trimelan_cell_kind {
     TRIMELAN_CELL_NUMBER,
     TRIMELAN_CELL_DATE
 };
-enum trimelan_sheet_format { TRIMELAN_FORMAT_XLSX, TRIMELAN_FORMAT_ODS, TRIMELAN_FORMAT_CSV };
+enum trimelan_sheet_format {
+    TRIMELAN_FORMAT_XLSX,
+    TRIMELAN_FORMAT_ODS,
+    TRIMELAN_FORMAT_CSV,
+    TRIMELAN_FORMAT_XLS
+};
 enum trimelan_csv_encoding { TRIMELAN_CSV_CP1251, TRIMELAN_CSV_UTF8_BOM };
 
 struct trimelan_text {
@@ -80,12 +85,14 @@ struct trimelan_cell_change {
 };
 
 /* The caller's side of an edit of a sheet's rows in two passes: look() sees each row that holds
- * a cell, looked() is told the columns in use, edit() gives each row's changes (by column, valid
- * until its next call). A nonzero return ends the edit; nothing is then written. */
+ * a cell, looked() is told the columns in use and tells how many the edit may change, edit()
+ * gives each row's changes (by column, valid until its next call). A nonzero return ends the
+ * edit; nothing is then written. */
 struct trimelan_row_editor {
     void* context;
     int (*look)(void* context, size_t row, const struct trimelan_row* cells);
-    int (*looked)(void* context, size_t column_count, struct trimelan_text sheet_name);
+    int (*looked)(void* context, size_t column_count, struct trimelan_text sheet_name,
+                  size_t* edit_columns);
     int (*edit)(void* context, size_t row, const struct trimelan_row* cells,
                 const struct trimelan_cell_change** changes, size_t* count);
 };

@@ -159,6 +159,30 @@ bool PaintPrintStream(QPagedPaintDevice& device, const PrintStream& job) {
     return painter.end() && painted && again == total;
 }
 
+namespace {
+
+// The document's title, author and subject as XMP, where readers of PDF look for the author and
+// the subject (Qt's own information dictionary holds only the title and the creator): the
+// subject is what was calculated, as the title says.
+QByteArray xmpMetadata(const QString& title) {
+    const QString text = title.toHtmlEscaped();
+    return QStringLiteral(
+               "<?xpacket begin=\"\xFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+               "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+               "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+               "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+               "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">"
+               "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>"
+               "<dc:creator><rdf:Seq><rdf:li>Тримелан</rdf:li></rdf:Seq></dc:creator>"
+               "<dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt>"
+               "</dc:description><xmp:CreatorTool>Тримелан</xmp:CreatorTool>"
+               "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>")
+        .arg(text)
+        .toUtf8();
+}
+
+}  // namespace
+
 std::optional<DocumentError> WritePdfFile(const std::string& path, const PrintJob& job) {
     return WritePdfStream(path, streamOf(job));
 }
@@ -176,6 +200,7 @@ std::optional<DocumentError> WritePdfStream(const std::string& path, const Print
                                          QPageLayout::Millimeter));
         writer.setTitle(fromUtf8(job.title));
         writer.setCreator(QStringLiteral("Тримелан"));
+        writer.setDocumentXmpMetadata(xmpMetadata(fromUtf8(job.title)));
         painted = PaintPrintStream(writer, job);
     }
     if (!painted) {

@@ -80,6 +80,8 @@ std::optional<SheetFormat> SheetFormatOfPath(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
         return std::nullopt;
+    if (equalsIgnoringCase(path.substr(dot + 1), "xls"))
+        return SheetFormat::Xls;
     return SheetFormatOfName(path.substr(dot + 1));
 }
 

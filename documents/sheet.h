@@ -41,11 +41,12 @@ struct Sheet {
     std::size_t columnCount() const;
 };
 
-enum class SheetFormat : std::uint8_t { Xlsx, Ods, Csv };
+// Xls, an old binary workbook, is read only.
+enum class SheetFormat : std::uint8_t { Xlsx, Ods, Csv, Xls };
 
 // The format a file name's extension names (case does not matter); nullopt for any other.
 std::optional<SheetFormat> SheetFormatOfPath(std::string_view path);
-// The format of --format: "xlsx", "ods" or "csv".
+// The format of --format: "xlsx", "ods" or "csv" (what can be written).
 std::optional<SheetFormat> SheetFormatOfName(std::string_view name);
 
 // "A1" for row 0, column 0; "AA10" for row 9, column 26.

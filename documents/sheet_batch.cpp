@@ -245,6 +245,7 @@ std::optional<DocumentError> SheetBatch::Looked(std::size_t columnCount,
                              sheetName,
                              {},
                              "нет ни одной строки данных (номер, Дата1, Кол-во Дней, Дата2)"};
+    m_columnCount = columnCount;
     m_errorColumn = std::max(columnCount, kBatchColumns);
     for (std::size_t c = kBatchColumns; c < m_headerCells.size(); ++c) {
         if (isErrorHeading(m_headerCells[c])) {
@@ -258,6 +259,11 @@ std::optional<DocumentError> SheetBatch::Looked(std::size_t columnCount,
     m_files = std::make_unique<HolidayFileSnapshot>(m_calendar);
     m_calculator = std::make_unique<BatchCalculator>(m_countRule, m_skipHolidays, m_calendar);
     return std::nullopt;
+}
+
+std::size_t SheetBatch::EditColumns() const {
+    return m_header ? std::max(m_errorColumn + 1, m_columnCount)
+                    : std::max(m_columnCount, kBatchColumns);
 }
 
 std::vector<CellChange> SheetBatch::Edit(std::size_t row, const std::vector<SheetCell>& cells) {
@@ -354,6 +360,7 @@ SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName,
                                             const std::string& sheetName) override {
             return m_batch.Looked(columnCount, sheetName);
         }
+        std::size_t EditColumns() const override { return m_batch.EditColumns(); }
         std::vector<CellChange> Edit(std::size_t row,
                                      const std::vector<SheetCell>& cells) override {
             std::vector<CellChange> changes = m_batch.Edit(row, cells);

@@ -21,6 +21,7 @@
 #include "documents/sheet_edit.h"
 #include "toolkit/file_io.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,6 +53,7 @@ public:
     void Look(std::size_t row, const std::vector<SheetCell>& cells) override;
     std::optional<DocumentError> Looked(std::size_t columnCount,
                                         const std::string& sheetName) override;
+    std::size_t EditColumns() const override;
     std::vector<CellChange> Edit(std::size_t row, const std::vector<SheetCell>& cells) override;
 
     // The values of a calculated row written as typed cells even where a text already says
@@ -71,6 +73,7 @@ private:
     std::optional<std::size_t> m_firstCase;
     std::optional<std::size_t> m_header;
     std::vector<SheetCell> m_headerCells;
+    std::size_t m_columnCount = 0;
     std::size_t m_errorColumn = 0;
     std::size_t m_failedRows = 0;
     bool m_typeTexts = false;
@@ -96,11 +99,17 @@ SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName,
 class RecordedEdit final : public SheetRowEditor {
 public:
     explicit RecordedEdit(const std::map<std::size_t, std::vector<CellChange>>& changes)
-        : m_changes(changes) {}
+        : m_changes(changes) {
+        for (const auto& [row, cells] : changes) {
+            for (const CellChange& change : cells)
+                m_columns = std::max(m_columns, change.column + 1);
+        }
+    }
     void Look(std::size_t, const std::vector<SheetCell>&) override {}
     std::optional<DocumentError> Looked(std::size_t, const std::string&) override {
         return std::nullopt;
     }
+    std::size_t EditColumns() const override { return m_columns; }
     std::vector<CellChange> Edit(std::size_t row, const std::vector<SheetCell>&) override {
         const auto found = m_changes.find(row);
         return found == m_changes.end() ? std::vector<CellChange>{} : found->second;
@@ -108,6 +117,7 @@ public:
 
 private:
     const std::map<std::size_t, std::vector<CellChange>>& m_changes;
+    std::size_t m_columns = 0;
 };
 
 // The error column's text for what a row's calculation said.

@@ -27,6 +27,9 @@ public:
     // error ends the edit before anything is changed.
     virtual std::optional<DocumentError> Looked(std::size_t columnCount,
                                                 const std::string& sheetName) = 0;
+    // After Looked: how many columns every row has after the edit (a row may need one more for
+    // its own cells, as a failing row of a sheet without a header needs its error cell).
+    virtual std::size_t EditColumns() const = 0;
     // Pass 2: what the row changes, by column from left to right; each row once, in order.
     virtual std::vector<CellChange> Edit(std::size_t row, const std::vector<SheetCell>& cells) = 0;
 };

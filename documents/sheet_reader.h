@@ -12,9 +12,11 @@
 
 #include "documents/sheet.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace trimelan::documents {
 
@@ -22,6 +24,11 @@ std::variant<Sheet, DocumentError> ReadSheetFile(const std::string& path, SheetF
 // The same over bytes already read; path only names the file in an error.
 std::variant<Sheet, DocumentError> ReadSheetBytes(std::string_view bytes, const std::string& path,
                                                   SheetFormat format);
+
+// The rows of a CSV file that hold a field, in order, each handed to `sink` as it is read
+// rather than gathered into a sheet.
+using SheetRowSink = std::function<void(std::size_t row, const std::vector<SheetCell>& cells)>;
+std::optional<DocumentError> ReadCsvRows(const std::string& path, const SheetRowSink& sink);
 
 // The error for an open file that cannot be a workbook of that format by its first bytes (an
 // old binary workbook, no zip package at all); nullopt when it may be one.

@@ -84,45 +84,72 @@ lxw_error writeCell(lxw_worksheet* worksheet, Formats& formats, lxw_row_t row, l
     return LXW_NO_ERROR;
 }
 
-std::optional<DocumentError> writeXlsx(const std::string& path, const Sheet& sheet) {
-    const auto failure = [&](std::string reason) {
-        return DocumentError{path, {}, {}, std::move(reason)};
-    };
-    const TempFolder folder;
-    if (folder.path().empty())
-        return failure("не создать временную папку для записи");
-    const std::string temporary = folder.path() + "/book.xlsx";
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
-    options.tmpdir = const_cast<char*>(folder.path().c_str());
-    lxw_workbook* workbook = workbook_new_opt(temporary.c_str(), &options);
-    if (!workbook)
-        return failure("не создать книгу для записи");
-    lxw_worksheet* worksheet =
-        workbook_add_worksheet(workbook, sheetName(XmlUtf8(sheet.name)).c_str());
-    Formats formats(workbook);
-    lxw_error error = worksheet ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
-    // Dates need wider columns than the default, or the clerk sees «#####».
-    if (error == LXW_NO_ERROR)
-        error = worksheet_set_column(worksheet, 1, 3, 12, nullptr);
-    for (std::size_t row = 0; row < sheet.rows.size() && error == LXW_NO_ERROR; ++row) {
-        const std::vector<SheetCell>& cells = sheet.rows[row];
-        for (std::size_t column = 0; column < cells.size() && error == LXW_NO_ERROR; ++column)
-            error = writeCell(worksheet, formats, static_cast<lxw_row_t>(row),
-                              static_cast<lxw_col_t>(column), cells[column]);
+// libxlsxwriter in its constant-memory mode: each row goes to its temporary file as it comes.
+class XlsxWriter final : public SheetRowWriter {
+public:
+    explicit XlsxWriter(std::string path) : m_path(std::move(path)) {}
+    ~XlsxWriter() override {
+        if (m_workbook)
+            workbook_close(m_workbook);
     }
-    const lxw_error closed = workbook_close(workbook);
-    if (error != LXW_NO_ERROR || closed != LXW_NO_ERROR)
-        return failure(std::string("книгу не записать: ") +
-                       lxw_strerror(error != LXW_NO_ERROR ? error : closed));
-    std::ifstream in(temporary, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in && !in.eof())
-        return failure("книгу не записать: временный файл не прочитать");
-    if (const std::optional<FileError> written = WriteBytesAtomic(path, bytes))
-        return failure(Utf8FromCp1251(FileErrorReason(*written)));
-    return std::nullopt;
-}
+
+    std::optional<DocumentError> Begin(const std::string& name, std::size_t) override {
+        if (m_folder.path().empty())
+            return failure("не создать временную папку для записи");
+        m_temporary = m_folder.path() + "/book.xlsx";
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = const_cast<char*>(m_folder.path().c_str());
+        m_workbook = workbook_new_opt(m_temporary.c_str(), &options);
+        if (!m_workbook)
+            return failure("не создать книгу для записи");
+        m_worksheet = workbook_add_worksheet(m_workbook, sheetName(XmlUtf8(name)).c_str());
+        m_formats.emplace(m_workbook);
+        if (!m_worksheet)
+            return failed(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        // Dates need wider columns than the default, or the clerk sees «#####».
+        return failed(worksheet_set_column(m_worksheet, 1, 3, 12, nullptr));
+    }
+    std::optional<DocumentError> Row(std::size_t row,
+                                     const std::vector<SheetCell>& cells) override {
+        for (std::size_t column = 0; column < cells.size(); ++column) {
+            if (const std::optional<DocumentError> error =
+                    failed(writeCell(m_worksheet, *m_formats, static_cast<lxw_row_t>(row),
+                                     static_cast<lxw_col_t>(column), cells[column])))
+                return error;
+        }
+        return std::nullopt;
+    }
+    std::optional<DocumentError> Finish() override {
+        const lxw_error closed = workbook_close(m_workbook);
+        m_workbook = nullptr;
+        if (const std::optional<DocumentError> error = failed(closed))
+            return error;
+        return commit(m_temporary);
+    }
+
+private:
+    DocumentError failure(std::string reason) const {
+        return DocumentError{m_path, {}, {}, std::move(reason)};
+    }
+    std::optional<DocumentError> failed(lxw_error error) const {
+        if (error == LXW_NO_ERROR)
+            return std::nullopt;
+        return failure(std::string("книгу не записать: ") + lxw_strerror(error));
+    }
+    std::optional<DocumentError> commit(const std::string& temporary) const {
+        if (const std::optional<std::string> reason = CopyFileAtomic(temporary, m_path))
+            return failure(*reason);
+        return std::nullopt;
+    }
+
+    std::string m_path;
+    TempFolder m_folder;
+    std::string m_temporary;
+    lxw_workbook* m_workbook = nullptr;
+    lxw_worksheet* m_worksheet = nullptr;
+    std::optional<Formats> m_formats;
+};
 
 // ---- ods --------------------------------------------------------------------------------------
 
@@ -260,44 +287,80 @@ constexpr std::string_view kOdsNamespaces =
     " office:version=\"1.2\"";
 
 // Dates are shown dd.mm.yyyy (style ce1), and the date columns wide enough for them (co2).
-std::string odsContent(const Sheet& sheet) {
-    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content";
-    out += kOdsNamespaces;
-    out +=
-        "><office:automatic-styles>"
-        "<style:style style:name=\"co1\" style:family=\"table-column\">"
-        "<style:table-column-properties style:column-width=\"2.3cm\"/></style:style>"
-        "<style:style style:name=\"co2\" style:family=\"table-column\">"
-        "<style:table-column-properties style:column-width=\"2.8cm\"/></style:style>"
-        "<number:date-style style:name=\"N1\">"
-        "<number:day number:style=\"long\"/><number:text>.</number:text>"
-        "<number:month number:style=\"long\"/><number:text>.</number:text>"
-        "<number:year number:style=\"long\"/></number:date-style>"
-        "<style:style style:name=\"ce1\" style:family=\"table-cell\" "
-        "style:data-style-name=\"N1\"/>"
-        "</office:automatic-styles><office:body><office:spreadsheet><table:table table:name=\"";
-    appendEscaped(out, sheetName(sheet.name));
-    out += "\">";
-    const std::size_t columns = std::max<std::size_t>(sheet.columnCount(), 1);
-    out += "<table:table-column table:style-name=\"co1\"/>";
-    if (columns > 1)
-        out += "<table:table-column table:style-name=\"co2\" table:number-columns-repeated=\"" +
-               std::to_string(std::min<std::size_t>(columns - 1, 3)) + "\"/>";
-    if (columns > 4)
-        out += "<table:table-column table:style-name=\"co1\" table:number-columns-repeated=\"" +
-               std::to_string(columns - 4) + "\"/>";
-    // A table holds at least one row, and a row at least one cell.
-    if (sheet.rows.empty())
-        out += "<table:table-row><table:table-cell/></table:table-row>";
-    for (const std::vector<SheetCell>& cells : sheet.rows) {
-        out += "<table:table-row>";
-        if (cells.empty())
-            out += "<table:table-cell/>";
-        for (const SheetCell& cell : cells)
-            appendCell(out, cell);
-        out += "</table:table-row>";
+// Written a row at a time into `out`, which the caller empties as it likes.
+class OdsContent {
+public:
+    explicit OdsContent(std::string& out) : m_out(out) {}
+
+    void begin(const std::string& name, std::size_t columnCount) {
+        m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content";
+        m_out += kOdsNamespaces;
+        m_out +=
+            "><office:automatic-styles>"
+            "<style:style style:name=\"co1\" style:family=\"table-column\">"
+            "<style:table-column-properties style:column-width=\"2.3cm\"/></style:style>"
+            "<style:style style:name=\"co2\" style:family=\"table-column\">"
+            "<style:table-column-properties style:column-width=\"2.8cm\"/></style:style>"
+            "<number:date-style style:name=\"N1\">"
+            "<number:day number:style=\"long\"/><number:text>.</number:text>"
+            "<number:month number:style=\"long\"/><number:text>.</number:text>"
+            "<number:year number:style=\"long\"/></number:date-style>"
+            "<style:style style:name=\"ce1\" style:family=\"table-cell\" "
+            "style:data-style-name=\"N1\"/>"
+            "</office:automatic-styles><office:body><office:spreadsheet><table:table "
+            "table:name=\"";
+        appendEscaped(m_out, sheetName(name));
+        m_out += "\">";
+        const std::size_t columns = std::max<std::size_t>(columnCount, 1);
+        m_out += "<table:table-column table:style-name=\"co1\"/>";
+        if (columns > 1)
+            m_out +=
+                "<table:table-column table:style-name=\"co2\" table:number-columns-repeated=\"" +
+                std::to_string(std::min<std::size_t>(columns - 1, 3)) + "\"/>";
+        if (columns > 4)
+            m_out +=
+                "<table:table-column table:style-name=\"co1\" table:number-columns-repeated=\"" +
+                std::to_string(columns - 4) + "\"/>";
     }
-    out += "</table:table></office:spreadsheet></office:body></office:document-content>\n";
+    // Rows come in order; the empty ones between them are written too.
+    void row(std::size_t index, const std::vector<SheetCell>& cells) {
+        emptyRows(index - std::min(index, m_next));
+        m_out += "<table:table-row>";
+        if (cells.empty())
+            m_out += "<table:table-cell/>";
+        for (const SheetCell& cell : cells)
+            appendCell(m_out, cell);
+        m_out += "</table:table-row>";
+        m_next = index + 1;
+    }
+    void finish() {
+        // A table holds at least one row, and a row at least one cell.
+        if (m_next == 0)
+            emptyRows(1);
+        m_out += "</table:table></office:spreadsheet></office:body></office:document-content>\n";
+    }
+
+private:
+    void emptyRows(std::size_t count) {
+        if (count == 0)
+            return;
+        m_out += count > 1 ? "<table:table-row table:number-rows-repeated=\"" +
+                                 std::to_string(count) + "\">"
+                           : std::string("<table:table-row>");
+        m_out += "<table:table-cell/></table:table-row>";
+    }
+
+    std::string& m_out;
+    std::size_t m_next = 0;
+};
+
+std::string odsContent(const Sheet& sheet) {
+    std::string out;
+    OdsContent content(out);
+    content.begin(sheet.name, sheet.columnCount());
+    for (std::size_t row = 0; row < sheet.rows.size(); ++row)
+        content.row(row, sheet.rows[row]);
+    content.finish();
     return out;
 }
 
@@ -324,6 +387,169 @@ std::string odsManifest() {
            "</manifest:manifest>\n";
 }
 
+// The parts of an .ods package: "mimetype" first and stored, so that a reader can tell the
+// format from the file's first bytes; `content` is the content.xml's source.
+bool addOdsParts(zip_t* archive, zip_source_t* content, const std::string& manifest,
+                 const std::string& styles) {
+    const std::pair<const char*, zip_source_t*> parts[] = {
+        {"mimetype", zip_source_buffer(archive, kOdsMediaType.data(), kOdsMediaType.size(), 0)},
+        {"META-INF/manifest.xml", zip_source_buffer(archive, manifest.data(), manifest.size(), 0)},
+        {"content.xml", content},
+        {"styles.xml", zip_source_buffer(archive, styles.data(), styles.size(), 0)},
+    };
+    bool added = true;
+    for (const auto& [name, part] : parts) {
+        const zip_int64_t index =
+            added && part ? zip_file_add(archive, name, part, ZIP_FL_ENC_UTF_8) : zip_int64_t{-1};
+        if (index < 0) {
+            zip_source_free(part);
+            added = false;
+            continue;
+        }
+        const zip_int32_t method = index == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
+        // content.xml, the sheet, at a fast level of deflate, as the edited sheet of a workbook.
+        const zip_uint32_t level = std::string_view(name) == "content.xml" ? 3 : 0;
+        added =
+            zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, level) == 0;
+    }
+    return added;
+}
+
+// content.xml goes to a temporary file as it is written, and is packed from there.
+class OdsWriter final : public SheetRowWriter {
+public:
+    explicit OdsWriter(std::string path) : m_path(std::move(path)), m_content(m_buffer) {}
+
+    std::optional<DocumentError> Begin(const std::string& name, std::size_t columns) override {
+        if (m_folder.path().empty())
+            return failure("не создать временную папку для записи");
+        m_file.open(m_folder.path() + "/content.xml", std::ios::binary);
+        if (!m_file)
+            return failure("не создать временный файл для записи");
+        m_content.begin(name, columns);
+        return flush(false);
+    }
+    std::optional<DocumentError> Row(std::size_t row,
+                                     const std::vector<SheetCell>& cells) override {
+        m_content.row(row, cells);
+        return flush(false);
+    }
+    std::optional<DocumentError> Finish() override {
+        m_content.finish();
+        if (const std::optional<DocumentError> error = flush(true))
+            return error;
+        m_file.close();
+        if (!m_file)
+            return failure("книгу не записать во временный файл");
+        const std::string package = m_folder.path() + "/book.ods";
+        int code = 0;
+        zip_t* archive = zip_open(package.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+        if (!archive)
+            return failure("книгу не записать во временный файл");
+        const std::string manifest = odsManifest();
+        const std::string styles = odsStyles();
+        const std::string contentPath = m_folder.path() + "/content.xml";
+        if (!addOdsParts(archive, zip_source_file(archive, contentPath.c_str(), 0, -1), manifest,
+                         styles) ||
+            zip_close(archive) != 0) {
+            zip_discard(archive);
+            return failure("книгу не записать во временный файл");
+        }
+        if (const std::optional<std::string> reason = CopyFileAtomic(package, m_path))
+            return failure(*reason);
+        return std::nullopt;
+    }
+
+private:
+    DocumentError failure(std::string reason) const {
+        return DocumentError{m_path, {}, {}, std::move(reason)};
+    }
+    std::optional<DocumentError> flush(bool all) {
+        if (!all && m_buffer.size() < (std::size_t{1} << 20))
+            return std::nullopt;
+        m_file.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+        m_buffer.clear();
+        if (!m_file)
+            return failure("книгу не записать во временный файл");
+        return std::nullopt;
+    }
+
+    std::string m_path;
+    TempFolder m_folder;
+    std::ofstream m_file;
+    std::string m_buffer;
+    OdsContent m_content;
+};
+
+// An old binary workbook is not written: the book is saved as .xlsx.
+class XlsRefused final : public SheetRowWriter {
+public:
+    explicit XlsRefused(std::string path) : m_path(std::move(path)) {}
+    std::optional<DocumentError> Begin(const std::string&, std::size_t) override {
+        return DocumentError{
+            m_path, {}, {}, "в старом формате .xls не записать: сохраните в .xlsx"};
+    }
+    std::optional<DocumentError> Row(std::size_t, const std::vector<SheetCell>&) override {
+        return std::nullopt;
+    }
+    std::optional<DocumentError> Finish() override { return std::nullopt; }
+
+private:
+    std::string m_path;
+};
+
+// CSV goes straight into the file's temporary file.
+class CsvWriter final : public SheetRowWriter {
+public:
+    CsvWriter(std::string path, CsvEncoding encoding)
+        : m_path(std::move(path)), m_writer(m_path), m_encoding(encoding) {}
+
+    std::optional<DocumentError> Begin(const std::string&, std::size_t columns) override {
+        m_columns = columns;
+        if (const std::optional<FileError> error = m_writer.Open())
+            return failure(*error);
+        if (m_encoding == CsvEncoding::Utf8WithBom)
+            m_buffer += CsvByteOrderMark;
+        return std::nullopt;
+    }
+    std::optional<DocumentError> Row(std::size_t row,
+                                     const std::vector<SheetCell>& cells) override {
+        for (; m_next < row; ++m_next)
+            AppendCsvRow(m_buffer, {}, m_columns, m_encoding);
+        AppendCsvRow(m_buffer, cells, std::max(m_columns, cells.size()), m_encoding);
+        m_next = row + 1;
+        return flush(false);
+    }
+    std::optional<DocumentError> Finish() override {
+        if (const std::optional<DocumentError> error = flush(true))
+            return error;
+        if (const std::optional<FileError> error = m_writer.Commit())
+            return failure(*error);
+        return std::nullopt;
+    }
+
+private:
+    DocumentError failure(const FileError& error) const {
+        return DocumentError{m_path, {}, {}, Utf8FromCp1251(FileErrorReason(error))};
+    }
+    std::optional<DocumentError> flush(bool all) {
+        if (!all && m_buffer.size() < (std::size_t{1} << 20))
+            return std::nullopt;
+        const std::optional<FileError> error = m_writer.Write(m_buffer);
+        m_buffer.clear();
+        if (error)
+            return failure(*error);
+        return std::nullopt;
+    }
+
+    std::string m_path;
+    AtomicFileWriter m_writer;
+    CsvEncoding m_encoding;
+    std::size_t m_columns = 0;
+    std::size_t m_next = 0;
+    std::string m_buffer;
+};
+
 struct SourceFree {
     void operator()(zip_source_t* source) const { zip_source_free(source); }
 };
@@ -331,15 +557,10 @@ using SourceHandle = std::unique_ptr<zip_source_t, SourceFree>;
 
 }  // namespace
 
-// The package is built in memory: "mimetype" first and stored, so that a reader can tell the
-// format from the file's first bytes.
 std::optional<std::string> OdsFromSheet(const Sheet& sheet) {
-    const std::pair<const char*, std::string> parts[] = {
-        {"mimetype", std::string(kOdsMediaType)},
-        {"META-INF/manifest.xml", odsManifest()},
-        {"content.xml", odsContent(sheet)},
-        {"styles.xml", odsStyles()},
-    };
+    const std::string content = odsContent(sheet);
+    const std::string manifest = odsManifest();
+    const std::string styles = odsStyles();
     const SourceHandle buffer(zip_source_buffer_create(nullptr, 0, 0, nullptr));
     if (!buffer)
         return std::nullopt;
@@ -350,27 +571,9 @@ std::optional<std::string> OdsFromSheet(const Sheet& sheet) {
         zip_source_free(buffer.get());
         return std::nullopt;
     }
-    bool added = true;
-    for (const auto& [name, bytes] : parts) {
-        zip_source_t* part = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
-        const zip_int64_t index =
-            part ? zip_file_add(archive, name, part, ZIP_FL_ENC_UTF_8) : zip_int64_t{-1};
-        if (index < 0) {
-            zip_source_free(part);
-            added = false;
-            break;
-        }
-        const zip_int32_t method = index == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-        if (zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), method, 0) != 0) {
-            added = false;
-            break;
-        }
-    }
-    if (!added) {
-        zip_discard(archive);
-        return std::nullopt;
-    }
-    if (zip_close(archive) != 0) {
+    if (!addOdsParts(archive, zip_source_buffer(archive, content.data(), content.size(), 0),
+                     manifest, styles) ||
+        zip_close(archive) != 0) {
         zip_discard(archive);
         return std::nullopt;
     }
@@ -387,33 +590,33 @@ std::optional<std::string> OdsFromSheet(const Sheet& sheet) {
     return bytes;
 }
 
-namespace {
-
-std::optional<DocumentError> writeOds(const std::string& path, const Sheet& sheet) {
-    const std::optional<std::string> bytes = OdsFromSheet(sheet);
-    if (!bytes)
-        return DocumentError{path, {}, {}, "книгу не записать: не хватило памяти"};
-    if (const std::optional<FileError> written = WriteBytesAtomic(path, *bytes))
-        return DocumentError{path, {}, {}, Utf8FromCp1251(FileErrorReason(*written))};
-    return std::nullopt;
+std::unique_ptr<SheetRowWriter> SheetFileWriter(const std::string& path, SheetFormat format,
+                                                CsvEncoding encoding) {
+    switch (format) {
+        case SheetFormat::Xlsx:
+            return std::make_unique<XlsxWriter>(path);
+        case SheetFormat::Ods:
+            return std::make_unique<OdsWriter>(path);
+        case SheetFormat::Xls:
+            return std::make_unique<XlsRefused>(path);
+        case SheetFormat::Csv:
+            break;
+    }
+    return std::make_unique<CsvWriter>(path, encoding);
 }
-
-}  // namespace
 
 std::optional<DocumentError> WriteSheetFile(const std::string& path, SheetFormat format,
                                             const Sheet& sheet, CsvEncoding encoding) {
-    switch (format) {
-        case SheetFormat::Xlsx:
-            return writeXlsx(path, sheet);
-        case SheetFormat::Csv:
-            if (const std::optional<FileError> written =
-                    WriteBytesAtomic(path, CsvFromSheet(sheet, encoding)))
-                return DocumentError{path, {}, {}, Utf8FromCp1251(FileErrorReason(*written))};
-            return std::nullopt;
-        case SheetFormat::Ods:
-            return writeOds(path, sheet);
+    const std::unique_ptr<SheetRowWriter> writer = SheetFileWriter(path, format, encoding);
+    if (std::optional<DocumentError> error = writer->Begin(sheet.name, sheet.columnCount()))
+        return error;
+    for (std::size_t row = 0; row < sheet.rows.size(); ++row) {
+        if (sheet.rows[row].empty())
+            continue;
+        if (std::optional<DocumentError> error = writer->Row(row, sheet.rows[row]))
+            return error;
     }
-    return DocumentError{path, {}, {}, "неизвестный формат таблицы"};
+    return writer->Finish();
 }
 
 }  // namespace trimelan::documents

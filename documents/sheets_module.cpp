@@ -22,6 +22,8 @@ SheetFormat formatOf(int format) {
             return SheetFormat::Xlsx;
         case TRIMELAN_FORMAT_ODS:
             return SheetFormat::Ods;
+        case TRIMELAN_FORMAT_XLS:
+            return SheetFormat::Xls;
         default:
             return SheetFormat::Csv;
     }
@@ -65,11 +67,12 @@ public:
     }
     std::optional<DocumentError> Looked(std::size_t columnCount,
                                         const std::string& sheetName) override {
-        if (m_stopped ||
-            m_editor.looked(m_editor.context, columnCount, {sheetName.data(), sheetName.size()}))
+        if (m_stopped || m_editor.looked(m_editor.context, columnCount,
+                                         {sheetName.data(), sheetName.size()}, &m_columns))
             return stopped();
         return std::nullopt;
     }
+    std::size_t EditColumns() const override { return m_columns; }
     std::vector<CellChange> Edit(std::size_t row, const std::vector<SheetCell>& cells) override {
         m_row.assign(cells);
         const trimelan_cell_change* changes = nullptr;
@@ -86,6 +89,7 @@ private:
     std::string m_source;
     RowView m_row;
     bool m_stopped = false;
+    std::size_t m_columns = 0;
 };
 
 trimelan_result* editSheet(const char* source, int sourceFormat, const char* target,

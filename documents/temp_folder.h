@@ -1,10 +1,12 @@
-// A private folder for a writer's temporary files, removed with everything in it.
+// The writers' temporary files: a private folder for them, removed with everything in it, and
+// the copy of a finished one over the file it is for.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace trimelan::documents {
@@ -32,5 +34,9 @@ public:
 private:
     std::string m_path;
 };
+
+// The file at `from` copied into `target`, replaced atomically (toolkit's AtomicFileWriter);
+// the reason (UTF-8) when it cannot be.
+std::optional<std::string> CopyFileAtomic(const std::string& from, const std::string& target);
 
 }  // namespace trimelan::documents

@@ -32,6 +32,10 @@ constexpr std::uint64_t kAllStringsBytes = std::uint64_t{8} << 20;
 constexpr std::size_t kHeadRows = 256;
 constexpr std::size_t kBatchColumns = 4;
 constexpr std::string_view kDateCode = "dd.mm.yyyy";
+// The new sheet is packed at a fast level of deflate: packing is most of an edit's time, and
+// level 3 takes half the time of the default for a file a fifth larger (an .ods, whose XML
+// packs better at the default, nearly twice as large).
+constexpr zip_uint32_t kSheetLevel = 3;
 // Spreadsheets count 29.02.1900 as a day; an earlier date is written as text.
 constexpr double kFirstSafeDateCell = 61;
 
@@ -188,11 +192,12 @@ struct XlsxReading {
     double dayShift;
 };
 
-// Pass 1: every row to the editor, the columns in use, the date styles of columns B and D.
+// Every row that holds a cell to `sink` (pass 1 of an edit, or both passes of a conversion), the
+// columns in use, the date styles of columns B and D.
 class XlsxLook : public XmlReader {
 public:
-    XlsxLook(const XlsxReading& reading, SheetRowEditor& editor)
-        : m_reading(reading), m_editor(editor) {}
+    XlsxLook(const XlsxReading& reading, const SheetRowSink& sink)
+        : m_reading(reading), m_sink(sink) {}
 
     std::size_t columnCount = 0;
     std::optional<std::size_t> dateStyle[2];  // of column B, of column D
@@ -220,14 +225,14 @@ public:
             }
             putCell(m_row, cell.column, std::move(value));
         } else if (element.name == "row" && holdsCell(m_row) && m_cells.row() < kMaxRows) {
-            m_editor.Look(m_cells.row(), m_row);
+            m_sink(m_cells.row(), m_row);
         }
     }
     void text(std::string_view value) { m_cells.text(value); }
 
 private:
     const XlsxReading& m_reading;
-    SheetRowEditor& m_editor;
+    const SheetRowSink& m_sink;
     XlsxCellTracker m_cells;
     std::vector<SheetCell> m_row;
 };
@@ -510,10 +515,10 @@ bool isOdsRow(const XmlName& element) {
     return element.ns == "table" && element.name == "table-row";
 }
 
-// Pass 1 over content.xml.
+// Every row of the first table that holds a cell to `sink`, as XlsxLook.
 class OdsLook : public XmlReader {
 public:
-    explicit OdsLook(SheetRowEditor& editor) : m_editor(editor) {}
+    explicit OdsLook(const SheetRowSink& sink) : m_sink(sink) {}
 
     std::string sheetName;
     bool found = false;
@@ -581,11 +586,11 @@ private:
     void endRow() {
         const bool holds = holdsCell(m_cells);
         for (std::size_t k = 0; holds && k < m_rowRepeat && m_row + k < kMaxRows; ++k)
-            m_editor.Look(m_row + k, m_cells);
+            m_sink(m_row + k, m_cells);
         m_row = std::min(m_row + m_rowRepeat, kMaxRows);
     }
 
-    SheetRowEditor& m_editor;
+    const SheetRowSink& m_sink;
     OdsRows m_rows;
     OdsCellGatherer m_cell;
     bool m_inCell = false;
@@ -984,16 +989,18 @@ std::optional<std::string> writePackage(ZipPackage& package, const std::string& 
         const zip_int64_t added =
             part ? zip_file_add(out, name, part, ZIP_FL_ENC_RAW) : zip_int64_t{-1};
         if (added < 0) {
+            std::string reason = std::string("книгу не записать: ") + zip_strerror(out);
             zip_source_free(part);
             zip_discard(out);
-            return std::string("книгу не записать: ") + zip_strerror(out);
+            return reason;
         }
         // A copied part keeps its method: libzip would deflate a stored one (the .ods
         // "mimetype" among them) again.
         const zip_int32_t method = copied && (stat.valid & ZIP_STAT_COMP_METHOD)
                                        ? static_cast<zip_int32_t>(stat.comp_method)
                                        : ZIP_CM_DEFLATE;
-        zip_set_file_compression(out, static_cast<zip_uint64_t>(added), method, 0);
+        zip_set_file_compression(out, static_cast<zip_uint64_t>(added), method,
+                                 index == edited ? kSheetLevel : 0);
         if (stat.valid & ZIP_STAT_MTIME)
             zip_file_set_mtime(out, static_cast<zip_uint64_t>(added), stat.mtime, 0);
     }
@@ -1002,33 +1009,6 @@ std::optional<std::string> writePackage(ZipPackage& package, const std::string& 
         zip_discard(out);
         return reason;
     }
-    return std::nullopt;
-}
-
-// The file at `from` copied into `target`, replaced atomically.
-std::optional<std::string> commitFile(const std::string& from, const std::string& target) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in)
-        return std::string("временный файл книги не прочитать");
-    AtomicFileWriter writer(target);
-    if (const std::optional<FileError> error = writer.Open())
-        return Utf8FromCp1251(FileErrorReason(*error));
-    std::string block(std::size_t{1} << 20, '\0');
-    while (in) {
-        in.read(block.data(), static_cast<std::streamsize>(block.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        if (got == 0)
-            break;
-        if (const std::optional<FileError> error =
-                writer.Write(std::string_view(block).substr(0, got)))
-            return Utf8FromCp1251(FileErrorReason(*error));
-    }
-    if (in.bad()) {
-        writer.Discard();
-        return std::string("временный файл книги не прочитать");
-    }
-    if (const std::optional<FileError> error = writer.Commit())
-        return Utf8FromCp1251(FileErrorReason(*error));
     return std::nullopt;
 }
 
@@ -1052,7 +1032,7 @@ std::optional<std::string> finishEdit(ZipPackage& package, std::uint64_t part, E
         return edited.failure;
     if (failure)
         return failure;
-    return commitFile(temporary, *target);
+    return CopyFileAtomic(temporary, *target);
 }
 
 std::optional<DocumentError> editXlsx(ZipPackage& package, const std::string& source,
@@ -1084,7 +1064,10 @@ std::optional<DocumentError> editXlsx(ZipPackage& package, const std::string& so
         styles = ReadXlsxStyles(stylesXml);
     }
     const XlsxReading reading{strings, styles, book.dayShift};
-    XlsxLook look(reading, editor);
+    const SheetRowSink toEditor = [&](std::size_t row, const std::vector<SheetCell>& cells) {
+        editor.Look(row, cells);
+    };
+    XlsxLook look(reading, toEditor);
     ParsePart(package, book.sheetPart, look);
     if (target && look.unaddressed)
         return error(
@@ -1110,8 +1093,10 @@ std::optional<DocumentError> editXlsx(ZipPackage& package, const std::string& so
         dateStyles[0] = dateStyles[1] = stylesEdit.cellFormats;
         replaced[*book.stylesPart] = std::move(stylesEdit.out);
     }
-    // The error column comes after the columns in use, or after D.
-    XlsxEdit edit(reading, editor, std::max(look.columnCount, kBatchColumns) + 1, dateStyles);
+    // Wide enough for the error column after the columns in use, or after D.
+    XlsxEdit edit(reading, editor,
+                  std::max({look.columnCount, editor.EditColumns(), kBatchColumns + 1}),
+                  dateStyles);
     if (std::optional<std::string> failure =
             finishEdit(package, book.sheetPart, edit, target, replaced))
         return error(*failure);
@@ -1123,7 +1108,10 @@ std::optional<DocumentError> editOds(ZipPackage& package, const std::string& sou
     const std::optional<std::uint64_t> content = package.find("content.xml");
     if (!content)
         throw WorkbookError("это не книга .ods");
-    OdsLook look(editor);
+    const SheetRowSink toEditor = [&](std::size_t row, const std::vector<SheetCell>& cells) {
+        editor.Look(row, cells);
+    };
+    OdsLook look(toEditor);
     ParsePart(package, *content, look);
     if (!look.found)
         throw WorkbookError("в книге нет ни одного листа");
@@ -1175,20 +1163,160 @@ std::optional<DocumentError> EditWorkbookFile(const std::string& source, SheetFo
     return result;
 }
 
+namespace {
+
+// A failure of the conversion that already names its file.
+struct ConversionFailure {
+    DocumentError error;
+};
+
+// One pass over the rows of a sheet in any format.
+struct RowPass {
+    std::string sheetName;
+    std::size_t columnCount = 0;
+};
+
+class SourceRows {
+public:
+    SourceRows(const std::string& source, SheetFormat format) : m_source(source), m_format(format) {
+        if (format == SheetFormat::Csv)
+            return;
+        if (format == SheetFormat::Xls) {
+            // An .xls book is small by its format (65,536 rows): it is read whole.
+            std::variant<Sheet, DocumentError> read = ReadSheetFile(source, format);
+            if (DocumentError* error = std::get_if<DocumentError>(&read))
+                throw ConversionFailure{std::move(*error)};
+            m_sheet = std::move(std::get<Sheet>(read));
+            return;
+        }
+        const OpenedFile file = OpenForReading(source);
+        if (file.error)
+            throw ConversionFailure{{source, {}, {}, Utf8FromCp1251(FileErrorReason(*file.error))}};
+        m_fd = file.fd;
+        if (std::optional<DocumentError> refused = RefusedWorkbookFile(m_fd, source, format))
+            throw ConversionFailure{std::move(*refused)};
+        m_package = ZipPackage::OpenFile(m_fd);
+        if (!m_package)
+            throw WorkbookError(std::string(kDamaged));
+        if (format == SheetFormat::Xlsx) {
+            m_book = ReadXlsxBook(*m_package);
+            if (m_book->stringsPart)
+                m_strings.load(*m_package, *m_book->stringsPart);
+            if (m_book->stylesPart) {
+                std::string xml;
+                if (const std::optional<std::string> failure =
+                        m_package->readWhole(*m_book->stylesPart, kMaxStylesPart, xml))
+                    throw WorkbookError(*failure);
+                m_styles = ReadXlsxStyles(xml);
+            }
+        }
+    }
+    ~SourceRows() {
+        m_package.reset();
+        if (m_fd >= 0)
+            CloseFile(m_fd);
+    }
+    SourceRows(const SourceRows&) = delete;
+    SourceRows& operator=(const SourceRows&) = delete;
+
+    RowPass pass(const SheetRowSink& sink) {
+        RowPass result;
+        if (m_sheet) {
+            for (std::size_t row = 0; row < m_sheet->rows.size(); ++row) {
+                if (holdsCell(m_sheet->rows[row]))
+                    sink(row, m_sheet->rows[row]);
+            }
+            return {m_sheet->name, m_sheet->columnCount()};
+        }
+        if (m_format == SheetFormat::Csv) {
+            const SheetRowSink counted = [&](std::size_t row, const std::vector<SheetCell>& cells) {
+                result.columnCount = std::max(result.columnCount, cells.size());
+                sink(row, cells);
+            };
+            if (std::optional<DocumentError> error = ReadCsvRows(m_source, counted))
+                throw ConversionFailure{std::move(*error)};
+            return result;
+        }
+        if (m_book) {
+            const XlsxReading reading{m_strings, m_styles, m_book->dayShift};
+            XlsxLook look(reading, sink);
+            ParsePart(*m_package, m_book->sheetPart, look);
+            return {m_book->sheetName, look.columnCount};
+        }
+        const std::optional<std::uint64_t> content = m_package->find("content.xml");
+        if (!content)
+            throw WorkbookError("это не книга .ods");
+        OdsLook look(sink);
+        ParsePart(*m_package, *content, look);
+        if (!look.found)
+            throw WorkbookError("в книге нет ни одного листа");
+        return {look.sheetName, look.columnCount};
+    }
+
+private:
+    std::string m_source;
+    SheetFormat m_format;
+    int m_fd = -1;
+    std::unique_ptr<ZipPackage> m_package;
+    std::optional<XlsxBook> m_book;
+    XlsxStrings m_strings;
+    XlsxStyles m_styles;
+    std::optional<Sheet> m_sheet;  // an .xls book
+};
+
+// Any other pair of formats: the rows read twice as a stream, the second time edited and
+// written a row at a time.
+std::optional<DocumentError> convertSheet(const std::string& source, SheetFormat sourceFormat,
+                                          const std::string* target, SheetFormat targetFormat,
+                                          CsvEncoding encoding, SheetRowEditor& editor) {
+    SourceRows rows(source, sourceFormat);
+    const RowPass look = rows.pass(
+        [&](std::size_t row, const std::vector<SheetCell>& cells) { editor.Look(row, cells); });
+    if (std::optional<DocumentError> refused = editor.Looked(look.columnCount, look.sheetName))
+        return refused;
+    std::unique_ptr<SheetRowWriter> writer;
+    if (target) {
+        writer = SheetFileWriter(*target, targetFormat, encoding);
+        if (std::optional<DocumentError> error =
+                writer->Begin(look.sheetName, std::max(look.columnCount, editor.EditColumns())))
+            return error;
+    }
+    std::vector<SheetCell> edited;
+    rows.pass([&](std::size_t row, const std::vector<SheetCell>& cells) {
+        std::vector<CellChange> changes = editor.Edit(row, cells);
+        if (!writer)
+            return;
+        edited = cells;
+        for (CellChange& change : changes) {
+            if (change.column >= edited.size())
+                edited.resize(change.column + 1);
+            edited[change.column] = std::move(change.cell);
+        }
+        if (std::optional<DocumentError> error = writer->Row(row, edited))
+            throw ConversionFailure{std::move(*error)};
+    });
+    return writer ? writer->Finish() : std::nullopt;
+}
+
+}  // namespace
+
 std::optional<DocumentError> EditSheetFile(const std::string& source, SheetFormat sourceFormat,
                                            const std::string* target, SheetFormat targetFormat,
                                            CsvEncoding encoding, SheetRowEditor& editor) {
-    if (sourceFormat != SheetFormat::Csv && (!target || targetFormat == sourceFormat))
+    const bool package = sourceFormat == SheetFormat::Xlsx || sourceFormat == SheetFormat::Ods;
+    if (package && (!target || targetFormat == sourceFormat))
         return EditWorkbookFile(source, sourceFormat, target, editor);
-    std::variant<Sheet, DocumentError> read = ReadSheetFile(source, sourceFormat);
-    if (DocumentError* error = std::get_if<DocumentError>(&read))
-        return std::move(*error);
-    Sheet& sheet = std::get<Sheet>(read);
-    if (std::optional<DocumentError> error = EditSheet(sheet, editor))
-        return error;
-    if (!target)
-        return std::nullopt;
-    return WriteSheetFile(*target, targetFormat, sheet, encoding);
+    if (target && targetFormat == SheetFormat::Xls)
+        return SheetFileWriter(*target, targetFormat, encoding)->Begin({}, 0);
+    try {
+        return convertSheet(source, sourceFormat, target, targetFormat, encoding, editor);
+    } catch (const ConversionFailure& failure) {
+        return failure.error;
+    } catch (const WorkbookError& error) {
+        return DocumentError{source, {}, {}, error.reason};
+    } catch (const std::bad_alloc&) {
+        return DocumentError{source, {}, {}, "недостаточно памяти"};
+    }
 }
 
 }  // namespace trimelan::documents

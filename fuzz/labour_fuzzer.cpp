@@ -1,8 +1,11 @@
-// The labour rules on any texts: the readers of a date and a count, a term of every unit, a
-// leave and the leave earned never crash, and what they give holds to the rules. The calendar
+// The labour rules on any texts: the readers of a date, a count, periods and weekly hours, a
+// term of every unit and form, a leave, the leave earned, a probation and an hours norm never
+// crash, and what they give holds to the rules. The calendar
 // counts every day, so the answers can be checked by plain day arithmetic.
+#include "labour/hours_norm.h"
 #include "labour/labour_input.h"
 #include "labour/leave.h"
+#include "labour/probation.h"
 #include "labour/term.h"
 #include "toolkit/month_steps.h"
 
@@ -45,6 +48,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::uint8_t choice = data[0];
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    // The whole text as periods of absence and as weekly hours, then as a probation from the
+    // first period's start and as the norm of the span of all of them.
+    const PeriodsReading periods = ReadLabourPeriods(text, 2026);
+    require(periods.periods.has_value() != !periods.message.empty());
+    const CountReading hours = ReadWeeklyHours(text);
+    require(!hours.count || (*hours.count >= MinWeeklyTenths && *hours.count <= MaxWeeklyTenths));
+    if (periods.periods && !periods.periods->empty()) {
+        EveryDay everyDay;
+        const std::vector<DatePeriod>& absences = *periods.periods;
+        ProbationRequest probation;
+        probation.start = absences.front().first;
+        probation.count = 1 + choice % 6;
+        probation.unit = TermUnit::Months;
+        probation.absences = absences;
+        const ProbationOutcome end = FindProbationEnd(probation, everyDay);
+        require(end.end.has_value() != !end.error.message.empty());
+        if (end.end)
+            require(DateKey(end.end->last) >= DateKey(probation.start));
+        const NormOutcome norm = FindHoursNorm(
+            {{absences.front().first, absences.back().last}, 400, absences}, everyDay);
+        require(norm.norm.has_value() != !norm.error.message.empty());
+        if (norm.norm)
+            require(norm.norm->hundredthsLeft >= 0);
+    }
+
     const std::size_t bar = text.find('|');
     const DateReading date = ReadLabourDate(text.substr(0, bar), 2026);
     const CountReading count =
@@ -63,6 +91,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.unit = static_cast<TermUnit>(choice % 4);
     request.workingDays = (choice & 4) != 0 && request.unit == TermUnit::Days;
     request.moveToWorkingDay = (choice & 8) != 0;
+    // From the start the term ends a day earlier than from the event; before a date, before it.
+    for (const TermCounting counting : {TermCounting::FromStart, TermCounting::Before}) {
+        TermRequest other = request;
+        other.counting = counting;
+        const TermOutcome end = FindTermEnd(other, calendar);
+        require(end.end.has_value() != !end.error.message.empty());
+        if (end.end && counting == TermCounting::Before)
+            require(DateKey(end.end->last) < DateKey(request.event) ||
+                    (request.count == 0 && request.unit != TermUnit::Days));
+        if (end.end && counting == TermCounting::FromStart)
+            require(DateKey(end.end->last) >= DateKey(request.event));
+    }
     const TermOutcome term = FindTermEnd(request, calendar);
     if (term.end) {
         require(DateKey(term.end->last) >= DateKey(request.event));

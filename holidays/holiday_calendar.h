@@ -45,6 +45,12 @@ public:
     // extension and shipped calendars, and this one's held month (with its unsaved marks, or
     // its unreadable year) in place of the month's file. It never saves.
     std::unique_ptr<HolidayCalendar> WalkingCopy() const;
+    // The year files where this calendar finds them now, as one read-only view that the
+    // calendars of a batch's workers share (see HolidayFileSnapshot); nothing is read yet.
+    // Folders that list up to `indexAtOnceYears` years are read whole at the first step over
+    // years (a few milliseconds, after which a step costs the same whatever its length).
+    std::shared_ptr<SharedHolidayYears> SharedYears(
+        std::size_t indexAtOnceYears = SharedHolidayYears::IndexAtOnceYears);
 
     // Where the files are. The folder is normalised in place whenever a file name is built; the
     // extension is given without the dot, empty meaning "cnv", and is trimmed and cut to three
@@ -189,17 +195,31 @@ private:
 // open, the walks check each year's file on disk at most once (at its first use) instead of at
 // every walk, so a file changed by someone else meanwhile is noticed after the snapshot ends.
 // The calendar's own loads and saves still reach the walks at once. Snapshots may nest.
+//
+// A snapshot given a SharedHolidayYears of the calendar's location has its walks read the
+// years from there: each year read once for all the calendars that share it, when a walk first
+// needs it. The calendar's own loads and saves do not reach those walks; a batch makes none.
 class HolidayFileSnapshot {
 public:
     explicit HolidayFileSnapshot(HolidayCalendar& calendar) : m_calendar(calendar) {
         m_calendar.m_yearCache.beginSnapshot();
     }
-    ~HolidayFileSnapshot() { m_calendar.m_yearCache.endSnapshot(); }
+    HolidayFileSnapshot(HolidayCalendar& calendar, std::shared_ptr<SharedHolidayYears> years)
+        : m_calendar(calendar) {
+        m_shares = m_calendar.yearCache().share(std::move(years));
+        m_calendar.m_yearCache.beginSnapshot();
+    }
+    ~HolidayFileSnapshot() {
+        m_calendar.m_yearCache.endSnapshot();
+        if (m_shares)
+            m_calendar.m_yearCache.release();
+    }
     HolidayFileSnapshot(const HolidayFileSnapshot&) = delete;
     HolidayFileSnapshot& operator=(const HolidayFileSnapshot&) = delete;
 
 private:
     HolidayCalendar& m_calendar;
+    bool m_shares = false;
 };
 
 }  // namespace trimelan

@@ -107,6 +107,10 @@ void HolidayYearCache::store(Entry& entry, const FileStamp& stamp, std::uint16_t
     entry.stamp = stamp;
     entry.error.reset();
     entry.withoutFile = false;
+    fill(entry, year, holidays);
+}
+
+void HolidayYearCache::fill(Entry& entry, std::uint16_t year, const YearDays& holidays) {
     if (noneMarked(holidays)) {
         entry.own.reset();
         entry.holidays = &kNoHolidays;
@@ -153,21 +157,39 @@ std::vector<std::int32_t> yearsWithFiles(const std::string& dir, std::string_vie
 }  // namespace
 
 const HolidayYearCache::FolderIndex* HolidayYearCache::buildFolderIndex() {
-    FolderIndex index;
-    index.round = m_round;
-    std::int32_t first = MaxYear + 1;
-    std::int32_t last = MinYear - 1;
-    // The years with a file of their own or a shipped one.
-    std::vector<std::int32_t> listed = yearsWithFiles(m_dir, m_ext);
-    for (const std::string& dir : m_shipped) {
-        const std::vector<std::int32_t> shipped = yearsWithFiles(dir, "");
-        listed.insert(listed.end(), shipped.begin(), shipped.end());
+    m_index =
+        makeFolderIndex(listYears(m_dir, m_ext, m_shipped), [&](std::uint16_t y) -> const Entry* {
+            std::optional<FileError> error;
+            return year(y, error) ? current(y) : nullptr;
+        });
+    m_index.round = m_round;
+    return &m_index;
+}
+
+std::vector<std::int32_t> HolidayYearCache::listYears(const std::string& dir, std::string_view ext,
+                                                      const ShippedDirs& shipped) {
+    std::vector<std::int32_t> listed = yearsWithFiles(dir, ext);
+    for (const std::string& shippedDir : shipped) {
+        const std::vector<std::int32_t> years = yearsWithFiles(shippedDir, "");
+        listed.insert(listed.end(), years.begin(), years.end());
     }
     std::sort(listed.begin(), listed.end());
     listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    return listed;
+}
+
+HolidayYearCache::FolderIndex HolidayYearCache::makeFolderIndex(
+    const std::vector<std::int32_t>& listed,
+    const std::function<const Entry*(std::uint16_t)>& lookup) {
+    FolderIndex index;
+    std::int32_t first = MaxYear + 1;
+    std::int32_t last = MinYear - 1;
+    // The entries of the years with a file of their own or a shipped one.
+    std::vector<const Entry*> entries;
+    entries.reserve(listed.size());
     for (const std::int32_t y : listed) {
-        std::optional<FileError> error;
-        if (!year(static_cast<std::uint16_t>(y), error)) {
+        entries.push_back(lookup(static_cast<std::uint16_t>(y)));
+        if (!entries.back()) {
             index.unreadable.push_back(y);
             continue;
         }
@@ -180,20 +202,25 @@ const HolidayYearCache::FolderIndex* HolidayYearCache::buildFolderIndex() {
     index.end = last + 1;
     index.before.assign(static_cast<std::size_t>(index.end - index.first) + 1, {});
     auto listedYear = listed.begin();
+    auto listedEntry = entries.begin();
     for (std::int32_t y = first; y < index.end; ++y) {
         const std::size_t i = static_cast<std::size_t>(y - first);
         YearsBefore& next = index.before[i + 1];
         next = index.before[i];
-        while (listedYear != listed.end() && *listedYear < y)
+        while (listedYear != listed.end() && *listedYear < y) {
             ++listedYear;
-        if (listedYear != listed.end() && *listedYear == y)
+            ++listedEntry;
+        }
+        const Entry* found = nullptr;
+        if (listedYear != listed.end() && *listedYear == y) {
             ++next.listed;
-        else if (!index.unlisted.empty() && index.unlisted.back().last + 1 == y)
+            found = *listedEntry;
+        } else if (!index.unlisted.empty() && index.unlisted.back().last + 1 == y)
             index.unlisted.back().last = static_cast<std::uint16_t>(y);
         else
             index.unlisted.push_back(
                 {static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(y)});
-        if (const Entry* found = current(y)) {
+        if (found) {
             for (std::size_t weekends = 0; weekends < 4; ++weekends)
                 next.counted[weekends] += found->counted[weekends];
             next.days += found->days;
@@ -214,8 +241,7 @@ const HolidayYearCache::FolderIndex* HolidayYearCache::buildFolderIndex() {
         const double days = index.before.back().counted[weekends];
         index.yearsPerDay[weekends] = days > 0 ? years / days : index.plainYearsPerDay[weekends];
     }
-    m_index = std::move(index);
-    return &m_index;
+    return index;
 }
 
 std::int64_t HolidayYearCache::countedOutside(const FolderIndex& index,
@@ -243,6 +269,8 @@ DayCounts HolidayYearCache::daysBefore(const FolderIndex& index, std::int32_t ye
 YearRun HolidayYearCache::stepOverYears(std::int32_t from, std::int32_t last, bool forward,
                                         DaySkips skips, std::int64_t left) {
     const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
+    if (m_shared && m_snapshots > 0)
+        return stepOverShared(from, last, forward, weekends, left);
     if (const FolderIndex* index = folderIndex())
         return searchIndex(*index, from, last, forward, weekends, left);
     // Outside a snapshot, year by year over the entries checked in this round.
@@ -327,24 +355,30 @@ YearRun HolidayYearCache::searchIndex(const FolderIndex& index, std::int32_t fro
     return {forward ? from + years : from - years, taken(low)};
 }
 
-std::int32_t HolidayYearCache::addYears(std::int32_t from, std::int32_t last, DayCounts& counts) {
-    if (const FolderIndex* index = folderIndex()) {
-        const std::vector<std::int32_t>& stops = index->unreadable;
-        const auto stop = std::lower_bound(stops.begin(), stops.end(), from);
-        const std::int32_t limit = stop == stops.end() ? last : std::min(last, *stop - 1);
-        if (limit < from)
-            return from;
-        if (from >= index->first && limit < index->end) {
-            const auto at = static_cast<std::size_t>(from - index->first);
-            counts += index->before[at + static_cast<std::size_t>(limit - from) + 1].days;
-            counts -= index->before[at].days;
-        } else {
-            counts += daysBefore(*index, limit + 1);
-            counts -= daysBefore(*index, from);
-        }
-        noteUnlisted(*index, from, limit);
-        return limit + 1;
+std::int32_t HolidayYearCache::addIndexYears(const FolderIndex& index, std::int32_t from,
+                                             std::int32_t last, DayCounts& counts) {
+    const std::vector<std::int32_t>& stops = index.unreadable;
+    const auto stop = std::lower_bound(stops.begin(), stops.end(), from);
+    const std::int32_t limit = stop == stops.end() ? last : std::min(last, *stop - 1);
+    if (limit < from)
+        return from;
+    if (from >= index.first && limit < index.end) {
+        const auto at = static_cast<std::size_t>(from - index.first);
+        counts += index.before[at + static_cast<std::size_t>(limit - from) + 1].days;
+        counts -= index.before[at].days;
+    } else {
+        counts += daysBefore(index, limit + 1);
+        counts -= daysBefore(index, from);
     }
+    noteUnlisted(index, from, limit);
+    return limit + 1;
+}
+
+std::int32_t HolidayYearCache::addYears(std::int32_t from, std::int32_t last, DayCounts& counts) {
+    if (m_shared && m_snapshots > 0)
+        return addShared(from, last, counts);
+    if (const FolderIndex* index = folderIndex())
+        return addIndexYears(*index, from, last, counts);
     std::int32_t next = from;
     for (; next <= last; ++next) {
         const Entry* found = current(next);
@@ -406,6 +440,133 @@ void HolidayYearCache::remember(std::uint16_t year, const FileStamp& stamp, cons
 void HolidayYearCache::forget(std::uint16_t year) {
     entry(year) = Entry{};
     m_index.round = 0;
+}
+
+bool HolidayYearCache::share(std::shared_ptr<SharedHolidayYears> shared) {
+    if (m_shared || !shared || !shared->isFor(m_dir, m_ext, m_shipped))
+        return false;
+    m_shared = std::move(shared);
+    return true;
+}
+
+namespace {
+
+// The years a walk over the shared years takes one by one, reading each at its first use: more
+// than a walk of a four-digit count of days crosses, so that only a long walk builds the index.
+constexpr std::int32_t kYearsOneByOne = 64;
+
+}  // namespace
+
+const HolidayYear* HolidayYearCache::sharedYear(std::uint16_t year,
+                                                std::optional<FileError>& error) {
+    const Entry& found = m_shared->year(year);
+    if (!found.holidays) {
+        error = found.error;
+        return nullptr;
+    }
+    if (found.withoutFile)
+        noteYearWithoutFile(year);
+    return found.holidays;
+}
+
+YearRun HolidayYearCache::stepOverShared(std::int32_t from, std::int32_t last, bool forward,
+                                         std::size_t weekends, std::int64_t left) {
+    if (m_shared->indexBuilt() || m_shared->indexAtOnce())
+        return searchIndex(m_shared->index(), from, last, forward, weekends, left);
+    const std::int32_t step = forward ? 1 : -1;
+    const auto past = [&](std::int32_t year) { return forward ? year > last : year < last; };
+    std::int64_t counted = 0;
+    std::int32_t year = from;
+    for (std::int32_t k = 0; k < kYearsOneByOne; ++k, year += step) {
+        if (past(year))
+            return {year, counted};
+        const Entry& found = m_shared->year(static_cast<std::uint16_t>(year));
+        if (!found.holidays || counted + found.counted[weekends] >= left)
+            return {year, counted};
+        counted += found.counted[weekends];
+        if (found.withoutFile)
+            noteYearWithoutFile(static_cast<std::uint16_t>(year));
+    }
+    if (past(year))
+        return {year, counted};
+    const YearRun rest =
+        searchIndex(m_shared->index(), year, last, forward, weekends, left - counted);
+    return {rest.next, counted + rest.counted};
+}
+
+std::int32_t HolidayYearCache::addShared(std::int32_t from, std::int32_t last, DayCounts& counts) {
+    if (m_shared->indexBuilt() || m_shared->indexAtOnce())
+        return addIndexYears(m_shared->index(), from, last, counts);
+    std::int32_t year = from;
+    for (std::int32_t k = 0; k < kYearsOneByOne; ++k, ++year) {
+        if (year > last)
+            return year;
+        const Entry& found = m_shared->year(static_cast<std::uint16_t>(year));
+        if (!found.holidays)
+            return year;
+        counts += found.days;
+        if (found.withoutFile)
+            noteYearWithoutFile(static_cast<std::uint16_t>(year));
+    }
+    if (year > last)
+        return year;
+    return addIndexYears(m_shared->index(), year, last, counts);
+}
+
+SharedHolidayYears::Chunk& SharedHolidayYears::chunk(std::size_t number) {
+    if (Chunk* made = m_chunks[number].load(std::memory_order_acquire))
+        return *made;
+    const std::lock_guard lock(m_chunkMutex);
+    if (Chunk* made = m_chunks[number].load(std::memory_order_relaxed))
+        return *made;
+    m_ownChunks.push_back(std::make_unique<Chunk>());
+    m_chunks[number].store(m_ownChunks.back().get(), std::memory_order_release);
+    return *m_ownChunks.back();
+}
+
+const SharedHolidayYears::Entry& SharedHolidayYears::firstRead(std::uint16_t year) {
+    Slot& slot = chunk(year / kChunkYears)[year % kChunkYears];
+    if (!slot.ready.load(std::memory_order_acquire))
+        load(year, slot);
+    return slot.entry;
+}
+
+void SharedHolidayYears::load(std::uint16_t year, Slot& slot) {
+    const std::lock_guard lock(m_loading[year % m_loading.size()]);
+    if (slot.ready.load(std::memory_order_relaxed))
+        return;
+    Entry& entry = slot.entry;
+    ReadResult read = ReadTextLines(m_dir + HolidayFileNameFor(year, m_ext), SizeLimit::SmallFile);
+    if (read.status == ReadStatus::Missing)
+        read = ReadShippedYear(m_shipped, year);
+    if (read.status == ReadStatus::Failed) {
+        entry.error = std::move(read.error);
+    } else {
+        HolidayYearCache::fill(
+            entry, year,
+            read.status == ReadStatus::Ok ? ReadYearDays(read.lines, year) : YearDays{});
+        entry.withoutFile = read.status != ReadStatus::Ok;
+    }
+    m_read.fetch_add(1, std::memory_order_relaxed);
+    slot.ready.store(true, std::memory_order_release);
+}
+
+bool SharedHolidayYears::indexAtOnce() {
+    std::call_once(m_listOnce,
+                   [&] { m_listed = HolidayYearCache::listYears(m_dir, m_ext, m_shipped); });
+    return m_listed.size() <= m_indexAtOnceYears;
+}
+
+const SharedHolidayYears::FolderIndex& SharedHolidayYears::index() {
+    indexAtOnce();
+    std::call_once(m_indexOnce, [&] {
+        m_index = HolidayYearCache::makeFolderIndex(m_listed, [&](std::uint16_t y) -> const Entry* {
+            const Entry& found = year(y);
+            return found.holidays ? &found : nullptr;
+        });
+        m_indexBuilt.store(true, std::memory_order_release);
+    });
+    return m_index;
 }
 
 }  // namespace trimelan

@@ -16,6 +16,11 @@
 // folders; another location forgets them all. Years are looked up by number, without building a
 // path: there is at most one entry per year, in blocks of 256 years allocated at their first use
 // (about 35 KB each).
+//
+// The workers of one batch share one SharedHolidayYears instead: a read-only view of the files
+// for the whole run, each year read and parsed once, at the first walk of any worker that
+// needs it, so that memory and file reads do not grow with the number of threads and a short
+// walk reads only the years it crosses.
 #pragma once
 
 #include "holidays/counting_walks.h"
@@ -25,14 +30,19 @@
 #include "toolkit/file_io.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace trimelan {
+
+class SharedHolidayYears;
 
 class HolidayYearCache final : public HolidaySource {
 public:
@@ -45,12 +55,19 @@ public:
     // Snapshots nest; the outermost one starts a check round that lasts until it ends.
     void beginSnapshot();
     void endSnapshot();
+    // While a snapshot is open, its walks read the years of `shared` instead of the entries,
+    // when `shared` is for the same files; false (and nothing changes) when it is not, or when
+    // another one is in use. `release` ends it.
+    bool share(std::shared_ptr<SharedHolidayYears> shared);
+    void release() { m_shared.reset(); }
 
     // The holidays of a year 1583..65535; reads its file unless the entry has been checked in
     // this round. A missing file is the shipped year, or a year without holidays when no
     // shipped folder has it. A file that exists but cannot be read gives its error, and in a
     // snapshot keeps giving it until the snapshot ends.
     const HolidayYear* year(std::uint16_t year, std::optional<FileError>& error) override {
+        if (m_shared && m_snapshots > 0)
+            return sharedYear(year, error);
         if (const Entry* found = current(year))
             return found->holidays;
         return check(year, error);
@@ -75,6 +92,8 @@ public:
     void forget(std::uint16_t year);
 
 private:
+    friend class SharedHolidayYears;
+
     struct Entry {
         std::uint64_t checkedInRound = 0;       // 0: not known
         const HolidayYear* holidays = nullptr;  // null: the file could not be read (error)
@@ -105,6 +124,8 @@ private:
     void noteYearsWithoutFile(std::int32_t first, std::int32_t last);
 
     void store(Entry& entry, const FileStamp& stamp, std::uint16_t year, const YearDays& days);
+    // The holidays and counts of an entry from the year's days.
+    static void fill(Entry& entry, std::uint16_t year, const YearDays& days);
 
     // The snapshot's view of the folder for the whole-year steps: for each year from `first` to
     // `end`, what the years from `first` up to it hold. Years beyond them count as the unmarked
@@ -134,6 +155,20 @@ private:
         return m_index.round == m_round ? &m_index : buildFolderIndex();
     }
     const FolderIndex* buildFolderIndex();
+    // The years with a file in the folder or a shipped one, ascending.
+    static std::vector<std::int32_t> listYears(const std::string& dir, std::string_view ext,
+                                               const ShippedDirs& shipped);
+    // The index of the listed years; `lookup` gives a listed year's entry, or nullptr when its
+    // file cannot be read.
+    static FolderIndex makeFolderIndex(const std::vector<std::int32_t>& listed,
+                                       const std::function<const Entry*(std::uint16_t)>& lookup);
+    // The walks over the shared years: one by one while few, then by the shared index.
+    const HolidayYear* sharedYear(std::uint16_t year, std::optional<FileError>& error);
+    YearRun stepOverShared(std::int32_t from, std::int32_t last, bool forward, std::size_t weekends,
+                           std::int64_t left);
+    std::int32_t addShared(std::int32_t from, std::int32_t last, DayCounts& counts);
+    std::int32_t addIndexYears(const FolderIndex& index, std::int32_t from, std::int32_t last,
+                               DayCounts& counts);
     // The days a rule counts in the years from index.first up to `year` (negative before it).
     static std::int64_t countedBefore(const FolderIndex& index, const CyclePrefixSums& plain,
                                       std::size_t weekends, std::int32_t year) {
@@ -171,6 +206,86 @@ private:
     std::array<std::unique_ptr<Chunk>, 65536 / kChunkYears> m_chunks;
     std::uint64_t m_round = 1;
     int m_snapshots = 0;
+    std::shared_ptr<SharedHolidayYears> m_shared;
+};
+
+// The year files of one folder, extension and list of shipped folders as one batch sees them,
+// shared by the calendars of its workers (one per thread) for the whole run: read-only once
+// read, each year read and parsed once, when a walk first needs it. The folders are listed at
+// the first step over years: when they hold few years, all of them are read then and the steps
+// take the index of the folder, as a snapshot of one calendar does; when they hold many, only
+// the years the walks cross are read, one by one, and the index is built (once) only by a step
+// over more years than a short walk crosses. A file changed during the run is seen by the next
+// run. Safe to use from any number of threads at once.
+class SharedHolidayYears {
+public:
+    // Folders that list up to this many years are read whole at the first step over years.
+    static constexpr std::size_t IndexAtOnceYears = 512;
+
+    // The files are dir + HolidayFileNameFor(year, ext), both already normalised.
+    SharedHolidayYears(std::string dir, std::string ext, ShippedDirs shipped,
+                       std::size_t indexAtOnceYears = IndexAtOnceYears)
+        : m_dir(std::move(dir)),
+          m_ext(std::move(ext)),
+          m_shipped(std::move(shipped)),
+          m_indexAtOnceYears(indexAtOnceYears) {}
+    SharedHolidayYears(const SharedHolidayYears&) = delete;
+    SharedHolidayYears& operator=(const SharedHolidayYears&) = delete;
+
+    bool isFor(std::string_view dir, std::string_view ext, const ShippedDirs& shipped) const {
+        return dir == m_dir && ext == m_ext && shipped == m_shipped;
+    }
+    // The years read so far, for the benchmarks and the tests.
+    std::size_t yearsRead() const { return m_read.load(std::memory_order_relaxed); }
+
+private:
+    friend class HolidayYearCache;
+    using Entry = HolidayYearCache::Entry;
+    using FolderIndex = HolidayYearCache::FolderIndex;
+
+    // A year 1583..65535, read at its first use: its holidays are null when its file cannot be
+    // read, and then its error says why.
+    const Entry& year(std::uint16_t year) {
+        // Inline: a walk asks for every year it steps over, almost always one already read.
+        if (const Chunk* made = m_chunks[year / kChunkYears].load(std::memory_order_acquire)) {
+            const Slot& slot = (*made)[year % kChunkYears];
+            if (slot.ready.load(std::memory_order_acquire))
+                return slot.entry;
+        }
+        return firstRead(year);
+    }
+    const Entry& firstRead(std::uint16_t year);
+    // The index, built at its first use.
+    const FolderIndex& index();
+    bool indexBuilt() const { return m_indexBuilt.load(std::memory_order_acquire); }
+    // Whether the steps take the index at once: the folders list few years. Lists them once.
+    bool indexAtOnce();
+
+    struct Slot {
+        std::atomic<bool> ready{false};
+        Entry entry;
+    };
+    static constexpr std::size_t kChunkYears = 256;
+    using Chunk = std::array<Slot, kChunkYears>;
+    Chunk& chunk(std::size_t number);
+    void load(std::uint16_t year, Slot& slot);
+
+    std::string m_dir;
+    std::string m_ext;
+    ShippedDirs m_shipped;
+    std::size_t m_indexAtOnceYears;
+    std::array<std::atomic<Chunk*>, 65536 / kChunkYears> m_chunks{};
+    std::vector<std::unique_ptr<Chunk>> m_ownChunks;  // guarded by m_chunkMutex
+    std::mutex m_chunkMutex;
+    // A year is loaded under the lock of its stripe: two workers wanting it read it once, and
+    // workers wanting different years mostly read them at once.
+    std::array<std::mutex, 64> m_loading;
+    std::atomic<std::size_t> m_read{0};
+    std::once_flag m_listOnce;
+    std::vector<std::int32_t> m_listed;
+    std::once_flag m_indexOnce;
+    std::atomic<bool> m_indexBuilt{false};
+    FolderIndex m_index;
 };
 
 }  // namespace trimelan

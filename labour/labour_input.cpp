@@ -46,6 +46,30 @@ CountReading ReadLabourCount(std::string_view text, std::int32_t min, std::int32
             quoted("Бестолочь! Это=\""_cp, trimmed, "\" НЕ корректное количество "_cp) + range};
 }
 
+PeriodsReading ReadLabourPeriods(std::string_view text, std::uint16_t currentYear) {
+    std::vector<DatePeriod> periods;
+    std::string_view rest = text;
+    while (!TrimmedBlanks(rest).empty()) {
+        const std::size_t end = rest.find_first_of(";,");
+        const std::string_view one = TrimmedBlanks(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        const std::size_t dash = one.find('-');
+        if (dash == std::string_view::npos)
+            return {std::nullopt, quoted("Бестолочь! Это=\""_cp, one,
+                                         "\" НЕ период отсутствия (нужно ДАТА-ДАТА) !"_cp)};
+        DatePeriod period;
+        for (const auto& [part, day] : {std::pair{one.substr(0, dash), &period.first},
+                                        std::pair{one.substr(dash + 1), &period.last}}) {
+            const DateReading reading = ReadLabourDate(part, currentYear);
+            if (!reading.date)
+                return {std::nullopt, reading.message};
+            *day = *reading.date;
+        }
+        periods.push_back(period);
+    }
+    return {std::move(periods), {}};
+}
+
 CountReading ReadWeeklyHours(std::string_view text) {
     const std::string_view trimmed = TrimmedBlanks(text);
     std::int32_t tenths = 0;

@@ -2,6 +2,7 @@
 // theirs, with the messages for what does not read. Texts and messages are code page 1251.
 #pragma once
 
+#include "labour/absences.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/date.h"
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trimelan {
 
@@ -32,6 +34,16 @@ inline constexpr std::int32_t MaxLabourCount = std::numeric_limits<std::int32_t>
 // A whole number min..max written in decimal digits alone, blanks trimmed: no sign, no point,
 // no exponent, since a count of days is never anything else.
 CountReading ReadLabourCount(std::string_view text, std::int32_t min, std::int32_t max);
+
+struct PeriodsReading {
+    std::optional<std::vector<DatePeriod>> periods;
+    std::string message;  // when periods is empty
+};
+
+// Periods of absence as the window takes them: "ДАТА-ДАТА", several separated by ";" or ",",
+// each date as ReadLabourDate reads it; a blank text is no period at all. The order and overlaps
+// are the rules' to judge.
+PeriodsReading ReadLabourPeriods(std::string_view text, std::uint16_t currentYear = CurrentYear());
 
 // Hours a week, 1 to 40, with at most one decimal (a comma or a point: "38,5"), blanks trimmed;
 // the value in tenths of an hour.

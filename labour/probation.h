@@ -13,13 +13,19 @@
 #include "labour/absences.h"
 #include "labour/term.h"
 #include "labour/work_calendar.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/date.h"
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace trimelan {
+
+// What is said of a last day that falls on a non-working day and is not moved, code page 1251.
+inline constexpr std::string_view NotMovedNote =
+    "нерабочий день, окончание испытания не переносится"_cp;
 
 struct ProbationRequest {
     CalDate start;  // the first day of the probation

@@ -1,5 +1,6 @@
 # Bash completion of trimelan-cli. The commands, their options and the values of most options
-# come from the tool's own --help, so the completion knows what the installed tool has.
+# come from the tool's own --help, so the completion knows what the installed tool has. The help
+# is read in UTF-8 whatever the session's locale (it follows the locale's encoding).
 
 _trimelan_cli() {
     local cur prev words cword
@@ -14,7 +15,7 @@ _trimelan_cli() {
             COMPREPLY=($(compgen -W '--help --version' -- "$cur"))
         else
             local commands
-            commands=$("$tool" --help 2>/dev/null |
+            commands=$(LC_ALL=C.UTF-8 "$tool" --help 2>/dev/null |
                 sed -n '/^Команды:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p')
             COMPREPLY=($(compgen -W "$commands" -- "$cur"))
         fi
@@ -25,7 +26,7 @@ _trimelan_cli() {
         --rule | --mode | --encoding | --unit | --method | --format)
             # The values as the command's --help lists them: "  --rule all|no-sundays|...".
             local values
-            values=$("$tool" "$command" --help 2>/dev/null |
+            values=$(LC_ALL=C.UTF-8 "$tool" "$command" --help 2>/dev/null |
                 sed -n "s/^ *$prev \([a-z0-9][a-z0-9|-]*\).*/\1/p" | head -n 1 | tr '|' ' ')
             COMPREPLY=($(compgen -W "$values" -- "$cur"))
             return
@@ -51,7 +52,7 @@ _trimelan_cli() {
 
     if [[ $cur == -* ]]; then
         local options
-        options=$("$tool" "$command" --help 2>/dev/null | grep -o -- '--[a-z][a-z0-9-]*' | sort -u)
+        options=$(LC_ALL=C.UTF-8 "$tool" "$command" --help 2>/dev/null | grep -o -- '--[a-z][a-z0-9-]*' | sort -u)
         COMPREPLY=($(compgen -W "$options --help" -- "$cur"))
         return
     fi

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Takes pictures of the desktop program under a virtual X display (Xvfb): the five pages of the
-# main window, the About box and the results dialog, as PNG files in docs/screenshots/ (or the
-# directory given). The program saves them itself (its hidden --screenshot-dir option), from a
-# data directory of its own with this year's holidays marked.
+# Takes pictures of the desktop program under a virtual X display (Xvfb): the pages of the main
+# window, the About box, the help, the results dialog and the dialogs, as PNG files in
+# docs/screenshots/ (or the directory given) at the window's default size on a 1024×768 screen,
+# in 800x600/ on an 800×600 screen and in scale-2/ at QT_SCALE_FACTOR=2. The program saves them
+# itself (its hidden --screenshot-dir option), from a data directory of its own with this year's
+# holidays marked.
 #   scripts/screenshots.sh [OUTPUT_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +33,14 @@ else
         >"$data/YE$year.cnv"
 fi
 
-xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
-    build/release/ui/trimelan --data-dir "$data" --screenshot-dir "$out"
-ls "$out"/*.png
+# screen size, picture folder and scale factor of each set
+shoot() {
+    mkdir -p "$2"
+    QT_SCALE_FACTOR="$3" xvfb-run --auto-servernum --server-args="-screen 0 ${1}x24" \
+        build/release/ui/trimelan --data-dir "$data" --screenshot-dir "$2"
+    rm -f "$data/Trimelan.ini"
+}
+shoot 1024x768 "$out" 1
+shoot 800x600 "$out/800x600" 1
+shoot 2048x1536 "$out/scale-2" 2
+ls "$out"/*.png "$out"/800x600/*.png "$out"/scale-2/*.png

@@ -12,7 +12,7 @@ build_packages=(
     qt6-base-dev qt6-svg-dev qt6-translations-l10n
     libexpat1-dev
     fonts-dejavu-core
-    libxlsxwriter-dev libzip-dev
+    libxlsxwriter-dev libzip-dev libfreexl-dev
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -20,7 +20,7 @@ test_packages=(
     python3-numpy
     xvfb xauth python3-xlib
     file man-db appstream lintian devscripts desktop-file-utils patchelf locales
-    python3-openpyxl poppler-utils
+    python3-openpyxl poppler-utils libreoffice-calc-nogui
 )
 
 wanted=("${build_packages[@]}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks the formatting, then sets up, builds and runs every test: the normal build and the
-# sanitizer build.
+# Checks the formatting, then sets up, builds and runs every test: the normal build, the
+# sanitizer build and the build without Qt.
 # With CI=true warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,7 @@ scripts/setup-debian.sh test
 prefix=""
 [[ "${CI:-}" == "true" ]] && prefix="ci-"
 
-for preset in dev asan; do
+for preset in dev asan no-qt; do
     echo "=== ${prefix}${preset} ==="
     cmake --preset "${prefix}${preset}" >/dev/null
     cmake --build --preset "${prefix}${preset}"

@@ -14,6 +14,7 @@
 // pay (service/insurance_record.h), whose totals are always carried and end with the rate.
 #pragma once
 
+#include "toolkit/cp1251.h"
 #include "toolkit/date.h"
 #include "toolkit/file_lines.h"
 
@@ -69,16 +70,26 @@ enum class SpanMethod {
     Insurance,   // InsuranceSpanBetween; every span and the total carried
 };
 
-// One row per method: what the command line calls it.
+// One row per method: what the command line calls it, and what a printed protocol adds to its
+// title «Расчёт стажа» (code page 1251).
 struct SpanMethodName {
     SpanMethod method;
     std::string_view cliName;
+    std::string_view printedTitle;
 };
 inline constexpr SpanMethodName SpanMethodNames[] = {
-    {SpanMethod::ThirtyDays, "30-days"},
-    {SpanMethod::Calendar, "calendar"},
-    {SpanMethod::Insurance, "insurance"},
+    {SpanMethod::ThirtyDays, "30-days", "Расчёт стажа"_cp},
+    {SpanMethod::Calendar, "calendar", "Расчёт стажа, календарный метод"_cp},
+    {SpanMethod::Insurance, "insurance", "Расчёт стажа, страховой стаж для пособия"_cp},
 };
+// The row of a method.
+constexpr const SpanMethodName& SpanMethodRow(SpanMethod method) {
+    for (const SpanMethodName& row : SpanMethodNames) {
+        if (row.method == method)
+            return row;
+    }
+    return SpanMethodNames[0];
+}
 
 struct ServiceOptions {
     // Days that several adding periods share count once, for the period with the larger

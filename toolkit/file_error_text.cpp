@@ -55,7 +55,41 @@ FileErrorWords FileErrorWording(const FileError& error, FileAction action) {
 
 std::string FileErrorText(const FileError& error, FileAction action) {
     const FileErrorWords words = FileErrorWording(error, action);
-    return words.beforePath + Cp1251FromUtf8(error.path) + words.afterPath;
+    return words.beforePath + Cp1251FromUtf8(EscapedControls(error.path)) + words.afterPath;
+}
+
+std::string EscapedControls(std::string_view text, bool keepLineBreaks) {
+    const auto octal = [](std::string& out, unsigned char byte) {
+        out += '\\';
+        out += static_cast<char>('0' + (byte >> 6));
+        out += static_cast<char>('0' + ((byte >> 3) & 7));
+        out += static_cast<char>('0' + (byte & 7));
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const unsigned char next =
+            i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if (byte == '\n' && keepLineBreaks) {
+            out += '\n';
+        } else if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            octal(out, byte);
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            octal(out, byte);
+            octal(out, next);
+            ++i;
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return out;
 }
 
 }  // namespace trimelan

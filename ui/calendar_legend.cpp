@@ -47,7 +47,12 @@ CalendarLegend::CalendarLegend(const nvCalendarWidget& grid, QWidget* parent) : 
         {"LegendShortened", {false, false, false, true}, 0, 0, QStringLiteral("сокращенный день")},
     };
     const QFontMetrics metrics = fontMetrics();
-    const QSize sample(metrics.horizontalAdvance(QStringLiteral("88-1")) + 16,
+    // Room for the "-1" badge on either side of the day, as in the grid.
+    QFont badge = font();
+    badge.setPointSizeF(badge.pointSizeF() * 0.8);
+    badge.setBold(true);
+    const int badgeWidth = QFontMetrics(badge).horizontalAdvance(QStringLiteral("-1")) + 6;
+    const QSize sample(metrics.horizontalAdvance(QStringLiteral("88")) + 2 * badgeWidth,
                        metrics.height() + 6);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -49,6 +49,7 @@ CalendarPage::CalendarPage(Environment& env, std::function<QString()> date1Text,
 void CalendarPage::createCalendar() {
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("MonCal1"));
+    m_calendar->setAccessibleName(QStringLiteral("Календарь"));
     m_calendar->setLocale(QLocale(QLocale::Russian, QLocale::Russia));
     m_calendar->setFirstDayOfWeek(Qt::Monday);
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);

@@ -39,7 +39,8 @@ QString TDlgListCalc::textFileFilter() {
 
 QString TDlgListCalc::sheetFileFilter() {
     return QStringLiteral(
-        "Таблицы (*.xlsx *.ods *.csv *.XLSX *.ODS *.CSV);;Книги Excel (*.xlsx *.XLSX);;"
+        "Таблицы (*.xlsx *.ods *.csv *.xls *.XLSX *.ODS *.CSV *.XLS);;"
+        "Книги Excel (*.xlsx *.xls *.XLSX *.XLS);;"
         "Таблицы OpenDocument (*.ods *.ODS);;CSV (*.csv *.CSV);;Все файлы (*)");
 }
 
@@ -237,9 +238,10 @@ void TDlgListCalc::saveSheet() {
     if (*format == m_sheet->format && *format != documents::SheetFormat::Csv) {
         documents::RecordedEdit edit(m_sheet->changes);
         error = module->EditSheet(m_sheet->sourcePath, m_sheet->format, &file, *format,
-                                  documents::CsvEncoding::Cp1251, edit);
+                                  documents::CsvEncoding::Utf8WithBom, edit);
     } else {
-        error = module->WriteSheet(file, *format, m_sheet->sheet, documents::CsvEncoding::Cp1251);
+        error =
+            module->WriteSheet(file, *format, m_sheet->sheet, documents::CsvEncoding::Utf8WithBom);
     }
     if (error)
         m_env.prompter.showError(this, QString::fromStdString(error->Text()));

@@ -34,7 +34,8 @@ std::string pathFromQString(const QString& path) {
 
 QString fileErrorText(const FileError& error, FileAction action) {
     const FileErrorWords words = FileErrorWording(error, action);
-    return fromCp1251(words.beforePath) + pathToQString(error.path) + fromCp1251(words.afterPath);
+    return fromCp1251(words.beforePath) + pathToQString(EscapedControls(error.path)) +
+           fromCp1251(words.afterPath);
 }
 
 CalDate calDateOf(const QDate& date) {

@@ -2,6 +2,7 @@
 
 #include "documents/documents_module.h"
 #include "toolkit/cp1251.h"
+#include "toolkit/file_error_text.h"
 #include "toolkit/file_io.h"
 #include "ui/edge.h"
 
@@ -10,10 +11,13 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -60,9 +64,16 @@ void prepareFileDialog(QFileDialog& dialog) {
 
 namespace {
 
+// A box's text as it is written: a file name in it may look like markup, and its control
+// characters are escaped as the tool's messages escape them.
+QString boxText(const QString& text) {
+    return QString::fromStdString(EscapedControls(text.toStdString(), true));
+}
+
 void showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
     const FocusReturn focus;
-    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    QMessageBox box(icon, caption, boxText(text), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     nameButtons(box);
     box.exec();
 }
@@ -95,8 +106,9 @@ void Prompter::rememberFolderOf(const QString& file) {
 
 SaveChoice QtPrompter::askToSave(QWidget* parent, const QString& text) {
     const FocusReturn focus;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Тримелан"), text,
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Тримелан"), boxText(text),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     // Qt's Russian names this button «Отклонить», which reads as turning the question down.
@@ -121,8 +133,9 @@ bool loadQtTranslations(QTranslator& translator) {
 
 bool QtPrompter::confirm(QWidget* parent, const QString& text) {
     const FocusReturn focus;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text,
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), boxText(text),
                     QMessageBox::Ok | QMessageBox::Cancel, parent);
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Cancel);
     nameButtons(box);
     return box.exec() == QMessageBox::Ok;
@@ -193,6 +206,37 @@ std::optional<OpenedTextFile> readTextFile(Environment& env, QWidget* parent,
     }
     DecodeTextLines(read.lines);
     return OpenedTextFile{fileName, std::move(read.lines)};
+}
+
+namespace {
+
+QString spokenCaption(QString caption) {
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    caption.remove(QRegularExpression(QStringLiteral("[\\s:=]+$")));
+    return caption.trimmed();
+}
+
+}  // namespace
+
+void nameFieldsByTheirCaptions(QWidget* root) {
+    QList<std::pair<QWidget*, QString>> named;
+    QStringList captions;
+    for (const QLabel* label : root->findChildren<QLabel*>()) {
+        QWidget* field = label->buddy();
+        if (!field || !field->accessibleName().isEmpty())
+            continue;
+        named.append({field, spokenCaption(label->text())});
+        captions << named.constLast().second;
+    }
+    // A caption that two fields share («С», «По» of two periods) is told apart by its group.
+    for (const auto& [field, caption] : named) {
+        const auto* group = qobject_cast<const QGroupBox*>(field->parentWidget());
+        if (captions.count(caption) > 1 && group)
+            field->setAccessibleName(caption + QStringLiteral(" (") +
+                                     spokenCaption(group->title()) + QLatin1Char(')'));
+        else
+            field->setAccessibleName(caption);
+    }
 }
 
 }  // namespace trimelan

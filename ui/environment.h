@@ -131,6 +131,12 @@ std::optional<OpenedTextFile> openTextFile(Environment& env, QWidget* parent, co
 std::optional<OpenedTextFile> readTextFile(Environment& env, QWidget* parent,
                                            const QString& fileName);
 
+// Every field under root that has a caption (a label whose buddy it is) and no name of its own
+// takes the caption as its accessible name, without the Alt key's mark and the " = " or " : "
+// after it: a screen reader says «Нач.Дата», not «Нач.Дата равно». A caption that two fields share
+// is followed by the field's group: «С (Заработанный отпуск)».
+void nameFieldsByTheirCaptions(QWidget* root);
+
 // dd.mm.yyyy, the form the calculator reads.
 QString dateText(const QDate& date);
 

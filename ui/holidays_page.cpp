@@ -27,12 +27,19 @@ namespace trimelan {
 
 namespace {
 
+// The design's colours, made readable as the grid's are (white on red and red on white are
+// 4:1).
 void setTextColors(QWidget* widget, const QColor& background, const QColor& text) {
     QPalette colors = widget->palette();
+    // A caption stands on the window, a field on its base.
+    const QColor under = background.isValid()            ? background
+                         : qobject_cast<QLabel*>(widget) ? colors.color(QPalette::Window)
+                                                         : colors.color(QPalette::Base);
+    const DayLook look = readable({under, text, {}});
     if (background.isValid())
-        colors.setColor(QPalette::Base, background);
-    colors.setColor(QPalette::Text, text);
-    colors.setColor(QPalette::WindowText, text);
+        colors.setColor(QPalette::Base, look.background);
+    colors.setColor(QPalette::Text, look.text);
+    colors.setColor(QPalette::WindowText, look.text);
     widget->setPalette(colors);
 }
 
@@ -73,6 +80,7 @@ void HolidaysPage::createDateControls() {
     m_dateInWords->setReadOnly(true);
     m_dateInWords->setFocusPolicy(Qt::ClickFocus);
     m_dateInWords->setAlignment(Qt::AlignCenter);
+    m_dateInWords->setAccessibleName(QStringLiteral("Выбранная дата"));
     setTextColors(m_dateInWords, Qt::blue, Qt::white);
 
     m_daySpin = newSpinEdit("SEDay", 1, 31, this);

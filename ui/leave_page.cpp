@@ -219,9 +219,10 @@ void LeavePage::layOut(QGroupBox* employee, QGroupBox* balance, QGroupBox* compe
     page->addWidget(m_report, 1);
     page->addLayout(buttons);
 
-    QWidget* order[] = {m_hired, m_annual,        m_used,        m_unpaid,    m_excluded,
-                        m_until, m_balance,       m_dismissed,   m_reduction, m_compensation,
-                        m_event, m_eventExcluded, m_averageDays, m_report,    m_print,
+    // As on the screen: a button beside its field comes right after it.
+    QWidget* order[] = {m_hired, m_annual,      m_used,          m_unpaid,       m_excluded,
+                        m_until, m_balance,     m_dismissed,     m_compensation, m_reduction,
+                        m_event, m_averageDays, m_eventExcluded, m_report,       m_print,
                         m_pdf,   m_copy};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);

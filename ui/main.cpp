@@ -1,4 +1,5 @@
-// Starts the desktop program: the command line, the display check, the Russian translations of
+// The window's module, libtrimelan-window.so, which the program trimelan starts: the command
+// line, the display check, the Russian translations of
 // Qt's own dialogs, the directory of the program's files, and the main window.
 #include "calculator/program_dir.h"
 #include "ui/edge.h"
@@ -6,6 +7,7 @@
 #include "ui/first_frame_probe.h"
 #include "ui/screenshots.h"
 #include "ui/tform1.h"
+#include "ui/window_command_line.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -35,6 +37,12 @@ void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+// The help or the version on stdout; exit code 1 when it could not be written.
+int printAnswer(const QString& text) {
+    print(stdout, text);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
 // What the command line asks of the window, or the exit code when it is not to be opened.
 struct CommandLine {
     std::optional<int> exitCode;
@@ -47,22 +55,6 @@ CommandLine exitWith(int code) {
     line.exitCode = code;
     return line;
 }
-
-// The program's own help, in Russian: Qt's parser would print its English headings.
-constexpr const char* kHelp =
-    "Использование: trimelan [ПАРАМЕТРЫ]\n"
-    "Тримелан: календарные расчёты отдела кадров.\n"
-    "\n"
-    "Параметры:\n"
-    "  -h, --help             показать эту справку\n"
-    "  -v, --version          показать версию\n"
-    "  --data-dir ПАПКА       папка настроек и файлов праздников (иначе ~/.config/trimelan\n"
-    "                         и ~/.local/share/trimelan, см. man trimelan)\n"
-    "\n"
-    "Коды выхода:\n"
-    "  0  программа завершена\n"
-    "  1  нет графического дисплея\n"
-    "  2  ошибка в командной строке\n";
 
 CommandLine commandLineError(const QString& message) {
     print(stderr, QStringLiteral("trimelan: ") + message +
@@ -100,14 +92,10 @@ CommandLine readCommandLine(int argc, char* argv[]) {
     parser.addOptions({helpOption, versionOption, dataDirOption, screenshotOption});
     if (!parser.parse(arguments))
         return refusal(parser, arguments);
-    if (parser.isSet(helpOption)) {
-        print(stdout, QString::fromUtf8(kHelp));
-        return exitWith(0);
-    }
-    if (parser.isSet(versionOption)) {
-        print(stdout, QStringLiteral("trimelan " TRIMELAN_VERSION "\n"));
-        return exitWith(0);
-    }
+    if (parser.isSet(helpOption))
+        return exitWith(printAnswer(QString::fromUtf8(trimelan::WindowHelp)));
+    if (parser.isSet(versionOption))
+        return exitWith(printAnswer(QString::fromUtf8(trimelan::WindowVersion)));
     if (!parser.positionalArguments().isEmpty())
         return commandLineError(
             QStringLiteral("лишний аргумент «%1»").arg(parser.positionalArguments().front()));
@@ -238,19 +226,21 @@ int saveScreenshotsAndQuit(QApplication& app, trimelan::Environment& env, trimel
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+extern "C" __attribute__((visibility("default"))) int trimelan_window_main(int argc, char* argv[]) {
     const CommandLine line = readCommandLine(argc, argv);
     if (line.exitCode)
         return *line.exitCode;
     if (!displayAvailable()) {
         print(stderr,
               QStringLiteral(
-                  "Тримелан: нет графического дисплея (переменные DISPLAY и WAYLAND_DISPLAY не "
-                  "заданы).\nЗапустите программу в графическом сеансе.\n"));
+                  "trimelan: нет графического дисплея (переменные DISPLAY и WAYLAND_DISPLAY не "
+                  "заданы).\ntrimelan: запустите программу в графическом сеансе.\n"));
         return 1;
     }
 
     russianSystemLocale();
+    // Qt's own warnings on stderr carry the program's name, as its other messages do.
+    qSetMessagePattern(QStringLiteral("trimelan: %{message}"));
     QApplication app(argc, argv);
     // The C library formats numbers as the core expects them, whatever the locale.
     std::setlocale(LC_NUMERIC, "C");

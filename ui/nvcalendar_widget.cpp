@@ -1,7 +1,9 @@
 #include "ui/nvcalendar_widget.h"
 
 #include "ui/edge.h"
+#include "ui/nvcalendar_accessible.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -72,7 +74,22 @@ nvCalendarWidget::nvCalendarWidget(nvCalendar& calendar, QWidget* parent)
     m_undoMark->setEnabled(false);
     m_redoMark->setEnabled(false);
 
-    m_calendar.OnRepaint = [this] { update(); };
+    installCalendarAccessibility();
+    m_calendar.OnRepaint = [this] {
+        update();
+        announceSelectedDay();
+    };
+}
+
+// A screen reader follows the selected day while the grid has the focus.
+void nvCalendarWidget::announceSelectedDay() {
+    if (!hasFocus() || !QAccessible::isActive())
+        return;
+    auto* table = static_cast<nvCalendarAccessible*>(QAccessible::queryAccessibleInterface(this));
+    if (QAccessibleInterface* cell = table ? table->selectedCell() : nullptr) {
+        QAccessibleEvent event(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 nvCalendarWidget::~nvCalendarWidget() {

@@ -81,6 +81,7 @@ protected:
 
 private:
     QSize cellSize(int padding) const;
+    void announceSelectedDay();
     void moveDay(int step);
 
     nvCalendar& m_calendar;

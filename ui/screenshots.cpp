@@ -7,6 +7,7 @@
 #include "ui/dlg_list_calc.h"
 #include "ui/edge.h"
 #include "ui/environment.h"
+#include "ui/help_window.h"
 #include "ui/print_actions.h"
 #include "ui/tform1.h"
 
@@ -146,8 +147,8 @@ bool saveScreenshots(Environment& env, TForm1& form, const QString& dirName) {
     bool saved = true;
     const QStringList pages = {
         QStringLiteral("page-1-calculations.png"), QStringLiteral("page-2-calendar.png"),
-        QStringLiteral("page-3-holidays.png"), QStringLiteral("page-4-service.png"),
-        QStringLiteral("page-5-terms.png")};
+        QStringLiteral("page-3-holidays.png"),     QStringLiteral("page-4-service.png"),
+        QStringLiteral("page-5-terms.png"),        QStringLiteral("page-6-leave.png")};
     fillTermsPage(form);
     fillServicePage(form);
     for (int i = 0; i < pages.size(); ++i) {
@@ -167,6 +168,12 @@ bool saveScreenshots(Environment& env, TForm1& form, const QString& dirName) {
                 saved;
     }
     saved = saveShown(form.aboutBox(), dir, QStringLiteral("about.png")) && saved;
+    // The help of the holiday page, the one with the most keys.
+    form.notebook()->setCurrentIndex(2);
+    form.showHelp();
+    if (auto* help = form.findChild<HelpWindow*>())
+        saved = saveShown(help, dir, QStringLiteral("help.png")) && saved;
+    form.notebook()->setCurrentIndex(0);
 
     // A batch of the kinds of line a clerk writes: a date plus days, a span, a failure, a remark.
     Lines table = {"; Отпуска отдела", "1 01.03.2001 28 ?", "2 01.01.2001 0 31.12.2001",

@@ -188,6 +188,7 @@ QGroupBox* ServicePage::createProtocolGroup(const QFont& fixedFont) {
     auto* protocol = newGroup("GroupBox6", QStringLiteral("Протокол расчета : "), this);
     m_protocol = new ProtocolEdit(protocol);
     m_protocol->setObjectName(QStringLiteral("Memo1"));
+    m_protocol->setAccessibleName(QStringLiteral("Протокол расчета"));
     m_protocol->setFont(fixedFont);
     m_protocol->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_protocol->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -364,12 +365,8 @@ void ServicePage::showProtocolMenu(const QPoint& at) {
 
 documents::PrintJob ServicePage::protocolPrintJob() const {
     // The page says by which method its figures were counted.
-    QString title = QStringLiteral("Расчёт стажа");
-    if (m_calculatedMethod == SpanMethod::Calendar)
-        title += QStringLiteral(", календарный метод");
-    else if (m_calculatedMethod == SpanMethod::Insurance)
-        title += QStringLiteral(", страховой стаж для пособия");
-    return printJob(title, m_calculatedAt.isEmpty() ? calculationStamp() : m_calculatedAt,
+    return printJob(fromCp1251(SpanMethodRow(m_calculatedMethod).printedTitle),
+                    m_calculatedAt.isEmpty() ? calculationStamp() : m_calculatedAt,
                     m_protocol->toPlainText().split(QLatin1Char('\n')), ProtocolHeader().size());
 }
 

@@ -2,12 +2,15 @@
 
 #include "calculator/settings.h"
 #include "documents/documents_module.h"
+#include "service/protocol.h"
 #include "toolkit/cp1251.h"
+#include "toolkit/str.h"
 #include "ui/about_box.h"
 #include "ui/calculations_page.h"
 #include "ui/calendar_page.h"
 #include "ui/dlg_list_calc.h"
 #include "ui/edge.h"
+#include "ui/help_window.h"
 #include "ui/holidays_page.h"
 #include "ui/leave_page.h"
 #include "ui/service_page.h"
@@ -18,17 +21,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -70,6 +76,9 @@ TForm1::TForm1(Environment& env, QWidget* parent)
 
     fitToPages();
     m_windowSettings = LoadWindowSettings(m_env.settingsDir);
+    if (!m_windowSettings.lastFolder.empty() && m_env.prompter.lastFolder().isEmpty())
+        m_env.prompter.setLastFolder(pathToQString(m_windowSettings.lastFolder));
+    updateRecentMenu();
     placeWindow();
 }
 
@@ -125,6 +134,7 @@ void TForm1::createPages() {
     m_notebook->addTab(m_servicePage, QStringLiteral("Стаж"));
     m_notebook->addTab(pageHost(), QStringLiteral("Сроки"));
     m_notebook->addTab(pageHost(), QStringLiteral("Отпуска"));
+    nameFieldsByTheirCaptions(m_notebook);
 }
 
 // Builds the page of a tab whose host is still empty: the Calendar, Сроки and Отпуска pages,
@@ -152,6 +162,7 @@ void TForm1::buildPage(int index) {
         return;
     host->layout()->addWidget(page);
     page->show();
+    nameFieldsByTheirCaptions(page);
     // A page made after the bottom strip would come after it in the Tab order; it goes back
     // before it, where it stands on the screen.
     QWidget* last = page;
@@ -209,6 +220,12 @@ void TForm1::createMenu() {
     m_enterItem->setObjectName(QStringLiteral("N6"));
     m_enterItem->setVisible(false);
     m_enterItem->setEnabled(false);
+    m_recentMenu = new QMenu(QStringLiteral("Недавние файлы"), m_menu);
+    m_recentMenu->setObjectName(QStringLiteral("RecentFiles"));
+    m_recentItem = m_menu->addMenu(m_recentMenu);
+    m_helpItem = m_menu->addAction(QStringLiteral("Справка\tF1"));
+    m_helpItem->setObjectName(QStringLiteral("Help"));
+    m_helpKey = new QShortcut(QKeySequence(Qt::Key_F1), this);
     m_calculateKey = new QShortcut(QKeySequence(Qt::Key_F3), this);
     // Qt turns the Menu key into a context menu; Shift+F10 does the same here.
     m_contextMenuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
@@ -263,6 +280,13 @@ void TForm1::connectControls() {
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &TForm1::showMenu);
     connect(m_calculateKey, &QShortcut::activated, this, &TForm1::BitBtn3Click);
+    connect(m_helpKey, &QShortcut::activated, this, &TForm1::showHelp);
+    connect(m_helpItem, &QAction::triggered, this, &TForm1::showHelp);
+    connect(m_servicePage, &ServicePage::protocolFileUsed, this,
+            [this](const QString& fileName) { rememberRecent(RecentKind::Protocol, fileName); });
+    // A file dropped anywhere on the window, on a field too, opens on its page.
+    qApp->installEventFilter(this);
+    setAcceptDrops(true);
     connect(m_contextMenuKey, &QShortcut::activated, this, &TForm1::openContextMenuOfFocus);
     connect(m_returnKey, &QShortcut::activated, this, &TForm1::N6Click);
     connect(m_enterKey, &QShortcut::activated, this, &TForm1::N6Click);
@@ -398,13 +422,20 @@ void TForm1::BitBtn3Click() {
 void TForm1::runSheetBatch() {
     const QString fileName = m_env.prompter.openFileName(this, QStringLiteral("Открыть таблицу"),
                                                          TDlgListCalc::sheetFileFilter());
-    if (fileName.isEmpty())
+    if (!fileName.isEmpty())
+        runSheetFile(fileName);
+}
+
+void TForm1::runSheetFile(const QString& fileName) {
+    if (m_calculations->busy() || m_closing)
         return;
+    rememberRecent(RecentKind::Sheet, fileName);
     const std::string path = pathFromQString(fileName);
     const std::optional<documents::SheetFormat> format = documents::SheetFormatOfPath(path);
     if (!format) {
-        m_env.prompter.showError(this, QStringLiteral("Файл «") + fileName +
-                                           QStringLiteral("»: нужна таблица .xlsx, .ods или .csv"));
+        m_env.prompter.showError(this,
+                                 QStringLiteral("Файл «") + fileName +
+                                     QStringLiteral("»: нужна таблица .xlsx, .ods, .xls или .csv"));
         return;
     }
     const documents::DocumentsModule* module = sheetsModule(m_env, this);
@@ -433,10 +464,109 @@ void TForm1::runSheetBatch() {
 }
 
 void TForm1::runBatch() {
-    std::optional<OpenedTextFile> opened =
-        openTextFile(m_env, this, QStringLiteral("Открыть"), TDlgListCalc::textFileFilter());
+    runOpenedBatch(
+        openTextFile(m_env, this, QStringLiteral("Открыть"), TDlgListCalc::textFileFilter()));
+}
+
+void TForm1::rememberRecent(RecentKind kind, const QString& fileName) {
+    AddRecentFile(m_windowSettings.recent,
+                  RecentFile{kind, pathFromQString(QFileInfo(fileName).absoluteFilePath())});
+    updateRecentMenu();
+}
+
+void TForm1::updateRecentMenu() {
+    m_recentMenu->clear();
+    for (const RecentFile& file : m_windowSettings.recent) {
+        const QString name = pathToQString(file.path);
+        const QString kind = file.kind == RecentKind::Batch ? QStringLiteral("расчет по файлу")
+                             : file.kind == RecentKind::Sheet ? QStringLiteral("таблица")
+                                                              : QStringLiteral("протокол стажа");
+        QAction* item = m_recentMenu->addAction(QFileInfo(name).fileName() + QStringLiteral(" (") +
+                                                kind + QLatin1Char(')'));
+        item->setToolTip(name);
+        connect(item, &QAction::triggered, this, [this, file] { openRecent(file); });
+    }
+    m_recentItem->setVisible(!m_windowSettings.recent.empty());
+}
+
+void TForm1::openRecent(const RecentFile& file) {
+    const QString name = pathToQString(file.path);
+    switch (file.kind) {
+        case RecentKind::Batch:
+            m_notebook->setCurrentIndex(CalculationsPageIndex);
+            runOpenedBatch(readTextFile(m_env, this, name));
+            break;
+        case RecentKind::Sheet:
+            m_notebook->setCurrentIndex(CalculationsPageIndex);
+            runSheetFile(name);
+            break;
+        case RecentKind::Protocol:
+            m_notebook->setCurrentIndex(ServicePageIndex);
+            m_servicePage->openProtocolFile(name);
+            break;
+    }
+}
+
+void TForm1::openFileOnItsPage(const QString& fileName) {
+    if (documents::SheetFormatOfPath(pathFromQString(fileName))) {
+        m_notebook->setCurrentIndex(CalculationsPageIndex);
+        runSheetFile(fileName);
+        return;
+    }
+    std::optional<OpenedTextFile> opened = readTextFile(m_env, this, fileName);
     if (!opened)
         return;
+    const Lines header = ProtocolHeader();
+    if (!opened->lines.empty() && !header.empty() &&
+        TrimmedBlanks(opened->lines.front()) == TrimmedBlanks(header.front())) {
+        m_notebook->setCurrentIndex(ServicePageIndex);
+        m_servicePage->openProtocolFile(fileName);
+        return;
+    }
+    m_notebook->setCurrentIndex(CalculationsPageIndex);
+    runOpenedBatch(std::move(opened));
+}
+
+namespace {
+
+// The one local file a drag carries, or an empty name.
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().front().isLocalFile())
+        return {};
+    return data->urls().front().toLocalFile();
+}
+
+}  // namespace
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QWidget::eventFilter(watched, event);
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || target->window() != this)
+        return QWidget::eventFilter(watched, event);
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString fileName = droppedFile(drop->mimeData());
+    if (fileName.isEmpty())
+        return QWidget::eventFilter(watched, event);
+    drop->acceptProposedAction();
+    // After the drop has ended: the file may bring up boxes and dialogs.
+    if (type == QEvent::Drop)
+        QTimer::singleShot(0, this, [this, fileName] { openFileOnItsPage(fileName); });
+    return true;
+}
+
+void TForm1::showHelp() {
+    if (!m_help)
+        m_help = new HelpWindow(m_env, this);
+    m_help->showFor(m_notebook);
+}
+
+void TForm1::runOpenedBatch(std::optional<OpenedTextFile> opened) {
+    if (!opened || m_calculations->busy() || m_closing)
+        return;
+    rememberRecent(RecentKind::Batch, opened->fileName);
     m_batchLines = std::move(opened->lines);
     const bool completed = m_calculations->runBatch(m_batchLines);
     if (m_closing)
@@ -517,6 +647,7 @@ WindowSettings TForm1::windowSettings() const {
             WindowGeometry{place.left(), place.top(), place.width(), place.height()};
     settings.maximized = isMaximized();
     settings.page = m_notebook->currentIndex();
+    settings.lastFolder = pathFromQString(m_env.prompter.lastFolder());
     return settings;
 }
 

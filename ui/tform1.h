@@ -5,8 +5,11 @@
 // and the results dialog and the About box.
 //
 // Short cuts: F3 (m_calculateItem, the Calculate command) works on every page; Enter (m_enterItem,
-// the period entry) only while the length-of-service page is shown, wherever the focus is, the
-// protocol memo included; F5 belongs to the two date fields, F7/F8/F2 to the holiday calendar.
+// the period entry) on the length-of-service page, wherever the focus is, the protocol memo
+// included; on the first page Enter calculates as F3 does, on the others it is the fields'; F1
+// opens the help of the page shown, Shift+F10 the context menu of the focused control; F5 belongs
+// to the two date fields, F7/F8/F2 and Ctrl+Z/Ctrl+Shift+Z to the holiday calendar. The window's
+// menu holds the recent files; a file dropped on the window opens on its page.
 //
 // Members and the names their widgets carry as objectName:
 //   m_holidayCalendar                     nvCalendar1 (not a widget)
@@ -15,6 +18,9 @@
 //   m_notebook                            TN1
 //   m_exit, m_menuHint, m_about           BitBtn2, Label10, BitBtn1
 //   m_menu, m_calculateItem, m_enterItem  PopupMenu1, N1, N6
+// and the window's own additions, named for their role:
+//   m_recentMenu, m_helpItem              RecentFiles, Help
+//   m_help                                HelpWindow
 //   m_startupTimer                        Timer1
 //   m_aboutBox, m_resultsDialog           AboutBox, DlgListCalc
 //
@@ -46,6 +52,7 @@ class QTimer;
 namespace trimelan {
 
 class CalculationsPage;
+class HelpWindow;
 class CalendarPage;
 class HolidaysPage;
 class ServicePage;
@@ -81,8 +88,11 @@ public slots:
     void BitBtn2Click();
     void TN1Change(int index);
     void Timer1Timer();
+    // F1: the help of the page shown.
+    void showHelp();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -108,6 +118,16 @@ private:
     void showNotice(const QString& text);
     void runBatch();
     void runSheetBatch();
+    // The same for a file already chosen: a recent file, a file dropped on the window.
+    void runOpenedBatch(std::optional<OpenedTextFile> opened);
+    void runSheetFile(const QString& fileName);
+    // Opens a file on its page: a sheet is run as a sheet batch, a protocol (a text file that
+    // begins with the protocol's header) opens on the Стаж page, any other text file is run as a
+    // batch.
+    void openFileOnItsPage(const QString& fileName);
+    void openRecent(const RecentFile& file);
+    void rememberRecent(RecentKind kind, const QString& fileName);
+    void updateRecentMenu();
     void N6Click();
     void openContextMenuOfFocus();
     void showMenu(const QPoint& at);
@@ -141,6 +161,11 @@ private:
     QShortcut* m_contextMenuKey;
     QShortcut* m_returnKey;
     QShortcut* m_enterKey;
+    QMenu* m_recentMenu;
+    QAction* m_recentItem;
+    QAction* m_helpItem;
+    QShortcut* m_helpKey;
+    HelpWindow* m_help = nullptr;
     QTimer* m_startupTimer;
     TAboutBox* m_aboutBox = nullptr;
     TDlgListCalc* m_resultsDialog = nullptr;

@@ -37,12 +37,12 @@ case_calc() {
     expect_status 2 "failure"
     expect_bytes "$T/out" "failure: the result field" '?\n'
     expect_bytes "$T/err" "failure: the message word for word" \
-        'Бестолочь. "Дата2"=abc НЕ корректна !\n'
+        'trimelan-cli: Бестолочь. "Дата2"=abc НЕ корректна !\n'
 
     run calc --data-dir "$d" --mode date2 --date1 31.12.-001 --count 2
     expect_status 2 "past the last year"
     expect_bytes "$T/err" "past the last year" \
-        'Странная ошибка-1 (видимо программист попался бестолковый)\n'
+        'trimelan-cli: Странная ошибка-1 (видимо программист попался бестолковый)\n'
 
     # Counts on the command line are digits only, unlike the window's field.
     for bad in 1e3 28. 99999999999 -5 +5 ' 5' ''; do
@@ -86,7 +86,7 @@ case_batch() {
     run batch "$T/in.txt" --rule all --no-skip-holidays --data-dir "$d"
     expect_status 3 "batch to stdout"
     cmp -s "$T/out" "$T/want.txt" || fail "batch to stdout: table bytes differ"
-    expect_bytes "$T/err" "batch: the failing lines' messages" '%s\n' \
+    expect_bytes "$T/err" "batch: the failing lines' messages" 'trimelan-cli: %s\n' \
         'строка 3: не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2' \
         'строка 5: Бестолочь. "Дата2" меньше, чем "Дата1"  !!!'
 
@@ -156,12 +156,12 @@ case_batch_errors() {
     run batch "$T/none.txt" --data-dir "$d"
     expect_status 1 "missing input"
     expect_bytes "$T/err" "missing input" \
-        'Не удалось прочитать файл «%s»: нет такого файла или папки.\n' "$T/none.txt"
+        'trimelan-cli: Не удалось прочитать файл «%s»: нет такого файла или папки.\n' "$T/none.txt"
 
     printf '1 01.01.2000 10 ?\n' >"$T/in.txt"
     run batch "$T/in.txt" --data-dir "$d" --output "$T/no/such/dir/out.txt"
     expect_status 1 "unwritable output"
-    grep -q '^Не удалось записать файл «' "$T/err" || fail "unwritable output: no message"
+    grep -q '^trimelan-cli: Не удалось записать файл «' "$T/err" || fail "unwritable output: no message"
     [[ ! -e "$T/no" ]] || fail "unwritable output: something was created"
 
     "$cli" batch "$T/in.txt" --data-dir "$d" >/dev/full 2>"$T/err"
@@ -418,7 +418,7 @@ case_holiday() {
     run holiday mark 11.05.2003 --data-dir "$d"
     expect_status 1 "read-only year file"
     expect_bytes "$T/err" "read-only year file" \
-        'Не удалось записать файл «%s»: файл только для чтения.\n' "$d/YE2003.cnv"
+        'trimelan-cli: Не удалось записать файл «%s»: файл только для чтения.\n' "$d/YE2003.cnv"
     expect_bytes "$d/YE2003.cnv" "read-only year file is kept" '\xef\xbb\xbf05:> 9 10\r\n'
     chmod 644 "$d/YE2003.cnv"
 
@@ -430,7 +430,7 @@ case_holiday() {
     run holiday mark 01.01.2004 --data-dir "$d"
     expect_status 1 "unreadable year file"
     expect_bytes "$T/err" "unreadable year file" \
-        'Не удалось прочитать файл «%s»: это папка, а не файл.\n' "$d/YE2004.cnv"
+        'trimelan-cli: Не удалось прочитать файл «%s»: это папка, а не файл.\n' "$d/YE2004.cnv"
 
     expect_bytes "$d/YE2002.cnv" "other years are left alone" '01:> 1\n'
     expect_bytes "$w/YE2001.cnv" "the working directory is left alone" 'not ours\n'
@@ -480,11 +480,11 @@ case_special_files() {
     run batch "$T/fifo" --data-dir "$d"
     expect_status 1 "fifo input"
     expect_bytes "$T/err" "fifo input" \
-        'Не удалось прочитать файл «%s»: это канал (FIFO), а не обычный файл.\n' "$T/fifo"
+        'trimelan-cli: Не удалось прочитать файл «%s»: это канал (FIFO), а не обычный файл.\n' "$T/fifo"
     run batch /dev/zero --data-dir "$d"
     expect_status 1 "device input"
     expect_bytes "$T/err" "device input" \
-        'Не удалось прочитать файл «/dev/zero»: это устройство, а не обычный файл.\n'
+        'trimelan-cli: Не удалось прочитать файл «/dev/zero»: это устройство, а не обычный файл.\n'
     run month 2001 1 --data-dir "$d"
     expect_status 1 "fifo year file"
     grep -q 'это канал (FIFO), а не обычный файл' "$T/err" || fail "fifo year file: message"
@@ -519,7 +519,7 @@ case_special_files() {
     run batch "$T/in.txt" --data-dir "$d" --output "$T/table-link.txt"
     expect_status 1 "read-only output"
     expect_bytes "$T/err" "read-only output" \
-        'Не удалось записать файл «%s»: файл только для чтения.\n' "$T/table-link.txt"
+        'trimelan-cli: Не удалось записать файл «%s»: файл только для чтения.\n' "$T/table-link.txt"
     expect_same "$T/tables/table.txt" "$T/want.txt" "read-only output is kept"
 
     # A year file linked into a shared folder: the link stays and its target gets the mark.
@@ -545,7 +545,7 @@ case_import() {
     "$cli" holiday import - --data-dir "$T/from-stdin" </dev/null >"$T/out" 2>"$T/err"
     status=$?
     expect_status 1 "import - of no calendar"
-    grep -q '^Файл «-» не является производственным календарем' "$T/err" || fail "import -: $(cat "$T/err")"
+    grep -q '^trimelan-cli: Файл «-» не является производственным календарем' "$T/err" || fail "import -: $(cat "$T/err")"
     run holiday default 2025 --data-dir "$d"
     expect_status 0 "default"
     expect_same "$d/YE2025.cnv" "$calendars/YE2025.cnv" "default gives the shipped year file"
@@ -568,10 +568,10 @@ case_import() {
     run holiday import "$calendars/xml/2027.xml" --data-dir "$d"
     expect_status 1 "import into an unreadable year file"
     expect_bytes "$T/err" "import into an unreadable year file" \
-        'Не удалось прочитать файл «%s»: это папка, а не файл. Ничего не записано.\n' \
+        'trimelan-cli: Не удалось прочитать файл «%s»: это папка, а не файл. Ничего не записано.\n' \
         "$d/YE2027.cnv"
     run holiday default 2031 --data-dir "$d"
-    expect_status 1 "default without a shipped calendar"
+    expect_status 2 "default without a shipped calendar"
     for bad in 1582 2024x; do
         run holiday default "$bad" --data-dir "$d"
         expect_status 2 "default $bad"
@@ -662,7 +662,7 @@ case_shared_folder() {
     chmod 755 "$d"
     expect_status 1 "save into a read-only folder"
     expect_bytes "$T/err" "save into a read-only folder" \
-        'Не удалось записать файл «%s»: нет прав доступа.\n' "$d/YE2001.cnv"
+        'trimelan-cli: Не удалось записать файл «%s»: нет прав доступа.\n' "$d/YE2001.cnv"
     grep -q '^02:>' "$d/YE2001.cnv" && fail "save into a read-only folder changed the file"
 }
 
@@ -827,6 +827,90 @@ case_locales() {
             fail "$locale: service printed $(head -c 80 "$T/protocol.txt" | od -c | head -3)"
         run service "$T/protocol.txt" --data-dir "$d"
         expect_same "$T/out" "$T/protocol.txt" "$locale: the printed protocol read back"
+    done
+}
+
+# Every line on stderr starts with the program's name, but the pointer to --help; a file name's
+# control characters are shown escaped, never sent to the terminal. The same under every locale
+# (stderr is no terminal: UTF-8).
+case_messages() {
+    local d="$T/data" locale
+    mkdir "$d"
+    local name
+    name=$(printf 'x\n\033[31mRED')
+    printf '1 01.01.2000 10 ?\r\n2 ? ? ?\r\n3 01.01.2001 ? 01.01.2000\r\n' >"$T/in.txt"
+    for locale in C.UTF-8 C "$cp1251_locale"; do
+        use_locale "$locale"
+        run batch "$T/$name" --data-dir "$d"
+        expect_status 1 "$locale: batch of a strange name"
+        expect_bytes "$T/err" "$locale: the name escaped" \
+            'trimelan-cli: Не удалось прочитать файл «%s/x\\n\\033[31mRED»: нет такого файла или папки.\n' "$T"
+        # The calculator's own words, the batch's lines, a usage error and a wrong protocol line.
+        printf ' 1 01.01.2000 31.02.2000 +1.0:>\r\n' >"$T/p.txt"
+        : >"$T/all-err"
+        for words in "calc --date1 31.02.2001 --count 1" "batch $T/in.txt" "month 2024" \
+            "service $T/p.txt" "holiday mark 31.02.2001"; do
+            # shellcheck disable=SC2086
+            run $words --data-dir "$d"
+            [[ -s "$T/err" ]] || fail "$locale: $words said nothing"
+            cat "$T/err" >>"$T/all-err"
+        done
+        grep -v -e '^trimelan-cli: ' -e '^Подробнее: trimelan-cli [a-z]* --help$' "$T/all-err" &&
+            fail "$locale: a message line without the program's name"
+        grep -q '^trimelan-cli: строка 2: ' "$T/all-err" || fail "$locale: the batch's line 2"
+        grep -q '^Подробнее: trimelan-cli month --help$' "$T/all-err" || fail "$locale: the hint"
+    done
+}
+
+# The same rules at every level and for every command, under every locale: --version after any
+# command, unambiguous prefixes of --help and --version at the top level, --encoding on holiday,
+# a year that holiday default cannot take is a wrong argument, and the commands that only read
+# create no folder, neither --data-dir nor the per-user one.
+case_every_level() {
+    local locale command words commands
+    printf '1 01.01.2000 10 ?\r\n' >"$T/in.txt"
+    use_locale C.UTF-8
+    run --help
+    commands=$(sed -n '/^Команды:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' "$T/out")
+    [[ -n "$commands" ]] || fail "no commands in --help"
+    for locale in C.UTF-8 C "$cp1251_locale"; do
+        use_locale "$locale"
+        for command in $commands; do
+            run "$command" --version
+            expect_status 0 "$locale: $command --version"
+            expect_bytes "$T/out" "$locale: $command --version" 'trimelan-cli %s\n' "$3"
+        done
+        for words in --vers --v "calc --vers"; do
+            # shellcheck disable=SC2086
+            run $words
+            expect_bytes "$T/out" "$locale: $words" 'trimelan-cli %s\n' "$3"
+        done
+        run --he
+        expect_status 0 "$locale: --he"
+        grep -q -- '--version' "$T/out" || fail "$locale: --he is no help"
+        run --frob
+        expect_status 2 "$locale: --frob"
+
+        mkdir -p "$T/writes"
+        run holiday mark 01.05.2001 --data-dir "$T/writes" --encoding utf-8
+        expect_status 0 "$locale: holiday --encoding"
+        run holiday default 2099 --data-dir "$T/writes"
+        expect_status 2 "$locale: holiday default 2099"
+        run holiday default 1500 --data-dir "$T/writes"
+        expect_status 2 "$locale: holiday default 1500"
+
+        for words in "calc --date1 01.01.2001 --count 3" "year 2024" "month 2024 4" \
+            "batch $T/in.txt" "service --period 01.01.2000,31.12.2000" \
+            "term --from 08.02.2025 --count 1 --unit months" "leave --start 22.04.2024 --days 28"; do
+            # shellcheck disable=SC2086
+            run $words --data-dir "$T/none"
+            [[ $status == 0 || $status == 3 ]] || fail "$locale: $words: exit $status: $(cat "$T/err")"
+            [[ -e "$T/none" ]] && fail "$locale: $words made its --data-dir"
+            mkdir -p "$T/home"
+            # shellcheck disable=SC2086
+            HOME="$T/home" XDG_DATA_HOME="" XDG_CONFIG_HOME="" "$cli" $words >/dev/null 2>&1
+            [[ -z "$(ls -A "$T/home")" ]] && rmdir "$T/home" || fail "$locale: $words made $(find "$T/home")"
+        done
     done
 }
 

@@ -244,6 +244,9 @@ case_errors() {
         run $bad --data-dir "$d"
         expect_status 2 "$bad"
         expect_bytes "$T/out" "$bad: nothing on stdout" ''
+        # Every message starts with the program's name; the table gives it where the tool's
+        # own words follow, and the texts of the core stand without it.
+        [[ "$message" == trimelan-cli:* ]] || message="trimelan-cli: $message"
         expect_bytes "$T/err" "$bad: the message" '%s\n' "$message"
     done <<'CASES'
 term --from 31.02.2025 --count 1 --unit days|Бестолочь! Это="31.02.2025" НЕ корректная Дата !

@@ -105,6 +105,9 @@ case_errors() {
         run $bad
         expect_status 2 "$bad"
         expect_bytes "$T/out" "$bad: nothing on stdout" ''
+        # Every message starts with the program's name; the table gives it where the tool's
+        # own words follow, and the texts of the core stand without it.
+        [[ "$message" == trimelan-cli:* ]] || message="trimelan-cli: $message"
         expect_bytes "$T/err" "$bad: the message" '%s\n' "$message"
     done <<'CASES'
 leave --compensation --hired 02.02.2021 --dismissed 01.01.2020 --annual 28|Дата 01.01.2020 раньше дня приёма 02.02.2021 !

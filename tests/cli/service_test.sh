@@ -30,7 +30,7 @@ case_file() {
     run "$fixture"
     expect_status 3 "fixture"
     expect_same "$T/out" "$T/want" "fixture"
-    expect_bytes "$T/err" "fixture: the wrong line" '%s\n' \
+    expect_bytes "$T/err" "fixture: the wrong line" 'trimelan-cli: %s\n' \
         'строка 7: период не рассчитан (Error): даты или коэффициент не читаются'
 
     # From stdin, and once more over its own output: the same protocol.
@@ -69,13 +69,13 @@ case_periods() {
     expect_status 2 "invalid start"
     expect_bytes "$T/out" "invalid start: nothing on stdout" ''
     expect_bytes "$T/err" "invalid start: the page's message" \
-        'Бестолочь! Это="31.02.2000" НЕ корректная Дата !\n'
+        'trimelan-cli: Бестолочь! Это="31.02.2000" НЕ корректная Дата !\n'
 
     run "$fixture" --period 01.01.2000,31.12.2000 --period 31.12.2000,01.01.2000
     expect_status 2 "swapped dates"
     expect_bytes "$T/out" "swapped dates: nothing on stdout" ''
     expect_bytes "$T/err" "swapped dates: the page's message" \
-        'Бестолочь! Вероятно перепутаны Начальная и Конечная Даты !!!\n'
+        'trimelan-cli: Бестолочь! Вероятно перепутаны Начальная и Конечная Даты !!!\n'
 
     for bad in "--period 01.01.2000" "--period 01.01.2000,02.01.2000,1.5" \
         "--period 01.01.2000,02.01.2000,+1.0,x" "--encoding koi8-r" "one two" "--period"; do
@@ -89,7 +89,7 @@ case_periods() {
     run "$T/none.txt"
     expect_status 1 "missing file"
     expect_bytes "$T/err" "missing file" \
-        'Не удалось прочитать файл «%s»: нет такого файла или папки.\n' "$T/none.txt"
+        'trimelan-cli: Не удалось прочитать файл «%s»: нет такого файла или папки.\n' "$T/none.txt"
 
     # --data-dir as every command takes it: a usable folder changes nothing, an unusable one is
     # the command line's fault.
@@ -191,7 +191,7 @@ case_utf8() {
     # The merge reads the whole protocol first; it reports the same line.
     run "$T/in.txt" --encoding utf-8 --merge-overlaps
     expect_status 3 "utf-8, merged"
-    grep -q '^строка 7: ' "$T/err" || fail "merged: the wrong line is not named"
+    grep -q '^trimelan-cli: строка 7: ' "$T/err" || fail "merged: the wrong line is not named"
 }
 
 case_streams() {
@@ -215,11 +215,11 @@ case_streams() {
     expect_same "$T/out" "$T/merged" "merged twice"
 
     # A read error outputs nothing, in every mode: stdin is a folder here. A build without Qt
-    # has no PDF to try.
+    # has no PDF to try (it refuses --pdf as a wrong command line).
     printf 'old' >"$T/old.pdf"
     local modes=("" "--merge-overlaps")
-    "$cli" service --help | grep -q 'собран без Qt' ||
-        modes+=("--pdf $T/old.pdf" "--merge-overlaps --pdf $T/old.pdf")
+    "$cli" service --pdf "$T/probe.pdf" >/dev/null 2>&1
+    (($? != 2)) && modes+=("--pdf $T/old.pdf" "--merge-overlaps --pdf $T/old.pdf")
     for mode in "${modes[@]}"; do
         # shellcheck disable=SC2086
         "$cli" service - $mode <"$T" >"$T/out" 2>"$T/err"

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Writes the spreadsheet fixtures of the documents tests into data/.
 
-cases.xlsx, cases-no-header.xlsx and garbage.xlsx come from openpyxl; cases.ods is cases.xlsx
-converted by LibreOffice's headless Calc (`soffice --headless --convert-to ods`), when it is
-installed; no-sheet.xlsx is a workbook package without a sheet. The files are committed, so the
+cases.xlsx, cases-no-header.xlsx and garbage.xlsx come from openpyxl; cases.ods and cases.xls
+(an old binary workbook) are cases.xlsx converted by LibreOffice's headless Calc
+(`soffice --headless --convert-to ods|xls`), when it is installed; no-sheet.xlsx is a workbook package without a sheet. The files are committed, so the
 tests need neither program. cases.csv is written by hand (code page 1251, CR LF).
 """
 import datetime
@@ -70,9 +70,10 @@ def main():
     soffice = shutil.which("soffice")
     if soffice:
         with tempfile.TemporaryDirectory() as profile:
-            subprocess.run([soffice, f"-env:UserInstallation=file://{profile}", "--headless",
-                            "--convert-to", "ods", "--outdir", str(HERE),
-                            str(HERE / "cases.xlsx")], check=True, capture_output=True)
+            for target in ("ods", "xls"):
+                subprocess.run([soffice, f"-env:UserInstallation=file://{profile}", "--headless",
+                                "--convert-to", target, "--outdir", str(HERE),
+                                str(HERE / "cases.xlsx")], check=True, capture_output=True)
 
 
 if __name__ == "__main__":

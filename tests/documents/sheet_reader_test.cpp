@@ -1,5 +1,7 @@
 #include "documents/sheet_reader.h"
 
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -305,6 +307,45 @@ TEST(SheetReader, CsvQuoteNeverClosedNamesItsCell) {
         ReadSheetBytes("1;2\r\n3;\"4\r\n5;6\r\n", "x.csv", SheetFormat::Csv);
     ASSERT_TRUE(std::holds_alternative<DocumentError>(read));
     EXPECT_EQ(std::get<DocumentError>(read).cell, "B2");
+}
+
+// A file read as a stream, in blocks of 1 MB, gives the rows the bytes give read whole: whatever
+// a block's end cuts (a quoted field, a doubled quote, a CR LF, a UTF-8 sequence), and whichever
+// encoding the whole file has.
+TEST(SheetReader, CsvStreamedInBlocksReadsAsReadWhole) {
+    const test_support::TempDir dir;
+    const std::string tail = "\"a;\"\"b\"\"\r\nc\";Дата;x\r\n";
+    for (const bool cp1251 : {false, true}) {
+        for (std::size_t shift = 0; shift < tail.size(); ++shift) {
+            SCOPED_TRACE(shift);
+            std::string bytes;
+            while (bytes.size() < (std::size_t{1} << 20) - tail.size())
+                bytes += "1;01.01.2001;10;\r\n";
+            bytes.resize((std::size_t{1} << 20) - shift, ' ');
+            bytes += "\r\n" + tail;
+            if (cp1251)
+                bytes += "\xC4\r\n";  // one byte that is not UTF-8, at the end
+            const std::string path = (dir.path() / "streamed.csv").string();
+            std::ofstream(path, std::ios::binary) << bytes;
+            Sheet streamed;
+            ASSERT_FALSE(
+                ReadCsvRows(path, [&](std::size_t row, const std::vector<SheetCell>& cells) {
+                    streamed.rows.resize(row + 1);
+                    streamed.rows[row] = cells;
+                }));
+            const std::variant<Sheet, DocumentError> whole =
+                ReadSheetBytes(bytes, path, SheetFormat::Csv);
+            ASSERT_TRUE(std::holds_alternative<Sheet>(whole));
+            ASSERT_EQ(streamed.rows, std::get<Sheet>(whole).rows);
+            if (shift > 0)
+                continue;
+            const std::size_t last = streamed.rows.size() - (cp1251 ? 2 : 1);
+            EXPECT_EQ(streamed.cell(last, 0), SheetCell::Text("a;\"b\"\r\nc"));
+            if (!cp1251) {
+                EXPECT_EQ(streamed.cell(last, 1), SheetCell::Text("Дата"));
+            }
+        }
+    }
 }
 
 TEST(SheetReader, DateFormats) {

@@ -134,18 +134,18 @@ completed_header='№|Дата1|Дней|Дата2|Примечание|Ошиб
 case_xlsx() {
     run "$data/cases.xlsx" --output "$T/out.xlsx"
     expect_status 3 "xlsx to xlsx, with failing rows"
-    expect_bytes "$T/err" "failing rows named on stderr by their row in the sheet" \
-        'строка %s\n' "5: $unclassified" "6: $unclassified" \
-        '7: Бестолочь. "Дата2" меньше, чем "Дата1"  !!!'
+    expect_bytes "$T/err" "failing rows named on stderr by their row in the sheet, then the years without holidays" \
+        'trimelan-cli: %s\n' "строка 5: $unclassified" "строка 6: $unclassified" \
+        'строка 7: Бестолочь. "Дата2" меньше, чем "Дата1"  !!!' \
+        'предупреждение: Для 2001 года праздники не заданы'
     expect_rows "$T/out.xlsx" "xlsx to xlsx" "sheet Случаи
 $completed_header
 $completed_cases"
 
     run "$data/cases.xlsx" --output "$T/out.csv"
     expect_status 3 "xlsx to csv"
-    iconv -f cp1251 -t utf-8 "$T/out.csv" >"$T/out-utf8.csv"
-    expect_bytes "$T/out-utf8.csv" "csv in code page 1251, «;», CR LF, dates as text" \
-        '%s\r\n' '№;Дата1;Дней;Дата2;Примечание;Ошибка' \
+    expect_bytes "$T/out.csv" "csv in UTF-8 with a byte order mark, «;», CR LF, dates as text" \
+        '%s\r\n' $'\xEF\xBB\xBF''№;Дата1;Дней;Дата2;Примечание;Ошибка' \
         '1;01.01.2001;10;11.01.2001;дата2 по дате1;' \
         '2;01.01.2001;27;31.01.2001;число дней по тексту;' \
         '3;31.01.2001;5;05.02.2001;дата1 по дате2;' \
@@ -156,6 +156,11 @@ $completed_cases"
     run "$data/cases.xlsx" --output "$T/out.xlsx.table" --format csv
     expect_status 3 "--format forces csv"
     expect_same "$T/out.xlsx.table" "$T/out.csv" "--format csv"
+
+    run "$data/cases.xlsx" --output "$T/out-1251.csv" --encoding cp1251
+    expect_status 3 "xlsx to csv in code page 1251"
+    iconv -f cp1251 -t utf-8 "$T/out-1251.csv" | cat <(printf '\xEF\xBB\xBF') - |
+        cmp -s - "$T/out.csv" || fail "--encoding cp1251: the same table in code page 1251"
 
     run "$data/cases.xlsx"
     expect_status 3 "without --output: the text table"
@@ -187,7 +192,7 @@ $completed_cases"
 }
 
 case_csv() {
-    run "$data/cases.csv" --output "$T/out.csv" --encoding utf-8
+    run "$data/cases.csv" --output "$T/out.csv"
     expect_status 0 "csv to csv in UTF-8"
     expect_bytes "$T/out.csv" "UTF-8 with a byte order mark, the quoted field kept" \
         '%s\r\n' $'\xEF\xBB\xBF''№;Дата1;Дней;Дата2;Примечание;Ошибка' \
@@ -204,6 +209,38 @@ case_csv() {
 3|2001-01-31|5|2001-02-05||'
 }
 
+# An old binary workbook is read with its date cells, and saved as .xlsx, never as .xls.
+case_xls() {
+    run "$data/cases.xls" --output "$T/out.xlsx"
+    expect_status 3 "xls to xlsx"
+    expect_rows "$T/out.xlsx" "xls to xlsx" "sheet Случаи
+$completed_header
+$completed_cases"
+    run "$data/cases.xls" --output "$T/out.xls"
+    expect_status 2 "xls is not written"
+    grep -q "в старом формате .xls таблица не записывается" "$T/err" || fail "xls out: $(cat "$T/err")"
+    cp "$data/cases.xlsx" "$T/renamed.xls"
+    run "$T/renamed.xls" --output "$T/out.xlsx"
+    expect_status 1 "a zip package named .xls"
+    grep -q "не книга .xls" "$T/err" || fail "renamed: $(cat "$T/err")"
+}
+
+# A zip64 package (as writers make for large books) reads and is written back.
+case_zip64() {
+    "$python" - "$T/zip64.xlsx" "$data/cases.xlsx" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[2]) as old, zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as new:
+    for info in old.infolist():
+        with new.open(info.filename, "w", force_zip64=True) as part:
+            part.write(old.read(info.filename))
+PY
+    run "$T/zip64.xlsx" --output "$T/out.xlsx"
+    expect_status 3 "a zip64 book"
+    expect_rows "$T/out.xlsx" "zip64 to xlsx" "sheet Случаи
+$completed_header
+$completed_cases"
+}
+
 case_no_header() {
     run "$data/cases-no-header.xlsx" --output "$T/out.xlsx"
     expect_status 3 "without a header row"
@@ -214,8 +251,9 @@ $completed_cases"
 case_errors() {
     run "$data/garbage.xlsx" --output "$T/garbage.xlsx"
     expect_status 3 "a row of garbage is marked, the others calculated"
-    expect_bytes "$T/err" "the message names the row and the cell" \
-        'строка 2: C2: не число дней: нужно целое число, пустая ячейка или «?»\n'
+    expect_bytes "$T/err" "the message names the row and the cell" 'trimelan-cli: %s\n' \
+        'строка 2: C2: не число дней: нужно целое число, пустая ячейка или «?»' \
+        'предупреждение: Для 2001 года праздники не заданы'
     expect_rows "$T/garbage.xlsx" "garbage: its row marked, its cells kept" "sheet Sheet
 1|01.01.2001|10|2001-01-11|
 2|01.01.2001|десять||C2: не число дней: нужно целое число, пустая ячейка или «?»"
@@ -231,6 +269,20 @@ case_errors() {
     run "$T/protected.xlsx" --output "$T/out.xlsx"
     expect_status 1 "a password-protected file"
     grep -q "защищён паролем" "$T/err" || fail "protected: $(cat "$T/err")"
+
+    # A part that unpacks to a thousand times its size is refused before it is read through.
+    "$python" - "$T/bomb.xlsx" "$data/cases.xlsx" <<'PY'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[2]) as old, zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as new:
+    for info in old.infolist():
+        data = old.read(info.filename)
+        if info.filename.endswith("sheet1.xml"):
+            data = data.replace(b"<sheetData>", b"<sheetData>" + b" " * (200 << 20))
+        new.writestr(info.filename, data)
+PY
+    run "$T/bomb.xlsx" --output "$T/out.xlsx"
+    expect_status 1 "a part packed a thousand times"
+    grep -q "сжата в 400 раз" "$T/err" || fail "bomb: $(cat "$T/err")"
 
     run "$data/no-sheet.xlsx" --output "$T/out.xlsx"
     expect_status 1 "a workbook without a sheet"
@@ -264,6 +316,9 @@ case_pages() {
         grep -q "Расчёт по таблице «$T/many.csv»" "$T/page" || fail "page $p: what was calculated"
         grep -q "Страница $p из $pages" "$T/page" || fail "page $p: its number"
         grep -q 'Nп/п| *Дата1 *|Дней| *Дата2 *|' "$T/page" || fail "page $p: the table's heading"
+        grep -q 'Условия расчёта: «Все дни», «Без праздников»' "$T/page" &&
+            grep -q 'Для 2001 года праздники не заданы' "$T/page" ||
+            fail "page $p: how it was calculated"
         grep -E '^ +[0-9]+ 01\.01\.2001' "$T/page" >>"$T/all-pages"
     done
     for i in 1 2 75 149 150; do
@@ -279,6 +334,11 @@ case_pages() {
     expect_status 0 "the text batch to PDF"
     pdftotext -layout "$T/text.pdf" - | grep -q '^ *1 01.01.2001 *10 11.01.2001' ||
         fail "text batch PDF: $(pdftotext -layout "$T/text.pdf" -)"
+    # Under another rule and with the holidays counted the heading says so.
+    run "$T/cases.txt" --pdf "$T/other.pdf" --rule no-weekends --no-skip-holidays
+    pdftotext -layout "$T/other.pdf" - |
+        grep -q 'Условия расчёта: «Без суббот и воскресений», праздники считаются' ||
+        fail "text batch PDF: the rule and the holidays: $(pdftotext -layout "$T/other.pdf" -)"
 
     # A text batch of several pages, read back page by page from where it was held: every page
     # says what was calculated and its number, and the pages hold the table's lines in order.
@@ -327,6 +387,14 @@ case_service() {
     pdftotext -layout "$T/service.pdf" - | tr -s ' ' >"$T/service.txt"
     grep -q 'Расчёт стажа' "$T/service.txt" || fail "service PDF: the title"
     grep -q 'Страница 1 из 1' "$T/service.txt" || fail "service PDF: the page number"
+    grep -q 'Метод: месяц - 30 дней, год - 12 месяцев' "$T/service.txt" &&
+        grep -q 'Пересечения не объединяются' "$T/service.txt" || fail "service PDF: the method"
+    run --period 01.01.2000,31.12.2009 --method insurance --merge-overlaps --pdf "$T/insured.pdf"
+    pdftotext -layout "$T/insured.pdf" - | tr -s ' ' >"$T/insured.txt"
+    grep -q 'Метод: страховой стаж' "$T/insured.txt" &&
+        grep -q 'Пересечения один раз' "$T/insured.txt" &&
+        grep -q '^ *Страховой стаж 10 лет' "$T/insured.txt" ||
+        fail "insurance PDF: the method and the rate under the title: $(head -8 "$T/insured.txt")"
     run --period 01.01.2000,31.12.2000 --period 01.01.2001,30.06.2001,+1.5
     local line
     while IFS= read -r line; do
@@ -373,8 +441,9 @@ case_streams() {
 3|2001-01-31|5|2001-02-05|"
     run "$T/cases.txt" --output "$T/text.xlsx"
     expect_status 3 "text as .xlsx"
-    expect_bytes "$T/err" "text as .xlsx: the failing line of the file" '%s\n' \
-        'строка 3: не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2'
+    expect_bytes "$T/err" "text as .xlsx: the failing line of the file" 'trimelan-cli: %s\n' \
+        'строка 3: не рассчитана (-> Error): нужны Дата1 и Дней, Дата1 и Дата2 или Дней и Дата2' \
+        'предупреждение: Для 2001 года праздники не заданы'
     expect_rows "$T/text.xlsx" "text as .xlsx" "$rows"
     run "$T/cases.txt" --format xlsx
     expect_status 3 "text as xlsx on stdout"
@@ -387,8 +456,7 @@ case_streams() {
 2|2001-01-15|0|2001-01-15|$unclassified
 3|2001-01-31|5|2001-02-05|"
     run "$T/cases.txt" --output "$T/text.csv"
-    iconv -f CP1251 -t UTF-8 "$T/text.csv" >"$T/text-utf8.csv"
-    expect_bytes "$T/text-utf8.csv" "text as .csv" '%s\r\n' '№;Дата1;Кол-во Дней;Дата2;Ошибка' \
+    expect_bytes "$T/text.csv" "text as .csv" '%s\r\n' $'\xEF\xBB\xBF''№;Дата1;Кол-во Дней;Дата2;Ошибка' \
         '1;01.01.2001;10;11.01.2001;' "2;15.01.2001;0;15.01.2001;\"$unclassified\"" '3;31.01.2001;5;05.02.2001;'
 
     # The workbook on stdin gives what the named file gives, whichever way stdin comes.
@@ -400,7 +468,18 @@ case_streams() {
         expect_same "$T/out" "$T/named.csv" "$book on stdin from a file"
         cat "$data/$book" | "$cli" "${command_words[@]}" - --format csv >"$T/out" 2>"$T/err"
         expect_same "$T/out" "$T/named.csv" "$book on stdin from a pipe"
+        # A writer that pauses after the signature: the first entry's name is waited for.
+        { head -c 6 "$data/$book"; sleep 0.3; tail -c +7 "$data/$book"; } |
+            "$cli" "${command_words[@]}" - --format csv >"$T/out" 2>"$T/err"
+        expect_same "$T/out" "$T/named.csv" "$book on stdin from a slow pipe"
     done
+    # A zip's signature and no more: a damaged workbook, named as stdin, not a text table.
+    printf 'PK\003\004' | "$cli" "${command_words[@]}" - >"$T/out" 2>"$T/err"
+    status=$?
+    expect_status 1 "a zip's signature alone"
+    expect_bytes "$T/err" "a zip's signature alone" '%s\n' \
+        'trimelan-cli: файл «-»: файл повреждён или это не файл .xlsx'
+    expect_bytes "$T/out" "a zip's signature alone: nothing on stdout" 
     # Text on a pipe is still the text batch, read from its first byte.
     cat "$T/cases.txt" | "$cli" "${command_words[@]}" - >"$T/out" 2>"$T/err"
     "$cli" "${command_words[@]}" "$T/cases.txt" >"$T/named.txt" 2>"$T/err"

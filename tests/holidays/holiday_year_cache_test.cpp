@@ -35,8 +35,24 @@ protected:
 
 }  // namespace
 
-// In a snapshot the walks and counts step over the years from prefix sums; they give what the
-// years one by one give outside it, across files, gaps, the cycle and an unreadable year.
+// A snapshot of the calendar's own, or one reading the years that a batch's calendars share:
+// from the folder's index, or one by one as a large folder's are.
+enum class Files { Own, SharedIndex, SharedOneByOne };
+struct Snapshot {
+    Snapshot(HolidayCalendar& calendar, Files files)
+        : m_files(files == Files::Own
+                      ? HolidayFileSnapshot(calendar)
+                      : HolidayFileSnapshot(calendar, calendar.SharedYears(
+                                                          files == Files::SharedIndex
+                                                              ? SharedHolidayYears::IndexAtOnceYears
+                                                              : 0))) {}
+    HolidayFileSnapshot m_files;
+};
+constexpr Files kEveryView[] = {Files::Own, Files::SharedIndex, Files::SharedOneByOne};
+
+// In a snapshot the walks and counts step over the years from prefix sums (or, over shared
+// years, one by one while few); they give what the years one by one give outside it, across
+// files, gaps, the cycle, the calendar's first and last years and an unreadable year.
 TEST_F(FolderIndexTest, SnapshotStepsGiveTheAnswersOfYearByYear) {
     const CalDate starts[] = {{1, 1, 1583}, {31, 12, 1583}, {15, 6, 1989},
                               {1, 1, 2000}, {29, 2, 2024},  {1, 3, 2081},
@@ -54,16 +70,20 @@ TEST_F(FolderIndexTest, SnapshotStepsGiveTheAnswersOfYearByYear) {
                     m_calendar.AddCountedDays(skips, s.Year, s.Month, s.Day, n);
                 const WalkResult backward =
                     m_calendar.SubtractCountedDays(skips, s.Year, s.Month, s.Day, n);
-                const HolidayFileSnapshot snapshot(m_calendar.Engine());
-                const WalkResult f = m_calendar.AddCountedDays(skips, s.Year, s.Month, s.Day, n);
-                const WalkResult b =
-                    m_calendar.SubtractCountedDays(skips, s.Year, s.Month, s.Day, n);
-                EXPECT_EQ(f.ok, forward.ok);
-                EXPECT_EQ(f.date, forward.date);
-                EXPECT_EQ(f.error.has_value(), forward.error.has_value());
-                EXPECT_EQ(b.ok, backward.ok);
-                EXPECT_EQ(b.date, backward.date);
-                EXPECT_EQ(b.error.has_value(), backward.error.has_value());
+                for (const Files files : kEveryView) {
+                    SCOPED_TRACE(static_cast<int>(files));
+                    const Snapshot snapshot(m_calendar.Engine(), files);
+                    const WalkResult f =
+                        m_calendar.AddCountedDays(skips, s.Year, s.Month, s.Day, n);
+                    const WalkResult b =
+                        m_calendar.SubtractCountedDays(skips, s.Year, s.Month, s.Day, n);
+                    EXPECT_EQ(f.ok, forward.ok);
+                    EXPECT_EQ(f.date, forward.date);
+                    EXPECT_EQ(f.error.has_value(), forward.error.has_value());
+                    EXPECT_EQ(b.ok, backward.ok);
+                    EXPECT_EQ(b.date, backward.date);
+                    EXPECT_EQ(b.error.has_value(), backward.error.has_value());
+                }
             }
         }
     }
@@ -72,11 +92,14 @@ TEST_F(FolderIndexTest, SnapshotStepsGiveTheAnswersOfYearByYear) {
             SCOPED_TRACE(::testing::Message() << from.Year << " .. " << to.Year);
             const RangeCounts plain = m_calendar.CountRangeDays(from.Year, from.Month, from.Day,
                                                                 to.Year, to.Month, to.Day);
-            const HolidayFileSnapshot snapshot(m_calendar.Engine());
-            const RangeCounts indexed = m_calendar.CountRangeDays(from.Year, from.Month, from.Day,
-                                                                  to.Year, to.Month, to.Day);
-            EXPECT_EQ(indexed.counts, plain.counts);
-            EXPECT_EQ(indexed.error.has_value(), plain.error.has_value());
+            for (const Files files : kEveryView) {
+                SCOPED_TRACE(static_cast<int>(files));
+                const Snapshot snapshot(m_calendar.Engine(), files);
+                const RangeCounts indexed = m_calendar.CountRangeDays(
+                    from.Year, from.Month, from.Day, to.Year, to.Month, to.Day);
+                EXPECT_EQ(indexed.counts, plain.counts);
+                EXPECT_EQ(indexed.error.has_value(), plain.error.has_value());
+            }
             const RangeCounts none = m_calendar.CountRangeDays(from.Year, from.Month, from.Day,
                                                                to.Year, to.Month, to.Day, false);
             DayCounts kinds = plain.counts;
@@ -108,6 +131,9 @@ TEST(FolderIndexSteps, WalksAcrossTheChangeToPrefixSumsGiveTheAnswersOfYearByYea
     for (const DaySkips skips :
          {DaySkips(SkipHolidays | SkipSaturdays | SkipSundays), DaySkips(SkipHolidays)}) {
         for (const CalDate& s : starts) {
+            // Shared by the walks of one start: the short ones step year by year, reading only
+            // the years they cross, until a long one builds the index.
+            const std::shared_ptr<SharedHolidayYears> years = calendar.Engine().SharedYears(0);
             for (std::int32_t n = 1; n < 40000; n += 97) {
                 SCOPED_TRACE(::testing::Message() << int{skips} << " " << s.Year << " n=" << n);
                 const WalkResult forward =
@@ -124,6 +150,17 @@ TEST(FolderIndexSteps, WalksAcrossTheChangeToPrefixSumsGiveTheAnswersOfYearByYea
                     EXPECT_EQ(f.error.has_value(), forward.error.has_value());
                     EXPECT_EQ(calendar.YearsWithoutHolidays(), forwardGaps);
                 }
+                {
+                    const HolidayFileSnapshot snapshot(calendar.Engine(), years);
+                    const WalkResult f = calendar.AddCountedDays(skips, s.Year, s.Month, s.Day, n);
+                    EXPECT_EQ(f.date, forward.date);
+                    EXPECT_EQ(f.error.has_value(), forward.error.has_value());
+                    EXPECT_EQ(calendar.YearsWithoutHolidays(), forwardGaps);
+                    const WalkResult b =
+                        calendar.SubtractCountedDays(skips, s.Year, s.Month, s.Day, n);
+                    EXPECT_EQ(b.date, backward.date);
+                    EXPECT_EQ(b.error.has_value(), backward.error.has_value());
+                }
                 const HolidayFileSnapshot snapshot(calendar.Engine());
                 const WalkResult b = calendar.SubtractCountedDays(skips, s.Year, s.Month, s.Day, n);
                 EXPECT_EQ(b.ok, backward.ok);
@@ -133,4 +170,32 @@ TEST(FolderIndexSteps, WalksAcrossTheChangeToPrefixSumsGiveTheAnswersOfYearByYea
             }
         }
     }
+}
+
+// Calendars that share the years read each year once between them, and a short walk reads only
+// the years it crosses, however many files the folder has.
+TEST(SharedHolidayYears, ReadEachYearOnceAndOnlyThoseAWalkCrosses) {
+    TempDir dir;
+    for (std::size_t year = 1583; year < 1583 + 2 * SharedHolidayYears::IndexAtOnceYears; ++year)
+        dir.put("YE" + std::to_string(year) + ".cnv", "01:> 1 2 3 4 5 6 7 8\r\n05:> 1 9\r\n");
+    HolidayCalendar first(dir.dir());
+    const std::shared_ptr<SharedHolidayYears> years = first.SharedYears();
+    HolidayCalendar second(dir.dir());
+    const DaySkips fiveDays = SkipHolidays | SkipSaturdays | SkipSundays;
+    {
+        const HolidayFileSnapshot a(first, years);
+        const HolidayFileSnapshot b(second, years);
+        EXPECT_EQ(first.AddCountedDays(fiveDays, {20, 12, 2024}, 10).date, (CalDate{10, 1, 2025}));
+        EXPECT_EQ(years->yearsRead(), 2u);
+        EXPECT_EQ(second.AddCountedDays(fiveDays, {20, 12, 2024}, 10).date, (CalDate{10, 1, 2025}));
+        EXPECT_EQ(second.SubtractCountedDays(fiveDays, {10, 1, 2025}, 10).date,
+                  (CalDate{20, 12, 2024}));
+        EXPECT_EQ(years->yearsRead(), 2u);
+    }
+    // Another folder's calendar keeps reading its own files.
+    TempDir other;
+    HolidayCalendar elsewhere(other.dir());
+    const HolidayFileSnapshot c(elsewhere, years);
+    EXPECT_EQ(elsewhere.AddCountedDays(fiveDays, {20, 12, 2024}, 10).date, (CalDate{2, 1, 2025}));
+    EXPECT_EQ(years->yearsRead(), 2u);
 }

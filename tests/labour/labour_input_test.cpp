@@ -32,3 +32,17 @@ TEST(LabourInput, CountsAreDigitsWithinTheirRange) {
                 std::string("\" НЕ корректное количество (целое число от 1 до 2147483647) !"_cp));
     }
 }
+
+TEST(LabourInput, PeriodsOfAbsence) {
+    const PeriodsReading two =
+        ReadLabourPeriods(" 03.02.2025-07.02.2025; 10.03.25 - 11.03.2025 ,", 2026);
+    ASSERT_TRUE(two.periods) << two.message;
+    const std::vector<DatePeriod> expected = {{{3, 2, 2025}, {7, 2, 2025}},
+                                              {{10, 3, 2025}, {11, 3, 2025}}};
+    EXPECT_EQ(*two.periods, expected);
+    EXPECT_EQ(ReadLabourPeriods("  ", 2026).periods, std::vector<DatePeriod>{});
+    EXPECT_EQ(ReadLabourPeriods("03.02.2025", 2026).message,
+              "Бестолочь! Это=\"03.02.2025\" НЕ период отсутствия (нужно ДАТА-ДАТА) !"_cp);
+    EXPECT_EQ(ReadLabourPeriods("03.02.2025-31.02.2025", 2026).message,
+              "Бестолочь! Это=\"31.02.2025\" НЕ корректная Дата !"_cp);
+}

@@ -1,5 +1,6 @@
 #include "labour/work_calendar.h"
 
+#include "holidays/calendar_import.h"
 #include "holidays/holiday_calendar.h"
 #include "holidays/month_statistics.h"
 #include "labour/hours_norm.h"
@@ -93,6 +94,37 @@ TEST_F(HolidayWorkCalendarTest, CalendarDayLeavesChildCareAndNormsOverTheYearFil
         FindHoursNorm({{D(1, 11, 2024), D(30, 11, 2024)}, 200, {}}, calendar);
     ASSERT_TRUE(november.norm) << november.error.message;
     EXPECT_EQ(HundredthsHoursText(november.norm->period.hundredths), "83");
+}
+
+// The leaves of art. 120 over the official calendars of 2020 and 2021 as the import writes
+// them: only the holidays art. 112 names extend a leave, the days off of the presidential
+// decrees count in it like any transferred day.
+TEST(HolidayWorkCalendarOverTheOfficialCalendars, DecreedDaysOffDoNotExtendALeave) {
+    TempDir data;
+    for (const char* year : {"2020", "2021"}) {
+        const YearImport import = ImportCalendarFile(
+            std::string(TRIMELAN_CALENDAR_XML_DIR) + year + ".xml", data.path().string() + "/", "");
+        ASSERT_FALSE(import.error) << year;
+    }
+    HolidayCalendar files(data.path().string());
+    HolidayWorkCalendar calendar(files);
+    const LeaveCase cases[] = {
+        {"28 days from 01.04.2020: April holds no holiday (30.03-30.04 decreed), so 28.04; "
+         "29-30.04, 01-11.05 are days off, back Tuesday 12.05",
+         D(1, 4, 2020), 28, D(28, 4, 2020), D(12, 5, 2020)},
+        {"14 days from 15.06.2020: the decree's 24.06 counts, so Sunday 28.06; back Monday 29.06",
+         D(15, 6, 2020), 14, D(28, 6, 2020), D(29, 6, 2020)},
+        {"14 days from 25.10.2021: of the decreed 30.10-07.11 only 04.11 is a holiday, so Monday "
+         "08.11; back Tuesday 09.11",
+         D(25, 10, 2021), 14, D(8, 11, 2021), D(9, 11, 2021)},
+    };
+    for (const LeaveCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        const LeaveOutcome outcome = FindLeaveDays(c.first, c.days, calendar);
+        ASSERT_TRUE(outcome.days) << outcome.error.message;
+        EXPECT_EQ(outcome.days->lastDay, c.last);
+        EXPECT_EQ(outcome.days->backToWork, c.back);
+    }
 }
 
 TEST_F(HolidayWorkCalendarTest, AnUnreadableYearFileIsReported) {

@@ -43,7 +43,7 @@ declare -A holds=(
     [trimelan-cli]="usr/bin/trimelan-cli $modules/libtrimelan-documents.so
         usr/share/man/man1/trimelan-cli.1.gz usr/share/bash-completion/completions/trimelan-cli"
     [trimelan-print]="$modules/libtrimelan-print.so"
-    [trimelan]="usr/bin/trimelan $modules/libtrimelan-preview.so
+    [trimelan]="usr/bin/trimelan $modules/libtrimelan-window.so $modules/libtrimelan-preview.so
         usr/share/applications/trimelan.desktop usr/share/icons/hicolor/scalable/apps/trimelan.svg
         usr/share/man/man1/trimelan.1.gz usr/share/metainfo/local.trimelan.Trimelan.metainfo.xml"
 )
@@ -148,10 +148,12 @@ for package in "${packages[@]}"; do
         fail "$package: changelog does not begin with version $version"
 done
 ldd "$root/usr/bin/trimelan-cli" | grep -qi -e qt -e icu && fail "trimelan-cli maps Qt or ICU"
-# The window loads the spreadsheet module from the same library folder on its first sheet, and
-# the print preview module on its first print.
-ldd "$root/usr/bin/trimelan" | grep -qi -e libzip -e xlsxwriter -e printsupport &&
-    fail "trimelan maps the spreadsheet or printing libraries at start"
+# The program answers --help and --version without Qt and loads the window's module for the
+# rest; the window loads the spreadsheet module from the same library folder on its first sheet,
+# and the print preview module on its first print.
+ldd "$root/usr/bin/trimelan" | grep -qi qt && fail "trimelan maps Qt before its window"
+ldd "$root/$modules/libtrimelan-window.so" | grep -qi -e libzip -e xlsxwriter -e printsupport &&
+    fail "the window maps the spreadsheet or printing libraries at start"
 
 # Installed in order into a root of its own: the window before the tool is refused.
 R="$T/root"
@@ -179,7 +181,7 @@ grep -q '^Итого' "$T/year.txt" || fail "year 2024 printed: $(head -3 "$T/ye
 printf '1;01.01.2001;10;\r\n' >"$T/cases.csv"
 "$R/usr/bin/trimelan-cli" batch "$T/cases.csv" --rule all --output "$T/done.csv" --pdf "$T/done.pdf" \
     >"$T/batch.log" 2>&1 || fail "installed spreadsheet batch: $(cat "$T/batch.log")"
-[[ "$(cat "$T/done.csv" 2>/dev/null)" == $'1;01.01.2001;10;10.01.2001\r' ]] ||
+[[ "$(cat "$T/done.csv" 2>/dev/null)" == $'\xEF\xBB\xBF1;01.01.2001;10;10.01.2001\r' ]] ||
     fail "installed spreadsheet batch wrote: $(od -c "$T/done.csv" | head -3)"
 [[ "$(head -c 5 "$T/done.pdf" 2>/dev/null)" == "%PDF-" ]] || fail "installed batch wrote no PDF"
 [[ "$("$R/usr/bin/trimelan" --version)" == "trimelan $version" ]] || fail "trimelan --version"

@@ -42,8 +42,9 @@ for option in $(options_of <"$T/ui-help"); do
     has_word trimelan "$option" || fail "trimelan(1) lacks $option"
 done
 
-# The keys the README lists for the window: F-keys, with Shift, Alt or Ctrl, and Alt+letter.
-keys=$(grep -oE '((Shift|Alt|Ctrl)\+)?F[0-9]+|(Shift|Alt|Ctrl)\+[[:alpha:]]' "$source_dir/README.md" | sort -u)
+# The keys the README lists for the window: F-keys and whole chords (Alt+С, Shift+Tab,
+# Ctrl+Shift+Z, Shift+F7).
+keys=$(grep -oE '((Shift|Alt|Ctrl)\+)+[[:alnum:]]+|F[0-9]+' "$source_dir/README.md" | sort -u)
 [[ -n "$keys" ]] || fail "no keys found in the README"
 for key in $keys; do
     has_word trimelan "$key" || fail "trimelan(1) lacks the key $key"

@@ -9,9 +9,11 @@
 # (and its holder). In no case does anything outside the data folder change: the victims'
 # folders are compared with a snapshot taken before.
 #
-# Usage: planted_links_test.sh PATH-TO-trimelan-cli   (as root; exit 77, skipped, otherwise)
+# Usage: planted_links_test.sh PATH-TO-trimelan-cli PATH-TO-save_settings
+#        (as root; exit 77, skipped, otherwise)
 set -uo pipefail
 cli="$1"
+save_settings="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 if ((EUID != 0)); then
     echo "skipped: two users are needed, and only root can be both"
@@ -108,6 +110,13 @@ for clerk_other in "0 $nobody" "$nobody $stranger"; do
         as "$other" ln -s "$T/s/other/notes" "$d/YE2024.cnv"
         mark "$at: a link to another user's file" "$clerk" refused
 
+        # The settings file, as the window saves it.
+        scene "$clerk" "$other" "$mode"
+        as "$other" ln -s "$home/.ssh/authorized_keys" "$d/Trimelan.ini"
+        before="$(snapshot "${victims[@]}")"
+        as "$clerk" "$save_settings" "$d/" 2>"$T/err" && fail "$at: settings saved through a link"
+        [[ "$(snapshot "${victims[@]}")" == "$before" ]] || fail "$at: the settings changed a victim"
+
         scene "$clerk" "$other" "$mode"
         as "$other" ln -s "$home/private/YE2024.cnv" "$d/YE2024.cnv"
         mark "$at: a dangling link into a 0700 folder" "$clerk" refused
@@ -176,7 +185,7 @@ status=$?
 kill "$holder"
 wait "$holder" 2>/dev/null
 ((status == 1)) || fail "held lock: exit $status"
-grep -qx "Папка данных занята: блокировку «$d/.trimelan.lock» держит процесс $holder (пользователь nobody) дольше 10 с." "$T/err" ||
+grep -qx "trimelan-cli: Папка данных занята: блокировку «$d/.trimelan.lock» держит процесс $holder (пользователь nobody) дольше 10 с." "$T/err" ||
     fail "held lock: $(cat "$T/err")"
 grep -qx $'05:> 9\r' "$d/YE2024.cnv" || fail "held lock: the year file changed"
 

@@ -74,9 +74,13 @@ check_order "batch table" "$d/table.txt"
 recorded "$cli" batch "$T/cases.csv" --output "$d/table.xlsx" --data-dir "$d" ||
     fail "batch .xlsx failed"
 check_order "sheet" "$d/table.xlsx"
-recorded "$cli" batch "$T/cases.txt" --pdf "$d/table.pdf" --data-dir "$d" >/dev/null ||
-    fail "batch --pdf failed"
-check_order "PDF" "$d/table.pdf"
+# A build without Qt has no PDF to check: it refuses --pdf as a wrong command line.
+"$cli" service --pdf "$T/probe.pdf" >/dev/null 2>&1
+if (($? != 2)); then
+    recorded "$cli" batch "$T/cases.txt" --pdf "$d/table.pdf" --data-dir "$d" >/dev/null ||
+        fail "batch --pdf failed"
+    check_order "PDF" "$d/table.pdf"
+fi
 
 # A disk whose fsync fails: each save fails with the reason, and the old file stays.
 failing() {

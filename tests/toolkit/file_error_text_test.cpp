@@ -71,3 +71,29 @@ TEST(FileErrorText, WordsAroundThePathMakeTheWholeText) {
     EXPECT_EQ(words.beforePath + error.path + words.afterPath,
               FileErrorText(error, FileAction::Read));
 }
+
+// A name's control characters cannot split a message or drive a terminal; other bytes, UTF-8
+// Cyrillic among them, stay as they are.
+TEST(FileErrorText, ControlCharactersAreEscaped) {
+    struct Case {
+        const char* name;
+        std::string_view text;
+        bool keepLineBreaks;
+        std::string_view shown;
+    };
+    const Case cases[] = {
+        {"LineEndAndEscape", "x\n\033[31mRED", false, "x\\n\\033[31mRED"},
+        {"LineBreakKept", "a\nb\r\tc", true, "a\nb\\r\\tc"},
+        {"DeleteAndBell", "\x7f\a", false, "\\177\\007"},
+        {"C1InUtf8",
+         "\xC2\x9B"
+         "2J",
+         false, "\\302\\2332J"},
+        {"CyrillicStays", "/tmp/Отдел кадров", false, "/tmp/Отдел кадров"},
+        {"NulByte", std::string_view("a\0b", 3), false, "a\\000b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EscapedControls(c.text, c.keepLineBreaks), c.shown) << c.name;
+    EXPECT_EQ(FileErrorText({"x\ny", ENOENT}, FileAction::Read),
+              Cp1251FromUtf8("Не удалось прочитать файл «x\\ny»: нет такого файла или папки."));
+}

@@ -42,5 +42,30 @@ done <<'CASES'
 extra|лишний аргумент «extra»
 CASES
 
+# --help and --version are answered without Qt, under every locale, and a failed write of them
+# is exit code 1.
+# shellcheck source=../support/locales.sh
+source "$(dirname "$0")/../support/locales.sh"
+use_cp1251_locale || exit 1
+for locale in C.UTF-8 C "$cp1251_locale"; do
+    use_locale "$locale"
+    for words in --help -h --version -v; do
+        LD_DEBUG=libs LD_DEBUG_OUTPUT="$T/debug" "$ui" $words >"$T/out" 2>"$T/err"
+        status=$?
+        [[ $status == 0 && -s "$T/out" ]] || fail "$locale: $words: exit $status"
+        grep -h 'calling init:' "$T"/debug.* | grep -q 'libQt6' && fail "$locale: $words loads Qt"
+        rm -f "$T"/debug.*
+        "$ui" $words >/dev/full 2>"$T/err"
+        status=$?
+        [[ $status == 1 ]] || fail "$locale: $words into a full disk: exit $status"
+    done
+done
+
+# Without a display every line of the message carries the program's name.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$ui" >"$T/out" 2>"$T/err"
+status=$?
+[[ $status == 1 ]] || fail "no display: exit $status"
+[[ -s "$T/err" ]] && ! grep -qv '^trimelan: ' "$T/err" || fail "no display: «$(cat "$T/err")»"
+
 ((failures == 0)) || { echo "$failures check(s) failed" >&2; exit 1; }
 echo "ok"

@@ -135,6 +135,26 @@ private slots:
         QVERIFY(!dialog.ShowResults(QStringLiteral("x.txt")));
         QVERIFY(!dialog.findChild<QPushButton*>(QStringLiteral("CancelBtn"))->isVisible());
     }
+    // Tab and Shift+Tab leave the table, which takes no tab character to save or print.
+    void tabLeavesTheTable() {
+        TDlgListCalc dialog(fx->env);
+        dialog.setLines({"1 01.01.2000 10 10.01.2000"});
+        bool left = false;
+        fx->onNextModal([&left](QWidget* window) {
+            auto* table = window->findChild<QPlainTextEdit*>(QStringLiteral("List1"));
+            const QString before = table->toPlainText();
+            bool both = true;
+            for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+                table->setFocus();
+                QTest::keyClick(table, Qt::Key_Tab, modifiers);
+                both = both && !table->hasFocus() && table->toPlainText() == before;
+            }
+            left = both;
+            static_cast<QDialog*>(window)->reject();
+        });
+        dialog.ShowResults(QStringLiteral("x.txt"));
+        QVERIFY(left);
+    }
     // «Копировать всё», «Сохранить в PDF…» and «Печать…» take the table as it stands.
     void copiesPrintsAndSavesTheTableAsPdf() {
         TDlgListCalc dialog(fx->env);

@@ -27,6 +27,10 @@ TEST(Edge, PathsAndFileErrors) {
                   "Не удалось записать файл «/tmp/Отдел кадров/YE2001.cnv»: нет места на диске."));
     EXPECT_TRUE(fileErrorText({path, EACCES}, FileAction::Read)
                     .startsWith(QStringLiteral("Не удалось прочитать")));
+    // A line end or an escape sequence in a name is shown, not obeyed.
+    EXPECT_EQ(fileErrorText({"x\n\033[31mRED", ENOENT}, FileAction::Read),
+              QStringLiteral(
+                  "Не удалось прочитать файл «x\\n\\033[31mRED»: нет такого файла или папки."));
 }
 
 TEST(Edge, DatesBothWaysOnlyWhereBothHoldThem) {

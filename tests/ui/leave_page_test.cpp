@@ -145,11 +145,12 @@ private slots:
 
     // Every field is reached with Tab, in the order of the page, and has a name for a reader.
     void keyboardAndNames() {
-        const char* order[] = {"LeaveHired",        "LeaveAnnual",    "LeaveUsed",
-                               "LeaveUnpaid",       "LeaveExcluded",  "LeaveUntil",
-                               "LeaveBalance",      "LeaveDismissed", "LeaveReduction",
-                               "LeaveCompensation", "AverageEvent",   "AverageExcluded",
-                               "AverageDays",       "LeaveReport"};
+        // A button beside its field comes right after it, before the row below.
+        const char* order[] = {"LeaveHired",      "LeaveAnnual",    "LeaveUsed",
+                               "LeaveUnpaid",     "LeaveExcluded",  "LeaveUntil",
+                               "LeaveBalance",    "LeaveDismissed", "LeaveCompensation",
+                               "LeaveReduction",  "AverageEvent",   "AverageDays",
+                               "AverageExcluded", "LeaveReport"};
         edit("LeaveHired")->setFocus();
         for (const char* name : order) {
             QWidget* focused = QApplication::focusWidget();

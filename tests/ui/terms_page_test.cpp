@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -48,7 +49,7 @@ private slots:
                           "04:T> 29 30\r\n04:W> 27\r\n05:> 1 9 10\r\n05:T> 10\r\n06:> 12\r\n"
                           "11:> 4\r\n11:W> 2\r\n12:> 30 31\r\n12:T> 30 31\r\n12:W> 28\r\n");
         fx->writeDataFile(QStringLiteral("YE2025.cnv"),
-                          "01:> 1 2 3 4 5 6 7 8\r\n02:> 23\r\n03:> 8\r\n05:> 1 2 8 9\r\n"
+                          "01:> 1 2 3 4 5 6 7 8\r\n02:> 23\r\n03:> 8\r\n03:S> 7\r\n05:> 1 2 8 9\r\n"
                           "05:T> 2 8\r\n06:> 12 13\r\n06:T> 13\r\n11:> 3 4\r\n11:T> 3\r\n"
                           "11:W> 1\r\n12:> 31\r\n12:T> 31\r\n");
         calendar = std::make_unique<nvCalendar>(CalDate{15, 5, 2001}, false, fx->env.programDir);
@@ -116,6 +117,129 @@ private slots:
         typeAndEnter("EarnedTo", QStringLiteral("15.06.2025"));
         QCOMPARE(edit("EarnedMonths")->text(), QStringLiteral("6"));
         QCOMPARE(edit("EarnedDays")->text(), QStringLiteral("14,00"));
+    }
+
+    QComboBox* list(const char* name) const {
+        return page->findChild<QComboBox*>(QLatin1String(name));
+    }
+    // Chooses an item of a list from the keyboard: focus, then Down or Up as often as needed.
+    void choose(const char* name, int index) {
+        QComboBox* box = list(name);
+        box->setFocus();
+        while (box->currentIndex() < index)
+            QTest::keyClick(box, Qt::Key_Down);
+        while (box->currentIndex() > index)
+            QTest::keyClick(box, Qt::Key_Up);
+        QCOMPARE(box->currentIndex(), index);
+    }
+
+    // Art. 14 part 1 and a deadline before a date (art. 136), then a probation (art. 70) with two
+    // absences and one that ends on a holiday, chosen and typed from the keyboard.
+    void termFormsAndProbation() {
+        choose("TermForm", 2);
+        QCOMPARE(page->findChild<QLabel*>("TermDateCaption")->text(),
+                 QStringLiteral("&До даты = "));
+        QVERIFY(!page->findChild<QCheckBox*>("TermWorkingDays")->isEnabled());
+        type("TermEvent", QStringLiteral("12.05.2025"));
+        typeAndEnter("TermCount", QStringLiteral("3"));
+        QCOMPARE(edit("TermEnd")->text(), QStringLiteral("07.05.2025"));
+        QCOMPARE(edit("TermMoved")->text(),
+                 QStringLiteral("08.05.2025 → 07.05.2025: нерабочий день, крайний срок - "
+                                "предыдущий рабочий день"));
+
+        choose("TermForm", 1);  // from its first day: 15.01.2025 + 3 months
+        type("TermEvent", QStringLiteral("15.01.2025"));
+        page->findChild<QComboBox*>("TermUnit")->setCurrentIndex(2);
+        typeAndEnter("TermCount", QStringLiteral("3"));
+        QCOMPARE(edit("TermEnd")->text(), QStringLiteral("14.04.2025"));
+
+        QVERIFY(!edit("TermAbsences")->isVisible());
+        choose("TermForm", 3);
+        QVERIFY(edit("TermAbsences")->isVisible());
+        QVERIFY(!page->findChild<QCheckBox*>("TermMove")->isChecked());
+        typeAndEnter("TermAbsences",
+                     QStringLiteral("10.03.2025-11.03.2025; 03.02.2025-07.02.2025"));
+        QCOMPARE(edit("TermEnd")->text(), QStringLiteral("21.04.2025"));
+        QCOMPARE(edit("TermMoved")->text(), QString());
+        edit("TermAbsences")->clear();
+        type("TermEvent", QStringLiteral("10.02.2025"));
+        typeAndEnter("TermCount", QStringLiteral("3"));
+        QCOMPARE(edit("TermEnd")->text(), QStringLiteral("09.05.2025"));
+        QCOMPARE(edit("TermMoved")->text(),
+                 QStringLiteral("09.05.2025: нерабочий день, окончание испытания не переносится"));
+        choose("TermForm", 0);
+        QVERIFY(page->findChild<QCheckBox*>("TermMove")->isChecked());
+    }
+
+    // Maternity leave in calendar days over the May holidays (art. 255); child care to 3 years
+    // from 29.02.2024 (art. 256, art. 14 part 3: 3 years old on 28.02.2027).
+    void calendarDayAndChildCareLeaves() {
+        choose("LeaveKind", 1);
+        type("LeaveStart", QStringLiteral("15.04.2025"));
+        typeAndEnter("LeaveDays", QStringLiteral("140"));
+        QCOMPARE(edit("LeaveLast")->text(), QStringLiteral("01.09.2025"));
+        QCOMPARE(edit("LeaveBack")->text(), QStringLiteral("02.09.2025"));
+        choose("LeaveKind", 3);
+        QVERIFY(!edit("LeaveDays")->isEnabled());
+        QCOMPARE(page->findChild<QLabel*>("LeaveStartCaption")->text(),
+                 QStringLiteral("Дата &рождения = "));
+        typeAndEnter("LeaveStart", QStringLiteral("29.02.2024"));
+        QCOMPARE(edit("LeaveLast")->text(), QStringLiteral("27.02.2027"));
+        QCOMPARE(edit("LeaveBack")->text(), QStringLiteral("01.03.2027"));
+    }
+
+    // Q1 2025: 17 + 20 + 21 days, the shortened 07.03 (art. 95): 463 hours at 40; less sick
+    // leave 03-09.02 (5 days, 40 h) and 06-10.03 (3 days, one shortened, 23 h): 400.
+    void hoursNorm() {
+        QCOMPARE(edit("NormHours")->text(), QStringLiteral("40"));
+        type("NormFrom", QStringLiteral("01.01.2025"));
+        type("NormTo", QStringLiteral("31.03.2025"));
+        typeAndEnter("NormAbsences",
+                     QStringLiteral("03.02.2025-09.02.2025; 06.03.2025-10.03.2025"));
+        QCOMPARE(edit("NormDays")->text(), QStringLiteral("58"));
+        QCOMPARE(edit("NormShortened")->text(), QStringLiteral("1"));
+        QCOMPARE(edit("NormHoursResult")->text(), QStringLiteral("463"));
+        QCOMPARE(edit("NormLeft")->text(), QStringLiteral("400"));
+        typeAndEnter("NormHours", QStringLiteral("38,5"));  // 58 x 7,7 - 1; less 38,5 and 22,1
+        QCOMPARE(edit("NormHoursResult")->text(), QStringLiteral("445,6"));
+        QCOMPARE(edit("NormLeft")->text(), QStringLiteral("385"));
+    }
+
+    // What the rules refuse goes into a box, the focus to the field that has to change.
+    void refusalsOfTheNewCalculations() {
+        choose("TermForm", 3);
+        type("TermEvent", QStringLiteral("15.01.2025"));
+        page->findChild<QComboBox*>("TermUnit")->setCurrentIndex(2);
+        typeAndEnter("TermCount", QStringLiteral("7"));
+        auto boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].text, QStringLiteral("Срок испытания 7 мес. больше шести месяцев (ст. 70 "
+                                               "ТК РФ): с 15.01.2025 не позже 14.07.2025 !"));
+        QVERIFY(edit("TermCount")->hasFocus());
+        type("TermCount", QStringLiteral("3"));
+        typeAndEnter("TermAbsences", QStringLiteral("10.01.2025-16.01.2025"));
+        boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].text, QStringLiteral("Отсутствие 10.01.2025-16.01.2025 начинается раньше "
+                                               "испытания (15.01.2025) !"));
+        QVERIFY(edit("TermAbsences")->hasFocus());
+        QCOMPARE(edit("TermEnd")->text(), QString());
+
+        type("NormFrom", QStringLiteral("01.01.2025"));
+        type("NormTo", QStringLiteral("31.03.2025"));
+        typeAndEnter("NormHours", QStringLiteral("41"));
+        boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QCOMPARE(boxes[0].text,
+                 QStringLiteral("Бестолочь! Это=\"41\" НЕ корректное количество "
+                                "часов в неделю (от 1 до 40, можно с десятыми: 38,5) !"));
+        QVERIFY(edit("NormHours")->hasFocus());
+        type("NormHours", QStringLiteral("40"));
+        typeAndEnter("NormAbsences", QStringLiteral("25.03.2025-02.04.2025"));
+        boxes = fx->prompter.takeBoxes();
+        QCOMPARE(boxes.size(), std::size_t(1));
+        QVERIFY(edit("NormAbsences")->hasFocus());
+        QCOMPARE(edit("NormHoursResult")->text(), QString());
     }
 
     void badInputSaysWhyInABox_data() {

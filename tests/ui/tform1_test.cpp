@@ -557,18 +557,15 @@ private slots:
         auto* notebook = child<QTabWidget>("TN1");
         QTabBar* tabs = notebook->tabBar();
         // Every page in turn, reached with the mouse, right-clicked on an empty spot; the
-        // menu comes where it has items and nothing is left on the screen to take the next
-        // click where it has none.
+        // menu comes and, once hidden, nothing is left on the screen to take the next click.
         for (int page : {1, 2, 3, 0, 2, 0}) {
             clickAt(tabs, tabs->tabRect(page).center(), Qt::LeftButton);
             QTRY_COMPARE(notebook->currentIndex(), page);
             QWidget* shown = notebook->currentWidget();
             clickAt(shown, QPoint(shown->width() - 3, shown->height() - 3), Qt::RightButton);
-            const bool hasItems = page == 0 || page == 3;
-            if (hasItems) {
-                QTRY_VERIFY(menu->isVisible());
-                menu->hide();
-            }
+            // «Справка» is on every page's menu.
+            QTRY_VERIFY(menu->isVisible());
+            menu->hide();
             QTest::qWait(20);
             QCOMPARE(QApplication::activePopupWidget(), nullptr);
         }

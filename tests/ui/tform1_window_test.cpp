@@ -2,22 +2,29 @@
 // every control whole and remembers itself, keys on every page, the focus never falling onto the
 // exit button, and nothing lost without a question.
 #include "calculator/settings.h"
+#include "service/protocol.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/count_edit.h"
+#include "ui/edge.h"
+#include "ui/help_window.h"
 #include "ui/radio_group.h"
 #include "ui/tform1.h"
 #include "ui/window_settings.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,6 +33,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTranslator>
+#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -38,7 +46,7 @@ using trimelan::testing::UiFixture;
 
 namespace {
 
-constexpr int PageCount = 5;
+constexpr int PageCount = 6;
 
 bool isControl(const QWidget* widget) {
     return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget) ||
@@ -173,9 +181,12 @@ class TForm1WindowTest : public QObject {
                                      .arg(place.width())
                                      .arg(place.height());
             QVERIFY2(window.contains(place), qPrintable(what + QStringLiteral(": off the window")));
+            // A text box scrolls what it cannot show; any other control must be whole.
             const QSize wanted = control->minimumSizeHint();
-            QVERIFY2(control->width() >= wanted.width() && control->height() >= wanted.height(),
-                     qPrintable(what + QStringLiteral(": cut")));
+            QVERIFY2(
+                qobject_cast<QPlainTextEdit*>(control) ||
+                    (control->width() >= wanted.width() && control->height() >= wanted.height()),
+                qPrintable(what + QStringLiteral(": cut")));
             places << place;
         }
         for (qsizetype i = 0; i < places.size(); ++i)
@@ -187,7 +198,10 @@ class TForm1WindowTest : public QObject {
     }
 
 private slots:
-    void init() { fx = std::make_unique<UiFixture>(); }
+    void init() {
+        fx = std::make_unique<UiFixture>();
+        fx->today = QDate(2001, 5, 15);
+    }
     void cleanup() {
         form.reset();
         fx->finish();
@@ -237,13 +251,22 @@ private slots:
         QTest::newRow("Праздники")
             << 2 << QStringLiteral("SEDay SEMonth SEYear nvCalendar1 Button3 Button4");
         QTest::newRow("Стаж") << 3 << QStringLiteral("EditDate1 EditDate2 RadioGroup3/0 BitBtn8");
+        QTest::newRow("Отпуска")
+            << 5
+            << QStringLiteral(
+                   "LeaveHired LeaveAnnual LeaveUsed LeaveUnpaid LeaveExcluded "
+                   "LeaveUntil LeaveBalance LeaveDismissed LeaveCompensation "
+                   "LeaveReduction AverageEvent AverageDays AverageExcluded "
+                   "LeaveReport LeavePrint LeavePdf LeaveCopy");
         QTest::newRow("Сроки") << 4
                                << QStringLiteral(
-                                      "TermEvent TermCount TermUnit TermWorkingDays TermRule "
-                                      "TermSkipHolidays TermMove TermCalculate TermEnd TermMoved "
-                                      "LeaveStart LeaveDays LeaveCalculate LeaveLast LeaveBack "
-                                      "EarnedFrom EarnedTo EarnedAnnual EarnedCalculate "
-                                      "EarnedMonths EarnedDays");
+                                      "TermForm TermEvent TermCount TermUnit TermWorkingDays "
+                                      "TermRule TermSkipHolidays TermMove TermCalculate TermEnd "
+                                      "TermMoved LeaveStart LeaveDays LeaveKind LeaveCalculate "
+                                      "LeaveLast LeaveBack EarnedFrom EarnedTo EarnedAnnual "
+                                      "EarnedCalculate EarnedMonths EarnedDays NormFrom NormTo "
+                                      "NormHours NormAbsences NormCalculate NormDays "
+                                      "NormShortened NormHoursResult NormLeft");
     }
     void tabOrderFollowsTheScreen() {
         QFETCH(int, page);
@@ -556,6 +579,181 @@ private slots:
         captions.sort();
         QCOMPARE(captions.join(QLatin1Char('|')), QStringLiteral("Cancel|OK"));
         QCoreApplication::removeTranslator(&translator);
+    }
+
+    // Every input, result, switch and button of every page carries a name a screen reader says,
+    // its caption where it has one, and no two on a page share one; the holiday grid is a table
+    // whose cells say their day and its kind.
+    void accessibilityTreeOfEveryPage() {
+        start();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+        QVERIFY(window);
+        for (int page = 0; page < PageCount; ++page) {
+            form->notebook()->setCurrentIndex(page);
+            QApplication::processEvents();
+            QStringList names;
+            QList<QAccessibleInterface*> todo{window};
+            while (!todo.isEmpty()) {
+                QAccessibleInterface* node = todo.takeFirst();
+                for (int i = 0; i < node->childCount(); ++i)
+                    if (QAccessibleInterface* child = node->child(i);
+                        child && !child->state().invisible)
+                        todo << child;
+                const QAccessible::Role role = node->role();
+                if (role != QAccessible::EditableText && role != QAccessible::SpinBox &&
+                    role != QAccessible::ComboBox && role != QAccessible::CheckBox &&
+                    role != QAccessible::RadioButton && role != QAccessible::Button &&
+                    role != QAccessible::Table)
+                    continue;
+                auto* widget = qobject_cast<QWidget*>(node->object());
+                if (widget && (insideCalendarWidget(widget->parentWidget()) ||
+                               qobject_cast<QTabBar*>(widget->parentWidget())))
+                    continue;
+                const QString name = node->text(QAccessible::Name);
+                const QString what = QStringLiteral("page %1, %2 «%3»")
+                                         .arg(page)
+                                         .arg(widget ? chainName(widget) : QString())
+                                         .arg(name);
+                QVERIFY2(!name.isEmpty() && !name.contains(QLatin1Char('&')) &&
+                             !name.endsWith(QLatin1Char('=')) && !name.endsWith(QLatin1Char(':')) &&
+                             name == name.trimmed(),
+                         qPrintable(what));
+                // A field and its button may share a caption («Срок»): their roles tell them apart.
+                const QString key = QString::number(int(role)) + QLatin1Char(' ') + name;
+                QVERIFY2(!names.contains(key), qPrintable(what + QStringLiteral(": twice")));
+                names << key;
+            }
+        }
+
+        // The holiday grid as a table of weeks and weekdays, its cells in words.
+        form->notebook()->setCurrentIndex(2);
+        auto* grid = form->findChild<QWidget*>(QStringLiteral("nvCalendar1"));
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+        QCOMPARE(table->role(), QAccessible::Table);
+        QAccessibleTableInterface* cells = table->tableInterface();
+        QVERIFY(cells);
+        QCOMPARE(cells->rowCount(), 6);
+        QCOMPARE(cells->columnCount(), 7);
+        QCOMPARE(cells->columnDescription(0), QStringLiteral("Пн"));
+        // May 2001 begins on a Tuesday: the first week's Monday is blank.
+        QCOMPARE(cells->cellAt(0, 0)->text(QAccessible::Name), QString());
+        QCOMPARE(cells->cellAt(0, 1)->text(QAccessible::Name),
+                 QStringLiteral("Вт 01.05.2001 — рабочий день"));
+        QCOMPARE(cells->cellAt(0, 1)->role(), QAccessible::Cell);
+        QCOMPARE(cells->selectedCellCount(), 1);
+        QAccessibleInterface* selected = cells->selectedCells().constFirst();
+        QCOMPARE(selected->text(QAccessible::Name), QStringLiteral("Вт 15.05.2001 — рабочий день"));
+        QCOMPARE(selected->tableCellInterface()->rowIndex(), 2);
+        QCOMPARE(selected->tableCellInterface()->columnIndex(), 1);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F7);
+        QCOMPARE(selected->text(QAccessible::Name), QStringLiteral("Вт 15.05.2001 — праздник"));
+        QVERIFY(selected->state().focused);
+        QCOMPARE(table->childAt(selected->rect().center().x(), selected->rect().center().y()),
+                 selected);
+    }
+
+    // F1 opens the help on the page shown: its own keys, its Alt keys as the page has them, the
+    // rules, the kinds of day and where the files live; Esc closes it.
+    void f1OpensTheHelpOfThePageShown() {
+        start();
+        form->notebook()->setCurrentIndex(3);
+        QWidget* focus = form->findChild<QWidget*>(QStringLiteral("EditDate1"));
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_F1);
+        auto* help = form->findChild<HelpWindow*>();
+        QVERIFY(help && help->isVisible());
+        const QString text = help->text();
+        for (const QString& part :
+             {QStringLiteral("Клавиши страницы «Стаж»"), QStringLiteral("Alt+С — Расчет"),
+              QStringLiteral("Alt+Ч — Очистить протокол"), QStringLiteral("Alt+Н — Нач.Дата"),
+              QStringLiteral("Alt+Ы — Выйти из программы"), QStringLiteral("Enter — внести период"),
+              QStringLiteral("Без суббот и воскресений: субботы и воскресенья не считаются"),
+              QStringLiteral("Перенесенный выходной — розовый, штриховка"),
+              QString::fromStdString(fx->dataDir()), QStringLiteral("Trimelan.ini")})
+            QVERIFY2(text.contains(part), qPrintable(part));
+        QVERIFY(!text.contains(QStringLiteral("F7 — праздник")));
+        QTest::keyClick(help, Qt::Key_Escape);
+        QVERIFY(!help->isVisible());
+
+        form->notebook()->setCurrentIndex(2);
+        form->findChild<QWidget*>(QStringLiteral("nvCalendar1"))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QVERIFY(help->isVisible());
+        QVERIFY(help->text().contains(QStringLiteral("F7 — праздник")));
+        QVERIFY(help->text().contains(QStringLiteral("Alt+М — Месяц")));
+        help->close();
+    }
+
+    // The files opened (a protocol, a batch) come back in the menu's recent files after the next
+    // start, newest first, and open on their page from there; the file dialogs start in the last
+    // folder used.
+    void recentFilesAndTheLastFolderOutliveTheWindow() {
+        start();
+        fx->writeDataFile(QStringLiteral("batch.txt"), "1 01.01.2000 10 ?\r\n");
+        const QByteArray protocol = QByteArray::fromStdString(ProtocolHeader().front()) + "\r\n";
+        fx->writeDataFile(QStringLiteral("стаж.txt"), protocol);
+        form->findChild<QCheckBox*>(QStringLiteral("CheckBox3"))->setChecked(true);
+        fx->prompter.openAnswers = {fx->dataPath(QStringLiteral("batch.txt")),
+                                    fx->dataPath(QStringLiteral("стаж.txt"))};
+        fx->onNextModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+        form->BitBtn3Click();
+        form->notebook()->setCurrentIndex(3);
+        form->findChild<QPushButton*>(QStringLiteral("OpenProtocol"))->click();
+        QCOMPARE(fx->prompter.takeBoxes().size(), size_t(2));
+        QVERIFY(form->close());
+        form.reset();
+        fx->prompter.setLastFolder(QString());
+
+        start();
+        QCOMPARE(fx->prompter.lastFolder(), QDir::cleanPath(fx->dataPath(QString())));
+        auto* recent = form->findChild<QMenu*>(QStringLiteral("RecentFiles"));
+        QStringList items;
+        for (const QAction* item : recent->actions())
+            items << item->text();
+        QCOMPARE(items.join(QStringLiteral(", ")),
+                 QStringLiteral("стаж.txt (протокол стажа), batch.txt (расчет по файлу)"));
+        form->notebook()->setCurrentIndex(0);
+        recent->actions().constFirst()->trigger();
+        QCOMPARE(form->notebook()->currentIndex(), 3);
+        QCOMPARE(form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(),
+                 fromCp1251(ProtocolHeader().front()));
+    }
+
+    // A file dropped on the window, on a field too, opens on its page: a protocol on Стаж, any
+    // other text file as a batch.
+    void droppedFileOpensOnItsPage() {
+        start();
+        const QByteArray protocol = QByteArray::fromStdString(ProtocolHeader().front()) + "\r\n";
+        fx->writeDataFile(QStringLiteral("стаж.txt"), protocol);
+        fx->writeDataFile(QStringLiteral("batch.txt"), "1 01.01.2000 10 ?\r\n");
+        const auto drop = [this](const QString& name, QWidget* on) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(fx->dataPath(name))});
+            const QPoint at = on->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(on, &enter);
+            QVERIFY(enter.isAccepted());
+            QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(on, &dropped);
+            QVERIFY(dropped.isAccepted());
+        };
+        auto* date1 = form->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        const QString date1Text = date1->text();
+        drop(QStringLiteral("стаж.txt"), date1);
+        QTRY_COMPARE(form->notebook()->currentIndex(), 3);
+        QCOMPARE(form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(),
+                 fromCp1251(ProtocolHeader().front()));
+        QCOMPARE(date1->text(), date1Text);
+
+        bool shown = false;
+        fx->onNextModal([&shown](QWidget* dialog) {
+            shown = dialog->objectName() == QLatin1String("DlgListCalc");
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        drop(QStringLiteral("batch.txt"), form->findChild<QWidget*>(QStringLiteral("Memo1")));
+        QTRY_VERIFY(shown);
+        QCOMPARE(form->notebook()->currentIndex(), 0);
     }
 
     // Size, place and page go to a section of their own; the lines of other programs and the
