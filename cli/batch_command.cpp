@@ -10,7 +10,6 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/file_io.h"
 
-#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <optional>

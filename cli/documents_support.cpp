@@ -9,9 +9,6 @@
 #include "documents/sheet_batch.h"
 #include "toolkit/cp1251.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <ctime>
 #include <memory>
 
