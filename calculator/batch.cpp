@@ -279,24 +279,25 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, cons
         a.unclassified = true;
         return a;
     }
-    a.mode = lineCase == LineCase::Count   ? CalcMode::FindCount
-             : lineCase == LineCase::Date2 ? CalcMode::FindDate2
-                                           : CalcMode::FindDate1;
+    // Built from values in registers, not read back from `a`: a field just written is read
+    // back whole only after a stall.
+    const CalcMode mode = lineCase == LineCase::Count   ? CalcMode::FindCount
+                          : lineCase == LineCase::Date2 ? CalcMode::FindDate2
+                                                        : CalcMode::FindDate1;
+    a.mode = mode;
 
-    const auto dateOf = [](const DateField& field) {
-        return field.read ? std::optional<CalDate>(field.date) : std::nullopt;
-    };
-    const CalculationCase c{a.mode,       dateOf(date1), n,           dateOf(date2),
+    const auto dateOf = [](const DateField& field) { return field.read ? &field.date : nullptr; };
+    const CalculationCase c{mode,         dateOf(date1), n,           dateOf(date2),
                             fields.date1, fields.date2,  m_countRule, m_skipHolidays};
     CalculationOutcome out = Calculate(c, m_calendar);
     if (!out.calculated)
         return a;  // no rule selected: the calculator does nothing
     a.calculated = true;
-    if (a.mode == CalcMode::FindCount) {
+    if (mode == CalcMode::FindCount) {
         a.count = out.count;
     } else {
         // The answer shows "?" until found.
-        a.written = a.mode == CalcMode::FindDate2 ? Answer::Written::Date2 : Answer::Written::Date1;
+        a.written = mode == CalcMode::FindDate2 ? Answer::Written::Date2 : Answer::Written::Date1;
         a.date = out.date;
     }
     if (!out.message.empty())

@@ -46,7 +46,7 @@ void countDays(const CalculationCase& c, bool counted, DaySkips skips, HolidayCa
 void findDate(const CalculationCase& c, bool counted, DaySkips skips, HolidayCalendar* calendar,
               CalculationOutcome& out) {
     const bool forward = c.mode == CalcMode::FindDate2;
-    const std::optional<CalDate>& known = forward ? c.date1 : c.date2;
+    const CalDate* known = forward ? c.date1 : c.date2;
     if (!known) {
         out.message.text =
             forward ? Date1ErrorMessage(c.date1Text) : Date2ErrorMessage(c.date2Text);

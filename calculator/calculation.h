@@ -49,13 +49,15 @@ CountingPath CountingPathOf(std::optional<CountRule> rule, bool skipHolidays);
 // counts.
 std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips);
 
-// A case. The dates are as the strict reader (ParseDate) read them, nullopt for a text it
-// refused; the texts are as given, for the messages. N is that of a date mode, not negative.
+// A case. The dates are as the strict reader (ParseDate) read them, null for a text it refused;
+// they point at the reader's own result, which a batch line writes member by member and which
+// is not copied again. The texts are as given, for the messages. N is that of a date mode, not
+// negative.
 struct CalculationCase {
     std::optional<CalcMode> mode = CalcMode::FindDate2;
-    std::optional<CalDate> date1;
+    const CalDate* date1 = nullptr;
     std::int32_t count = 0;
-    std::optional<CalDate> date2;
+    const CalDate* date2 = nullptr;
     std::string_view date1Text;
     std::string_view date2Text;
     std::optional<CountRule> countRule = CountRule::NoSundays;

@@ -60,10 +60,12 @@ void calculateFields(CalculatorFields& fields, CountingPath path, HolidayCalenda
         return;
     const CalcMode mode = *fields.CalcMode;
     const std::int32_t n = mode == CalcMode::FindCount ? 0 : prepareCount(fields);
+    const std::optional<CalDate> date1 = ParseDate(fields.Date1);
+    const std::optional<CalDate> date2 = ParseDate(fields.Date2);
     const CalculationCase c{mode,
-                            ParseDate(fields.Date1),
+                            date1 ? &*date1 : nullptr,
                             n,
-                            ParseDate(fields.Date2),
+                            date2 ? &*date2 : nullptr,
                             fields.Date1,
                             fields.Date2,
                             fields.CountRule,

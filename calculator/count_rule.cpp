@@ -20,8 +20,4 @@ std::string CountRuleNames(std::string_view separator) {
     return names;
 }
 
-DaySkips CountRuleSkips(CountRule rule, bool skipHolidays) {
-    return static_cast<DaySkips>(RowOf(rule).skips | (skipHolidays ? SkipHolidays : 0));
-}
-
 }  // namespace trimelan

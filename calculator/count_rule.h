@@ -64,7 +64,10 @@ std::optional<CountRule> CountRuleNamed(std::string_view cliName);
 // The command-line names in the table's order, joined by `separator`: "all|no-sundays|...".
 std::string CountRuleNames(std::string_view separator);
 
-// The walks' rule for a counting rule and the holiday switch.
-DaySkips CountRuleSkips(CountRule rule, bool skipHolidays);
+// The walks' rule for a counting rule and the holiday switch; here, so that the batch's lines
+// inline it.
+constexpr DaySkips CountRuleSkips(CountRule rule, bool skipHolidays) {
+    return static_cast<DaySkips>(RowOf(rule).skips | (skipHolidays ? SkipHolidays : 0));
+}
 
 }  // namespace trimelan

@@ -340,7 +340,7 @@ std::vector<CellChange> SheetBatch::Edit(std::size_t row, const std::vector<Shee
 SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName,
                                  std::optional<CountRule> countRule, bool skipHolidays,
                                  HolidayCalendar& calendar, const SheetRowFailure& failure,
-                                 bool typeTexts) {
+                                 bool typeTexts, const BatchProgress& progress) {
     SheetBatchOutcome outcome;
     const std::array<std::string_view, 3> heading = BatchHeading();
     outcome.table.assign(heading.begin(), heading.end());
@@ -351,8 +351,9 @@ SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName,
     // The changes are recorded as they are made, then made in the sheet.
     class Recorder final : public SheetRowEditor {
     public:
-        Recorder(SheetBatch& batch, SheetBatchOutcome& outcome)
-            : m_batch(batch), m_outcome(outcome) {}
+        Recorder(SheetBatch& batch, SheetBatchOutcome& outcome, const BatchProgress& progress,
+                 std::size_t rows)
+            : m_batch(batch), m_outcome(outcome), m_progress(progress), m_rows(rows) {}
         void Look(std::size_t row, const std::vector<SheetCell>& cells) override {
             m_batch.Look(row, cells);
         }
@@ -363,6 +364,12 @@ SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName,
         std::size_t EditColumns() const override { return m_batch.EditColumns(); }
         std::vector<CellChange> Edit(std::size_t row,
                                      const std::vector<SheetCell>& cells) override {
+            if (m_outcome.stopped)
+                return {};
+            if (m_progress && ++m_edited % BatchProgressLines == 0 && !m_progress(row, m_rows)) {
+                m_outcome.stopped = true;
+                return {};
+            }
             std::vector<CellChange> changes = m_batch.Edit(row, cells);
             if (!changes.empty())
                 m_outcome.changes[row] = changes;
@@ -372,7 +379,10 @@ SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName,
     private:
         SheetBatch& m_batch;
         SheetBatchOutcome& m_outcome;
-    } recorder(batch, outcome);
+        const BatchProgress& m_progress;
+        std::size_t m_rows;
+        std::size_t m_edited = 0;
+    } recorder(batch, outcome, progress, sheet.rows.size());
     if (std::optional<DocumentError> error = EditSheet(sheet, recorder)) {
         outcome.error = std::move(error);
         outcome.table.clear();

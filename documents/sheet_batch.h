@@ -83,17 +83,19 @@ private:
 
 struct SheetBatchOutcome {
     std::optional<DocumentError> error;  // set: the sheet is unchanged
-    Lines table;                         // the batch's text table (code page 1251), for printing
+    bool stopped = false;  // `progress` stopped it: the sheet is completed only in part
+    Lines table;           // the batch's text table (code page 1251), for printing
     std::size_t errorColumn = 0;
     std::map<std::size_t, std::vector<CellChange>> changes;  // by row: what the batch changed
 };
 
 // The batch over a sheet in memory, which it completes; the changes are kept for the save of
-// the workbook it was read from. typeTexts: see SheetBatch::TypeTexts.
+// the workbook it was read from. typeTexts: see SheetBatch::TypeTexts. `progress` is told the
+// rows done and the sheet's rows every BatchProgressLines rows; false stops the batch.
 SheetBatchOutcome CalculateSheet(Sheet& sheet, const std::string& fileName,
                                  std::optional<CountRule> countRule, bool skipHolidays,
                                  HolidayCalendar& calendar, const SheetRowFailure& failure,
-                                 bool typeTexts = false);
+                                 bool typeTexts = false, const BatchProgress& progress = {});
 
 // An editor that makes the changes a calculation made before, row by row.
 class RecordedEdit final : public SheetRowEditor {

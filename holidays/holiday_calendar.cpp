@@ -37,9 +37,10 @@ std::unique_ptr<HolidayCalendar> HolidayCalendar::WalkingCopy() const {
     return copy;
 }
 
-std::shared_ptr<SharedHolidayYears> HolidayCalendar::SharedYears() {
+std::shared_ptr<SharedHolidayYears> HolidayCalendar::SharedYears(std::size_t indexAtOnceYears) {
     yearCache();  // the folder and extension normalised, as the files are named
-    return std::make_shared<SharedHolidayYears>(m_folder, m_extension, m_shippedDirs);
+    return std::make_shared<SharedHolidayYears>(m_folder, m_extension, m_shippedDirs,
+                                                indexAtOnceYears);
 }
 
 bool HolidayCalendar::setFolder(std::string folder) {

@@ -47,7 +47,10 @@ public:
     std::unique_ptr<HolidayCalendar> WalkingCopy() const;
     // The year files where this calendar finds them now, as one read-only view that the
     // calendars of a batch's workers share (see HolidayFileSnapshot); nothing is read yet.
-    std::shared_ptr<SharedHolidayYears> SharedYears();
+    // Folders that list up to `indexAtOnceYears` years are read whole at the first step over
+    // years (a few milliseconds, after which a step costs the same whatever its length).
+    std::shared_ptr<SharedHolidayYears> SharedYears(
+        std::size_t indexAtOnceYears = SharedHolidayYears::IndexAtOnceYears);
 
     // Where the files are. The folder is normalised in place whenever a file name is built; the
     // extension is given without the dot, empty meaning "cnv", and is trimmed and cut to three

@@ -157,21 +157,17 @@ std::vector<std::int32_t> yearsWithFiles(const std::string& dir, std::string_vie
 }  // namespace
 
 const HolidayYearCache::FolderIndex* HolidayYearCache::buildFolderIndex() {
-    m_index = makeFolderIndex(m_dir, m_ext, m_shipped, [&](std::uint16_t y) -> const Entry* {
-        std::optional<FileError> error;
-        return year(y, error) ? current(y) : nullptr;
-    });
+    m_index =
+        makeFolderIndex(listYears(m_dir, m_ext, m_shipped), [&](std::uint16_t y) -> const Entry* {
+            std::optional<FileError> error;
+            return year(y, error) ? current(y) : nullptr;
+        });
     m_index.round = m_round;
     return &m_index;
 }
 
-HolidayYearCache::FolderIndex HolidayYearCache::makeFolderIndex(
-    const std::string& dir, std::string_view ext, const ShippedDirs& shipped,
-    const std::function<const Entry*(std::uint16_t)>& lookup) {
-    FolderIndex index;
-    std::int32_t first = MaxYear + 1;
-    std::int32_t last = MinYear - 1;
-    // The years with a file of their own or a shipped one, and their entries.
+std::vector<std::int32_t> HolidayYearCache::listYears(const std::string& dir, std::string_view ext,
+                                                      const ShippedDirs& shipped) {
     std::vector<std::int32_t> listed = yearsWithFiles(dir, ext);
     for (const std::string& shippedDir : shipped) {
         const std::vector<std::int32_t> years = yearsWithFiles(shippedDir, "");
@@ -179,6 +175,16 @@ HolidayYearCache::FolderIndex HolidayYearCache::makeFolderIndex(
     }
     std::sort(listed.begin(), listed.end());
     listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    return listed;
+}
+
+HolidayYearCache::FolderIndex HolidayYearCache::makeFolderIndex(
+    const std::vector<std::int32_t>& listed,
+    const std::function<const Entry*(std::uint16_t)>& lookup) {
+    FolderIndex index;
+    std::int32_t first = MaxYear + 1;
+    std::int32_t last = MinYear - 1;
+    // The entries of the years with a file of their own or a shipped one.
     std::vector<const Entry*> entries;
     entries.reserve(listed.size());
     for (const std::int32_t y : listed) {
@@ -465,7 +471,7 @@ const HolidayYear* HolidayYearCache::sharedYear(std::uint16_t year,
 
 YearRun HolidayYearCache::stepOverShared(std::int32_t from, std::int32_t last, bool forward,
                                          std::size_t weekends, std::int64_t left) {
-    if (m_shared->indexBuilt())
+    if (m_shared->indexBuilt() || m_shared->indexAtOnce())
         return searchIndex(m_shared->index(), from, last, forward, weekends, left);
     const std::int32_t step = forward ? 1 : -1;
     const auto past = [&](std::int32_t year) { return forward ? year > last : year < last; };
@@ -489,7 +495,7 @@ YearRun HolidayYearCache::stepOverShared(std::int32_t from, std::int32_t last, b
 }
 
 std::int32_t HolidayYearCache::addShared(std::int32_t from, std::int32_t last, DayCounts& counts) {
-    if (m_shared->indexBuilt())
+    if (m_shared->indexBuilt() || m_shared->indexAtOnce())
         return addIndexYears(m_shared->index(), from, last, counts);
     std::int32_t year = from;
     for (std::int32_t k = 0; k < kYearsOneByOne; ++k, ++year) {
@@ -518,7 +524,7 @@ SharedHolidayYears::Chunk& SharedHolidayYears::chunk(std::size_t number) {
     return *m_ownChunks.back();
 }
 
-const SharedHolidayYears::Entry& SharedHolidayYears::year(std::uint16_t year) {
+const SharedHolidayYears::Entry& SharedHolidayYears::firstRead(std::uint16_t year) {
     Slot& slot = chunk(year / kChunkYears)[year % kChunkYears];
     if (!slot.ready.load(std::memory_order_acquire))
         load(year, slot);
@@ -545,13 +551,19 @@ void SharedHolidayYears::load(std::uint16_t year, Slot& slot) {
     slot.ready.store(true, std::memory_order_release);
 }
 
+bool SharedHolidayYears::indexAtOnce() {
+    std::call_once(m_listOnce,
+                   [&] { m_listed = HolidayYearCache::listYears(m_dir, m_ext, m_shipped); });
+    return m_listed.size() <= m_indexAtOnceYears;
+}
+
 const SharedHolidayYears::FolderIndex& SharedHolidayYears::index() {
+    indexAtOnce();
     std::call_once(m_indexOnce, [&] {
-        m_index = HolidayYearCache::makeFolderIndex(m_dir, m_ext, m_shipped,
-                                                    [&](std::uint16_t y) -> const Entry* {
-                                                        const Entry& found = year(y);
-                                                        return found.holidays ? &found : nullptr;
-                                                    });
+        m_index = HolidayYearCache::makeFolderIndex(m_listed, [&](std::uint16_t y) -> const Entry* {
+            const Entry& found = year(y);
+            return found.holidays ? &found : nullptr;
+        });
         m_indexBuilt.store(true, std::memory_order_release);
     });
     return m_index;

@@ -155,10 +155,12 @@ private:
         return m_index.round == m_round ? &m_index : buildFolderIndex();
     }
     const FolderIndex* buildFolderIndex();
-    // The index of the years listed in the folders; `lookup` gives a listed year's entry, or
-    // nullptr when its file cannot be read.
-    static FolderIndex makeFolderIndex(const std::string& dir, std::string_view ext,
-                                       const ShippedDirs& shipped,
+    // The years with a file in the folder or a shipped one, ascending.
+    static std::vector<std::int32_t> listYears(const std::string& dir, std::string_view ext,
+                                               const ShippedDirs& shipped);
+    // The index of the listed years; `lookup` gives a listed year's entry, or nullptr when its
+    // file cannot be read.
+    static FolderIndex makeFolderIndex(const std::vector<std::int32_t>& listed,
                                        const std::function<const Entry*(std::uint16_t)>& lookup);
     // The walks over the shared years: one by one while few, then by the shared index.
     const HolidayYear* sharedYear(std::uint16_t year, std::optional<FileError>& error);
@@ -209,15 +211,24 @@ private:
 
 // The year files of one folder, extension and list of shipped folders as one batch sees them,
 // shared by the calendars of its workers (one per thread) for the whole run: read-only once
-// read, each year read and parsed once, when a walk first needs it, and the index of the
-// folder for long steps built once, by the first step over more years than a short walk
-// crosses. A file changed during the run is seen by the next run. Safe to use from any number
-// of threads at once.
+// read, each year read and parsed once, when a walk first needs it. The folders are listed at
+// the first step over years: when they hold few years, all of them are read then and the steps
+// take the index of the folder, as a snapshot of one calendar does; when they hold many, only
+// the years the walks cross are read, one by one, and the index is built (once) only by a step
+// over more years than a short walk crosses. A file changed during the run is seen by the next
+// run. Safe to use from any number of threads at once.
 class SharedHolidayYears {
 public:
+    // Folders that list up to this many years are read whole at the first step over years.
+    static constexpr std::size_t IndexAtOnceYears = 512;
+
     // The files are dir + HolidayFileNameFor(year, ext), both already normalised.
-    SharedHolidayYears(std::string dir, std::string ext, ShippedDirs shipped)
-        : m_dir(std::move(dir)), m_ext(std::move(ext)), m_shipped(std::move(shipped)) {}
+    SharedHolidayYears(std::string dir, std::string ext, ShippedDirs shipped,
+                       std::size_t indexAtOnceYears = IndexAtOnceYears)
+        : m_dir(std::move(dir)),
+          m_ext(std::move(ext)),
+          m_shipped(std::move(shipped)),
+          m_indexAtOnceYears(indexAtOnceYears) {}
     SharedHolidayYears(const SharedHolidayYears&) = delete;
     SharedHolidayYears& operator=(const SharedHolidayYears&) = delete;
 
@@ -234,10 +245,21 @@ private:
 
     // A year 1583..65535, read at its first use: its holidays are null when its file cannot be
     // read, and then its error says why.
-    const Entry& year(std::uint16_t year);
+    const Entry& year(std::uint16_t year) {
+        // Inline: a walk asks for every year it steps over, almost always one already read.
+        if (const Chunk* made = m_chunks[year / kChunkYears].load(std::memory_order_acquire)) {
+            const Slot& slot = (*made)[year % kChunkYears];
+            if (slot.ready.load(std::memory_order_acquire))
+                return slot.entry;
+        }
+        return firstRead(year);
+    }
+    const Entry& firstRead(std::uint16_t year);
     // The index, built at its first use.
     const FolderIndex& index();
     bool indexBuilt() const { return m_indexBuilt.load(std::memory_order_acquire); }
+    // Whether the steps take the index at once: the folders list few years. Lists them once.
+    bool indexAtOnce();
 
     struct Slot {
         std::atomic<bool> ready{false};
@@ -251,6 +273,7 @@ private:
     std::string m_dir;
     std::string m_ext;
     ShippedDirs m_shipped;
+    std::size_t m_indexAtOnceYears;
     std::array<std::atomic<Chunk*>, 65536 / kChunkYears> m_chunks{};
     std::vector<std::unique_ptr<Chunk>> m_ownChunks;  // guarded by m_chunkMutex
     std::mutex m_chunkMutex;
@@ -258,6 +281,8 @@ private:
     // workers wanting different years mostly read them at once.
     std::array<std::mutex, 64> m_loading;
     std::atomic<std::size_t> m_read{0};
+    std::once_flag m_listOnce;
+    std::vector<std::int32_t> m_listed;
     std::once_flag m_indexOnce;
     std::atomic<bool> m_indexBuilt{false};
     FolderIndex m_index;

@@ -16,7 +16,7 @@ build_packages=(
 )
 test_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev clang-format
+    clang libclang-rt-14-dev clang-format clang-tidy
     python3-numpy
     xvfb xauth python3-xlib
     file man-db appstream lintian devscripts desktop-file-utils patchelf locales

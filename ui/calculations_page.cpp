@@ -262,46 +262,67 @@ constexpr qint64 kProgressDelayMs = 500;
 
 }  // namespace
 
+// The progress of a long batch (of a file's lines or a sheet's rows): until the box is up the
+// batch runs straight through, the window's events waiting as they would for any short command.
+// From then on they run behind the modal box, between blocks, and its «Отмена» stops the batch.
+class CalculationsPage::BatchProgressBox {
+public:
+    BatchProgressBox(CalculationsPage& page, QString label)
+        : m_page(page), m_label(std::move(label)) {
+        m_page.SetBusy(true);
+        m_clock.start();
+    }
+    ~BatchProgressBox() {
+        m_box.reset();
+        if (m_busyCursor)
+            m_page.SetBusy(false);
+    }
+    BatchProgressBox(const BatchProgressBox&) = delete;
+    BatchProgressBox& operator=(const BatchProgressBox&) = delete;
+
+    bool step(std::size_t done, std::size_t total) {
+        if (m_page.m_abandoned)
+            return false;
+        if (!m_box) {
+            if (m_clock.elapsed() < kProgressDelayMs)
+                return true;
+            m_box = std::make_unique<QProgressDialog>(m_label, QStringLiteral("Отмена"), 0,
+                                                      static_cast<int>(total), m_page.window());
+            m_box->setWindowTitle(QStringLiteral("Расчёт"));
+            m_box->setWindowModality(Qt::WindowModal);
+            m_box->setMinimumDuration(0);
+            m_box->setAutoReset(false);
+            m_box->setAutoClose(false);
+            // The box shows the work going on; the cursor is the normal one over it.
+            m_page.SetBusy(false);
+            m_busyCursor = false;
+            m_box->show();
+        }
+        m_box->setValue(static_cast<int>(done));
+        QCoreApplication::processEvents();
+        return !m_box->wasCanceled() && !m_page.m_abandoned;
+    }
+
+private:
+    CalculationsPage& m_page;
+    QString m_label;
+    QElapsedTimer m_clock;
+    std::unique_ptr<QProgressDialog> m_box;
+    bool m_busyCursor = true;
+};
+
 bool CalculationsPage::runBatch(Lines& lines) {
     if (busy())
         return false;
     setBatchRunning(true);
     readFields();
-    SetBusy(true);
-    bool busyCursor = true;
-    // Until the progress box is up the batch runs straight through: the window's events wait,
-    // as they would for any short command. From then on they run behind the modal box, between
-    // blocks of lines, and the box's «Отмена» stops the batch.
-    QElapsedTimer clock;
-    clock.start();
-    std::unique_ptr<QProgressDialog> progressBox;
-    const auto progress = [&](std::size_t done, std::size_t total) {
-        if (m_abandoned)
-            return false;
-        if (!progressBox) {
-            if (clock.elapsed() < kProgressDelayMs)
-                return true;
-            progressBox = std::make_unique<QProgressDialog>(QStringLiteral("Расчёт по файлу…"),
-                                                            QStringLiteral("Отмена"), 0,
-                                                            static_cast<int>(total), window());
-            progressBox->setWindowTitle(QStringLiteral("Расчёт"));
-            progressBox->setWindowModality(Qt::WindowModal);
-            progressBox->setMinimumDuration(0);
-            progressBox->setAutoReset(false);
-            progressBox->setAutoClose(false);
-            // The box shows the work going on; the cursor is the normal one over it.
-            SetBusy(false);
-            busyCursor = false;
-            progressBox->show();
-        }
-        progressBox->setValue(static_cast<int>(done));
-        QCoreApplication::processEvents();
-        return !progressBox->wasCanceled() && !m_abandoned;
-    };
-    const bool completed = ProcessBatchLines(lines, m_fields, m_calendar.Engine(), *this, progress);
-    progressBox.reset();
-    if (busyCursor)
-        SetBusy(false);
+    bool completed = false;
+    {
+        BatchProgressBox box(*this, QStringLiteral("Расчёт по файлу…"));
+        completed = ProcessBatchLines(
+            lines, m_fields, m_calendar.Engine(), *this,
+            [&](std::size_t done, std::size_t total) { return box.step(done, total); });
+    }
     showFields();
     setBatchRunning(false);
     return completed && !m_abandoned;
@@ -313,19 +334,26 @@ std::optional<documents::SheetBatchOutcome> CalculationsPage::runSheetBatch(
         return std::nullopt;
     setBatchRunning(true);
     readFields();
-    // Each failing row shows the box the text batch shows for its line.
-    documents::SheetBatchOutcome outcome = documents::CalculateSheet(
-        sheet, fileName, m_fields.CountRule, m_fields.SkipHolidays, m_calendar.Engine(),
-        [this](std::size_t, const BatchMessage& message) {
-            if (m_abandoned)
-                return;
-            if (message.fileError)
-                ShowFileError(*message.fileError);
-            else if (!message.text.empty())
-                ShowError(message.text);
-        },
-        typeTexts);
+    std::optional<documents::SheetBatchOutcome> outcome;
+    {
+        BatchProgressBox box(*this, QStringLiteral("Расчёт по таблице…"));
+        // Each failing row shows the box the text batch shows for its line.
+        outcome = documents::CalculateSheet(
+            sheet, fileName, m_fields.CountRule, m_fields.SkipHolidays, m_calendar.Engine(),
+            [this](std::size_t, const BatchMessage& message) {
+                if (m_abandoned)
+                    return;
+                if (message.fileError)
+                    ShowFileError(*message.fileError);
+                else if (!message.text.empty())
+                    ShowError(message.text);
+            },
+            typeTexts, [&](std::size_t done, std::size_t total) { return box.step(done, total); });
+    }
     setBatchRunning(false);
+    // Stopped with «Отмена»: no sheet to show or save.
+    if (outcome->stopped)
+        return std::nullopt;
     return outcome;
 }
 

@@ -113,6 +113,8 @@ public slots:
     void Edit2Change();
 
 private:
+    // The progress box of a long batch, with «Отмена».
+    class BatchProgressBox;
     void createChoices();
     void createDataFields();
     void createActions();

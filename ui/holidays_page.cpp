@@ -27,7 +27,7 @@ namespace trimelan {
 
 namespace {
 
-// The design's colours, made readable as the grid's are (white on red and red on white are
+// The page's colours, made readable as the grid's are (white on red and red on white are
 // 4:1).
 void setTextColors(QWidget* widget, const QColor& background, const QColor& text) {
     QPalette colors = widget->palette();

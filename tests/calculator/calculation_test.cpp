@@ -14,10 +14,27 @@ using trimelan::testing::CalendarTest;
 
 namespace {
 
-CalculationCase caseOf(std::optional<CalcMode> mode, const char* date1, std::int32_t n,
-                       const char* date2, std::optional<CountRule> rule = CountRule::NoWeekends,
-                       bool skip = true) {
-    return {mode, ParseDate(date1), n, ParseDate(date2), date1, date2, rule, skip};
+// A case as texts; its dates are read when it is calculated.
+struct Given {
+    std::optional<CalcMode> mode;
+    const char* date1;
+    std::int32_t n;
+    const char* date2;
+    std::optional<CountRule> rule;
+    bool skip;
+};
+
+Given caseOf(std::optional<CalcMode> mode, const char* date1, std::int32_t n, const char* date2,
+             std::optional<CountRule> rule = CountRule::NoWeekends, bool skip = true) {
+    return {mode, date1, n, date2, rule, skip};
+}
+
+CalculationOutcome calculate(const Given& g, HolidayCalendar& calendar) {
+    const std::optional<CalDate> date1 = ParseDate(g.date1);
+    const std::optional<CalDate> date2 = ParseDate(g.date2);
+    return Calculate({g.mode, date1 ? &*date1 : nullptr, g.n, date2 ? &*date2 : nullptr, g.date1,
+                      g.date2, g.rule, g.skip},
+                     calendar);
 }
 
 }  // namespace
@@ -30,7 +47,7 @@ TEST_F(CalendarTest, OutcomeIsADateACountOrAMessage) {
     std::filesystem::create_directory(m_data.path() / "YE2003.cnv");  // unreadable
     struct Row {
         const char* name;
-        CalculationCase c;
+        Given c;
         bool calculated;
         std::optional<CalDate> date;
         std::int32_t count;
@@ -68,7 +85,7 @@ TEST_F(CalendarTest, OutcomeIsADateACountOrAMessage) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const CalculationOutcome out = Calculate(row.c, calendar());
+        const CalculationOutcome out = calculate(row.c, calendar());
         EXPECT_EQ(out.calculated, row.calculated);
         EXPECT_EQ(out.date, row.date);
         EXPECT_EQ(out.count, row.count);

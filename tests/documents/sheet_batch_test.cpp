@@ -195,3 +195,26 @@ TEST_F(SheetBatchTest, CountedRuleAndHolidaysAsInTheTextBatch) {
     ASSERT_FALSE(run().error);
     EXPECT_EQ(m_sheet.cell(0, 3), date(9, 1, 2001));
 }
+
+// Progress is told every block of rows; when it says stop, the rest is left as it was.
+TEST_F(SheetBatchTest, ProgressStopsTheSheet) {
+    const std::size_t rows = 3 * BatchProgressLines;
+    for (std::size_t r = 0; r < rows; ++r)
+        row(r, {SheetCell::Number(static_cast<double>(r + 1)),
+                date(1, 1, 2001),
+                SheetCell::Number(1),
+                {}});
+    std::vector<std::size_t> told;
+    const SheetBatchOutcome outcome =
+        CalculateSheet(m_sheet, "случаи.xlsx", m_countRule, m_skipHolidays, calendar(), {}, false,
+                       [&](std::size_t done, std::size_t total) {
+                           EXPECT_EQ(total, rows);
+                           told.push_back(done);
+                           return told.size() < 2;
+                       });
+    EXPECT_TRUE(outcome.stopped);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(m_sheet.cell(0, 3), date(1, 1, 2001));
+    EXPECT_EQ(m_sheet.cell(told[1], 3).kind, CellKind::Empty);
+    EXPECT_EQ(m_sheet.cell(rows - 1, 3).kind, CellKind::Empty);
+}

@@ -35,13 +35,20 @@ protected:
 
 }  // namespace
 
-// A snapshot of the calendar's own, or one reading the years that a batch's calendars share.
+// A snapshot of the calendar's own, or one reading the years that a batch's calendars share:
+// from the folder's index, or one by one as a large folder's are.
+enum class Files { Own, SharedIndex, SharedOneByOne };
 struct Snapshot {
-    Snapshot(HolidayCalendar& calendar, bool shared)
-        : files(shared ? HolidayFileSnapshot(calendar, calendar.SharedYears())
-                       : HolidayFileSnapshot(calendar)) {}
-    HolidayFileSnapshot files;
+    Snapshot(HolidayCalendar& calendar, Files files)
+        : m_files(files == Files::Own
+                      ? HolidayFileSnapshot(calendar)
+                      : HolidayFileSnapshot(calendar, calendar.SharedYears(
+                                                          files == Files::SharedIndex
+                                                              ? SharedHolidayYears::IndexAtOnceYears
+                                                              : 0))) {}
+    HolidayFileSnapshot m_files;
 };
+constexpr Files kEveryView[] = {Files::Own, Files::SharedIndex, Files::SharedOneByOne};
 
 // In a snapshot the walks and counts step over the years from prefix sums (or, over shared
 // years, one by one while few); they give what the years one by one give outside it, across
@@ -63,9 +70,9 @@ TEST_F(FolderIndexTest, SnapshotStepsGiveTheAnswersOfYearByYear) {
                     m_calendar.AddCountedDays(skips, s.Year, s.Month, s.Day, n);
                 const WalkResult backward =
                     m_calendar.SubtractCountedDays(skips, s.Year, s.Month, s.Day, n);
-                for (const bool shared : {false, true}) {
-                    SCOPED_TRACE(shared ? "shared" : "own");
-                    const Snapshot snapshot(m_calendar.Engine(), shared);
+                for (const Files files : kEveryView) {
+                    SCOPED_TRACE(static_cast<int>(files));
+                    const Snapshot snapshot(m_calendar.Engine(), files);
                     const WalkResult f =
                         m_calendar.AddCountedDays(skips, s.Year, s.Month, s.Day, n);
                     const WalkResult b =
@@ -85,9 +92,9 @@ TEST_F(FolderIndexTest, SnapshotStepsGiveTheAnswersOfYearByYear) {
             SCOPED_TRACE(::testing::Message() << from.Year << " .. " << to.Year);
             const RangeCounts plain = m_calendar.CountRangeDays(from.Year, from.Month, from.Day,
                                                                 to.Year, to.Month, to.Day);
-            for (const bool shared : {false, true}) {
-                SCOPED_TRACE(shared ? "shared" : "own");
-                const Snapshot snapshot(m_calendar.Engine(), shared);
+            for (const Files files : kEveryView) {
+                SCOPED_TRACE(static_cast<int>(files));
+                const Snapshot snapshot(m_calendar.Engine(), files);
                 const RangeCounts indexed = m_calendar.CountRangeDays(
                     from.Year, from.Month, from.Day, to.Year, to.Month, to.Day);
                 EXPECT_EQ(indexed.counts, plain.counts);
@@ -126,7 +133,7 @@ TEST(FolderIndexSteps, WalksAcrossTheChangeToPrefixSumsGiveTheAnswersOfYearByYea
         for (const CalDate& s : starts) {
             // Shared by the walks of one start: the short ones step year by year, reading only
             // the years they cross, until a long one builds the index.
-            const std::shared_ptr<SharedHolidayYears> years = calendar.Engine().SharedYears();
+            const std::shared_ptr<SharedHolidayYears> years = calendar.Engine().SharedYears(0);
             for (std::int32_t n = 1; n < 40000; n += 97) {
                 SCOPED_TRACE(::testing::Message() << int{skips} << " " << s.Year << " n=" << n);
                 const WalkResult forward =
@@ -169,7 +176,7 @@ TEST(FolderIndexSteps, WalksAcrossTheChangeToPrefixSumsGiveTheAnswersOfYearByYea
 // the years it crosses, however many files the folder has.
 TEST(SharedHolidayYears, ReadEachYearOnceAndOnlyThoseAWalkCrosses) {
     TempDir dir;
-    for (int year = 1900; year < 2300; ++year)
+    for (std::size_t year = 1583; year < 1583 + 2 * SharedHolidayYears::IndexAtOnceYears; ++year)
         dir.put("YE" + std::to_string(year) + ".cnv", "01:> 1 2 3 4 5 6 7 8\r\n05:> 1 9\r\n");
     HolidayCalendar first(dir.dir());
     const std::shared_ptr<SharedHolidayYears> years = first.SharedYears();

@@ -145,7 +145,7 @@ private slots:
     }
 
     // Every text of the grid reaches the contrast, for every kind of day, selected or not, with
-    // the design's colours and with colour properties set to poor ones.
+    // the grid's own colours and with colour properties set to poor ones.
     void everyTextOfTheGridIsReadable() {
         show(CalDate{15, 5, 2001});
         QVERIFY(calendar->MarkHoliday(1));
@@ -199,7 +199,7 @@ private slots:
             for (const auto& [name, marks] : kinds) {
                 trimelan::DayLook look{selected ? highlight : base, selected ? highlightText : text,
                                        marks};
-                // The design's colours of the kind, as the grid gives them.
+                // The colours of the kind, as the grid gives them.
                 if (!selected && marks.holiday)
                     look = {Qt::red, Qt::white, marks};
                 if (!selected && marks.transferred)
