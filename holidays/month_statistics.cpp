@@ -2,6 +2,8 @@
 
 #include "toolkit/cp1251.h"
 
+#include <algorithm>
+
 namespace trimelan {
 
 namespace {
@@ -68,7 +70,10 @@ std::string HoursText(std::int64_t tenths) {
 
 std::int64_t HoursNormHundredths(std::int32_t weeklyTenths, std::int64_t workingDays,
                                  std::int64_t shortenedDays) {
-    return std::int64_t{weeklyTenths} * 2 * workingDays - 100 * shortenedDays;
+    // A day of less than an hour (a week under 5 hours) cannot be shortened by a whole hour: it
+    // loses at most its own length, so the norm never goes below zero.
+    const std::int64_t dayHundredths = std::int64_t{weeklyTenths} * 2;
+    return dayHundredths * workingDays - std::min<std::int64_t>(100, dayHundredths) * shortenedDays;
 }
 
 std::string HundredthsHoursText(std::int64_t hundredths) {

@@ -46,7 +46,7 @@ std::int64_t HoursNormTenths(std::int32_t weeklyHours, std::int64_t workingDays,
 std::string HoursText(std::int64_t tenths);
 // The same norm for any week of 0,1..40 hours given in tenths of an hour (38,5 hours: 385), in
 // hundredths of an hour: a fifth of the week for every working day (2 × the tenths, exactly),
-// less an hour for every shortened day.
+// less an hour for every shortened day (at most the day's own hours when a day is under an hour).
 std::int64_t HoursNormHundredths(std::int32_t weeklyTenths, std::int64_t workingDays,
                                  std::int64_t shortenedDays);
 // Hundredths of an hour with a decimal comma and no trailing zeros: "168", "161,7", "7,75",

@@ -48,6 +48,11 @@ TEST(HoursNorm, CasesOverTheProductionCalendar) {
          "(30-31.12 "
          "transferred), 09-10.01: 8 x 7,7",
          Norm({D(23, 12, 2024), D(12, 1, 2025)}, 385), 8, 0, "61,6", "61,6"},
+        {"a shortened day at 4 h a week: the 0,8-hour day cannot lose a whole hour (art. 95 "
+         "part 1 shortens the day itself), so March 2025 is 21 x 0,8 - 0,8, not 21 x 0,8 - 1",
+         Norm({D(1, 3, 2025), D(31, 3, 2025)}, 40), 21, 1, "16", "16"},
+        {"the shortened 07.03.2025 alone at 1 h a week: 0, never a negative norm",
+         Norm({D(7, 3, 2025), D(7, 3, 2025)}, 10), 1, 1, "0", "0"},
         {"a single holiday: 0 hours", Norm({D(8, 3, 2025), D(8, 3, 2025)}, 400), 0, 0, "0", "0"},
         {"a whole period absent at 38,5 h: nothing left",
          Norm({D(3, 2, 2025), D(7, 2, 2025)}, 385, {{D(3, 2, 2025), D(7, 2, 2025)}}), 5, 0, "38,5",
