@@ -582,30 +582,30 @@ constexpr std::int32_t kDayIndexYears = 400;
 
 }  // namespace
 
-void SharedHolidayYears::buildDayIndex() {
-    // The longest run of listed years, one after the other, each read without an error and
-    // holding the folder's or a shipped calendar's days.
+SharedHolidayYears::DayIndex SharedHolidayYears::makeDayIndex(std::int32_t first,
+                                                              std::int32_t end) {
+    // The longest run of consecutive years, each read without an error from a file of the
+    // folder or a shipped one: a year with neither must be walked, to be noted.
     std::int32_t bestFirst = 0;
     std::int32_t bestEnd = 0;
-    for (std::size_t i = 0; i < m_listed.size();) {
-        std::size_t j = i;
-        while (j < m_listed.size() && year(static_cast<std::uint16_t>(m_listed[j])).holidays &&
-               (j == i || m_listed[j] == m_listed[j - 1] + 1))
-            ++j;
-        if (j == i) {
-            ++i;
-            continue;
+    const auto usable = [&](std::int32_t y) {
+        const Entry& found = year(static_cast<std::uint16_t>(y));
+        return found.holidays && !found.withoutFile;
+    };
+    end = std::min<std::int32_t>(end, MaxYear + 1);
+    for (std::int32_t y = std::max<std::int32_t>(first, MinYear); y < end;) {
+        std::int32_t past = y;
+        while (past < end && usable(past))
+            ++past;
+        if (past - y > bestEnd - bestFirst) {
+            bestFirst = y;
+            bestEnd = past;
         }
-        if (m_listed[j - 1] + 1 - m_listed[i] > bestEnd - bestFirst) {
-            bestFirst = m_listed[i];
-            bestEnd = m_listed[j - 1] + 1;
-        }
-        i = j;
+        y = past + 1;
     }
-    bestEnd = std::min(bestEnd, bestFirst + kDayIndexYears);
-    if (bestEnd <= bestFirst || bestFirst < MinYear)
-        return;
     DayIndex index;
+    if (bestEnd <= bestFirst)
+        return index;
     index.firstYear = bestFirst;
     index.endYear = bestEnd;
     index.firstDay = DayNumber({1, 1, static_cast<std::uint16_t>(bestFirst)});
@@ -631,25 +631,51 @@ void SharedHolidayYears::buildDayIndex() {
             }
         }
     }
-    m_dayIndex = std::move(index);
+    return index;
 }
 
-std::pair<std::int32_t, std::int32_t> HolidayYearCache::indexedYears() {
-    if (!m_shared || m_snapshots == 0 || !(m_shared->indexBuilt() || m_shared->indexAtOnce()))
-        return {0, 0};
-    const SharedHolidayYears::DayIndex& index = m_shared->dayIndex();
-    return {index.firstYear, index.endYear};
+void SharedHolidayYears::buildDayIndex() {
+    // The longest run of consecutive listed years, as many of them as a day index holds.
+    std::int32_t first = 0;
+    std::int32_t end = 0;
+    for (std::size_t i = 0; i < m_listed.size();) {
+        std::size_t j = i + 1;
+        while (j < m_listed.size() && m_listed[j] == m_listed[j - 1] + 1)
+            ++j;
+        if (m_listed[j - 1] + 1 - m_listed[i] > end - first) {
+            first = m_listed[i];
+            end = m_listed[j - 1] + 1;
+        }
+        i = j;
+    }
+    if (end > first)
+        m_dayIndex = makeDayIndex(first, std::min(end, first + kDayIndexYears));
+}
+
+const SharedHolidayYears::DayIndex& SharedHolidayYears::dayIndexAround(std::int32_t year) {
+    std::call_once(m_aroundOnce, [&] {
+        m_aroundIndex = makeDayIndex(year - kDayIndexYears / 2, year + kDayIndexYears / 2);
+    });
+    return m_aroundIndex;
 }
 
 std::optional<CalDate> HolidayYearCache::indexedWalk(DaySkips skips, CalDate start, std::int32_t n,
-                                                     bool forward) {
+                                                     bool forward, std::uint16_t heldYear) {
     if ((skips & SkipHolidays) == 0 || n < 1 || !m_shared || m_snapshots == 0)
         return std::nullopt;
-    if (!(m_shared->indexBuilt() || m_shared->indexAtOnce()))
+    // A small folder's index is at hand at once; a large one's, around the first walks' years,
+    // once this cache has walked enough to make reading them worth it.
+    constexpr std::uint32_t walksBeforeIndex = 1024;
+    const bool small = m_shared->indexBuilt() || m_shared->indexAtOnce();
+    if (!small && m_walksWithoutIndex < walksBeforeIndex) {
+        ++m_walksWithoutIndex;
         return std::nullopt;
-    const SharedHolidayYears::DayIndex& index = m_shared->dayIndex();
+    }
+    const SharedHolidayYears::DayIndex& index =
+        small ? m_shared->dayIndex() : m_shared->dayIndexAround(start.Year);
     if (start.Year < index.firstYear || start.Year >= index.endYear ||
-        CheckDate(start.Year, start.Month, start.Day) != 0)
+        CheckDate(start.Year, start.Month, start.Day) != 0 ||
+        (heldYear >= index.firstYear && heldYear < index.endYear))
         return std::nullopt;
     const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
     const std::vector<std::int32_t>& before = index.countedBefore[weekends];

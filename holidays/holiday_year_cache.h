@@ -82,10 +82,10 @@ public:
     std::int32_t addYears(std::int32_t from, std::int32_t last, DayCounts& counts) override;
     // In a snapshot over shared years that have a day index (see SharedHolidayYears), the walk
     // of n counted days from `start` (the first candidate) under a rule with SkipHolidays, when
-    // its start and its answer lie in the index's years: one look-up each way. nullopt: walk.
-    std::optional<CalDate> indexedWalk(DaySkips skips, CalDate start, std::int32_t n, bool forward);
-    // The years the day index holds, [first, end); empty when there is none.
-    std::pair<std::int32_t, std::int32_t> indexedYears();
+    // its start and its answer lie in the index's years and the held month's year (0: none)
+    // does not: one look-up each way. nullopt: walk.
+    std::optional<CalDate> indexedWalk(DaySkips skips, CalDate start, std::int32_t n, bool forward,
+                                       std::uint16_t heldYear);
     // The years of this round's walks that have neither a file nor a shipped year, as spans in
     // increasing order, apart from each other.
     const std::vector<YearSpan>& yearsWithoutFile() const { return m_yearsWithoutFile; }
@@ -213,6 +213,9 @@ private:
     std::uint64_t m_round = 1;
     int m_snapshots = 0;
     std::shared_ptr<SharedHolidayYears> m_shared;
+    // The walks this cache has asked for a day index of a large folder's shared years: the
+    // first ones walk, so that a short batch reads only the years it crosses.
+    std::uint32_t m_walksWithoutIndex = 0;
 };
 
 // The year files of one folder, extension and list of shipped folders as one batch sees them,
@@ -282,6 +285,11 @@ private:
         return m_dayIndex;
     }
     void buildDayIndex();
+    // A large folder's: the years around `year`, read at the first call, the same for all.
+    const DayIndex& dayIndexAround(std::int32_t year);
+    // The index of the longest run of consecutive years in [first, end) with a file each that
+    // could be read.
+    DayIndex makeDayIndex(std::int32_t first, std::int32_t end);
 
     struct Slot {
         std::atomic<bool> ready{false};
@@ -309,6 +317,8 @@ private:
     std::atomic<bool> m_indexBuilt{false};
     FolderIndex m_index;
     DayIndex m_dayIndex;
+    std::once_flag m_aroundOnce;
+    DayIndex m_aroundIndex;
 };
 
 }  // namespace trimelan
