@@ -258,6 +258,20 @@ bool editSheet(const DocumentsModule& module, const SheetBatchRequest& request,
     return target.Deliver();
 }
 
+// The notice of years without holidays, then the table to stdout or the PDF, its heading saying
+// how the sheet was calculated. False after a message.
+bool commitTable(const CommandContext& context, CommandOutput& table,
+                 const SheetBatchRequest& request, const std::string& shown,
+                 const BatchModes& modes, const HolidayCalendar& calendar) {
+    const std::vector<YearSpan> missing =
+        request.skipHolidays ? calendar.YearsWithoutHolidays() : std::vector<YearSpan>{};
+    if (!missing.empty())
+        StderrHost().ShowNotice(NoHolidaysNotice(missing));
+    return table.Commit(
+        context, {"Расчёт по таблице «" + shown + "»", BatchHeading().size(), request.utf8Stdout,
+                  BatchAbout(modes, request.countRule, request.skipHolidays, missing)});
+}
+
 }  // namespace
 
 int RunSheetBatch(const CommandContext& context, const ParsedArguments& arguments,
@@ -313,14 +327,7 @@ int RunSheetBatch(const CommandContext& context, const ParsedArguments& argument
     }
     if (keep)
         keepLine(BatchClosingLine());
-    const std::vector<YearSpan> missing =
-        request.skipHolidays ? calendar->YearsWithoutHolidays() : std::vector<YearSpan>{};
-    if (!missing.empty())
-        StderrHost().ShowNotice(NoHolidaysNotice(missing));
-    if (!table.Commit(
-            context,
-            {"Расчёт по таблице «" + shown + "»", BatchHeading().size(), request.utf8Stdout,
-             BatchAbout(batch.Modes(), request.countRule, request.skipHolidays, missing)}))
+    if (!commitTable(context, table, request, shown, batch.Modes(), *calendar))
         return ExitFileError;
     return batch.failedRows() > 0 ? ExitFailedLines : ExitOk;
 }
