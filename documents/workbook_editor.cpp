@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace trimelan::documents {
 
@@ -151,6 +152,20 @@ private:
     std::uint64_t m_copied = 0;  // the offset up to which the part went out
 };
 
+// The XML without the empty element that holds `attribute` (its text as written); nullopt when
+// there is no such element.
+std::optional<std::string> withoutElement(std::string_view xml, std::string_view attribute) {
+    const std::size_t at = xml.find(attribute);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t start = xml.rfind('<', at);
+    const std::size_t end = xml.find("/>", at);
+    if (start == std::string_view::npos || end == std::string_view::npos ||
+        xml.substr(start, end - start).find('>') != std::string_view::npos)
+        return std::nullopt;
+    return std::string(xml.substr(0, start)) + std::string(xml.substr(end + 2));
+}
+
 // The end of an element's bytes: the end tag's, or for <e/> the start tag's.
 std::uint64_t elementEnd(const XmlSpan& start, const XmlSpan& end) {
     return end.size == 0 ? start.at + start.size : end.at + end.size;
@@ -202,6 +217,7 @@ public:
     std::size_t columnCount = 0;
     std::optional<std::size_t> dateStyle[2];  // of column B, of column D
     bool unaddressed = false;                 // a cell without its r="…"
+    bool formulaInCases = false;  // a formula in columns B..D, which an edit may replace
 
     void start(const XmlName& element, const Attributes& attributes) {
         m_cells.start(element, attributes);
@@ -212,6 +228,8 @@ public:
         if (m_cells.end(element)) {
             const XlsxCellXml& cell = m_cells.cell;
             unaddressed = unaddressed || !cell.hasReference;
+            formulaInCases = formulaInCases || (cell.formula && cell.column >= kDate1Column &&
+                                                cell.column <= kDate2Column);
             SheetCell value =
                 XlsxCellValue(cell, m_reading.strings, m_reading.styles, m_reading.dayShift);
             if (value.kind == CellKind::Empty)
@@ -961,7 +979,8 @@ private:
 std::optional<std::string> writePackage(ZipPackage& package, const std::string& path,
                                         std::uint64_t edited, zip_source_callback source,
                                         void* state,
-                                        const std::map<std::uint64_t, std::string>& replaced) {
+                                        const std::map<std::uint64_t, std::string>& replaced,
+                                        const std::set<std::uint64_t>& dropped) {
     int code = 0;
     zip_t* out = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!out)
@@ -977,6 +996,8 @@ std::optional<std::string> writePackage(ZipPackage& package, const std::string& 
             zip_discard(out);
             return std::string(kDamaged);
         }
+        if (dropped.contains(index))
+            continue;
         zip_source_t* part = nullptr;
         const auto found = replaced.find(index);
         const bool copied = index != edited && found == replaced.end();
@@ -1016,7 +1037,8 @@ std::optional<std::string> writePackage(ZipPackage& package, const std::string& 
 template <typename Edit>
 std::optional<std::string> finishEdit(ZipPackage& package, std::uint64_t part, Edit& edit,
                                       const std::string* target,
-                                      const std::map<std::uint64_t, std::string>& replaced) {
+                                      const std::map<std::uint64_t, std::string>& replaced,
+                                      const std::set<std::uint64_t>& dropped = {}) {
     EditedPart<Edit> edited(package, part, edit);
     if (!target) {
         edited.drain();
@@ -1027,7 +1049,7 @@ std::optional<std::string> finishEdit(ZipPackage& package, std::uint64_t part, E
         return std::string("не создать временную папку для записи");
     const std::string temporary = folder.path() + "/book";
     std::optional<std::string> failure =
-        writePackage(package, temporary, part, EditedPart<Edit>::call, &edited, replaced);
+        writePackage(package, temporary, part, EditedPart<Edit>::call, &edited, replaced, dropped);
     if (edited.failure)
         return edited.failure;
     if (failure)
@@ -1093,12 +1115,34 @@ std::optional<DocumentError> editXlsx(ZipPackage& package, const std::string& so
         dateStyles[0] = dateStyles[1] = stylesEdit.cellFormats;
         replaced[*book.stylesPart] = std::move(stylesEdit.out);
     }
+    // A formula the edit replaces must leave the calculation chain, or Excel finds the book
+    // damaged: the chain goes (Excel builds it again), with its entry in the content types and
+    // its relationship.
+    std::set<std::uint64_t> dropped;
+    const std::optional<std::uint64_t> chain = package.find("xl/calcChain.xml");
+    const std::optional<std::uint64_t> types = package.find("[Content_Types].xml");
+    const std::optional<std::uint64_t> rels = package.find("xl/_rels/workbook.xml.rels");
+    if (target && look.formulaInCases && chain && types && rels) {
+        std::string typesXml;
+        std::string relsXml;
+        if (package.readWhole(*types, kMaxStylesPart, typesXml) ||
+            package.readWhole(*rels, kMaxStylesPart, relsXml))
+            return error(std::string(kDamaged));
+        std::optional<std::string> newTypes =
+            withoutElement(typesXml, "PartName=\"/xl/calcChain.xml\"");
+        std::optional<std::string> newRels = withoutElement(relsXml, "calcChain.xml\"");
+        if (newTypes && newRels) {
+            replaced[*types] = std::move(*newTypes);
+            replaced[*rels] = std::move(*newRels);
+            dropped.insert(*chain);
+        }
+    }
     // Wide enough for the error column after the columns in use, or after D.
     XlsxEdit edit(reading, editor,
                   std::max({look.columnCount, editor.EditColumns(), kBatchColumns + 1}),
                   dateStyles);
     if (std::optional<std::string> failure =
-            finishEdit(package, book.sheetPart, edit, target, replaced))
+            finishEdit(package, book.sheetPart, edit, target, replaced, dropped))
         return error(*failure);
     return std::nullopt;
 }

@@ -289,13 +289,24 @@ LoadedMonthHolidays HolidayCalendar::heldMonth() const {
             m_withoutFile};
 }
 
+bool HolidayCalendar::heldOutside(std::pair<std::int32_t, std::int32_t> years) const {
+    return m_heldMonth == 0 || m_heldYear < years.first || m_heldYear >= years.second;
+}
+
 WalkResult HolidayCalendar::AddCountedDays(DaySkips skips, CalDate start, std::int32_t n) {
     WalkGuard guard(m_walkInProgress);
+    // Over a batch's shared years a look-up, unless the held month's own marks count.
+    if (heldOutside(m_yearCache.indexedYears()))
+        if (const std::optional<CalDate> found = m_yearCache.indexedWalk(skips, start, n, true))
+            return {true, *found, std::nullopt};
     return WalkForward(walkFiles(), heldMonth(), skips, start, n);
 }
 
 WalkResult HolidayCalendar::SubtractCountedDays(DaySkips skips, CalDate start, std::int32_t n) {
     WalkGuard guard(m_walkInProgress);
+    if (heldOutside(m_yearCache.indexedYears()))
+        if (const std::optional<CalDate> found = m_yearCache.indexedWalk(skips, start, n, false))
+            return {true, *found, std::nullopt};
     return WalkBackward(walkFiles(), heldMonth(), skips, start, n);
 }
 

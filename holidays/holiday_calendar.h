@@ -166,6 +166,8 @@ private:
     HolidayYearCache& yearCache();
     HolidayYearCache& walkFiles();
     LoadedMonthHolidays heldMonth() const;
+    // No month is held, or it is outside the years [first, end).
+    bool heldOutside(std::pair<std::int32_t, std::int32_t> years) const;
 
     std::string m_folder;
     std::string m_extension;

@@ -564,9 +564,103 @@ const SharedHolidayYears::FolderIndex& SharedHolidayYears::index() {
             const Entry& found = year(y);
             return found.holidays ? &found : nullptr;
         });
+        if (m_listed.size() <= m_indexAtOnceYears)
+            buildDayIndex();
         m_indexBuilt.store(true, std::memory_order_release);
     });
     return m_index;
+}
+
+}  // namespace trimelan
+
+namespace trimelan {
+
+namespace {
+
+// The most years a day index holds: some 4.5 MB of look-ups for 400 years.
+constexpr std::int32_t kDayIndexYears = 400;
+
+}  // namespace
+
+void SharedHolidayYears::buildDayIndex() {
+    // The longest run of listed years, one after the other, each read without an error and
+    // holding the folder's or a shipped calendar's days.
+    std::int32_t bestFirst = 0;
+    std::int32_t bestEnd = 0;
+    for (std::size_t i = 0; i < m_listed.size();) {
+        std::size_t j = i;
+        while (j < m_listed.size() && year(static_cast<std::uint16_t>(m_listed[j])).holidays &&
+               (j == i || m_listed[j] == m_listed[j - 1] + 1))
+            ++j;
+        if (j == i) {
+            ++i;
+            continue;
+        }
+        if (m_listed[j - 1] + 1 - m_listed[i] > bestEnd - bestFirst) {
+            bestFirst = m_listed[i];
+            bestEnd = m_listed[j - 1] + 1;
+        }
+        i = j;
+    }
+    bestEnd = std::min(bestEnd, bestFirst + kDayIndexYears);
+    if (bestEnd <= bestFirst || bestFirst < MinYear)
+        return;
+    DayIndex index;
+    index.firstYear = bestFirst;
+    index.endYear = bestEnd;
+    index.firstDay = DayNumber({1, 1, static_cast<std::uint16_t>(bestFirst)});
+    for (std::size_t weekends = 0; weekends < 4; ++weekends) {
+        const auto skips = static_cast<DaySkips>(SkipHolidays | weekends << 1);
+        std::vector<std::int32_t>& before = index.countedBefore[weekends];
+        std::vector<CalDate>& dates = index.countedDates[weekends];
+        before.push_back(0);
+        for (std::int32_t y = bestFirst; y < bestEnd; ++y) {
+            const auto yearNumber = static_cast<std::uint16_t>(y);
+            const HolidayYear& holidays = *year(yearNumber).holidays;
+            const YearLayout& layout = YearLayouts()[YearLayoutIndex(yearNumber)];
+            for (std::uint16_t month = 1; month <= 12; ++month) {
+                const std::uint32_t counted =
+                    CountedDays(layout.months[month - 1u], holidays.days[month - 1u], skips);
+                const auto length = static_cast<std::uint16_t>(MonthLength(yearNumber, month));
+                for (std::uint16_t day = 1; day <= length; ++day) {
+                    const bool counts = ((counted >> day) & 1u) != 0;
+                    if (counts)
+                        dates.push_back({day, month, yearNumber});
+                    before.push_back(before.back() + (counts ? 1 : 0));
+                }
+            }
+        }
+    }
+    m_dayIndex = std::move(index);
+}
+
+std::pair<std::int32_t, std::int32_t> HolidayYearCache::indexedYears() {
+    if (!m_shared || m_snapshots == 0 || !(m_shared->indexBuilt() || m_shared->indexAtOnce()))
+        return {0, 0};
+    const SharedHolidayYears::DayIndex& index = m_shared->dayIndex();
+    return {index.firstYear, index.endYear};
+}
+
+std::optional<CalDate> HolidayYearCache::indexedWalk(DaySkips skips, CalDate start, std::int32_t n,
+                                                     bool forward) {
+    if ((skips & SkipHolidays) == 0 || n < 1 || !m_shared || m_snapshots == 0)
+        return std::nullopt;
+    if (!(m_shared->indexBuilt() || m_shared->indexAtOnce()))
+        return std::nullopt;
+    const SharedHolidayYears::DayIndex& index = m_shared->dayIndex();
+    if (start.Year < index.firstYear || start.Year >= index.endYear ||
+        CheckDate(start.Year, start.Month, start.Day) != 0)
+        return std::nullopt;
+    const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
+    const std::vector<std::int32_t>& before = index.countedBefore[weekends];
+    const std::vector<CalDate>& dates = index.countedDates[weekends];
+    const auto day = static_cast<std::size_t>(DayNumber(start) - index.firstDay);  // [0, days)
+    // The ordinal (from 1) of the answer among the counted days of the index.
+    const std::int64_t nth =
+        forward ? std::int64_t{before[day]} + n : std::int64_t{before[day + 1]} - n + 1;
+    if (nth < 1 || nth > static_cast<std::int64_t>(dates.size()))
+        return std::nullopt;
+    return dates[static_cast<std::size_t>(nth - 1)];
 }
 
 }  // namespace trimelan

@@ -80,6 +80,12 @@ public:
     YearRun stepOverYears(std::int32_t from, std::int32_t last, bool forward, DaySkips skips,
                           std::int64_t left) override;
     std::int32_t addYears(std::int32_t from, std::int32_t last, DayCounts& counts) override;
+    // In a snapshot over shared years that have a day index (see SharedHolidayYears), the walk
+    // of n counted days from `start` (the first candidate) under a rule with SkipHolidays, when
+    // its start and its answer lie in the index's years: one look-up each way. nullopt: walk.
+    std::optional<CalDate> indexedWalk(DaySkips skips, CalDate start, std::int32_t n, bool forward);
+    // The years the day index holds, [first, end); empty when there is none.
+    std::pair<std::int32_t, std::int32_t> indexedYears();
     // The years of this round's walks that have neither a file nor a shipped year, as spans in
     // increasing order, apart from each other.
     const std::vector<YearSpan>& yearsWithoutFile() const { return m_yearsWithoutFile; }
@@ -261,6 +267,22 @@ private:
     // Whether the steps take the index at once: the folders list few years. Lists them once.
     bool indexAtOnce();
 
+    // Every day of a run of years that all have a file that could be read, few enough: for each
+    // of the four rules with SkipHolidays, the days it counts before each day, and the date of
+    // each day it counts, so that a walk is a look-up each way. Built with the index.
+    struct DayIndex {
+        std::int32_t firstYear = 0;
+        std::int32_t endYear = 0;   // past the last; endYear == firstYear: none
+        std::int32_t firstDay = 0;  // DayNumber of 1 January of firstYear
+        std::array<std::vector<std::int32_t>, 4> countedBefore;  // by weekend bits, per day + 1
+        std::array<std::vector<CalDate>, 4> countedDates;
+    };
+    const DayIndex& dayIndex() {
+        index();
+        return m_dayIndex;
+    }
+    void buildDayIndex();
+
     struct Slot {
         std::atomic<bool> ready{false};
         Entry entry;
@@ -286,6 +308,7 @@ private:
     std::once_flag m_indexOnce;
     std::atomic<bool> m_indexBuilt{false};
     FolderIndex m_index;
+    DayIndex m_dayIndex;
 };
 
 }  // namespace trimelan

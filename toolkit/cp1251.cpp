@@ -1,6 +1,8 @@
 #include "toolkit/cp1251.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace trimelan {
 
@@ -115,6 +117,15 @@ bool TakeUtf8ByteOrderMark(std::string& firstLine) {
 TextBytes KindOfTextBytes(std::string_view bytes) {
     bool ascii = true;
     while (!bytes.empty()) {
+        // ASCII, most of any text, eight bytes at a time: a batch guesses at every block of its
+        // file until one holds more than ASCII.
+        constexpr std::uint64_t highBits = 0x8080808080808080;
+        std::uint64_t word = 0;
+        while (bytes.size() >= sizeof word &&
+               (std::memcpy(&word, bytes.data(), sizeof word), (word & highBits) == 0))
+            bytes.remove_prefix(sizeof word);
+        if (bytes.empty())
+            break;
         const Decoded one = decodeOne(bytes);
         if (!one.valid)
             return TextBytes::Cp1251;

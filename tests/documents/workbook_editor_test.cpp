@@ -160,3 +160,54 @@ TEST(WorkbookEditor, XlsxPrefixedSheetAndADateStyleAdded) {
         }
     }
 }
+
+// A formula in the batch's columns may be replaced: the calculation chain that names it goes,
+// with its content type and relationship, so that Excel does not find the book damaged.
+TEST(WorkbookEditor, XlsxCalculationChainGoesWhenAFormulaMayBeReplaced) {
+    const test_support::TempDir dir;
+    const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string types =
+        "<Types><Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"s\"/>"
+        "<Override PartName=\"/xl/calcChain.xml\" ContentType=\"c\"/></Types>";
+    const std::string rels =
+        "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+        "<Relationship Id=\"rId2\" Type=\"x/calcChain\" Target=\"calcChain.xml\"/>"
+        "</Relationships>";
+    const std::vector<std::pair<std::string, std::string>> parts = {
+        {"[Content_Types].xml", types},
+        {"xl/workbook.xml",
+         "<workbook xmlns:r=\"r\"><sheets><sheet name=\"Л\" r:id=\"rId1\"/>"
+         "</sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels", rels},
+        {"xl/styles.xml", "<styleSheet xmlns=\"" + ns +
+                              "\"><numFmts count=\"1\"><numFmt numFmtId=\"164\" "
+                              "formatCode=\"dd.mm.yyyy\"/></numFmts><cellXfs count=\"2\"><xf "
+                              "numFmtId=\"0\"/><xf numFmtId=\"164\"/></cellXfs></styleSheet>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet xmlns=\"" + ns +
+             "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" s=\"1\"><v>45666"
+             "</v></c><c r=\"D1\" s=\"1\"><f>B1+1</f><v>45667</v></c></row></sheetData>"
+             "</worksheet>"},
+        {"xl/calcChain.xml", "<calcChain><c r=\"D1\" i=\"1\"/></calcChain>"},
+    };
+    const std::string source = dir.file("book.xlsx");
+    writePackage(source, parts);
+    const std::map<std::size_t, std::vector<CellChange>> changes = {
+        {0, {{3, SheetCell::Date(CalDate{1, 2, 2025})}}}};
+    RecordedEdit edit(changes);
+    const std::string target = dir.file("done.xlsx");
+    ASSERT_EQ(EditWorkbookFile(source, SheetFormat::Xlsx, &target, edit), std::nullopt);
+
+    std::map<std::string, std::string> after = partsOf(target);
+    EXPECT_EQ(after.count("xl/calcChain.xml"), 0u);
+    EXPECT_EQ(after["[Content_Types].xml"],
+              "<Types><Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"s\"/>"
+              "</Types>");
+    EXPECT_EQ(after["xl/_rels/workbook.xml.rels"],
+              "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/>"
+              "</Relationships>");
+    EXPECT_EQ(after["xl/styles.xml"], parts[3].second);
+    EXPECT_NE(after["xl/worksheets/sheet1.xml"].find("<c r=\"D1\" s=\"1\"><v>45689</v></c>"),
+              std::string::npos)
+        << after["xl/worksheets/sheet1.xml"];
+}

@@ -74,4 +74,13 @@ TEST(Cp1251Conversion, TextLinesAreReadByTheirMarkOrAsUtf8WhenTheyAreUtf8) {
     EXPECT_EQ(KindOfTextBytes(otp1251), TextBytes::Cp1251);
     // A sequence cut at the end is no UTF-8.
     EXPECT_EQ(KindOfTextBytes(otp.substr(0, 5)), TextBytes::Cp1251);
+    // Long ASCII runs are skipped by words: what follows them, at any offset, still decides.
+    for (std::size_t run = 0; run < 20; ++run) {
+        const std::string ascii(run, 'a');
+        SCOPED_TRACE(run);
+        EXPECT_EQ(KindOfTextBytes(ascii), TextBytes::Ascii);
+        EXPECT_EQ(KindOfTextBytes(ascii + otp + ascii), TextBytes::Utf8);
+        EXPECT_EQ(KindOfTextBytes(ascii + otp1251 + ascii), TextBytes::Cp1251);
+        EXPECT_EQ(KindOfTextBytes(ascii + otp.substr(0, 5)), TextBytes::Cp1251);
+    }
 }
