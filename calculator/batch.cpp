@@ -285,6 +285,7 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, cons
                           : lineCase == LineCase::Date2 ? CalcMode::FindDate2
                                                         : CalcMode::FindDate1;
     a.mode = mode;
+    m_modes[static_cast<std::size_t>(IndexOf(mode))] = true;
 
     const auto dateOf = [](const DateField& field) { return field.read ? &field.date : nullptr; };
     const CalculationCase c{mode,         dateOf(date1), n,           dateOf(date2),
@@ -837,7 +838,8 @@ struct BatchChunk {
     TableBytes table;
     std::uint64_t lines = 0;
     std::vector<BatchFailure> failures;
-    bool done = false;  // calculated; guarded by the pool's lock
+    BatchModes modes{};  // those its calculator's lines asked for, up to the block's end
+    bool done = false;   // calculated; guarded by the pool's lock
 };
 
 // Where the line that starts at `at` ends (at its CR or LF, or the end of the bytes), and
@@ -1011,6 +1013,8 @@ private:
             m_sinks.message(m_result.lines + failure.lineNumber, failure.message);
         m_result.failedLines += chunk.failures.size();
         m_result.lines += chunk.lines;
+        for (std::size_t m = 0; m < chunk.modes.size(); ++m)
+            m_result.modes[m] = m_result.modes[m] || chunk.modes[m];
         return m_sinks.write(chunk.table.view());
     }
 
@@ -1140,6 +1144,7 @@ private:
             }
             at = nextLineStart(bytes, end);
         }
+        chunk.modes = calculator.Modes();
     }
 
     const BatchRunOptions& m_options;

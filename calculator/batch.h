@@ -78,6 +78,9 @@ inline constexpr std::size_t BatchProgressLines = 1024;
 // writes the table's columns. A line's fields are read by the batch's own fast readers, a case
 // given field by field by the general ones (ParseDate, IsDateText, ReadInt32), which give the
 // same values. Not safe to share between threads; each thread takes one of its own.
+// Which of the calculation modes the lines asked for, by CalcMode's index.
+using BatchModes = std::array<bool, CalcModeCount>;
+
 class BatchCalculator {
 public:
     BatchCalculator(std::optional<CountRule> countRule, bool skipHolidays,
@@ -88,6 +91,8 @@ public:
     // Appends the table line of a data line to `table` (without a line end); `message` gets what
     // the calculation said. False when the line failed: unclassified or with a message.
     bool AppendDataLine(std::string_view line, std::string& table, BatchMessage& message);
+    // The modes the cases calculated so far asked for (the unclassified ones none).
+    const BatchModes& Modes() const { return m_modes; }
 
     // The values of a case as read, and its answer before it is written (see batch.cpp).
     struct Values;
@@ -102,6 +107,7 @@ private:
     std::optional<CountRule> m_countRule;
     bool m_skipHolidays;
     HolidayCalendar& m_calendar;
+    BatchModes m_modes{};
 
     friend class BatchWork;
 };
@@ -160,6 +166,7 @@ struct BatchRunResult {
     BatchText output = BatchText::Cp1251;  // how the table was written
     std::uint64_t lines = 0;
     std::uint64_t failedLines = 0;
+    BatchModes modes{};  // the modes the file's data lines asked for
     // With holidays skipped, the years that lines met with no holidays set (neither a year file
     // nor a shipped calendar), in no order and maybe more than once (see NoHolidaysNotice).
     std::vector<YearSpan> yearsWithoutHolidays;

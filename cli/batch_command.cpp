@@ -158,9 +158,10 @@ int runTextBatch(const CommandContext& context, const std::string& path, const s
     }
     if (!result.yearsWithoutHolidays.empty())
         StderrHost().ShowNotice(NoHolidaysNotice(result.yearsWithoutHolidays));
-    const PdfPage page{
-        "Расчёт по файлу «" + path + "»", BatchHeading().size(), result.output == BatchText::Utf8,
-        BatchAbout(options.countRule, options.skipHolidays, result.yearsWithoutHolidays)};
+    const PdfPage page{"Расчёт по файлу «" + path + "»", BatchHeading().size(),
+                       result.output == BatchText::Utf8,
+                       BatchAbout(result.modes, options.countRule, options.skipHolidays,
+                                  result.yearsWithoutHolidays)};
     if (!output.Commit(context, page))
         return ExitFileError;
     return result.failedLines > 0 ? ExitFailedLines : ExitOk;

@@ -9,6 +9,7 @@
 #include "documents/sheet_batch.h"
 #include "toolkit/cp1251.h"
 
+#include <array>
 #include <ctime>
 #include <memory>
 
@@ -122,13 +123,25 @@ bool WriteTablePdf(const CommandContext& context, const std::string& path, const
     return true;
 }
 
-std::vector<std::string> BatchAbout(std::optional<CountRule> rule, bool skipHolidays,
+std::vector<std::string> BatchAbout(const BatchModes& modes, std::optional<CountRule> rule,
+                                    bool skipHolidays,
                                     const std::vector<YearSpan>& yearsWithoutHolidays) {
+    // In the order of the window's modes (CalcMode).
+    constexpr std::array<std::string_view, CalcModeCount> kModes = {
+        "Дата2 = Дата1 + Дней", "Дней = Дата2 - Дата1", "Дата1 = Дата2 - Дней"};
+    std::string asked;
+    for (std::size_t m = 0; m < kModes.size(); ++m) {
+        if (modes[m])
+            asked += (asked.empty() ? "" : "; ") + std::string(kModes[m]);
+    }
+    std::vector<std::string> about;
+    if (!asked.empty())
+        about.push_back("Режимы расчёта: " + asked);
     std::string conditions = "Условия расчёта: ";
     conditions +=
         rule ? "«" + Utf8FromCp1251(RowOf(*rule).caption) + "»" : std::string("не выбраны");
     conditions += skipHolidays ? ", «Без праздников»" : ", праздники считаются";
-    std::vector<std::string> about{conditions};
+    about.push_back(conditions);
     if (skipHolidays && !yearsWithoutHolidays.empty())
         about.push_back(Utf8FromCp1251(NoHolidaysNotice(yearsWithoutHolidays)));
     return about;
@@ -245,6 +258,20 @@ bool editSheet(const DocumentsModule& module, const SheetBatchRequest& request,
     return target.Deliver();
 }
 
+// The notice of years without holidays, then the table to stdout or the PDF, its heading saying
+// how the sheet was calculated. False after a message.
+bool commitTable(const CommandContext& context, CommandOutput& table,
+                 const SheetBatchRequest& request, const std::string& shown,
+                 const BatchModes& modes, const HolidayCalendar& calendar) {
+    const std::vector<YearSpan> missing =
+        request.skipHolidays ? calendar.YearsWithoutHolidays() : std::vector<YearSpan>{};
+    if (!missing.empty())
+        StderrHost().ShowNotice(NoHolidaysNotice(missing));
+    return table.Commit(
+        context, {"Расчёт по таблице «" + shown + "»", BatchHeading().size(), request.utf8Stdout,
+                  BatchAbout(modes, request.countRule, request.skipHolidays, missing)});
+}
+
 }  // namespace
 
 int RunSheetBatch(const CommandContext& context, const ParsedArguments& arguments,
@@ -300,13 +327,7 @@ int RunSheetBatch(const CommandContext& context, const ParsedArguments& argument
     }
     if (keep)
         keepLine(BatchClosingLine());
-    const std::vector<YearSpan> missing =
-        request.skipHolidays ? calendar->YearsWithoutHolidays() : std::vector<YearSpan>{};
-    if (!missing.empty())
-        StderrHost().ShowNotice(NoHolidaysNotice(missing));
-    if (!table.Commit(context, {"Расчёт по таблице «" + shown + "»", BatchHeading().size(),
-                                request.utf8Stdout,
-                                BatchAbout(request.countRule, request.skipHolidays, missing)}))
+    if (!commitTable(context, table, request, shown, batch.Modes(), *calendar))
         return ExitFileError;
     return batch.failedRows() > 0 ? ExitFailedLines : ExitOk;
 }

@@ -3,6 +3,7 @@
 // the first command that needs it.
 #pragma once
 
+#include "calculator/batch.h"
 #include "calculator/count_rule.h"
 #include "cli/command_line.h"
 #include "documents/documents_module.h"
@@ -51,9 +52,10 @@ bool WriteSpooledTablePdf(const CommandContext& context, const std::string& path
                           bool utf8Lines, const std::function<void(int errorNumber)>& spoolFailed,
                           const std::vector<std::string>& about = {});
 
-// What a batch's PDF says under its title (UTF-8): the counting rule and «Без праздников», and
-// the years whose holidays were missing when they were skipped.
-std::vector<std::string> BatchAbout(std::optional<CountRule> rule, bool skipHolidays,
+// What a batch's PDF says under its title (UTF-8): the modes its lines asked for, the counting
+// rule and «Без праздников», and the years whose holidays were missing when they were skipped.
+std::vector<std::string> BatchAbout(const BatchModes& modes, std::optional<CountRule> rule,
+                                    bool skipHolidays,
                                     const std::vector<YearSpan>& yearsWithoutHolidays);
 
 // The format a sheet is saved in: --format, else the extension of `path`; nullopt after a

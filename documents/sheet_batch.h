@@ -61,6 +61,8 @@ public:
     void TypeTexts() { m_typeTexts = true; }
 
     std::size_t errorColumn() const { return m_errorColumn; }
+    // The modes the calculated rows asked for.
+    BatchModes Modes() const { return m_calculator ? m_calculator->Modes() : BatchModes{}; }
     std::size_t failedRows() const { return m_failedRows; }
 
 private:

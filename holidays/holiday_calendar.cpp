@@ -291,11 +291,18 @@ LoadedMonthHolidays HolidayCalendar::heldMonth() const {
 
 WalkResult HolidayCalendar::AddCountedDays(DaySkips skips, CalDate start, std::int32_t n) {
     WalkGuard guard(m_walkInProgress);
+    // Over a batch's shared years a look-up, unless the held month's own marks count.
+    if (const std::optional<CalDate> found =
+            m_yearCache.indexedWalk(skips, start, n, true, heldYear()))
+        return {true, *found, std::nullopt};
     return WalkForward(walkFiles(), heldMonth(), skips, start, n);
 }
 
 WalkResult HolidayCalendar::SubtractCountedDays(DaySkips skips, CalDate start, std::int32_t n) {
     WalkGuard guard(m_walkInProgress);
+    if (const std::optional<CalDate> found =
+            m_yearCache.indexedWalk(skips, start, n, false, heldYear()))
+        return {true, *found, std::nullopt};
     return WalkBackward(walkFiles(), heldMonth(), skips, start, n);
 }
 

@@ -166,6 +166,8 @@ private:
     HolidayYearCache& yearCache();
     HolidayYearCache& walkFiles();
     LoadedMonthHolidays heldMonth() const;
+    // The held month's year, 0 when none is held.
+    std::uint16_t heldYear() const { return m_heldMonth == 0 ? 0 : m_heldYear; }
 
     std::string m_folder;
     std::string m_extension;

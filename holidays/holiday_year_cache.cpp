@@ -564,9 +564,129 @@ const SharedHolidayYears::FolderIndex& SharedHolidayYears::index() {
             const Entry& found = year(y);
             return found.holidays ? &found : nullptr;
         });
+        if (m_listed.size() <= m_indexAtOnceYears)
+            buildDayIndex();
         m_indexBuilt.store(true, std::memory_order_release);
     });
     return m_index;
+}
+
+}  // namespace trimelan
+
+namespace trimelan {
+
+namespace {
+
+// The most years a day index holds: some 4.5 MB of look-ups for 400 years.
+constexpr std::int32_t kDayIndexYears = 400;
+
+}  // namespace
+
+SharedHolidayYears::DayIndex SharedHolidayYears::makeDayIndex(std::int32_t first,
+                                                              std::int32_t end) {
+    // The longest run of consecutive years, each read without an error from a file of the
+    // folder or a shipped one: a year with neither must be walked, to be noted.
+    std::int32_t bestFirst = 0;
+    std::int32_t bestEnd = 0;
+    const auto usable = [&](std::int32_t y) {
+        const Entry& found = year(static_cast<std::uint16_t>(y));
+        return found.holidays && !found.withoutFile;
+    };
+    end = std::min<std::int32_t>(end, MaxYear + 1);
+    for (std::int32_t y = std::max<std::int32_t>(first, MinYear); y < end;) {
+        std::int32_t past = y;
+        while (past < end && usable(past))
+            ++past;
+        if (past - y > bestEnd - bestFirst) {
+            bestFirst = y;
+            bestEnd = past;
+        }
+        y = past + 1;
+    }
+    DayIndex index;
+    if (bestEnd <= bestFirst)
+        return index;
+    index.firstYear = bestFirst;
+    index.endYear = bestEnd;
+    index.firstDay = DayNumber({1, 1, static_cast<std::uint16_t>(bestFirst)});
+    for (std::size_t weekends = 0; weekends < 4; ++weekends) {
+        const auto skips = static_cast<DaySkips>(SkipHolidays | weekends << 1);
+        std::vector<std::int32_t>& before = index.countedBefore[weekends];
+        std::vector<CalDate>& dates = index.countedDates[weekends];
+        before.push_back(0);
+        for (std::int32_t y = bestFirst; y < bestEnd; ++y) {
+            const auto yearNumber = static_cast<std::uint16_t>(y);
+            const HolidayYear& holidays = *year(yearNumber).holidays;
+            const YearLayout& layout = YearLayouts()[YearLayoutIndex(yearNumber)];
+            for (std::uint16_t month = 1; month <= 12; ++month) {
+                const std::uint32_t counted =
+                    CountedDays(layout.months[month - 1u], holidays.days[month - 1u], skips);
+                const auto length = static_cast<std::uint16_t>(MonthLength(yearNumber, month));
+                for (std::uint16_t day = 1; day <= length; ++day) {
+                    const bool counts = ((counted >> day) & 1u) != 0;
+                    if (counts)
+                        dates.push_back({day, month, yearNumber});
+                    before.push_back(before.back() + (counts ? 1 : 0));
+                }
+            }
+        }
+    }
+    return index;
+}
+
+void SharedHolidayYears::buildDayIndex() {
+    // The longest run of consecutive listed years, as many of them as a day index holds.
+    std::int32_t first = 0;
+    std::int32_t end = 0;
+    for (std::size_t i = 0; i < m_listed.size();) {
+        std::size_t j = i + 1;
+        while (j < m_listed.size() && m_listed[j] == m_listed[j - 1] + 1)
+            ++j;
+        if (m_listed[j - 1] + 1 - m_listed[i] > end - first) {
+            first = m_listed[i];
+            end = m_listed[j - 1] + 1;
+        }
+        i = j;
+    }
+    if (end > first)
+        m_dayIndex = makeDayIndex(first, std::min(end, first + kDayIndexYears));
+}
+
+const SharedHolidayYears::DayIndex& SharedHolidayYears::dayIndexAround(std::int32_t year) {
+    std::call_once(m_aroundOnce, [&] {
+        m_aroundIndex = makeDayIndex(year - kDayIndexYears / 2, year + kDayIndexYears / 2);
+    });
+    return m_aroundIndex;
+}
+
+std::optional<CalDate> HolidayYearCache::indexedWalk(DaySkips skips, CalDate start, std::int32_t n,
+                                                     bool forward, std::uint16_t heldYear) {
+    if ((skips & SkipHolidays) == 0 || n < 1 || !m_shared || m_snapshots == 0)
+        return std::nullopt;
+    // A small folder's index is at hand at once; a large one's, around the first walks' years,
+    // once this cache has walked enough to make reading them worth it.
+    constexpr std::uint32_t walksBeforeIndex = 1024;
+    const bool small = m_shared->indexBuilt() || m_shared->indexAtOnce();
+    if (!small && m_walksWithoutIndex < walksBeforeIndex) {
+        ++m_walksWithoutIndex;
+        return std::nullopt;
+    }
+    const SharedHolidayYears::DayIndex& index =
+        small ? m_shared->dayIndex() : m_shared->dayIndexAround(start.Year);
+    if (start.Year < index.firstYear || start.Year >= index.endYear ||
+        CheckDate(start.Year, start.Month, start.Day) != 0 ||
+        (heldYear >= index.firstYear && heldYear < index.endYear))
+        return std::nullopt;
+    const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
+    const std::vector<std::int32_t>& before = index.countedBefore[weekends];
+    const std::vector<CalDate>& dates = index.countedDates[weekends];
+    const auto day = static_cast<std::size_t>(DayNumber(start) - index.firstDay);  // [0, days)
+    // The ordinal (from 1) of the answer among the counted days of the index.
+    const std::int64_t nth =
+        forward ? std::int64_t{before[day]} + n : std::int64_t{before[day + 1]} - n + 1;
+    if (nth < 1 || nth > static_cast<std::int64_t>(dates.size()))
+        return std::nullopt;
+    return dates[static_cast<std::size_t>(nth - 1)];
 }
 
 }  // namespace trimelan

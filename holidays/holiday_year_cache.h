@@ -80,6 +80,12 @@ public:
     YearRun stepOverYears(std::int32_t from, std::int32_t last, bool forward, DaySkips skips,
                           std::int64_t left) override;
     std::int32_t addYears(std::int32_t from, std::int32_t last, DayCounts& counts) override;
+    // In a snapshot over shared years that have a day index (see SharedHolidayYears), the walk
+    // of n counted days from `start` (the first candidate) under a rule with SkipHolidays, when
+    // its start and its answer lie in the index's years and the held month's year (0: none)
+    // does not: one look-up each way. nullopt: walk.
+    std::optional<CalDate> indexedWalk(DaySkips skips, CalDate start, std::int32_t n, bool forward,
+                                       std::uint16_t heldYear);
     // The years of this round's walks that have neither a file nor a shipped year, as spans in
     // increasing order, apart from each other.
     const std::vector<YearSpan>& yearsWithoutFile() const { return m_yearsWithoutFile; }
@@ -207,6 +213,9 @@ private:
     std::uint64_t m_round = 1;
     int m_snapshots = 0;
     std::shared_ptr<SharedHolidayYears> m_shared;
+    // The walks this cache has asked for a day index of a large folder's shared years: the
+    // first ones walk, so that a short batch reads only the years it crosses.
+    std::uint32_t m_walksWithoutIndex = 0;
 };
 
 // The year files of one folder, extension and list of shipped folders as one batch sees them,
@@ -261,6 +270,27 @@ private:
     // Whether the steps take the index at once: the folders list few years. Lists them once.
     bool indexAtOnce();
 
+    // Every day of a run of years that all have a file that could be read, few enough: for each
+    // of the four rules with SkipHolidays, the days it counts before each day, and the date of
+    // each day it counts, so that a walk is a look-up each way. Built with the index.
+    struct DayIndex {
+        std::int32_t firstYear = 0;
+        std::int32_t endYear = 0;   // past the last; endYear == firstYear: none
+        std::int32_t firstDay = 0;  // DayNumber of 1 January of firstYear
+        std::array<std::vector<std::int32_t>, 4> countedBefore;  // by weekend bits, per day + 1
+        std::array<std::vector<CalDate>, 4> countedDates;
+    };
+    const DayIndex& dayIndex() {
+        index();
+        return m_dayIndex;
+    }
+    void buildDayIndex();
+    // A large folder's: the years around `year`, read at the first call, the same for all.
+    const DayIndex& dayIndexAround(std::int32_t year);
+    // The index of the longest run of consecutive years in [first, end) with a file each that
+    // could be read.
+    DayIndex makeDayIndex(std::int32_t first, std::int32_t end);
+
     struct Slot {
         std::atomic<bool> ready{false};
         Entry entry;
@@ -286,6 +316,9 @@ private:
     std::once_flag m_indexOnce;
     std::atomic<bool> m_indexBuilt{false};
     FolderIndex m_index;
+    DayIndex m_dayIndex;
+    std::once_flag m_aroundOnce;
+    DayIndex m_aroundIndex;
 };
 
 }  // namespace trimelan

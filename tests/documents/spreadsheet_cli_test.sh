@@ -316,7 +316,8 @@ case_pages() {
         grep -q "Расчёт по таблице «$T/many.csv»" "$T/page" || fail "page $p: what was calculated"
         grep -q "Страница $p из $pages" "$T/page" || fail "page $p: its number"
         grep -q 'Nп/п| *Дата1 *|Дней| *Дата2 *|' "$T/page" || fail "page $p: the table's heading"
-        grep -q 'Условия расчёта: «Все дни», «Без праздников»' "$T/page" &&
+        grep -q '^Режимы расчёта: Дата2 = Дата1 + Дней$' "$T/page" &&
+            grep -q 'Условия расчёта: «Все дни», «Без праздников»' "$T/page" &&
             grep -q 'Для 2001 года праздники не заданы' "$T/page" ||
             fail "page $p: how it was calculated"
         grep -E '^ +[0-9]+ 01\.01\.2001' "$T/page" >>"$T/all-pages"
@@ -334,11 +335,14 @@ case_pages() {
     expect_status 0 "the text batch to PDF"
     pdftotext -layout "$T/text.pdf" - | grep -q '^ *1 01.01.2001 *10 11.01.2001' ||
         fail "text batch PDF: $(pdftotext -layout "$T/text.pdf" -)"
-    # Under another rule and with the holidays counted the heading says so.
-    run "$T/cases.txt" --pdf "$T/other.pdf" --rule no-weekends --no-skip-holidays
-    pdftotext -layout "$T/other.pdf" - |
-        grep -q 'Условия расчёта: «Без суббот и воскресений», праздники считаются' ||
-        fail "text batch PDF: the rule and the holidays: $(pdftotext -layout "$T/other.pdf" -)"
+    # Under another rule and with the holidays counted the heading says so, and it names the
+    # modes the lines asked for.
+    printf '1 01.01.2001 10 ?\r\n2 01.01.2001 ? 10.01.2001\r\n' >"$T/two.txt"
+    run "$T/two.txt" --pdf "$T/other.pdf" --rule no-weekends --no-skip-holidays
+    pdftotext -layout "$T/other.pdf" - >"$T/other.txt"
+    grep -q 'Условия расчёта: «Без суббот и воскресений», праздники считаются' "$T/other.txt" &&
+        grep -q '^Режимы расчёта: Дата2 = Дата1 + Дней; Дней = Дата2 - Дата1$' "$T/other.txt" ||
+        fail "text batch PDF: the modes, the rule and the holidays: $(cat "$T/other.txt")"
 
     # A text batch of several pages, read back page by page from where it was held: every page
     # says what was calculated and its number, and the pages hold the table's lines in order.

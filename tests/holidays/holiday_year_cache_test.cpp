@@ -132,8 +132,10 @@ TEST(FolderIndexSteps, WalksAcrossTheChangeToPrefixSumsGiveTheAnswersOfYearByYea
          {DaySkips(SkipHolidays | SkipSaturdays | SkipSundays), DaySkips(SkipHolidays)}) {
         for (const CalDate& s : starts) {
             // Shared by the walks of one start: the short ones step year by year, reading only
-            // the years they cross, until a long one builds the index.
+            // the years they cross, until a long one builds the index; or read whole at once,
+            // with the look-ups of every day of the run of years 1990..2059.
             const std::shared_ptr<SharedHolidayYears> years = calendar.Engine().SharedYears(0);
+            const std::shared_ptr<SharedHolidayYears> indexed = calendar.Engine().SharedYears();
             for (std::int32_t n = 1; n < 40000; n += 97) {
                 SCOPED_TRACE(::testing::Message() << int{skips} << " " << s.Year << " n=" << n);
                 const WalkResult forward =
@@ -150,8 +152,8 @@ TEST(FolderIndexSteps, WalksAcrossTheChangeToPrefixSumsGiveTheAnswersOfYearByYea
                     EXPECT_EQ(f.error.has_value(), forward.error.has_value());
                     EXPECT_EQ(calendar.YearsWithoutHolidays(), forwardGaps);
                 }
-                {
-                    const HolidayFileSnapshot snapshot(calendar.Engine(), years);
+                for (const std::shared_ptr<SharedHolidayYears>& shared : {years, indexed}) {
+                    const HolidayFileSnapshot snapshot(calendar.Engine(), shared);
                     const WalkResult f = calendar.AddCountedDays(skips, s.Year, s.Month, s.Day, n);
                     EXPECT_EQ(f.date, forward.date);
                     EXPECT_EQ(f.error.has_value(), forward.error.has_value());
@@ -198,4 +200,25 @@ TEST(SharedHolidayYears, ReadEachYearOnceAndOnlyThoseAWalkCrosses) {
     const HolidayFileSnapshot c(elsewhere, years);
     EXPECT_EQ(elsewhere.AddCountedDays(fiveDays, {20, 12, 2024}, 10).date, (CalDate{2, 1, 2025}));
     EXPECT_EQ(years->yearsRead(), 2u);
+}
+
+// The held month counts with its own marks, unsaved ones included, over shared years as well:
+// the look-ups of the files' days give way to the walk there.
+TEST(SharedHolidayYears, TheHeldMonthCountsWithItsOwnMarks) {
+    TempDir dir;
+    for (int year = 2020; year < 2030; ++year)
+        dir.put("YE" + std::to_string(year) + ".cnv", "01:> 1 2 3 4 5 6 7 8\r\n");
+    HolidayCalendar calendar(dir.dir());
+    const DaySkips fiveDays = SkipHolidays | SkipSaturdays | SkipSundays;
+    const CalDate start{20, 12, 2024};
+    {
+        const HolidayFileSnapshot files(calendar, calendar.SharedYears());
+        EXPECT_EQ(calendar.AddCountedDays(fiveDays, start, 8).date, (CalDate{31, 12, 2024}));
+        EXPECT_EQ(calendar.SubtractCountedDays(fiveDays, {31, 12, 2024}, 8).date, start);
+    }
+    ASSERT_FALSE(calendar.LoadMonth(2024, 12));
+    ASSERT_TRUE(calendar.MarkHoliday(23));
+    const HolidayFileSnapshot files(calendar, calendar.SharedYears());
+    EXPECT_EQ(calendar.AddCountedDays(fiveDays, start, 8).date, (CalDate{9, 1, 2025}));
+    EXPECT_EQ(calendar.SubtractCountedDays(fiveDays, {9, 1, 2025}, 8).date, start);
 }
