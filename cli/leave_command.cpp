@@ -191,8 +191,11 @@ int runLeave(const CommandContext& context, std::span<const std::string> args) {
 
 Command LeaveCommand() {
     return {"leave",
-            "последний день отпуска и выход на работу (ст. 120, 255, 256 ТК РФ), заработанный "
-            "отпуск",
+            // The second line is indented under the first; the completion reads only lines
+            // that start with a command's name.
+            "отпуск: последний день и выход на работу (ст. 120), в календарных днях (ст. 255),\n"
+            "            по уходу за ребёнком (ст. 256); заработанные дни, остаток и компенсация\n"
+            "            при увольнении (ст. 121, 127)",
             runLeave};
 }
 

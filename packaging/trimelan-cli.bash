@@ -52,7 +52,11 @@ _trimelan_cli() {
 
     if [[ $cur == -* ]]; then
         local options
-        options=$(LC_ALL=C.UTF-8 "$tool" "$command" --help 2>/dev/null | grep -o -- '--[a-z][a-z0-9-]*' | sort -u)
+        # leave's working-year forms (--balance, --compensation) have options of their own help.
+        options=$({
+            LC_ALL=C.UTF-8 "$tool" "$command" --help
+            [[ $command == leave ]] && LC_ALL=C.UTF-8 "$tool" leave --balance --help
+        } 2>/dev/null | grep -o -- '--[a-z][a-z0-9-]*' | sort -u)
         COMPREPLY=($(compgen -W "$options --help" -- "$cur"))
         return
     fi

@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -49,13 +50,17 @@ public:
 }  // namespace
 
 // Qt's own file dialog rather than the desktop's, which may speak another language; wide enough
-// for its columns, which are sized to their contents.
+// for its columns, which are sized to their contents, as the screen allows: on an 800×600 one
+// its «Открыть» and «Отмена» would be off the edge.
 void prepareFileDialog(QFileDialog& dialog) {
     static RussianIconProvider icons;
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setIconProvider(&icons);
     dialog.setViewMode(QFileDialog::Detail);
-    dialog.resize(dialog.sizeHint().expandedTo(QSize(860, 480)));
+    QSize size = dialog.sizeHint().expandedTo(QSize(860, 480));
+    if (const QScreen* screen = dialog.screen())
+        size = size.boundedTo(screen->availableSize());
+    dialog.resize(size);
     if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
         view->header()->setSectionResizeMode(0, QHeaderView::Stretch);

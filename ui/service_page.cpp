@@ -185,8 +185,13 @@ QGroupBox* ServicePage::createInputGroup() {
 
 // The protocol memo.
 QGroupBox* ServicePage::createProtocolGroup(const QFont& fixedFont) {
-    auto* protocol = newGroup("GroupBox6", QStringLiteral("Протокол расчета : "), this);
+    // Alt+Л is the keyboard's way into the memo, which stays out of the tab chain; Tab leaves it,
+    // for a tab character would split the protocol's columns where the totals read them.
+    auto* protocol = newGroup("GroupBox6", QStringLiteral("Протоко&л расчета : "), this);
+    protocol->installEventFilter(this);
+    m_protocolGroup = protocol;
     m_protocol = new ProtocolEdit(protocol);
+    m_protocol->setTabChangesFocus(true);
     m_protocol->setObjectName(QStringLiteral("Memo1"));
     m_protocol->setAccessibleName(QStringLiteral("Протокол расчета"));
     m_protocol->setFont(fixedFont);
@@ -302,6 +307,11 @@ void ServicePage::connectControls() {
 }
 
 bool ServicePage::eventFilter(QObject* watched, QEvent* event) {
+    // The group's own key would look for a tab stop inside it, and the memo is none.
+    if (watched == m_protocolGroup && event->type() == QEvent::Shortcut) {
+        m_protocol->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
     if (watched == m_protocol) {
         // Enter belongs to the period entry here: claim it before any short cut sees it, and
         // never let the memo turn it into a new line.

@@ -111,6 +111,7 @@ private:
     QButtonGroup* m_periodKindItems = nullptr;
     QCheckBox* m_yearAndHalf = nullptr;
     QPushButton* m_enterButton = nullptr;
+    QGroupBox* m_protocolGroup = nullptr;
     QPlainTextEdit* m_protocol = nullptr;
     QPushButton* m_clearProtocol = nullptr;
     QPushButton* m_saveProtocol = nullptr;

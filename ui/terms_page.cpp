@@ -296,6 +296,9 @@ QGroupBox* TermsPage::createNormGroup() {
     addCaptioned(grid, QStringLiteral("Неде&ля, ч = "), m_normHours, 0, 4);
     addCaptioned(grid, QStringLiteral("Отсутст&вия = "), m_normAbsences, 0, 6);
     auto* results = new QHBoxLayout;
+    // A grid with its own vertical spacing gives a nested row none: the style's, as in the rows
+    // above.
+    results->setSpacing(grid->horizontalSpacing());
     results->addWidget(m_normCalculate);
     for (const auto& [caption, field] :
          {std::pair{QStringLiteral("Дней = "), m_normDays},

@@ -33,6 +33,15 @@ offered() {
     printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' '
 }
 
+# The words offered for the last given word, being typed.
+completed() {
+    COMP_WORDS=("$cli" "$@")
+    COMP_CWORD=$#
+    COMPREPLY=()
+    _trimelan_cli
+    printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' '
+}
+
 for locale in C.UTF-8 C "$cp1251_locale"; do
     use_locale "$locale"
     while IFS='|' read -r words wanted; do
@@ -47,8 +56,14 @@ calc --rule|all no-saturdays no-sundays no-weekends
 month --encoding|cp1251 utf-8
 holiday --encoding|cp1251 utf-8
 batch --output|FILES
+leave --reason|general reduction
 CASES
-    for command in calc batch month year holiday service term leave; do
+    # leave's options include those of its working-year forms, which its own help leaves out.
+    for option in --balance --compensation --unpaid --excluded --used --reason --child-care; do
+        [[ " $(completed leave --hired 01.01.2025 --) " == *" $option "* ]] ||
+            fail "$locale: leave's option $option is not offered"
+    done
+    for command in calc batch month year holiday service term leave avgdays probation norm; do
         [[ " $(offered) " == *" $command "* ]] || fail "$locale: the command $command is not offered"
     done
 done

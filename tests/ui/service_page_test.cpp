@@ -196,6 +196,18 @@ private slots:
         QVERIFY(memo()->toPlainText().endsWith(QStringLiteral("+1.0:>x")));
     }
 
+    // Tab leaves the memo and writes nothing: a tab character would split the columns that
+    // «Расчет» reads.
+    void tabLeavesTheMemo() {
+        makePage();
+        memo()->setFocus();
+        memo()->moveCursor(QTextCursor::End);
+        const QString before = memo()->toPlainText();
+        QTest::keyClick(memo(), Qt::Key_Tab);
+        QCOMPARE(memo()->toPlainText(), before);
+        QVERIFY(!memo()->hasFocus());
+    }
+
     // The two check boxes change what «Расчет» counts: June 2000 is in both periods.
     void optionsChangeTheTotals() {
         makePage();

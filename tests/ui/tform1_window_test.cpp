@@ -6,6 +6,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/count_edit.h"
 #include "ui/edge.h"
+#include "ui/environment.h"
 #include "ui/help_window.h"
 #include "ui/radio_group.h"
 #include "ui/tform1.h"
@@ -20,6 +21,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -231,6 +234,16 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(form->size(), smallest + QSize(120, 90));
         QCOMPARE(protocol->size(), small + QSize(120, 90));
+    }
+
+    // The file dialogs fit the screen too (offscreen, 800×600), «Открыть» and «Отмена» on it.
+    void fileDialogFitsTheScreen() {
+        start();
+        QFileDialog dialog(form.get());
+        prepareFileDialog(dialog);
+        const QSize screen = dialog.screen()->availableSize();
+        QVERIFY2(dialog.width() <= screen.width() && dialog.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1×%2").arg(dialog.width()).arg(dialog.height())));
     }
 
     // From the tab bar, Tab goes through each page as it stands on the screen, top to bottom and
