@@ -33,6 +33,8 @@ for command in $commands; do
     grep -qE "^ +$command( |$)" "$T/trimelan-cli.txt" || fail "trimelan-cli(1) has no section for $command"
     "$cli" "$command" --help >>"$T/help" || fail "trimelan-cli $command --help"
 done
+# leave's working-year forms have a help of their own, with options the other forms lack.
+"$cli" leave --balance --help >>"$T/help" || fail "trimelan-cli leave --balance --help"
 for option in $(options_of <"$T/help"); do
     has_word trimelan-cli "$option" || fail "trimelan-cli(1) lacks $option"
 done
