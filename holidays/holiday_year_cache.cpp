@@ -654,7 +654,9 @@ void SharedHolidayYears::buildDayIndex() {
 
 const SharedHolidayYears::DayIndex& SharedHolidayYears::dayIndexAround(std::int32_t year) {
     std::call_once(m_aroundOnce, [&] {
-        m_aroundIndex = makeDayIndex(year - kDayIndexYears / 2, year + kDayIndexYears / 2);
+        // Enough for walks of a few thousand counted days either way, and quick to build.
+        constexpr std::int32_t aroundYears = 64;
+        m_aroundIndex = makeDayIndex(year - aroundYears, year + aroundYears);
     });
     return m_aroundIndex;
 }
@@ -663,16 +665,16 @@ std::optional<CalDate> HolidayYearCache::indexedWalk(DaySkips skips, CalDate sta
                                                      bool forward, std::uint16_t heldYear) {
     if ((skips & SkipHolidays) == 0 || n < 1 || !m_shared || m_snapshots == 0)
         return std::nullopt;
-    // A small folder's index is at hand at once; a large one's, around the first walks' years,
-    // once this cache has walked enough to make reading them worth it.
+    // Once this cache has walked enough to make it worth listing and reading the folder: a small
+    // folder's index of its years, a large one's of the years around the walks' dates. A short
+    // batch reads only the years it crosses.
     constexpr std::uint32_t walksBeforeIndex = 1024;
-    const bool small = m_shared->indexBuilt() || m_shared->indexAtOnce();
-    if (!small && m_walksWithoutIndex < walksBeforeIndex) {
+    if (m_walksWithoutIndex < walksBeforeIndex) {
         ++m_walksWithoutIndex;
         return std::nullopt;
     }
     const SharedHolidayYears::DayIndex& index =
-        small ? m_shared->dayIndex() : m_shared->dayIndexAround(start.Year);
+        m_shared->indexAtOnce() ? m_shared->dayIndex() : m_shared->dayIndexAround(start.Year);
     if (start.Year < index.firstYear || start.Year >= index.endYear ||
         CheckDate(start.Year, start.Month, start.Day) != 0 ||
         (heldYear >= index.firstYear && heldYear < index.endYear))

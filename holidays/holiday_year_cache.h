@@ -213,8 +213,8 @@ private:
     std::uint64_t m_round = 1;
     int m_snapshots = 0;
     std::shared_ptr<SharedHolidayYears> m_shared;
-    // The walks this cache has asked for a day index of a large folder's shared years: the
-    // first ones walk, so that a short batch reads only the years it crosses.
+    // The walks this cache has asked for a day index of the shared years: the first ones walk,
+    // so that a short batch reads only the years it crosses.
     std::uint32_t m_walksWithoutIndex = 0;
 };
 

@@ -50,10 +50,19 @@ struct Snapshot {
 };
 constexpr Files kEveryView[] = {Files::Own, Files::SharedIndex, Files::SharedOneByOne};
 
+// A calendar's first walks over shared years walk without the look-ups of the days, which are
+// built only once a batch has shown it is long: past them, the walks that follow take them.
+void PassTheFirstWalks(HolidayCalendar& calendar) {
+    const HolidayFileSnapshot files(calendar, calendar.SharedYears());
+    for (int i = 0; i < 1100; ++i)
+        calendar.AddCountedDays(SkipHolidays, {1, 1, 2000}, 1);
+}
+
 // In a snapshot the walks and counts step over the years from prefix sums (or, over shared
 // years, one by one while few); they give what the years one by one give outside it, across
 // files, gaps, the cycle, the calendar's first and last years and an unreadable year.
 TEST_F(FolderIndexTest, SnapshotStepsGiveTheAnswersOfYearByYear) {
+    PassTheFirstWalks(m_calendar.Engine());
     const CalDate starts[] = {{1, 1, 1583}, {31, 12, 1583}, {15, 6, 1989},
                               {1, 1, 2000}, {29, 2, 2024},  {1, 3, 2081},
                               {1, 1, 2999}, {1, 1, 3001},   {31, 12, 65535}};
@@ -127,6 +136,7 @@ TEST(FolderIndexSteps, WalksAcrossTheChangeToPrefixSumsGiveTheAnswersOfYearByYea
     std::filesystem::create_directory(dir.file("YE2110.cnv"));
     nvCalendar calendar(CalDate{1, 1, 1}, true);
     calendar.setHolidayNameDirDays(dir.dir());
+    PassTheFirstWalks(calendar.Engine());
     const CalDate starts[] = {{1, 1, 1995}, {1, 1, 2030}, {31, 12, 2099}};
     for (const DaySkips skips :
          {DaySkips(SkipHolidays | SkipSaturdays | SkipSundays), DaySkips(SkipHolidays)}) {
@@ -209,6 +219,7 @@ TEST(SharedHolidayYears, TheHeldMonthCountsWithItsOwnMarks) {
     for (int year = 2020; year < 2030; ++year)
         dir.put("YE" + std::to_string(year) + ".cnv", "01:> 1 2 3 4 5 6 7 8\r\n");
     HolidayCalendar calendar(dir.dir());
+    PassTheFirstWalks(calendar);
     const DaySkips fiveDays = SkipHolidays | SkipSaturdays | SkipSundays;
     const CalDate start{20, 12, 2024};
     {
