@@ -109,6 +109,7 @@ void HelpWindow::showFor(const QTabWidget* notebook) {
     html += list({QStringLiteral("F1 — эта справка"),
                   QStringLiteral("F3 — расчет страницы «Вычисления», с любой страницы"),
                   QStringLiteral("Tab и Shift+Tab — к следующему и предыдущему полю"),
+                  QStringLiteral("Ctrl+Tab и Ctrl+Shift+Tab — следующая и предыдущая страница"),
                   QStringLiteral("Стрелки в группе переключателей — выбрать другой"),
                   QStringLiteral("Shift+F10 или клавиша меню — контекстное меню (там же "
                                  "недавние файлы)"),

@@ -233,6 +233,18 @@ void TForm1::createMenu() {
     m_enterKey = new QShortcut(QKeySequence(Qt::Key_Enter), this);
     m_returnKey->setEnabled(false);
     m_enterKey->setEnabled(false);
+    // The notebook turns its pages on Ctrl+Tab only when no field takes the key first, and a
+    // drop-down list takes it as text to search its items; the window's keys work from any field.
+    const auto turnPage = [this](int step) {
+        const int count = m_notebook->count();
+        m_notebook->setCurrentIndex((m_notebook->currentIndex() + step + count) % count);
+    };
+    auto* nextPage = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(nextPage, &QShortcut::activated, this, [turnPage] { turnPage(1); });
+    auto* previousPage = new QShortcut(this);
+    previousPage->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
+    connect(previousPage, &QShortcut::activated, this, [turnPage] { turnPage(-1); });
 }
 
 // The timer of the start-up step; the About box and the results dialog come when first asked for.

@@ -236,6 +236,22 @@ private slots:
         QCOMPARE(protocol->size(), small + QSize(120, 90));
     }
 
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from any field, a drop-down list too, which
+    // would take the key as text to search.
+    void ctrlTabTurnsThePagesFromAnyField() {
+        start();
+        form->notebook()->setCurrentIndex(4);
+        auto* termForm = form->findChild<QComboBox*>(QStringLiteral("TermForm"));
+        termForm->setFocus();
+        QTest::keyClick(termForm, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(form->notebook()->currentIndex(), 5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(form->notebook()->currentIndex(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(form->notebook()->currentIndex(), 5);
+    }
+
     // The file dialogs fit the screen too (offscreen, 800×600), «Открыть» and «Отмена» on it.
     void fileDialogFitsTheScreen() {
         start();
