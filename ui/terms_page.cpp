@@ -21,6 +21,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <span>
+
 namespace trimelan {
 
 namespace {
@@ -109,6 +112,26 @@ bool aboutAbsence(const LabourError& error) {
     return std::string_view(error.message).starts_with("Отсутстви"_cp);
 }
 
+// The captions of the event's date by the term's form, and of the leave's first day.
+const QString DateCaptions[] = {QStringLiteral("&Дата события = "),
+                                QStringLiteral("&Дата начала = "), QStringLiteral("&До даты = "),
+                                QStringLiteral("&Дата начала = ")};
+const QString LeaveStartCaptions[] = {QStringLiteral("Пе&рвый день = "),
+                                      QStringLiteral("Дата &рождения = ")};
+
+// A caption that changes with a choice keeps the width of its widest text, so the fields beside
+// it stay where they are.
+void keepWidestWidth(QLabel* caption, std::span<const QString> texts) {
+    const QString shown = caption->text();
+    int widest = 0;
+    for (const QString& text : texts) {
+        caption->setText(text);
+        widest = std::max(widest, caption->sizeHint().width());
+    }
+    caption->setText(shown);
+    caption->setMinimumWidth(widest);
+}
+
 QString movedText(CalDate from, CalDate to, std::string_view reason) {
     return calDateText(from) + QStringLiteral(" → ") + calDateText(to) + QStringLiteral(": ") +
            fromCp1251(reason);
@@ -175,8 +198,9 @@ QGroupBox* TermsPage::createTermGroup() {
     QGridLayout* grid = newGrid(group);
     grid->addWidget(newLabel(QStringLiteral("Сч&итать : "), m_termForm, group), 0, 0);
     grid->addWidget(m_termForm, 0, 1, 1, 3);
-    m_termDateCaption = newLabel(QStringLiteral("&Дата события = "), m_termEvent, group);
+    m_termDateCaption = newLabel(DateCaptions[FromEventForm], m_termEvent, group);
     m_termDateCaption->setObjectName(QStringLiteral("TermDateCaption"));
+    keepWidestWidth(m_termDateCaption, DateCaptions);
     grid->addWidget(m_termDateCaption, 1, 0);
     grid->addWidget(m_termEvent, 1, 1);
     addCaptioned(grid, QStringLiteral("Сро&к = "), m_termCount, 1, 2);
@@ -223,8 +247,9 @@ QGroupBox* TermsPage::createLeaveGroup() {
                             DateWidth, group);
 
     QGridLayout* grid = newGrid(group);
-    m_leaveStartCaption = newLabel(QStringLiteral("Пе&рвый день = "), m_leaveStart, group);
+    m_leaveStartCaption = newLabel(LeaveStartCaptions[0], m_leaveStart, group);
     m_leaveStartCaption->setObjectName(QStringLiteral("LeaveStartCaption"));
+    keepWidestWidth(m_leaveStartCaption, LeaveStartCaptions);
     grid->addWidget(m_leaveStartCaption, 0, 0);
     grid->addWidget(m_leaveStart, 0, 1);
     addCaptioned(grid, QStringLiteral("Дне&й = "), m_leaveDays, 0, 2);
@@ -358,10 +383,7 @@ void TermsPage::connectControls() {
 }
 
 void TermsPage::termFormChanged(int index) {
-    static const QString captions[] = {
-        QStringLiteral("&Дата события = "), QStringLiteral("&Дата начала = "),
-        QStringLiteral("&До даты = "), QStringLiteral("&Дата начала = ")};
-    m_termDateCaption->setText(captions[index]);
+    m_termDateCaption->setText(DateCaptions[index]);
     const bool probation = index == ProbationForm;
     m_termAbsences->setVisible(probation);
     m_termAbsencesCaption->setVisible(probation);
@@ -379,8 +401,7 @@ void TermsPage::termFormChanged(int index) {
 
 void TermsPage::leaveKindChanged(int index) {
     const bool childCare = index == ChildCareToOneAndHalf || index == ChildCareToThree;
-    m_leaveStartCaption->setText(childCare ? QStringLiteral("Дата &рождения = ")
-                                           : QStringLiteral("Пе&рвый день = "));
+    m_leaveStartCaption->setText(LeaveStartCaptions[childCare ? 1 : 0]);
     m_leaveDays->setEnabled(!childCare);
     m_leaveLast->clear();
     m_leaveBack->clear();

@@ -6,6 +6,7 @@
 #include "holidays/nv_calendar.h"
 #include "tests/ui/ui_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -186,6 +187,29 @@ private slots:
         typeAndEnter("LeaveStart", QStringLiteral("29.02.2024"));
         QCOMPARE(edit("LeaveLast")->text(), QStringLiteral("27.02.2027"));
         QCOMPARE(edit("LeaveBack")->text(), QStringLiteral("01.03.2027"));
+    }
+
+    // The fields beside a caption that changes with the choice stay where they are.
+    void fieldsStayPutWhenTheCaptionChanges_data() {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("last");
+        QTest::newRow("term's form") << "TermForm"
+                                     << "TermEvent" << 3;
+        QTest::newRow("kind of leave") << "LeaveKind"
+                                       << "LeaveStart" << 3;
+    }
+    void fieldsStayPutWhenTheCaptionChanges() {
+        QFETCH(QString, choice);
+        QFETCH(QString, field);
+        QFETCH(int, last);
+        QApplication::processEvents();
+        const int left = edit(qPrintable(field))->x();
+        for (int index = 1; index <= last; ++index) {
+            choose(qPrintable(choice), index);
+            QApplication::processEvents();
+            QCOMPARE(edit(qPrintable(field))->x(), left);
+        }
     }
 
     // Q1 2025: 17 + 20 + 21 days, the shortened 07.03 (art. 95): 463 hours at 40; less sick
