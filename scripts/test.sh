@@ -20,18 +20,12 @@ for preset in dev asan no-qt; do
     echo "=== ${prefix}${preset} ==="
     cmake --preset "${prefix}${preset}" >/dev/null
     cmake --build --preset "${prefix}${preset}"
-    # Under a loaded machine LeakSanitizer's own check at the exit of a program that started Qt
-    # (the window's tests, and trimelan-cli writing a PDF) now and then crashes inside the
-    # sanitizer ("Tracer caught signal 11" in its pointer scan), and the more so the more tests
-    # run beside it: the sanitizer build runs half as many at once, and a test fails the run
-    # only when it fails three times.
-    jobs="$(nproc)"
+    # Under a loaded machine LeakSanitizer's own check at the exit of a Qt test program now and
+    # then crashes ("Tracer caught signal 11") while Qt's pool threads wind down; a test that
+    # fails twice still fails the run.
     repeat=()
-    if [[ "$preset" == "asan" ]]; then
-        jobs=$(((jobs + 1) / 2))
-        repeat=(--repeat until-pass:3)
-    fi
-    ctest --preset "${prefix}${preset}" -j "$jobs" "${repeat[@]}"
+    [[ "$preset" == "asan" ]] && repeat=(--repeat until-pass:2)
+    ctest --preset "${prefix}${preset}" -j "$(nproc)" "${repeat[@]}"
 done
 
 # Every reader meets a short run of generated inputs; scripts/fuzz.sh --seconds S runs longer.

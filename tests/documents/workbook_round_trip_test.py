@@ -23,6 +23,11 @@ from openpyxl.styles import Font
 from openpyxl.workbook.defined_name import DefinedName
 
 CLI = sys.argv[1]
+# GCC 12's LeakSanitizer on glibc 2.36 can crash at exit ("Tracer caught signal 11") while it
+# walks the dynamic TLS of a module loaded with dlopen(), as the sheets module is; as in the
+# spreadsheet CLI cases, the modules' leaks are checked in documents_tests and here only ASan checks.
+if os.environ.get("ASAN_OPTIONS"):
+    os.environ["ASAN_OPTIONS"] += ":detect_leaks=0"
 SOFFICE = sys.argv[2] if len(sys.argv) > 2 and not sys.argv[2].endswith("NOTFOUND") else ""
 ROWS = 10_000
 FIRST_CASE = 4  # rows 1..3: the title, an empty row, the header
