@@ -34,19 +34,14 @@ constexpr std::string_view kUsageTail =
 
 int runAvgDays(const CommandContext& context, std::span<const std::string> args) {
     int status = ExitOk;
-    const std::optional<ParsedArguments> arguments =
-        StartCommand("avgdays", args, kOptions,
-                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
-                         std::string(kUsageTail),
-                     NoOperands, status);
-    if (!arguments)
+    const std::optional<TextCommand> started =
+        StartTextCommand(context, "avgdays", args, kOptions, kUsage, kUsageTail, status);
+    if (!started)
         return status;
-    const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
-    if (!codes)
+    const auto& [arguments, codes] = *started;
+    if (!DataDirOptionUsable(context, arguments))
         return ExitUsage;
-    if (arguments->value(DataDirOption.name) && !DataDirectory(context, *arguments))
-        return ExitUsage;
-    const std::optional<CalDate> event = DateOption(*arguments, "event");
+    const std::optional<CalDate> event = DateOption(arguments, "event");
     if (!event)
         return ExitUsage;
     const std::optional<std::vector<DatePeriod>> excluded =
@@ -59,7 +54,7 @@ int runAvgDays(const CommandContext& context, std::span<const std::string> args)
         return ExitUsage;
     }
     return WriteOut(
-               TextCodes::FromCore(AveragePayDaysReport(*outcome.days), codes->stdoutEncoding()))
+               TextCodes::FromCore(AveragePayDaysReport(*outcome.days), codes.stdoutEncoding()))
                ? ExitOk
                : ExitFileError;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include <langinfo.h>
 #include <strings.h>
@@ -358,6 +359,30 @@ std::optional<ParsedArguments> StartCommand(std::string_view command,
     }
     status = ExitOk;
     return arguments;
+}
+
+std::optional<TextCommand> StartTextCommand(const CommandContext& context, std::string_view command,
+                                            std::span<const std::string> args,
+                                            std::span<const OptionSpec> specs,
+                                            std::string_view usage, std::string_view tail,
+                                            int& status) {
+    std::optional<ParsedArguments> arguments =
+        StartCommand(command, args, specs,
+                     std::string(usage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
+                         std::string(tail),
+                     NoOperands, status);
+    if (!arguments)
+        return std::nullopt;
+    const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
+    if (!codes) {
+        status = ExitUsage;
+        return std::nullopt;
+    }
+    return TextCommand{std::move(*arguments), *codes};
+}
+
+bool DataDirOptionUsable(const CommandContext& context, const ParsedArguments& arguments) {
+    return !arguments.value(DataDirOption.name) || DataDirectory(context, arguments);
 }
 
 std::optional<std::uint16_t> YearOperand(const std::string& text) {

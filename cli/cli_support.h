@@ -176,6 +176,23 @@ std::optional<ParsedArguments> StartCommand(std::string_view command,
                                             std::span<const OptionSpec> specs,
                                             std::string_view help, Operands operands, int& status);
 
+// How a command that reads or prints text starts: as StartCommand, with no operands and the help
+// `usage`, EncodingHelp, DataDirHelp and `tail`, and then its encodings read. nullopt when the
+// command is done already; `status` is then its exit status.
+struct TextCommand {
+    ParsedArguments arguments;
+    TextCodes codes;
+};
+std::optional<TextCommand> StartTextCommand(const CommandContext& context, std::string_view command,
+                                            std::span<const std::string> args,
+                                            std::span<const OptionSpec> specs,
+                                            std::string_view usage, std::string_view tail,
+                                            int& status);
+
+// For a command that reads no holiday file: false after a message when --data-dir is given and
+// names a folder that cannot be used, as every command checks it.
+bool DataDirOptionUsable(const CommandContext& context, const ParsedArguments& arguments);
+
 // The operand YEAR, 1..65535; nullopt after a message.
 std::optional<std::uint16_t> YearOperand(const std::string& text);
 

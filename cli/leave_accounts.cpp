@@ -176,19 +176,14 @@ bool IsLeaveAccount(std::span<const std::string> args) {
 
 int RunLeaveAccount(const CommandContext& context, std::span<const std::string> args) {
     int status = ExitOk;
-    const std::optional<ParsedArguments> arguments =
-        StartCommand("leave", args, kOptions,
-                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
-                         std::string(kUsageTail),
-                     NoOperands, status);
-    if (!arguments)
+    const std::optional<TextCommand> started =
+        StartTextCommand(context, "leave", args, kOptions, kUsage, kUsageTail, status);
+    if (!started)
         return status;
-    const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
-    if (!codes)
+    const auto& [arguments, codes] = *started;
+    if (!DataDirOptionUsable(context, arguments))
         return ExitUsage;
-    if (arguments->value(DataDirOption.name) && !DataDirectory(context, *arguments))
-        return ExitUsage;
-    return runAccount(args, *arguments, *codes);
+    return runAccount(args, arguments, codes);
 }
 
 }  // namespace trimelan::cli

@@ -148,23 +148,19 @@ int runLeave(const CommandContext& context, std::span<const std::string> args) {
     if (IsLeaveAccount(args))
         return RunLeaveAccount(context, args);
     int status = ExitOk;
-    const std::optional<ParsedArguments> arguments =
-        StartCommand("leave", args, kOptions,
-                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
-                         std::string(kUsageTail),
-                     NoOperands, status);
-    if (!arguments)
+    const std::optional<TextCommand> started =
+        StartTextCommand(context, "leave", args, kOptions, kUsage, kUsageTail, status);
+    if (!started)
         return status;
-    if (!ReadTextCodes(context, *arguments))
-        return ExitUsage;
+    const ParsedArguments& arguments = started->arguments;
     // The options of another form are a mistake, not something to ignore.
     const LeaveForm forms[] = {
         {"", {"start", "days", "calendar-days"}},
         {"earned", {"from", "to", "annual"}},
         {"child-care", {"birth", "until"}},
     };
-    const std::optional<std::string> chosen = arguments->lastOf({"earned", "child-care"});
-    if (chosen && arguments->has("earned") && arguments->has("child-care")) {
+    const std::optional<std::string> chosen = arguments.lastOf({"earned", "child-care"});
+    if (chosen && arguments.has("earned") && arguments.has("child-care")) {
         PrintError("параметры «--earned» и «--child-care» несовместимы");
         return ExitUsage;
     }
@@ -173,7 +169,7 @@ int runLeave(const CommandContext& context, std::span<const std::string> args) {
         if (other.name == form)
             continue;
         for (const std::string_view option : other.options) {
-            if (!arguments->value(option) && !arguments->has(option))
+            if (!arguments.value(option) && !arguments.has(option))
                 continue;
             PrintError("параметр «--" + std::string(option) + "» " +
                        (other.name.empty() ? "не нужен с «--" + std::string(form) + "»"
@@ -182,9 +178,9 @@ int runLeave(const CommandContext& context, std::span<const std::string> args) {
         }
     }
     if (form == "earned")
-        return runEarned(*arguments);
-    return form == "child-care" ? runChildCare(context, *arguments)
-                                : runLeaveDays(context, *arguments);
+        return runEarned(arguments);
+    return form == "child-care" ? runChildCare(context, arguments)
+                                : runLeaveDays(context, arguments);
 }
 
 }  // namespace

@@ -44,25 +44,20 @@ std::string spanLines(const SpanNorm& norm) {
 
 int runNorm(const CommandContext& context, std::span<const std::string> args) {
     int status = ExitOk;
-    const std::optional<ParsedArguments> arguments =
-        StartCommand("norm", args, kOptions,
-                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
-                         std::string(kUsageTail),
-                     NoOperands, status);
-    if (!arguments)
+    const std::optional<TextCommand> started =
+        StartTextCommand(context, "norm", args, kOptions, kUsage, kUsageTail, status);
+    if (!started)
         return status;
-    const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
-    if (!codes)
-        return ExitUsage;
+    const auto& [arguments, codes] = *started;
     NormRequest request;
-    const std::optional<CalDate> from = DateOption(*arguments, "from");
+    const std::optional<CalDate> from = DateOption(arguments, "from");
     if (!from)
         return ExitUsage;
-    const std::optional<CalDate> to = DateOption(*arguments, "to");
+    const std::optional<CalDate> to = DateOption(arguments, "to");
     if (!to)
         return ExitUsage;
     request.period = {*from, *to};
-    const std::optional<std::int32_t> weeklyTenths = WeeklyHoursOption(*arguments);
+    const std::optional<std::int32_t> weeklyTenths = WeeklyHoursOption(arguments);
     if (!weeklyTenths)
         return ExitUsage;
     if (*weeklyTenths != 0)
@@ -71,7 +66,7 @@ int runNorm(const CommandContext& context, std::span<const std::string> args) {
     if (!absences)
         return ExitUsage;
     request.absences = std::move(*absences);
-    const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
+    const std::optional<std::string> dataDir = DataDirectory(context, arguments);
     if (!dataDir)
         return ExitUsage;
 
@@ -97,7 +92,7 @@ int runNorm(const CommandContext& context, std::span<const std::string> args) {
         text += std::string("Норма часов за вычетом отсутствий = "_cp) +
                 HundredthsHoursText(norm.hundredthsLeft) + "\n";
     }
-    return WriteOut(TextCodes::FromCore(text, codes->stdoutEncoding())) ? ExitOk : ExitFileError;
+    return WriteOut(TextCodes::FromCore(text, codes.stdoutEncoding())) ? ExitOk : ExitFileError;
 }
 
 }  // namespace

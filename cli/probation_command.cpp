@@ -89,20 +89,15 @@ std::optional<ProbationRequest> readProbation(std::span<const std::string> args,
 
 int runProbation(const CommandContext& context, std::span<const std::string> args) {
     int status = ExitOk;
-    const std::optional<ParsedArguments> arguments =
-        StartCommand("probation", args, kOptions,
-                     std::string(kUsage) + std::string(EncodingHelp) + std::string(DataDirHelp) +
-                         std::string(kUsageTail),
-                     NoOperands, status);
-    if (!arguments)
+    const std::optional<TextCommand> started =
+        StartTextCommand(context, "probation", args, kOptions, kUsage, kUsageTail, status);
+    if (!started)
         return status;
-    const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
-    if (!codes)
-        return ExitUsage;
-    const std::optional<ProbationRequest> request = readProbation(args, *arguments);
+    const auto& [arguments, codes] = *started;
+    const std::optional<ProbationRequest> request = readProbation(args, arguments);
     if (!request)
         return ExitUsage;
-    const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
+    const std::optional<std::string> dataDir = DataDirectory(context, arguments);
     if (!dataDir)
         return ExitUsage;
 
@@ -115,10 +110,10 @@ int runProbation(const CommandContext& context, std::span<const std::string> arg
     std::string text = DateLine(outcome.end->last);
     if (outcome.end->movedFrom) {
         text += MovedLine(*outcome.end->movedFrom, outcome.end->last, MovedReason,
-                          codes->stdoutEncoding());
+                          codes.stdoutEncoding());
     } else if (outcome.end->nonWorking) {
         text += FormatDate(outcome.end->last).text + ": " +
-                TextCodes::FromCore(NotMovedNote, codes->stdoutEncoding()) + "\n";
+                TextCodes::FromCore(NotMovedNote, codes.stdoutEncoding()) + "\n";
     }
     return WriteOut(text) ? ExitOk : ExitFileError;
 }

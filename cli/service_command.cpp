@@ -390,7 +390,7 @@ int runService(const CommandContext& context, std::span<const std::string> args)
         return ExitUsage;
     // The length of service reads no holiday file, but a folder given must be usable as for
     // every command.
-    if (arguments->value(DataDirOption.name) && !DataDirectory(context, *arguments))
+    if (!DataDirOptionUsable(context, *arguments))
         return ExitUsage;
     ServiceOptions options;
     options.mergeOverlaps = arguments->has("merge-overlaps");

@@ -108,38 +108,34 @@ std::optional<TermForm> formOption(const ParsedArguments& arguments) {
 
 int runTerm(const CommandContext& context, std::span<const std::string> args) {
     int status = ExitOk;
-    const std::optional<ParsedArguments> arguments = StartCommand(
-        "term", args, kOptions,
-        std::string(kUsage) + RuleOptionHelp() + std::string(kUsageAfterRule) +
-            std::string(EncodingHelp) + std::string(DataDirHelp) + std::string(kUsageTail),
-        NoOperands, status);
-    if (!arguments)
+    const std::optional<TextCommand> started = StartTextCommand(
+        context, "term", args, kOptions,
+        std::string(kUsage) + RuleOptionHelp() + std::string(kUsageAfterRule), kUsageTail, status);
+    if (!started)
         return status;
-    const std::optional<TextCodes> codes = ReadTextCodes(context, *arguments);
-    if (!codes)
-        return ExitUsage;
-    const std::optional<CountRule> rule = RuleOption(*arguments, CountRule::NoWeekends);
+    const auto& [arguments, codes] = *started;
+    const std::optional<CountRule> rule = RuleOption(arguments, CountRule::NoWeekends);
     if (!rule)
         return ExitUsage;
-    const std::optional<TermForm> form = formOption(*arguments);
+    const std::optional<TermForm> form = formOption(arguments);
     if (!form)
         return ExitUsage;
-    const std::optional<CalDate> event = DateOption(*arguments, form->option);
+    const std::optional<CalDate> event = DateOption(arguments, form->option);
     if (!event)
         return ExitUsage;
     bool countOk = true;
     const std::optional<std::int64_t> count =
-        StrictNumberOption(*arguments, "count", 0, MaxLabourCount, countOk);
+        StrictNumberOption(arguments, "count", 0, MaxLabourCount, countOk);
     if (!countOk)
         return ExitUsage;
     if (!count) {
-        RequiredOption(*arguments, "count");
+        RequiredOption(arguments, "count");
         return ExitUsage;
     }
-    const std::optional<TermUnit> unit = unitOption(*arguments);
+    const std::optional<TermUnit> unit = unitOption(arguments);
     if (!unit)
         return ExitUsage;
-    const std::optional<std::string> dataDir = DataDirectory(context, *arguments);
+    const std::optional<std::string> dataDir = DataDirectory(context, arguments);
     if (!dataDir)
         return ExitUsage;
 
@@ -148,9 +144,9 @@ int runTerm(const CommandContext& context, std::span<const std::string> args) {
     request.count = static_cast<std::int32_t>(*count);
     request.unit = *unit;
     request.counting = form->counting;
-    request.workingDays = arguments->has("working");
-    request.moveToWorkingDay = !arguments->has("no-move");
-    request.workingWeek = CountRuleSkips(*rule, SkipHolidaysOption(*arguments));
+    request.workingDays = arguments.has("working");
+    request.moveToWorkingDay = !arguments.has("no-move");
+    request.workingWeek = CountRuleSkips(*rule, SkipHolidaysOption(arguments));
 
     const std::unique_ptr<HolidayCalendar> calendar = WalkCalendar(context, *dataDir);
     HolidayWorkCalendar workCalendar(*calendar);
@@ -162,7 +158,7 @@ int runTerm(const CommandContext& context, std::span<const std::string> args) {
     if (outcome.end->movedFrom) {
         text += MovedLine(*outcome.end->movedFrom, outcome.end->last,
                           form->counting == TermCounting::Before ? MovedBackReason : MovedReason,
-                          codes->stdoutEncoding());
+                          codes.stdoutEncoding());
     }
     return WriteOut(text) ? ExitOk : ExitFileError;
 }

@@ -6,6 +6,7 @@
 #include "labour/leave_reports.h"
 #include "ui/dlg_list_calc.h"
 #include "ui/edge.h"
+#include "ui/page_form.h"
 #include "ui/print_actions.h"
 
 #include <QCheckBox>
@@ -48,33 +49,6 @@ QPlainTextEdit* newPeriodList(const char* name, const QString& accessibleName, Q
     list->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00.00.0000-00.00.0000")) + 32);
     list->setFixedHeight(metrics.lineSpacing() * 3 + 12);
     return list;
-}
-
-QPushButton* newButton(const char* name, const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-QGroupBox* newGroup(const char* name, const QString& caption, QWidget* parent) {
-    auto* group = new QGroupBox(caption, parent);
-    group->setObjectName(QLatin1String(name));
-    return group;
-}
-
-QGridLayout* newGrid(QGroupBox* group) {
-    auto* grid = new QGridLayout(group);
-    grid->setContentsMargins(6, 2, 6, 6);
-    grid->setVerticalSpacing(4);
-    return grid;
-}
-
-// The caption and, in the next column, its field (the caption's buddy, for the Alt key).
-void addCaptioned(QGridLayout* grid, const QString& caption, QWidget* field, int row, int column) {
-    auto* label = new QLabel(caption, field->parentWidget());
-    label->setBuddy(field);
-    grid->addWidget(label, row, column);
-    grid->addWidget(field, row, column + 1);
 }
 
 std::string cp1251Of(const QLineEdit* field) {

@@ -10,6 +10,7 @@
 #include "labour/work_calendar.h"
 #include "ui/dlg_list_calc.h"
 #include "ui/edge.h"
+#include "ui/page_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,31 +63,6 @@ QCheckBox* newCheckBox(const char* name, const QString& caption, bool checked, Q
     box->setObjectName(QLatin1String(name));
     box->setChecked(checked);
     return box;
-}
-
-QPushButton* newButton(const char* name, const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    return button;
-}
-
-QGroupBox* newGroup(const char* name, const QString& caption, QWidget* parent) {
-    auto* group = new QGroupBox(caption, parent);
-    group->setObjectName(QLatin1String(name));
-    return group;
-}
-
-QGridLayout* newGrid(QGroupBox* group) {
-    auto* grid = new QGridLayout(group);
-    grid->setContentsMargins(6, 2, 6, 6);
-    grid->setVerticalSpacing(4);
-    return grid;
-}
-
-// The caption and, in the next column, its field (the caption's buddy, for the Alt key).
-void addCaptioned(QGridLayout* grid, const QString& caption, QWidget* field, int row, int column) {
-    grid->addWidget(newLabel(caption, field, field->parentWidget()), row, column);
-    grid->addWidget(field, row, column + 1);
 }
 
 const QString DateWidth = QStringLiteral("00.00.00000");
