@@ -626,7 +626,12 @@ SharedHolidayYears::DayIndex SharedHolidayYears::makeDayIndex(std::int32_t first
         return index;
     index.firstYear = bestFirst;
     index.endYear = bestEnd;
-    index.firstDay = DayNumber({1, 1, static_cast<std::uint16_t>(bestFirst)});
+    index.monthStart.push_back(0);
+    for (std::int32_t y = bestFirst; y < bestEnd; ++y) {
+        for (std::uint16_t month = 1; month <= 12; ++month)
+            index.monthStart.push_back(index.monthStart.back() +
+                                       MonthLength(static_cast<std::uint16_t>(y), month));
+    }
     for (std::size_t weekends = 0; weekends < 4; ++weekends) {
         const auto skips = static_cast<DaySkips>(SkipHolidays | weekends << 1);
         std::vector<std::int32_t>& before = index.countedBefore[weekends];
@@ -701,35 +706,39 @@ const SharedHolidayYears::DayIndex& SharedHolidayYears::dayIndexAround(std::int3
     return m_aroundIndex;
 }
 
-bool HolidayYearCache::takesDayIndex(DaySkips skips) {
+const SharedDayIndex* HolidayYearCache::dayIndexFor(DaySkips skips, std::int32_t year) {
+    if (m_takenDayIndex)
+        return (skips & SkipHolidays) != 0 && m_snapshots > 0 ? m_takenDayIndex : nullptr;
     if ((skips & SkipHolidays) == 0 || !m_shared || m_snapshots == 0)
-        return false;
+        return nullptr;
     // Once this cache has walked enough to make it worth listing and reading the folder. A short
     // batch reads only the years it crosses.
     constexpr std::uint32_t walksBeforeIndex = 1024;
     if (m_walksWithoutIndex < walksBeforeIndex) {
         ++m_walksWithoutIndex;
-        return false;
+        return nullptr;
     }
-    return true;
+    m_takenDayIndex = &m_shared->dayIndexNear(year);
+    return m_takenDayIndex;
 }
 
 std::optional<CalDate> HolidayYearCache::indexedWalk(DaySkips skips, CalDate start, std::int32_t n,
                                                      bool forward, std::uint16_t heldYear) {
-    if (n < 1 || !takesDayIndex(skips))
+    if (n < 1)
         return std::nullopt;
-    const SharedHolidayYears::DayIndex& index = m_shared->dayIndexNear(start.Year);
-    if (start.Year < index.firstYear || start.Year >= index.endYear ||
-        CheckDate(start.Year, start.Month, start.Day) != 0 ||
-        (heldYear >= index.firstYear && heldYear < index.endYear))
+    const SharedDayIndex* index = dayIndexFor(skips, start.Year);
+    if (!index || (heldYear >= index->firstYear && heldYear < index->endYear))
+        return std::nullopt;
+    const std::int32_t day = index->dayOf(start);
+    if (day < 0)
         return std::nullopt;
     const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
-    const std::vector<std::int32_t>& before = index.countedBefore[weekends];
-    const std::vector<CalDate>& dates = index.countedDates[weekends];
-    const auto day = static_cast<std::size_t>(DayNumber(start) - index.firstDay);  // [0, days)
+    const std::vector<std::int32_t>& before = index->countedBefore[weekends];
+    const std::vector<CalDate>& dates = index->countedDates[weekends];
+    const auto at = static_cast<std::size_t>(day);
     // The ordinal (from 1) of the answer among the counted days of the index.
     const std::int64_t nth =
-        forward ? std::int64_t{before[day]} + n : std::int64_t{before[day + 1]} - n + 1;
+        forward ? std::int64_t{before[at]} + n : std::int64_t{before[at + 1]} - n + 1;
     if (nth < 1 || nth > static_cast<std::int64_t>(dates.size()))
         return std::nullopt;
     return dates[static_cast<std::size_t>(nth - 1)];
@@ -737,18 +746,19 @@ std::optional<CalDate> HolidayYearCache::indexedWalk(DaySkips skips, CalDate sta
 
 std::optional<std::int32_t> HolidayYearCache::indexedCount(DaySkips skips, CalDate from, CalDate to,
                                                            std::uint16_t heldYear) {
-    if (!takesDayIndex(skips) || CheckDate(from.Year, from.Month, from.Day) != 0 ||
-        CheckDate(to.Year, to.Month, to.Day) != 0 || DateKey(to) < DateKey(from) ||
-        (heldYear >= from.Year && heldYear <= to.Year))
+    if (heldYear >= from.Year && heldYear <= to.Year)
         return std::nullopt;
-    const SharedHolidayYears::DayIndex& index = m_shared->dayIndexNear(from.Year);
-    if (from.Year < index.firstYear || to.Year >= index.endYear)
+    const SharedDayIndex* index = dayIndexFor(skips, from.Year);
+    if (!index)
+        return std::nullopt;
+    const std::int32_t first = index->dayOf(from);
+    const std::int32_t last = index->dayOf(to);
+    // Both dates valid and in the index, in order.
+    if (first < 0 || last < first)
         return std::nullopt;
     const std::vector<std::int32_t>& before =
-        index.countPrefix((skips & (SkipSaturdays | SkipSundays)) >> 1);
-    const auto first = static_cast<std::size_t>(DayNumber(from) - index.firstDay);
-    const auto last = static_cast<std::size_t>(DayNumber(to) - index.firstDay);
-    return before[last + 1] - before[first];
+        index->countPrefix((skips & (SkipSaturdays | SkipSundays)) >> 1);
+    return before[static_cast<std::size_t>(last) + 1] - before[static_cast<std::size_t>(first)];
 }
 
 }  // namespace trimelan
