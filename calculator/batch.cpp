@@ -246,7 +246,10 @@ struct BatchCalculator::Answer {
 
 BatchCalculator::BatchCalculator(std::optional<CountRule> countRule, bool skipHolidays,
                                  HolidayCalendar& calendar)
-    : m_countRule(countRule), m_skipHolidays(skipHolidays), m_calendar(calendar) {}
+    : m_countRule(countRule),
+      m_skipHolidays(skipHolidays),
+      m_path(CountingPathOf(countRule, skipHolidays)),
+      m_calendar(calendar) {}
 
 BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, const Values& values,
                                                    BatchMessage& message) {
@@ -290,7 +293,7 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, cons
     const auto dateOf = [](const DateField& field) { return field.read ? &field.date : nullptr; };
     const CalculationCase c{mode,         dateOf(date1), n,           dateOf(date2),
                             fields.date1, fields.date2,  m_countRule, m_skipHolidays};
-    CalculationOutcome out = Calculate(c, m_calendar);
+    CalculationOutcome out = CalculateBy(m_path, c, &m_calendar);
     if (!out.calculated)
         return a;  // no rule selected: the calculator does nothing
     a.calculated = true;
@@ -1098,7 +1101,7 @@ private:
         const std::string_view bytes = chunk.bytes;
         const bool utf8In = chunk.utf8In;
         const bool converted = utf8In || m_utf8Out;
-        std::string text;
+        std::string decoded;
         std::string line;
         std::string written;
         // Empty again after each failing line has taken its message.
@@ -1117,26 +1120,30 @@ private:
                 end = lineEnd(bytes, first);
                 appendOther(chunk.table, bytes.substr(at, end - at), utf8In);
                 chunk.table.append(kLineEnd);
-            } else if (!converted) {
+            } else {
                 LineFields split;
                 end = splitFields<true>(bytes, first, split);
-                const BatchWork::Answer a = BatchWork::calculate(calculator, split.fields, message);
-                char* out = chunk.table.room(tableLineBound(split) + kLineEnd.size());
-                out = putTableLine(out, split, a);
-                chunk.table.commit(put(out, kLineEnd));
-                ok = !a.unclassified && message.empty();
-            } else {
-                end = lineEnd(bytes, first);
-                const std::string_view original = bytes.substr(at, end - at);
-                if (utf8In)
-                    text = Cp1251FromUtf8(original);
-                line.clear();
-                ok = calculator.AppendDataLine(utf8In ? std::string_view(text) : original, line,
-                                               message);
-                written.clear();
-                appendWritten(written, line);
-                written += kLineEnd;
-                chunk.table.append(written);
+                const std::string_view text = bytes.substr(first, end - first);
+                // A line of ASCII alone reads and is written the same in both encodings.
+                if (!converted || AsciiPrefix(text) == text.size()) {
+                    const BatchWork::Answer a =
+                        BatchWork::calculate(calculator, split.fields, message);
+                    char* out = chunk.table.room(tableLineBound(split) + kLineEnd.size());
+                    out = putTableLine(out, split, a);
+                    chunk.table.commit(put(out, kLineEnd));
+                    ok = !a.unclassified && message.empty();
+                } else {
+                    const std::string_view original = bytes.substr(at, end - at);
+                    if (utf8In)
+                        decoded = Cp1251FromUtf8(original);
+                    line.clear();
+                    ok = calculator.AppendDataLine(utf8In ? std::string_view(decoded) : original,
+                                                   line, message);
+                    written.clear();
+                    appendWritten(written, line);
+                    written += kLineEnd;
+                    chunk.table.append(written);
+                }
             }
             if (!ok) {
                 chunk.failures.push_back({chunk.lines, std::move(message)});

@@ -106,6 +106,7 @@ private:
 
     std::optional<CountRule> m_countRule;
     bool m_skipHolidays;
+    CountingPath m_path;  // the same for every case
     HolidayCalendar& m_calendar;
     BatchModes m_modes{};
 
