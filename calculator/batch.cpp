@@ -838,10 +838,14 @@ struct BatchChunk {
     std::string_view bytes;
     bool fileStart = false;  // the file's first line is here and takes the byte order mark
     bool utf8In = false;     // the block is read as UTF-8
+    // Read while the file's encoding was still to be guessed: its calculation finds its `kind`
+    // and reads it as UTF-8 when it is UTF-8.
+    bool guessing = false;
+    TextBytes kind = TextBytes::Ascii;
     TableBytes table;
     std::uint64_t lines = 0;
     std::vector<BatchFailure> failures;
-    BatchModes modes{};  // those its calculator's lines asked for, up to the block's end
+    BatchModes modes{};  // those its lines asked for
     bool done = false;   // calculated; guarded by the pool's lock
 };
 
@@ -917,6 +921,7 @@ private:
                 m_own.push_back(std::make_unique<OwnCalculator>(
                     m_sinks.calendar(), m_years, m_options.countRule, m_options.skipHolidays));
             calculate(*m_own.front()->calculator, chunk);
+            settle(chunk, *m_own.front()->calculator);
             if (!emit(chunk))
                 return false;
         }
@@ -960,6 +965,8 @@ private:
             BatchChunk* chunk = inFlight.front();
             inFlight.pop_front();
             pool.wait(*chunk);
+            if (written && chunk->guessing)
+                settle(*chunk, callingCalculator());
             if (written && !emit(*chunk)) {
                 written = false;
                 reading = false;
@@ -1000,8 +1007,8 @@ private:
                 }
             }
             m_lastIsFrame = IsBatchFrameLine(lastLine(bytes));
-            guessInput(bytes);
             chunk.bytes = bytes;
+            chunk.guessing = m_guessing;
             chunk.utf8In = m_utf8In;
             chunk.fileStart = m_pendingMark;
             m_pendingMark = false;
@@ -1052,17 +1059,34 @@ private:
 
     // Without an encoding given or a byte order mark, the first block with more than ASCII
     // decides for the rest of the file: UTF-8 when it is UTF-8 (KindOfTextBytes), else code page
-    // 1251. The blocks before it are ASCII, the same in both. The blocks are read one after the
-    // other on the calling thread, and each takes the decision along to its worker.
-    void guessInput(std::string_view bytes) {
-        if (!m_guessing)
+    // 1251. The blocks before it are ASCII, the same in both. Each block read before the
+    // decision is looked at by its worker, which reads it as its own kind says; taken in the
+    // file's order, the first block past ASCII decides, and a block read otherwise than the
+    // decision says is calculated again (only blocks read before the decision was known, and of
+    // those only one of mixed encodings, can be).
+    void settle(BatchChunk& chunk, BatchCalculator& calculator) {
+        if (!chunk.guessing || chunk.kind == TextBytes::Ascii)
             return;
-        const TextBytes kind = KindOfTextBytes(bytes);
-        if (kind == TextBytes::Ascii)
-            return;
-        m_guessing = false;
-        m_utf8In = kind == TextBytes::Utf8;
-        m_result.input = m_utf8In ? BatchText::Utf8 : BatchText::Cp1251;
+        if (m_guessing) {
+            m_guessing = false;
+            m_utf8In = chunk.kind == TextBytes::Utf8;
+            m_result.input = m_utf8In ? BatchText::Utf8 : BatchText::Cp1251;
+        }
+        if (chunk.utf8In != m_utf8In) {
+            chunk.guessing = false;
+            chunk.utf8In = m_utf8In;
+            calculate(calculator, chunk);
+        }
+    }
+
+    // The calculator of the calling thread, for the blocks it calculates again.
+    BatchCalculator& callingCalculator() {
+        if (!m_calling) {
+            m_own.push_back(std::make_unique<OwnCalculator>(
+                m_sinks.calendar(), m_years, m_options.countRule, m_options.skipHolidays));
+            m_calling = m_own.back()->calculator.get();
+        }
+        return *m_calling;
     }
 
     // Code page 1251 text that the batch wrote, in the table's encoding.
@@ -1099,6 +1123,10 @@ private:
         chunk.failures.clear();
         chunk.lines = 0;
         const std::string_view bytes = chunk.bytes;
+        if (chunk.guessing) {
+            chunk.kind = KindOfTextBytes(bytes);
+            chunk.utf8In = chunk.kind == TextBytes::Utf8;
+        }
         const bool utf8In = chunk.utf8In;
         const bool converted = utf8In || m_utf8Out;
         std::string decoded;
@@ -1151,7 +1179,7 @@ private:
             }
             at = nextLineStart(bytes, end);
         }
-        chunk.modes = calculator.Modes();
+        chunk.modes = calculator.TakeModes();
     }
 
     const BatchRunOptions& m_options;
@@ -1168,6 +1196,7 @@ private:
     bool m_lastIsFrame = false;
     // Every thread's calculator, kept for the years their calendars met without holidays.
     std::vector<std::unique_ptr<OwnCalculator>> m_own;
+    BatchCalculator* m_calling = nullptr;  // the calling thread's, once it needs one
     BatchRunResult m_result;
 };
 
