@@ -86,6 +86,11 @@ public:
     // does not: one look-up each way. nullopt: walk.
     std::optional<CalDate> indexedWalk(DaySkips skips, CalDate start, std::int32_t n, bool forward,
                                        std::uint16_t heldYear);
+    // Under the same conditions, the days such a rule counts from `from` to `to` (both valid,
+    // in order and both included, neither in the held month's year nor in a year between them):
+    // CountedDaysInRange of the count, as two look-ups. nullopt: count by the walk.
+    std::optional<std::int32_t> indexedCount(DaySkips skips, CalDate from, CalDate to,
+                                             std::uint16_t heldYear);
     // The years of this round's walks that have neither a file nor a shipped year, as spans in
     // increasing order, apart from each other.
     const std::vector<YearSpan>& yearsWithoutFile() const { return m_yearsWithoutFile; }
@@ -168,6 +173,10 @@ private:
     // file cannot be read.
     static FolderIndex makeFolderIndex(const std::vector<std::int32_t>& listed,
                                        const std::function<const Entry*(std::uint16_t)>& lookup);
+    // Whether a walk or count of this rule may take the day index of the shared years: in a
+    // snapshot over them, with SkipHolidays, once this cache has walked enough to make the
+    // index worth building (each call counts as a walk until then).
+    bool takesDayIndex(DaySkips skips);
     // The walks over the shared years: one by one while few, then by the shared index.
     const HolidayYear* sharedYear(std::uint16_t year, std::optional<FileError>& error);
     YearRun stepOverShared(std::int32_t from, std::int32_t last, bool forward, std::size_t weekends,
@@ -273,12 +282,23 @@ private:
     // Every day of a run of years that all have a file that could be read, few enough: for each
     // of the four rules with SkipHolidays, the days it counts before each day, and the date of
     // each day it counts, so that a walk is a look-up each way. Built with the index.
+    //
+    // A count of the days between two dates is the same look-up: CountedDaysInRange is linear
+    // in the counters, which are sums over the days, so the count is the sum over its days of
+    // what it gives for each day alone. That value is worked out with those very functions and
+    // kept apart only where some day's differs from the walk's mask of counted days.
     struct DayIndex {
         std::int32_t firstYear = 0;
         std::int32_t endYear = 0;   // past the last; endYear == firstYear: none
         std::int32_t firstDay = 0;  // DayNumber of 1 January of firstYear
         std::array<std::vector<std::int32_t>, 4> countedBefore;  // by weekend bits, per day + 1
         std::array<std::vector<CalDate>, 4> countedDates;
+        // The count's own prefix sums, as countedBefore; empty where they are countedBefore.
+        std::array<std::vector<std::int32_t>, 4> countBefore;
+
+        const std::vector<std::int32_t>& countPrefix(std::size_t weekends) const {
+            return countBefore[weekends].empty() ? countedBefore[weekends] : countBefore[weekends];
+        }
     };
     const DayIndex& dayIndex() {
         index();
@@ -287,8 +307,13 @@ private:
     void buildDayIndex();
     // A large folder's: the years around `year`, read at the first call, the same for all.
     const DayIndex& dayIndexAround(std::int32_t year);
+    // The one a walk near `year` takes: a small folder's index of its years, a large one's of
+    // the years around the walks' dates.
+    const DayIndex& dayIndexNear(std::int32_t year) {
+        return indexAtOnce() ? dayIndex() : dayIndexAround(year);
+    }
     // The index of the longest run of consecutive years in [first, end) with a file each that
-    // could be read.
+    // could be read, whose counts of whole months and years are the sums of their days.
     DayIndex makeDayIndex(std::int32_t first, std::int32_t end);
 
     struct Slot {
