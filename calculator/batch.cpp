@@ -246,7 +246,10 @@ struct BatchCalculator::Answer {
 
 BatchCalculator::BatchCalculator(std::optional<CountRule> countRule, bool skipHolidays,
                                  HolidayCalendar& calendar)
-    : m_countRule(countRule), m_skipHolidays(skipHolidays), m_calendar(calendar) {}
+    : m_countRule(countRule),
+      m_skipHolidays(skipHolidays),
+      m_path(CountingPathOf(countRule, skipHolidays)),
+      m_calendar(calendar) {}
 
 BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, const Values& values,
                                                    BatchMessage& message) {
@@ -290,7 +293,7 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, cons
     const auto dateOf = [](const DateField& field) { return field.read ? &field.date : nullptr; };
     const CalculationCase c{mode,         dateOf(date1), n,           dateOf(date2),
                             fields.date1, fields.date2,  m_countRule, m_skipHolidays};
-    CalculationOutcome out = Calculate(c, m_calendar);
+    CalculationOutcome out = CalculateBy(m_path, c, &m_calendar);
     if (!out.calculated)
         return a;  // no rule selected: the calculator does nothing
     a.calculated = true;
@@ -835,10 +838,14 @@ struct BatchChunk {
     std::string_view bytes;
     bool fileStart = false;  // the file's first line is here and takes the byte order mark
     bool utf8In = false;     // the block is read as UTF-8
+    // Read while the file's encoding was still to be guessed: its calculation finds its `kind`
+    // and reads it as UTF-8 when it is UTF-8.
+    bool guessing = false;
+    TextBytes kind = TextBytes::Ascii;
     TableBytes table;
     std::uint64_t lines = 0;
     std::vector<BatchFailure> failures;
-    BatchModes modes{};  // those its calculator's lines asked for, up to the block's end
+    BatchModes modes{};  // those its lines asked for
     bool done = false;   // calculated; guarded by the pool's lock
 };
 
@@ -914,6 +921,7 @@ private:
                 m_own.push_back(std::make_unique<OwnCalculator>(
                     m_sinks.calendar(), m_years, m_options.countRule, m_options.skipHolidays));
             calculate(*m_own.front()->calculator, chunk);
+            settle(chunk, *m_own.front()->calculator);
             if (!emit(chunk))
                 return false;
         }
@@ -957,6 +965,8 @@ private:
             BatchChunk* chunk = inFlight.front();
             inFlight.pop_front();
             pool.wait(*chunk);
+            if (written && chunk->guessing)
+                settle(*chunk, callingCalculator());
             if (written && !emit(*chunk)) {
                 written = false;
                 reading = false;
@@ -997,8 +1007,8 @@ private:
                 }
             }
             m_lastIsFrame = IsBatchFrameLine(lastLine(bytes));
-            guessInput(bytes);
             chunk.bytes = bytes;
+            chunk.guessing = m_guessing;
             chunk.utf8In = m_utf8In;
             chunk.fileStart = m_pendingMark;
             m_pendingMark = false;
@@ -1049,17 +1059,34 @@ private:
 
     // Without an encoding given or a byte order mark, the first block with more than ASCII
     // decides for the rest of the file: UTF-8 when it is UTF-8 (KindOfTextBytes), else code page
-    // 1251. The blocks before it are ASCII, the same in both. The blocks are read one after the
-    // other on the calling thread, and each takes the decision along to its worker.
-    void guessInput(std::string_view bytes) {
-        if (!m_guessing)
+    // 1251. The blocks before it are ASCII, the same in both. Each block read before the
+    // decision is looked at by its worker, which reads it as its own kind says; taken in the
+    // file's order, the first block past ASCII decides, and a block read otherwise than the
+    // decision says is calculated again (only blocks read before the decision was known, and of
+    // those only one of mixed encodings, can be).
+    void settle(BatchChunk& chunk, BatchCalculator& calculator) {
+        if (!chunk.guessing || chunk.kind == TextBytes::Ascii)
             return;
-        const TextBytes kind = KindOfTextBytes(bytes);
-        if (kind == TextBytes::Ascii)
-            return;
-        m_guessing = false;
-        m_utf8In = kind == TextBytes::Utf8;
-        m_result.input = m_utf8In ? BatchText::Utf8 : BatchText::Cp1251;
+        if (m_guessing) {
+            m_guessing = false;
+            m_utf8In = chunk.kind == TextBytes::Utf8;
+            m_result.input = m_utf8In ? BatchText::Utf8 : BatchText::Cp1251;
+        }
+        if (chunk.utf8In != m_utf8In) {
+            chunk.guessing = false;
+            chunk.utf8In = m_utf8In;
+            calculate(calculator, chunk);
+        }
+    }
+
+    // The calculator of the calling thread, for the blocks it calculates again.
+    BatchCalculator& callingCalculator() {
+        if (!m_calling) {
+            m_own.push_back(std::make_unique<OwnCalculator>(
+                m_sinks.calendar(), m_years, m_options.countRule, m_options.skipHolidays));
+            m_calling = m_own.back()->calculator.get();
+        }
+        return *m_calling;
     }
 
     // Code page 1251 text that the batch wrote, in the table's encoding.
@@ -1096,9 +1123,13 @@ private:
         chunk.failures.clear();
         chunk.lines = 0;
         const std::string_view bytes = chunk.bytes;
+        if (chunk.guessing) {
+            chunk.kind = KindOfTextBytes(bytes);
+            chunk.utf8In = chunk.kind == TextBytes::Utf8;
+        }
         const bool utf8In = chunk.utf8In;
         const bool converted = utf8In || m_utf8Out;
-        std::string text;
+        std::string decoded;
         std::string line;
         std::string written;
         // Empty again after each failing line has taken its message.
@@ -1117,26 +1148,30 @@ private:
                 end = lineEnd(bytes, first);
                 appendOther(chunk.table, bytes.substr(at, end - at), utf8In);
                 chunk.table.append(kLineEnd);
-            } else if (!converted) {
+            } else {
                 LineFields split;
                 end = splitFields<true>(bytes, first, split);
-                const BatchWork::Answer a = BatchWork::calculate(calculator, split.fields, message);
-                char* out = chunk.table.room(tableLineBound(split) + kLineEnd.size());
-                out = putTableLine(out, split, a);
-                chunk.table.commit(put(out, kLineEnd));
-                ok = !a.unclassified && message.empty();
-            } else {
-                end = lineEnd(bytes, first);
-                const std::string_view original = bytes.substr(at, end - at);
-                if (utf8In)
-                    text = Cp1251FromUtf8(original);
-                line.clear();
-                ok = calculator.AppendDataLine(utf8In ? std::string_view(text) : original, line,
-                                               message);
-                written.clear();
-                appendWritten(written, line);
-                written += kLineEnd;
-                chunk.table.append(written);
+                const std::string_view text = bytes.substr(first, end - first);
+                // A line of ASCII alone reads and is written the same in both encodings.
+                if (!converted || AsciiPrefix(text) == text.size()) {
+                    const BatchWork::Answer a =
+                        BatchWork::calculate(calculator, split.fields, message);
+                    char* out = chunk.table.room(tableLineBound(split) + kLineEnd.size());
+                    out = putTableLine(out, split, a);
+                    chunk.table.commit(put(out, kLineEnd));
+                    ok = !a.unclassified && message.empty();
+                } else {
+                    const std::string_view original = bytes.substr(at, end - at);
+                    if (utf8In)
+                        decoded = Cp1251FromUtf8(original);
+                    line.clear();
+                    ok = calculator.AppendDataLine(utf8In ? std::string_view(decoded) : original,
+                                                   line, message);
+                    written.clear();
+                    appendWritten(written, line);
+                    written += kLineEnd;
+                    chunk.table.append(written);
+                }
             }
             if (!ok) {
                 chunk.failures.push_back({chunk.lines, std::move(message)});
@@ -1144,7 +1179,7 @@ private:
             }
             at = nextLineStart(bytes, end);
         }
-        chunk.modes = calculator.Modes();
+        chunk.modes = calculator.TakeModes();
     }
 
     const BatchRunOptions& m_options;
@@ -1161,6 +1196,7 @@ private:
     bool m_lastIsFrame = false;
     // Every thread's calculator, kept for the years their calendars met without holidays.
     std::vector<std::unique_ptr<OwnCalculator>> m_own;
+    BatchCalculator* m_calling = nullptr;  // the calling thread's, once it needs one
     BatchRunResult m_result;
 };
 

@@ -475,6 +475,42 @@ TEST_F(BatchRunTest, FirstBlockPastAsciiDecidesTheEncoding) {
     }
 }
 
+// The blocks read while the encoding is still being guessed are calculated as their own bytes
+// suggest, before the first block past ASCII is known: a later one of the other encoding is read
+// as the first one decided, exactly as when that encoding is given.
+TEST_F(BatchRunTest, BlocksOfTheOtherEncodingFollowTheDecision) {
+    std::string ascii;
+    for (int i = 1; i <= 600; ++i)
+        ascii += std::to_string(i) + " 01.01.2000 10 ?\r\n";
+    const std::string utf8Remark = "1 01.01.2000 10 ? отпуск\r\n";  // UTF-8 in this source
+    const std::string cpRemark = Cp1251FromUtf8(utf8Remark);
+    BatchRunOptions options;
+    options.countRule = CountRule::AllDays;
+    options.skipHolidays = false;
+    options.blockBytes = 4096;
+    options.output = BatchText::Utf8;
+    struct Case {
+        const char* name;
+        std::string file;
+        BatchText decided;
+    };
+    const Case cases[] = {
+        {"Utf8 first", ascii + utf8Remark + ascii + cpRemark + ascii, BatchText::Utf8},
+        {"Cp1251 first", ascii + cpRemark + ascii + utf8Remark + ascii, BatchText::Cp1251}};
+    for (const Case& c : cases) {
+        BatchRunOptions given = options;
+        given.input = c.decided;
+        const StreamedBatch expected = stream(c.file, given);
+        for (const unsigned threads : {1u, 4u}) {
+            options.threads = threads;
+            const StreamedBatch guessed = stream(c.file, options);
+            EXPECT_EQ(guessed.result.input, c.decided) << c.name << ", threads " << threads;
+            EXPECT_EQ(guessed.table, expected.table) << c.name << ", threads " << threads;
+            EXPECT_EQ(guessed.result.modes, expected.result.modes) << c.name;
+        }
+    }
+}
+
 // A case given as separate fields, as a spreadsheet row gives it.
 TEST_F(BatchTest, RowOfFieldsIsCompleted) {
     HolidayCalendar& c = calendar();
