@@ -666,7 +666,7 @@ SharedHolidayYears::DayIndex SharedHolidayYears::makeDayIndex(std::int32_t first
                         AddDayCounts(alone, masks, marks, bit);
                         value = CountedDaysInRange(alone, skips);
                     }
-                    // Kept apart from the first day on which the two differ.
+                    // The count's own sums, from the first day whose value is not the walk's.
                     if (value != (counts ? 1 : 0) && countBefore.empty())
                         countBefore = before;
                     if (!countBefore.empty())

@@ -117,7 +117,7 @@ public:
     YearRun stepOverYears(std::int32_t from, std::int32_t last, bool forward, DaySkips skips,
                           std::int64_t left) override;
     std::int32_t addYears(std::int32_t from, std::int32_t last, DayCounts& counts) override;
-    // In a snapshot over shared years that have a day index (see SharedHolidayYears), the walk
+    // In a snapshot over shared years that have a day index (see SharedDayIndex), the walk
     // of n counted days from `start` (the first candidate) under a rule with SkipHolidays, when
     // its start and its answer lie in the index's years and the held month's year (0: none)
     // does not: one look-up each way. nullopt: walk.
