@@ -57,37 +57,42 @@ bool aboveBlank(const char* p) {
     return ((word - ones * '!') & ~word & ones * 0x80) == 0;
 }
 
-// Splits the data line that starts at `pos` in `bytes`; returns where it ends. With
-// `stopAtLineEnd` it ends at the first CR or LF, else at the end of the bytes, a CR or LF being
-// text like any other.
+// What a byte is to the split: with `stopAtLineEnd` a CR or LF ends the line, else it is text
+// like any other.
 template <bool stopAtLineEnd>
-std::size_t splitFields(std::string_view bytes, std::size_t pos, LineFields& split) {
-    const auto kind = [&](std::size_t at) {
-        const ByteKind k = kByteKinds[static_cast<unsigned char>(bytes[at])];
-        return !stopAtLineEnd && k == ByteKind::LineEnd ? ByteKind::Text : k;
-    };
+constexpr ByteKind kindOf(char c) {
+    const ByteKind k = kByteKinds[static_cast<unsigned char>(c)];
+    return !stopAtLineEnd && k == ByteKind::LineEnd ? ByteKind::Text : k;
+}
+
+// Splits the data line that starts at `pos` in `bytes`; returns where it ends. With
+// `stopAtLineEnd` it ends at the first CR or LF, else at the end of the bytes. Inlined whole
+// into the batch's loop: it is most of the work on a line's bytes.
+template <bool stopAtLineEnd>
+[[gnu::always_inline]] inline std::size_t splitFields(std::string_view bytes, std::size_t pos,
+                                                      LineFields& split) {
+    const char* const data = bytes.data();
+    const std::size_t size = bytes.size();
     const auto skipDelimiters = [&] {
-        while (pos < bytes.size() && kind(pos) == ByteKind::Delimiter)
+        while (pos < size && kindOf<stopAtLineEnd>(data[pos]) == ByteKind::Delimiter)
             ++pos;
     };
-    const auto nextField = [&] {
+    std::string_view* const fields[] = {&split.fields.row, &split.fields.date1, &split.fields.count,
+                                        &split.fields.date2};
+    for (std::string_view* field : fields) {
         skipDelimiters();
         const std::size_t begin = pos;
-        while (pos + 8 <= bytes.size() && aboveBlank(bytes.data() + pos))
+        while (pos + 8 <= size && aboveBlank(data + pos))
             pos += 8;
-        while (pos < bytes.size() && kind(pos) == ByteKind::Text)
+        while (pos < size && kindOf<stopAtLineEnd>(data[pos]) == ByteKind::Text)
             ++pos;
-        return bytes.substr(begin, pos - begin);
-    };
-    split.fields.row = nextField();
-    split.fields.date1 = nextField();
-    split.fields.count = nextField();
-    split.fields.date2 = nextField();
+        *field = std::string_view(data + begin, pos - begin);
+    }
     skipDelimiters();
     const std::size_t restBegin = pos;
-    while (pos < bytes.size() && kind(pos) != ByteKind::LineEnd)
+    while (pos < size && kindOf<stopAtLineEnd>(data[pos]) != ByteKind::LineEnd)
         ++pos;
-    std::string_view rest = bytes.substr(restBegin, pos - restBegin);
+    std::string_view rest(data + restBegin, pos - restBegin);
     if (!rest.empty()) {
         const auto isDelimiter = [](char c) { return c == ' ' || c == '\t'; };
         constexpr std::string_view mark = kErrorMark.substr(1);
