@@ -293,7 +293,7 @@ WalkResult HolidayCalendar::AddCountedDays(DaySkips skips, CalDate start, std::i
     WalkGuard guard(m_walkInProgress);
     // Over a batch's shared years a look-up, unless the held month's own marks count.
     if (const std::optional<CalDate> found =
-            m_yearCache.indexedWalk(skips, start, n, true, heldYear()))
+            m_yearCache.indexedWalk(skips, start, n, true, heldMonthNumber()))
         return {true, *found, std::nullopt};
     return WalkForward(walkFiles(), heldMonth(), skips, start, n);
 }
@@ -301,7 +301,7 @@ WalkResult HolidayCalendar::AddCountedDays(DaySkips skips, CalDate start, std::i
 WalkResult HolidayCalendar::SubtractCountedDays(DaySkips skips, CalDate start, std::int32_t n) {
     WalkGuard guard(m_walkInProgress);
     if (const std::optional<CalDate> found =
-            m_yearCache.indexedWalk(skips, start, n, false, heldYear()))
+            m_yearCache.indexedWalk(skips, start, n, false, heldMonthNumber()))
         return {true, *found, std::nullopt};
     return WalkBackward(walkFiles(), heldMonth(), skips, start, n);
 }
@@ -317,7 +317,7 @@ HolidayCalendar::RuleCount HolidayCalendar::CountRuleDays(DaySkips skips, CalDat
                                                           CalDate to) {
     WalkGuard guard(m_walkInProgress);
     if (const std::optional<std::int32_t> found =
-            m_yearCache.indexedCount(skips, from, to, heldYear()))
+            m_yearCache.indexedCount(skips, from, to, heldMonthNumber()))
         return {*found, std::nullopt};
     const RangeCounts range = (skips & SkipHolidays) != 0
                                   ? CountRange(walkFiles(), heldMonth(), from, to)

@@ -174,8 +174,9 @@ private:
     HolidayYearCache& yearCache();
     HolidayYearCache& walkFiles();
     LoadedMonthHolidays heldMonth() const;
-    // The held month's year, 0 when none is held.
-    std::uint16_t heldYear() const { return m_heldMonth == 0 ? 0 : m_heldYear; }
+    std::int32_t heldMonthNumber() const {
+        return HolidayYearCache::HeldMonthNumber(m_heldYear, m_heldMonth);
+    }
 
     std::string m_folder;
     std::string m_extension;

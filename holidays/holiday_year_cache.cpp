@@ -81,7 +81,11 @@ void HolidayYearCache::noteGaps(const FolderIndex& index, std::int32_t first, st
         noteYearsWithoutFile(first, std::min(last, index.first - 1));
     if (last >= index.end)
         noteYearsWithoutFile(std::max(first, index.end), last);
-    const std::vector<YearSpan>& runs = index.unlisted;
+    noteRuns(index.unlisted, first, last);
+}
+
+void HolidayYearCache::noteRuns(const std::vector<YearSpan>& runs, std::int32_t first,
+                                std::int32_t last) {
     for (auto run = std::lower_bound(runs.begin(), runs.end(), first,
                                      [](const YearSpan&r, std::int32_t y) { return r.last < y; });
          run != runs.end() && run->first <= last; ++run)
@@ -579,6 +583,11 @@ namespace {
 
 // The most years a day index holds: some 4.5 MB of look-ups for 400 years.
 constexpr std::int32_t kDayIndexYears = 400;
+// The years a small folder's day index takes beyond each end of its run of listed years, within
+// kDayIndexYears: 100 years hold some 25,000 working days, more than the counts of a term, a
+// leave or a length of service reach past the years a folder lists, at the cost of reading
+// 200 missing files once (each a failed open) and 1.5 MB more for the four rules.
+constexpr std::int32_t kDayIndexMargin = 100;
 
 // Whether the counts a count steps with over a year, those of its first m months and of the
 // whole year, are the sums of the counters AddDayCounts gives its days one by one (which, its
@@ -601,13 +610,13 @@ bool countsAreDaySums(std::uint16_t year, const HolidayYear& holidays, const Day
 
 SharedHolidayYears::DayIndex SharedHolidayYears::makeDayIndex(std::int32_t first,
                                                               std::int32_t end) {
-    // The longest run of consecutive years, each read without an error from a file of the
-    // folder or a shipped one: a year with neither must be walked, to be noted.
+    // The longest run of consecutive years, each read without an error (from a file of the
+    // folder, a shipped one, or as a year without holidays when neither exists).
     std::int32_t bestFirst = 0;
     std::int32_t bestEnd = 0;
     const auto usable = [&](std::int32_t y) {
         const Entry& found = year(static_cast<std::uint16_t>(y));
-        return found.holidays && !found.withoutFile &&
+        return found.holidays &&
                countsAreDaySums(static_cast<std::uint16_t>(y), *found.holidays, found.days);
     };
     end = std::min<std::int32_t>(end, MaxYear + 1);
@@ -627,10 +636,20 @@ SharedHolidayYears::DayIndex SharedHolidayYears::makeDayIndex(std::int32_t first
     index.firstYear = bestFirst;
     index.endYear = bestEnd;
     index.monthStart.push_back(0);
+    index.withoutBefore.push_back(0);
     for (std::int32_t y = bestFirst; y < bestEnd; ++y) {
         for (std::uint16_t month = 1; month <= 12; ++month)
             index.monthStart.push_back(index.monthStart.back() +
                                        MonthLength(static_cast<std::uint16_t>(y), month));
+        const bool without = year(static_cast<std::uint16_t>(y)).withoutFile;
+        index.withoutBefore.push_back(index.withoutBefore.back() + (without ? 1 : 0));
+        if (!without)
+            continue;
+        if (!index.withoutHolidays.empty() && index.withoutHolidays.back().last + 1 == y)
+            index.withoutHolidays.back().last = static_cast<std::uint16_t>(y);
+        else
+            index.withoutHolidays.push_back(
+                {static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(y)});
     }
     for (std::size_t weekends = 0; weekends < 4; ++weekends) {
         const auto skips = static_cast<DaySkips>(SkipHolidays | weekends << 1);
@@ -680,7 +699,8 @@ SharedHolidayYears::DayIndex SharedHolidayYears::makeDayIndex(std::int32_t first
 }
 
 void SharedHolidayYears::buildDayIndex() {
-    // The longest run of consecutive listed years, as many of them as a day index holds.
+    // The longest run of consecutive listed years and some years either side without holidays
+    // (a walk from near the run's edges soon crosses them), as many years as a day index holds.
     std::int32_t first = 0;
     std::int32_t end = 0;
     for (std::size_t i = 0; i < m_listed.size();) {
@@ -693,8 +713,11 @@ void SharedHolidayYears::buildDayIndex() {
         }
         i = j;
     }
-    if (end > first)
-        m_dayIndex = makeDayIndex(first, std::min(end, first + kDayIndexYears));
+    if (end <= first)
+        return;
+    end = std::min(end, first + kDayIndexYears);
+    const std::int32_t margin = std::min(kDayIndexMargin, (kDayIndexYears - (end - first)) / 2);
+    m_dayIndex = makeDayIndex(first - margin, end + margin);
 }
 
 const SharedHolidayYears::DayIndex& SharedHolidayYears::dayIndexAround(std::int32_t year) {
@@ -723,11 +746,11 @@ const SharedDayIndex* HolidayYearCache::dayIndexFor(DaySkips skips, std::int32_t
 }
 
 std::optional<CalDate> HolidayYearCache::indexedWalk(DaySkips skips, CalDate start, std::int32_t n,
-                                                     bool forward, std::uint16_t heldYear) {
+                                                     bool forward, std::int32_t heldMonth) {
     if (n < 1)
         return std::nullopt;
     const SharedDayIndex* index = dayIndexFor(skips, start.Year);
-    if (!index || (heldYear >= index->firstYear && heldYear < index->endYear))
+    if (!index)
         return std::nullopt;
     const std::int32_t day = index->dayOf(start);
     if (day < 0)
@@ -741,12 +764,20 @@ std::optional<CalDate> HolidayYearCache::indexedWalk(DaySkips skips, CalDate sta
         forward ? std::int64_t{before[at]} + n : std::int64_t{before[at + 1]} - n + 1;
     if (nth < 1 || nth > static_cast<std::int64_t>(dates.size()))
         return std::nullopt;
-    return dates[static_cast<std::size_t>(nth - 1)];
+    const CalDate found = dates[static_cast<std::size_t>(nth - 1)];
+    const CalDate first = forward ? start : found;
+    const CalDate last = forward ? found : start;
+    // The walk would have looked at the held month's own marks on its way.
+    if (heldBetween(heldMonth, first, last))
+        return std::nullopt;
+    // The walk asks for every year from its start to its answer.
+    noteIndexed(*index, first.Year, last.Year);
+    return found;
 }
 
 std::optional<std::int32_t> HolidayYearCache::indexedCount(DaySkips skips, CalDate from, CalDate to,
-                                                           std::uint16_t heldYear) {
-    if (heldYear >= from.Year && heldYear <= to.Year)
+                                                           std::int32_t heldMonth) {
+    if (heldBetween(heldMonth, from, to))
         return std::nullopt;
     const SharedDayIndex* index = dayIndexFor(skips, from.Year);
     if (!index)
@@ -758,6 +789,8 @@ std::optional<std::int32_t> HolidayYearCache::indexedCount(DaySkips skips, CalDa
         return std::nullopt;
     const std::vector<std::int32_t>& before =
         index->countPrefix((skips & (SkipSaturdays | SkipSundays)) >> 1);
+    // The count asks for every year from the first date's to the last's.
+    noteIndexed(*index, from.Year, to.Year);
     return before[static_cast<std::size_t>(last) + 1] - before[static_cast<std::size_t>(first)];
 }
 

@@ -44,9 +44,12 @@ namespace trimelan {
 
 class SharedHolidayYears;
 
-// Every day of a run of years of the shared years that all have a file that could be read, few
-// enough: for each of the four rules with SkipHolidays, the days it counts before each day, and
-// the date of each day it counts, so that a walk is a look-up each way. Built with their index.
+// Every day of a run of years of the shared years that could all be read, few enough: for each
+// of the four rules with SkipHolidays, the days it counts before each day, and the date of each
+// day it counts, so that a walk is a look-up each way. Built with their index. Years with
+// neither a file nor a shipped one take part as the walk takes them, without holidays; a
+// look-up notes those it crosses as the walk would. A year whose file cannot be read ends the
+// run: its error is the walk's to give.
 //
 // A count of the days between two dates is the same look-up: CountedDaysInRange is linear in the
 // counters, which are sums over the days, so the count is the sum over its days of what it gives
@@ -61,6 +64,10 @@ struct SharedDayIndex {
     std::array<std::vector<CalDate>, 4> countedDates;
     // The count's own prefix sums, as countedBefore; empty where they are countedBefore.
     std::array<std::vector<std::int32_t>, 4> countBefore;
+    // The years without holidays set before each of the index's years, and after its last; and
+    // their runs, ascending.
+    std::vector<std::int32_t> withoutBefore;
+    std::vector<YearSpan> withoutHolidays;
 
     // The place of a date among the index's days, from 0; -1 for a date outside its years or
     // none at all.
@@ -75,6 +82,11 @@ struct SharedDayIndex {
     }
     const std::vector<std::int32_t>& countPrefix(std::size_t weekends) const {
         return countBefore[weekends].empty() ? countedBefore[weekends] : countBefore[weekends];
+    }
+    // Whether some year from `first` to `last` (in the index, in order) has no holidays set.
+    bool withoutHolidaysIn(std::int32_t first, std::int32_t last) const {
+        return withoutBefore[static_cast<std::size_t>(last + 1 - firstYear)] !=
+               withoutBefore[static_cast<std::size_t>(first - firstYear)];
     }
 };
 
@@ -119,15 +131,22 @@ public:
     std::int32_t addYears(std::int32_t from, std::int32_t last, DayCounts& counts) override;
     // In a snapshot over shared years that have a day index (see SharedDayIndex), the walk
     // of n counted days from `start` (the first candidate) under a rule with SkipHolidays, when
-    // its start and its answer lie in the index's years and the held month's year (0: none)
-    // does not: one look-up each way. nullopt: walk.
+    // its start and its answer lie in the index's years and the held month (HeldMonthNumber)
+    // lies outside the months from the one to the other: one look-up each way. A walk looks at
+    // no day beyond those two, so the held month's own marks cannot change such an answer.
+    // nullopt: walk.
     std::optional<CalDate> indexedWalk(DaySkips skips, CalDate start, std::int32_t n, bool forward,
-                                       std::uint16_t heldYear);
+                                       std::int32_t heldMonth);
     // Under the same conditions, the days such a rule counts from `from` to `to` (both valid,
-    // in order and both included, neither in the held month's year nor in a year between them):
-    // CountedDaysInRange of the count, as two look-ups. nullopt: count by the walk.
+    // in order and both included, the held month not among their months): CountedDaysInRange
+    // of the count, as two look-ups. nullopt: count by the walk.
     std::optional<std::int32_t> indexedCount(DaySkips skips, CalDate from, CalDate to,
-                                             std::uint16_t heldYear);
+                                             std::int32_t heldMonth);
+    // The held month of a calendar as the look-ups take it: its place among all months, or -1
+    // for none (a month outside 1..12 is none, as the walks take it).
+    static std::int32_t HeldMonthNumber(std::uint16_t year, std::uint16_t month) {
+        return month >= 1 && month <= 12 ? monthNumber(year, month) : -1;
+    }
     // The years of this round's walks that have neither a file nor a shipped year, as spans in
     // increasing order, apart from each other.
     const std::vector<YearSpan>& yearsWithoutFile() const { return m_yearsWithoutFile; }
@@ -141,6 +160,15 @@ public:
 
 private:
     friend class SharedHolidayYears;
+
+    static std::int32_t monthNumber(std::int32_t year, std::int32_t month) {
+        return year * 12 + month - 1;
+    }
+    // Whether the held month is one of the months from `first` to `last` (in order).
+    static bool heldBetween(std::int32_t heldMonth, CalDate first, CalDate last) {
+        return heldMonth >= monthNumber(first.Year, first.Month) &&
+               heldMonth <= monthNumber(last.Year, last.Month);
+    }
 
     struct Entry {
         std::uint64_t checkedInRound = 0;       // 0: not known
@@ -250,6 +278,14 @@ private:
             noteGaps(index, first, last);
     }
     void noteGaps(const FolderIndex& index, std::int32_t first, std::int32_t last);
+    // The years of `runs` (ascending, apart) that meet first..last.
+    void noteRuns(const std::vector<YearSpan>& runs, std::int32_t first, std::int32_t last);
+    // What a walk or count over the years first..last of a day index notes: the years among
+    // them that have no holidays set.
+    void noteIndexed(const SharedDayIndex& index, std::int32_t first, std::int32_t last) {
+        if (index.withoutHolidaysIn(first, last))
+            noteRuns(index.withoutHolidays, first, last);
+    }
 
     std::string m_dir;
     std::string m_ext;
@@ -331,8 +367,9 @@ private:
     const DayIndex& dayIndexNear(std::int32_t year) {
         return indexAtOnce() ? dayIndex() : dayIndexAround(year);
     }
-    // The index of the longest run of consecutive years in [first, end) with a file each that
-    // could be read, whose counts of whole months and years are the sums of their days.
+    // The index of the longest run of consecutive years in [first, end) that could each be read
+    // (from a file, a shipped one or none), whose counts of whole months and years are the sums
+    // of their days.
     DayIndex makeDayIndex(std::int32_t first, std::int32_t end);
 
     struct Slot {

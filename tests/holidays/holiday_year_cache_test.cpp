@@ -238,6 +238,13 @@ TEST(SharedHolidayYears, TheHeldMonthCountsWithItsOwnMarks) {
     EXPECT_EQ(calendar.SubtractCountedDays(fiveDays, {9, 1, 2025}, 8).date, start);
 }
 
+// A year file edited by hand: kinds of day that conflict on Saturdays and Sundays (an off and
+// worked Saturday, a transferred day that is not off, a worked weekday, a shortened day off and a
+// shortened Sunday that is not worked).
+constexpr const char* kConflictingKinds =
+    "01:> 1 2 3 4 5 6 7 8\r\n01:T> 3 9\r\n01:W> 2 10 11\r\n01:S> 2 10 12 17\r\n02:S> 29\r\n"
+    "03:W> 5 6\r\n03:S> 6\r\n05:> 1 9\r\n05:T> 9\r\n11:> 4 5\r\n11:W> 5\r\n12:> 31\r\n";
+
 // Over shared years a count whose dates lie in the day index's years is a difference of two
 // prefix sums of what each day alone counts; it must give what the walk gives for every rule
 // and range: over hand-edited files whose kinds of day conflict on Saturdays and Sundays, a
@@ -247,15 +254,11 @@ TEST(SharedHolidayYears, CountsFromTheDayIndexAreTheWalksCounts) {
     TempDir dir;
     for (int year = 2005; year < 2030; ++year) {
         if (year != 2010 && year != 2020)
-            dir.put("YE" + std::to_string(year) + ".cnv",
-                    year == 2013 ? ""
-                                 : "01:> 1 2 3 4 5 6 7 8\r\n01:T> 3 9\r\n01:W> 2 10 11\r\n"
-                                   "01:S> 2 10 12 17\r\n02:S> 29\r\n03:W> 5 6\r\n03:S> 6\r\n"
-                                   "05:> 1 9\r\n05:T> 9\r\n11:> 4 5\r\n11:W> 5\r\n12:> 31\r\n");
+            dir.put("YE" + std::to_string(year) + ".cnv", year == 2013 ? "" : kConflictingKinds);
     }
     std::filesystem::create_directory(dir.file("YE2020.cnv"));
-    // The longest run of years that all have a file that can be read.
-    constexpr int kFirstIndexed = 2011;
+    // The years before the one whose file cannot be read: those with a file, 2010 without one
+    // and the years without holidays before them, down to the index's margin.
     constexpr int kEndIndexed = 2020;
     HolidayCalendar calendar(dir.dir());
     ASSERT_FALSE(calendar.LoadMonth(2015, 6));
@@ -273,7 +276,10 @@ TEST(SharedHolidayYears, CountsFromTheDayIndexAreTheWalksCounts) {
         return CalDate{day, month, year};
     };
     std::vector<std::pair<CalDate, CalDate>> ranges = {
-        {{1, 1, kFirstIndexed}, {31, 12, kEndIndexed - 1}},
+        {{1, 1, 2011}, {31, 12, kEndIndexed - 1}},
+        {{1, 1, 1952}, {31, 12, kEndIndexed - 1}},
+        {{31, 12, 1910}, {1, 1, 1911}},
+        {{1, 3, 1908}, {1, 3, 1990}},
         {{31, 12, 2010}, {1, 1, 2011}},
         {{31, 12, 2019}, {1, 1, 2020}},
         {{1, 7, 2016}, {30, 6, 2016}},
@@ -281,7 +287,7 @@ TEST(SharedHolidayYears, CountsFromTheDayIndexAreTheWalksCounts) {
         {{1, 1, 2016}, {31, 12, 2016}},
     };
     for (int i = 0; i < 1500; ++i) {
-        const CalDate from = dayOf(2008, 2022);
+        const CalDate from = dayOf(i % 3 == 0 ? 1905 : 2008, 2022);
         const int span = i % 2 == 0 ? 40 : 4000;
         const std::optional<CalDate> to =
             AddDays(from, std::uniform_int_distribution<int>(0, span)(random));
@@ -291,6 +297,9 @@ TEST(SharedHolidayYears, CountsFromTheDayIndexAreTheWalksCounts) {
 
     for (const std::size_t atOnce : {SharedHolidayYears::IndexAtOnceYears, std::size_t{0}}) {
         SCOPED_TRACE(atOnce == 0 ? "a large folder's index around the dates" : "a small folder's");
+        // 100 years before the listed run 2011..2029 (listed whole: 2020 is listed too), or
+        // 64 years before the dates of the first look-up.
+        const int firstIndexed = atOnce == 0 ? 2016 - 64 : 2011 - 100;
         const std::shared_ptr<SharedHolidayYears> years = calendar.SharedYears(atOnce);
         // The look-up itself, so that the ranges it answers are known to be answered by it.
         HolidayYearCache lookUps;
@@ -320,19 +329,149 @@ TEST(SharedHolidayYears, CountsFromTheDayIndexAreTheWalksCounts) {
                         EXPECT_EQ(counted.error.has_value(), walked.error.has_value());
                         EXPECT_EQ(calendar.YearsWithoutHolidays(), notedByWalk);
                     }
+                    lookUps.endSnapshot();
+                    lookUps.beginSnapshot();
                     const std::optional<std::int32_t> looked =
-                        lookUps.indexedCount(skips, from, to, calendar.HeldYear());
+                        lookUps.indexedCount(skips, from, to,
+                                             HolidayYearCache::HeldMonthNumber(
+                                                 calendar.HeldYear(), calendar.HeldMonth()));
                     if (!looked)
                         continue;
                     ++answered;
                     EXPECT_TRUE(holidays);
-                    EXPECT_GE(from.Year, kFirstIndexed);
+                    EXPECT_GE(from.Year, firstIndexed);
                     EXPECT_LT(to.Year, kEndIndexed);
-                    EXPECT_TRUE(from.Year > 2015 || to.Year < 2015);
+                    EXPECT_TRUE(DateKey(from) > DateKey({30, 6, 2015}) ||
+                                DateKey(to) < DateKey({1, 6, 2015}));
                     EXPECT_EQ(*looked, expected);
+                    EXPECT_EQ(lookUps.yearsWithoutFile(), notedByWalk);
                 }
             }
         }
         EXPECT_GT(answered, 1000);
+    }
+}
+
+// Over shared years a date walk whose start and answer lie in the day index's years is two
+// look-ups; for every rule, both ways, it must give what the walk gives (the date, the error and
+// the years noted without holidays), for the calendar and for a worker's copy of it: across a
+// shipped year (which is a file), the years without holidays either side of the folder's, the
+// held month with an unsaved mark (the look-up answers only when the walk's months miss it),
+// and towards a year whose file cannot be read.
+TEST(SharedHolidayYears, DatesFromTheDayIndexAreTheWalksDates) {
+    TempDir dir;
+    TempDir shipped;
+    for (int year = 2005; year < 2030; ++year) {
+        if (year != 2010 && year != 2020)
+            dir.put("YE" + std::to_string(year) + ".cnv", year == 2013 ? "" : kConflictingKinds);
+    }
+    shipped.put("YE2010.cnv", kConflictingKinds);
+    std::filesystem::create_directory(dir.file("YE2020.cnv"));
+    HolidayCalendar calendar(dir.dir());
+    calendar.setShippedCalendarDirs({shipped.dir()});
+    HolidayCalendar filesOnly(dir.dir());
+    filesOnly.setShippedCalendarDirs({shipped.dir()});
+    ASSERT_FALSE(calendar.LoadMonth(2015, 6));
+    ASSERT_TRUE(calendar.MarkHoliday(10));  // a Wednesday, unsaved
+    const std::int32_t held = HolidayYearCache::HeldMonthNumber(2015, 6);
+    const std::unique_ptr<HolidayCalendar> worker = calendar.WalkingCopy();
+    PassTheFirstWalks(calendar);
+    PassTheFirstWalks(*worker);
+
+    // The unsaved mark moves a walk through June 2015 (1 June a Monday): 1..5, 8..12 without it.
+    const DaySkips fiveDays = SkipHolidays | SkipSaturdays | SkipSundays;
+    EXPECT_EQ(calendar.AddCountedDays(fiveDays, {1, 6, 2015}, 10).date, (CalDate{15, 6, 2015}));
+    EXPECT_EQ(filesOnly.AddCountedDays(fiveDays, {1, 6, 2015}, 10).date, (CalDate{12, 6, 2015}));
+    // 23 working days in July 2015, then 17 back from 30 June.
+    EXPECT_EQ(calendar.SubtractCountedDays(fiveDays, {31, 7, 2015}, 40).date,
+              (CalDate{5, 6, 2015}));
+    EXPECT_EQ(filesOnly.SubtractCountedDays(fiveDays, {31, 7, 2015}, 40).date,
+              (CalDate{8, 6, 2015}));
+
+    struct Walk {
+        CalDate start;
+        std::int32_t n;
+        bool forward;
+    };
+    std::vector<Walk> walks = {
+        {{1, 6, 2015}, 10, true},     {{31, 7, 2015}, 40, false}, {{1, 7, 2015}, 10, true},
+        {{31, 5, 2015}, 100, false},  {{1, 1, 2015}, 100, true},  {{31, 12, 2015}, 100, false},
+        {{1, 1, 2011}, 20000, false}, {{31, 12, 2019}, 1, true},  {{31, 12, 2019}, 2, true},
+        {{1, 1, 1911}, 1, true},      {{1, 1, 1911}, 1, false},   {{30, 2, 2016}, 5, true},
+        {{15, 3, 1950}, 20000, true}, {{28, 12, 2009}, 30, true}, {{5, 1, 2011}, 30, false},
+    };
+    std::mt19937 random(2027);
+    for (int i = 0; i < 600; ++i) {
+        const auto year = static_cast<std::uint16_t>(
+            std::uniform_int_distribution<int>(i % 4 == 0 ? 1900 : 2000, 2024)(random));
+        const auto month =
+            static_cast<std::uint16_t>(std::uniform_int_distribution<int>(1, 12)(random));
+        const auto day = static_cast<std::uint16_t>(
+            std::uniform_int_distribution<int>(1, MonthLength(year, month))(random));
+        const int longest = i % 3 == 0 ? 40 : i % 3 == 1 ? 4000 : 40000;
+        walks.push_back({{day, month, year},
+                         std::uniform_int_distribution<int>(1, longest)(random),
+                         i % 2 == 0});
+    }
+
+    for (const std::size_t atOnce : {SharedHolidayYears::IndexAtOnceYears, std::size_t{0}}) {
+        SCOPED_TRACE(atOnce == 0 ? "a large folder's index around the dates" : "a small folder's");
+        const std::shared_ptr<SharedHolidayYears> years = calendar.SharedYears(atOnce);
+        HolidayYearCache lookUps;
+        lookUps.setLocation(calendar.Folder(), calendar.Extension());
+        lookUps.setShippedDirs(calendar.ShippedCalendarDirs());
+        ASSERT_TRUE(lookUps.share(years));
+        lookUps.beginSnapshot();
+        for (int i = 0; i < 1100; ++i)
+            lookUps.indexedWalk(SkipHolidays, {1, 1, 2016}, 1, true, -1);
+        int answered = 0;
+        int answeredNoting = 0;
+        int answeredInTheHeldYear = 0;
+        for (int weekends = 0; weekends < 4; ++weekends) {
+            for (const bool holidays : {true, false}) {
+                const auto skips =
+                    static_cast<DaySkips>(weekends << 1 | (holidays ? SkipHolidays : 0));
+                for (const Walk& w : walks) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << int{skips} << " " << w.start.Day << "." << w.start.Month << "."
+                                 << w.start.Year << (w.forward ? " + " : " - ") << w.n);
+                    const auto walk = [&](HolidayCalendar& on) {
+                        return w.forward ? on.AddCountedDays(skips, w.start, w.n)
+                                         : on.SubtractCountedDays(skips, w.start, w.n);
+                    };
+                    const WalkResult walked = walk(calendar);
+                    const std::vector<YearSpan> notedByWalk = calendar.YearsWithoutHolidays();
+                    for (HolidayCalendar* on : {&calendar, worker.get()}) {
+                        const HolidayFileSnapshot files(*on, years);
+                        const WalkResult found = walk(*on);
+                        EXPECT_EQ(found.ok, walked.ok);
+                        EXPECT_EQ(found.date, walked.date);
+                        EXPECT_EQ(found.error.has_value(), walked.error.has_value());
+                        EXPECT_EQ(on->YearsWithoutHolidays(), notedByWalk);
+                    }
+                    lookUps.endSnapshot();
+                    lookUps.beginSnapshot();
+                    const std::optional<CalDate> looked =
+                        lookUps.indexedWalk(skips, w.start, w.n, w.forward, held);
+                    if (!looked)
+                        continue;
+                    ++answered;
+                    const CalDate first = w.forward ? w.start : *looked;
+                    const CalDate last = w.forward ? *looked : w.start;
+                    answeredNoting += lookUps.yearsWithoutFile().empty() ? 0 : 1;
+                    answeredInTheHeldYear += first.Year <= 2015 && last.Year >= 2015 ? 1 : 0;
+                    EXPECT_TRUE(holidays);
+                    EXPECT_TRUE(DateKey(first) > DateKey({30, 6, 2015}) ||
+                                DateKey(last) < DateKey({1, 6, 2015}));
+                    EXPECT_LT(last.Year, 2020);
+                    EXPECT_TRUE(walked.ok);
+                    EXPECT_EQ(*looked, walked.date);
+                    EXPECT_EQ(lookUps.yearsWithoutFile(), notedByWalk);
+                }
+            }
+        }
+        EXPECT_GT(answered, 1000);
+        EXPECT_GT(answeredNoting, 100);
+        EXPECT_GT(answeredInTheHeldYear, 50);
     }
 }
