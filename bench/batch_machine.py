@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """The batch against the limits of the machine, side by side in one run, medians of the rounds.
 
-  1. Per mode: all cores against `cat FILE > /dev/null` of the same file (the read from the page
-     cache) and against numpy's business-day functions alone; one thread against the
-     single-pass floor built with -O2 from FLOOR-SOURCE, when it is given and exists.
+  1. Per mode: all cores, the table into a file and into the null device, against
+     `cat FILE > /dev/null` of the same file (the read from the page cache) and against numpy's
+     business-day functions alone; one thread against the
+     single-pass floor built with -O2 from FLOOR-SOURCE, when it is given and exists; and, with
+     --baseline, another build's all cores and one thread beside ours in the same rounds.
   2. 91 against 8,417 year files (1990..2080, 1583..9999): all cores, time and peak memory; a
      one-line date2 batch against `calc` over the 8,417 files.
   3. Two cores (taskset -c 0,1): the default thread count against --threads 1, 2 and 4.
@@ -14,7 +16,8 @@ The cases and the holiday files are those of bench/batch_numpy.py; every table i
 for byte against the all-cores one. Runs of one comparison alternate, their order flipped every
 round, and the load average is printed with the figures.
 
-Usage: bench/batch_machine.py CLI [--floor-source FLOOR.cpp] [--lines N ...] [--rounds R]
+Usage: bench/batch_machine.py CLI [--floor-source FLOOR.cpp] [--baseline OLD-CLI] [--lines N ...]
+                             [--rounds R] [--only modes|years|cores|output]
 """
 import argparse
 import os
@@ -79,15 +82,17 @@ def per_mode(args, root, data, calendar, floor):
     rng = np.random.default_rng(20240520)
     for lines in args.lines:
         print(f"\n1. Per mode, {lines:,} lines, medians of {args.rounds} rounds (s):")
-        print("| mode | all cores | cat | all/cat | np funcs | all/funcs | one thread | floor | "
-              "one/floor | load |")
-        print("|---|---|---|---|---|---|---|---|---|---|")
+        base_header = " base all | base one | one/base one | base MB |" if args.baseline else ""
+        print("| mode | all cores | cat | all/cat | to null | null/cat | np funcs | all/funcs | "
+              "one thread | floor | one/floor | all MB |" + base_header + " load |")
+        print("|" + "---|" * (17 if args.baseline else 13))
         for mode in ("date2", "date1", "count"):
             cases = Cases(mode, lines, rng)
             path = os.path.join(root, f"{mode}.txt")
             with open(path, "wb") as f:
                 f.write(cases.bytes)
-            out = {k: os.path.join(root, f"{mode}-{k}.txt") for k in ("all", "one", "floor")}
+            out = {k: os.path.join(root, f"{mode}-{k}.txt")
+                   for k in ("all", "one", "floor", "base-all", "base-one")}
 
             def funcs():
                 started = time.perf_counter()
@@ -96,21 +101,32 @@ def per_mode(args, root, data, calendar, floor):
 
             runs = {
                 "all": lambda: timed(batch_command(args.cli, path, data), out["all"]),
+                "null": lambda: timed(batch_command(args.cli, path, data)),
                 "cat": lambda: timed(["cat", path]),
                 "funcs": funcs,
                 "one": lambda: timed(batch_command(args.cli, path, data, threads=1), out["one"]),
             }
             if floor:
                 runs["floor"] = lambda: timed([floor, data, path, out["floor"]])
+            if args.baseline:
+                runs["base-all"] = lambda: timed(batch_command(args.baseline, path, data),
+                                                 out["base-all"])
+                runs["base-one"] = lambda: timed(
+                    batch_command(args.baseline, path, data, threads=1), out["base-one"])
             m = interleaved(runs, args.rounds)
             ours = read(out["all"])
-            if read(out["one"]) != ours:
-                sys.exit(f"{mode}: one thread's table differs")
+            for other in ("one", "base-all", "base-one") if args.baseline else ("one",):
+                if read(out[other]) != ours:
+                    sys.exit(f"{mode}: the table of '{other}' differs")
             fl = m["floor"][0] if floor else float("nan")
+            base = (f" {m['base-all'][0]:.3f} | {m['base-one'][0]:.3f} | "
+                    f"{m['one'][0] / m['base-one'][0]:.2f} | {m['base-all'][1]:.0f} |"
+                    if args.baseline else "")
             print(f"| {mode} | {m['all'][0]:.3f} | {m['cat'][0]:.3f} | "
-                  f"{m['all'][0] / m['cat'][0]:.2f} | {m['funcs'][0]:.3f} | "
+                  f"{m['all'][0] / m['cat'][0]:.2f} | {m['null'][0]:.3f} | "
+                  f"{m['null'][0] / m['cat'][0]:.2f} | {m['funcs'][0]:.3f} | "
                   f"{m['all'][0] / m['funcs'][0]:.2f} | {m['one'][0]:.3f} | {fl:.3f} | "
-                  f"{m['one'][0] / fl:.2f} | {load()} |")
+                  f"{m['one'][0] / fl:.2f} | {m['all'][1]:.0f} |{base} {load()} |")
             os.remove(path)
 
 
@@ -194,6 +210,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("cli")
     parser.add_argument("--floor-source")
+    parser.add_argument("--baseline")
     parser.add_argument("--lines", type=int, nargs="+", default=[1_000_000, 10_000_000])
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--only", choices=("modes", "years", "cores", "output"))

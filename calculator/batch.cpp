@@ -57,37 +57,42 @@ bool aboveBlank(const char* p) {
     return ((word - ones * '!') & ~word & ones * 0x80) == 0;
 }
 
-// Splits the data line that starts at `pos` in `bytes`; returns where it ends. With
-// `stopAtLineEnd` it ends at the first CR or LF, else at the end of the bytes, a CR or LF being
-// text like any other.
+// What a byte is to the split: with `stopAtLineEnd` a CR or LF ends the line, else it is text
+// like any other.
 template <bool stopAtLineEnd>
-std::size_t splitFields(std::string_view bytes, std::size_t pos, LineFields& split) {
-    const auto kind = [&](std::size_t at) {
-        const ByteKind k = kByteKinds[static_cast<unsigned char>(bytes[at])];
-        return !stopAtLineEnd && k == ByteKind::LineEnd ? ByteKind::Text : k;
-    };
+constexpr ByteKind kindOf(char c) {
+    const ByteKind k = kByteKinds[static_cast<unsigned char>(c)];
+    return !stopAtLineEnd && k == ByteKind::LineEnd ? ByteKind::Text : k;
+}
+
+// Splits the data line that starts at `pos` in `bytes`; returns where it ends. With
+// `stopAtLineEnd` it ends at the first CR or LF, else at the end of the bytes. Inlined whole
+// into the batch's loop: it is most of the work on a line's bytes.
+template <bool stopAtLineEnd>
+[[gnu::always_inline]] inline std::size_t splitFields(std::string_view bytes, std::size_t pos,
+                                                      LineFields& split) {
+    const char* const data = bytes.data();
+    const std::size_t size = bytes.size();
     const auto skipDelimiters = [&] {
-        while (pos < bytes.size() && kind(pos) == ByteKind::Delimiter)
+        while (pos < size && kindOf<stopAtLineEnd>(data[pos]) == ByteKind::Delimiter)
             ++pos;
     };
-    const auto nextField = [&] {
+    std::string_view* const fields[] = {&split.fields.row, &split.fields.date1, &split.fields.count,
+                                        &split.fields.date2};
+    for (std::string_view* field : fields) {
         skipDelimiters();
         const std::size_t begin = pos;
-        while (pos + 8 <= bytes.size() && aboveBlank(bytes.data() + pos))
+        while (pos + 8 <= size && aboveBlank(data + pos))
             pos += 8;
-        while (pos < bytes.size() && kind(pos) == ByteKind::Text)
+        while (pos < size && kindOf<stopAtLineEnd>(data[pos]) == ByteKind::Text)
             ++pos;
-        return bytes.substr(begin, pos - begin);
-    };
-    split.fields.row = nextField();
-    split.fields.date1 = nextField();
-    split.fields.count = nextField();
-    split.fields.date2 = nextField();
+        *field = std::string_view(data + begin, pos - begin);
+    }
     skipDelimiters();
     const std::size_t restBegin = pos;
-    while (pos < bytes.size() && kind(pos) != ByteKind::LineEnd)
+    while (pos < size && kindOf<stopAtLineEnd>(data[pos]) != ByteKind::LineEnd)
         ++pos;
-    std::string_view rest = bytes.substr(restBegin, pos - restBegin);
+    std::string_view rest(data + restBegin, pos - restBegin);
     if (!rest.empty()) {
         const auto isDelimiter = [](char c) { return c == ' ' || c == '\t'; };
         constexpr std::string_view mark = kErrorMark.substr(1);
@@ -246,7 +251,10 @@ struct BatchCalculator::Answer {
 
 BatchCalculator::BatchCalculator(std::optional<CountRule> countRule, bool skipHolidays,
                                  HolidayCalendar& calendar)
-    : m_countRule(countRule), m_skipHolidays(skipHolidays), m_calendar(calendar) {}
+    : m_countRule(countRule),
+      m_skipHolidays(skipHolidays),
+      m_path(CountingPathOf(countRule, skipHolidays)),
+      m_calendar(calendar) {}
 
 BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, const Values& values,
                                                    BatchMessage& message) {
@@ -290,7 +298,7 @@ BatchCalculator::Answer BatchCalculator::calculate(const BatchCase& fields, cons
     const auto dateOf = [](const DateField& field) { return field.read ? &field.date : nullptr; };
     const CalculationCase c{mode,         dateOf(date1), n,           dateOf(date2),
                             fields.date1, fields.date2,  m_countRule, m_skipHolidays};
-    CalculationOutcome out = Calculate(c, m_calendar);
+    CalculationOutcome out = CalculateBy(m_path, c, &m_calendar);
     if (!out.calculated)
         return a;  // no rule selected: the calculator does nothing
     a.calculated = true;
@@ -330,6 +338,21 @@ char* putBlanks(char* out, std::size_t count) {
     return out;
 }
 
+// "00" to "99": two digits written at once.
+constexpr std::array<char, 200> kTwoDigits = [] {
+    std::array<char, 200> digits{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        digits[2 * i] = static_cast<char>('0' + i / 10);
+        digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return digits;
+}();
+
+char* putTwoDigits(char* out, unsigned value) {
+    std::memcpy(out, &kTwoDigits[2 * value], 2);
+    return out + 2;
+}
+
 // The decimal digits of a number, right-aligned in `width` with blanks before them.
 char* putNumber(char* out, std::uint32_t value, std::size_t width) {
     char digits[10];
@@ -346,6 +369,19 @@ char* putNumber(char* out, std::uint32_t value, std::size_t width) {
 }
 
 char* putCount(char* out, std::int32_t value) {
+    // Almost every count has four digits or fewer: the column's width, written at once.
+    if (value >= 0 && value < 10000) {
+        const auto v = static_cast<unsigned>(value);
+        char column[4] = {Blank, Blank, Blank, Blank};
+        putTwoDigits(column + 2, v % 100);
+        if (v >= 100)
+            putTwoDigits(column, v / 100);
+        // The leading zeros of the column are blanks, all but the last digit's.
+        for (std::size_t i = 0; i < 3 && (column[i] == '0' || column[i] == Blank); ++i)
+            column[i] = Blank;
+        std::memcpy(out, column, 4);
+        return out + 4;
+    }
     // A count is never negative, except that a counted range may in principle take more
     // holidays off than it has days; the sign is written as the number's text would have it.
     if (value < 0) {
@@ -359,22 +395,27 @@ char* putCount(char* out, std::int32_t value) {
 
 // dd.mm.yyyy of a valid date, as FormatDate writes it.
 char* putDate(char* out, CalDate date) {
-    *out++ = static_cast<char>('0' + date.Day / 10);
-    *out++ = static_cast<char>('0' + date.Day % 10);
+    if (date.Year >= 1000 && date.Year <= 9999) {
+        char text[10];
+        putTwoDigits(text, date.Day);
+        text[2] = '.';
+        putTwoDigits(text + 3, date.Month);
+        text[5] = '.';
+        putTwoDigits(text + 6, date.Year / 100u);
+        putTwoDigits(text + 8, date.Year % 100u);
+        std::memcpy(out, text, 10);
+        return out + 10;
+    }
+    out = putTwoDigits(out, date.Day);
     *out++ = '.';
-    *out++ = static_cast<char>('0' + date.Month / 10);
-    *out++ = static_cast<char>('0' + date.Month % 10);
+    out = putTwoDigits(out, date.Month);
     *out++ = '.';
     if (date.Year < 1000)
         return putNumber(out, date.Year, 0);
-    const unsigned year = date.Year % 10000;  // four digits, or five after 9999
-    if (date.Year > 9999)
-        *out++ = static_cast<char>('0' + date.Year / 10000);
-    *out++ = static_cast<char>('0' + year / 1000);
-    *out++ = static_cast<char>('0' + year / 100 % 10);
-    *out++ = static_cast<char>('0' + year / 10 % 10);
-    *out++ = static_cast<char>('0' + year % 10);
-    return out;
+    // Five digits after 9999.
+    *out++ = static_cast<char>('0' + date.Year / 10000);
+    out = putTwoDigits(out, date.Year / 100u % 100u);
+    return putTwoDigits(out, date.Year % 100u);
 }
 
 // The most bytes that the table line of a split line can take: either date column may show
@@ -835,10 +876,14 @@ struct BatchChunk {
     std::string_view bytes;
     bool fileStart = false;  // the file's first line is here and takes the byte order mark
     bool utf8In = false;     // the block is read as UTF-8
+    // Read while the file's encoding was still to be guessed: its calculation finds its `kind`
+    // and reads it as UTF-8 when it is UTF-8.
+    bool guessing = false;
+    TextBytes kind = TextBytes::Ascii;
     TableBytes table;
     std::uint64_t lines = 0;
     std::vector<BatchFailure> failures;
-    BatchModes modes{};  // those its calculator's lines asked for, up to the block's end
+    BatchModes modes{};  // those its lines asked for
     bool done = false;   // calculated; guarded by the pool's lock
 };
 
@@ -914,6 +959,7 @@ private:
                 m_own.push_back(std::make_unique<OwnCalculator>(
                     m_sinks.calendar(), m_years, m_options.countRule, m_options.skipHolidays));
             calculate(*m_own.front()->calculator, chunk);
+            settle(chunk, *m_own.front()->calculator);
             if (!emit(chunk))
                 return false;
         }
@@ -957,6 +1003,8 @@ private:
             BatchChunk* chunk = inFlight.front();
             inFlight.pop_front();
             pool.wait(*chunk);
+            if (written && chunk->guessing)
+                settle(*chunk, callingCalculator());
             if (written && !emit(*chunk)) {
                 written = false;
                 reading = false;
@@ -997,8 +1045,8 @@ private:
                 }
             }
             m_lastIsFrame = IsBatchFrameLine(lastLine(bytes));
-            guessInput(bytes);
             chunk.bytes = bytes;
+            chunk.guessing = m_guessing;
             chunk.utf8In = m_utf8In;
             chunk.fileStart = m_pendingMark;
             m_pendingMark = false;
@@ -1049,17 +1097,34 @@ private:
 
     // Without an encoding given or a byte order mark, the first block with more than ASCII
     // decides for the rest of the file: UTF-8 when it is UTF-8 (KindOfTextBytes), else code page
-    // 1251. The blocks before it are ASCII, the same in both. The blocks are read one after the
-    // other on the calling thread, and each takes the decision along to its worker.
-    void guessInput(std::string_view bytes) {
-        if (!m_guessing)
+    // 1251. The blocks before it are ASCII, the same in both. Each block read before the
+    // decision is looked at by its worker, which reads it as its own kind says; taken in the
+    // file's order, the first block past ASCII decides, and a block read otherwise than the
+    // decision says is calculated again (only blocks read before the decision was known, and of
+    // those only one of mixed encodings, can be).
+    void settle(BatchChunk& chunk, BatchCalculator& calculator) {
+        if (!chunk.guessing || chunk.kind == TextBytes::Ascii)
             return;
-        const TextBytes kind = KindOfTextBytes(bytes);
-        if (kind == TextBytes::Ascii)
-            return;
-        m_guessing = false;
-        m_utf8In = kind == TextBytes::Utf8;
-        m_result.input = m_utf8In ? BatchText::Utf8 : BatchText::Cp1251;
+        if (m_guessing) {
+            m_guessing = false;
+            m_utf8In = chunk.kind == TextBytes::Utf8;
+            m_result.input = m_utf8In ? BatchText::Utf8 : BatchText::Cp1251;
+        }
+        if (chunk.utf8In != m_utf8In) {
+            chunk.guessing = false;
+            chunk.utf8In = m_utf8In;
+            calculate(calculator, chunk);
+        }
+    }
+
+    // The calculator of the calling thread, for the blocks it calculates again.
+    BatchCalculator& callingCalculator() {
+        if (!m_calling) {
+            m_own.push_back(std::make_unique<OwnCalculator>(
+                m_sinks.calendar(), m_years, m_options.countRule, m_options.skipHolidays));
+            m_calling = m_own.back()->calculator.get();
+        }
+        return *m_calling;
     }
 
     // Code page 1251 text that the batch wrote, in the table's encoding.
@@ -1096,9 +1161,13 @@ private:
         chunk.failures.clear();
         chunk.lines = 0;
         const std::string_view bytes = chunk.bytes;
+        if (chunk.guessing) {
+            chunk.kind = KindOfTextBytes(bytes);
+            chunk.utf8In = chunk.kind == TextBytes::Utf8;
+        }
         const bool utf8In = chunk.utf8In;
         const bool converted = utf8In || m_utf8Out;
-        std::string text;
+        std::string decoded;
         std::string line;
         std::string written;
         // Empty again after each failing line has taken its message.
@@ -1117,26 +1186,30 @@ private:
                 end = lineEnd(bytes, first);
                 appendOther(chunk.table, bytes.substr(at, end - at), utf8In);
                 chunk.table.append(kLineEnd);
-            } else if (!converted) {
+            } else {
                 LineFields split;
                 end = splitFields<true>(bytes, first, split);
-                const BatchWork::Answer a = BatchWork::calculate(calculator, split.fields, message);
-                char* out = chunk.table.room(tableLineBound(split) + kLineEnd.size());
-                out = putTableLine(out, split, a);
-                chunk.table.commit(put(out, kLineEnd));
-                ok = !a.unclassified && message.empty();
-            } else {
-                end = lineEnd(bytes, first);
-                const std::string_view original = bytes.substr(at, end - at);
-                if (utf8In)
-                    text = Cp1251FromUtf8(original);
-                line.clear();
-                ok = calculator.AppendDataLine(utf8In ? std::string_view(text) : original, line,
-                                               message);
-                written.clear();
-                appendWritten(written, line);
-                written += kLineEnd;
-                chunk.table.append(written);
+                const std::string_view text = bytes.substr(first, end - first);
+                // A line of ASCII alone reads and is written the same in both encodings.
+                if (!converted || AsciiPrefix(text) == text.size()) {
+                    const BatchWork::Answer a =
+                        BatchWork::calculate(calculator, split.fields, message);
+                    char* out = chunk.table.room(tableLineBound(split) + kLineEnd.size());
+                    out = putTableLine(out, split, a);
+                    chunk.table.commit(put(out, kLineEnd));
+                    ok = !a.unclassified && message.empty();
+                } else {
+                    const std::string_view original = bytes.substr(at, end - at);
+                    if (utf8In)
+                        decoded = Cp1251FromUtf8(original);
+                    line.clear();
+                    ok = calculator.AppendDataLine(utf8In ? std::string_view(decoded) : original,
+                                                   line, message);
+                    written.clear();
+                    appendWritten(written, line);
+                    written += kLineEnd;
+                    chunk.table.append(written);
+                }
             }
             if (!ok) {
                 chunk.failures.push_back({chunk.lines, std::move(message)});
@@ -1144,7 +1217,7 @@ private:
             }
             at = nextLineStart(bytes, end);
         }
-        chunk.modes = calculator.Modes();
+        chunk.modes = calculator.TakeModes();
     }
 
     const BatchRunOptions& m_options;
@@ -1161,6 +1234,7 @@ private:
     bool m_lastIsFrame = false;
     // Every thread's calculator, kept for the years their calendars met without holidays.
     std::vector<std::unique_ptr<OwnCalculator>> m_own;
+    BatchCalculator* m_calling = nullptr;  // the calling thread's, once it needs one
     BatchRunResult m_result;
 };
 

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace trimelan {
@@ -93,6 +94,8 @@ public:
     bool AppendDataLine(std::string_view line, std::string& table, BatchMessage& message);
     // The modes the cases calculated so far asked for (the unclassified ones none).
     const BatchModes& Modes() const { return m_modes; }
+    // The same, forgotten afterwards: the modes of the cases since the last call.
+    BatchModes TakeModes() { return std::exchange(m_modes, BatchModes{}); }
 
     // The values of a case as read, and its answer before it is written (see batch.cpp).
     struct Values;
@@ -106,6 +109,7 @@ private:
 
     std::optional<CountRule> m_countRule;
     bool m_skipHolidays;
+    CountingPath m_path;  // the same for every case
     HolidayCalendar& m_calendar;
     BatchModes m_modes{};
 

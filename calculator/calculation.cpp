@@ -4,6 +4,7 @@
 #include "toolkit/cp1251.h"
 
 #include <string>
+#include <utility>
 
 namespace trimelan {
 
@@ -33,12 +34,12 @@ void countDays(const CalculationCase& c, bool counted, DaySkips skips, HolidayCa
         out.count = *between + 1;
         return;
     }
-    const RangeCounts range = calendar->CountRangeDays(*c.date1, *c.date2, c.skipHolidays);
+    HolidayCalendar::RuleCount range = calendar->CountRuleDays(skips, *c.date1, *c.date2);
     if (range.error) {
-        out.message.fileError = range.error;
+        out.message.fileError = std::move(range.error);
         return;
     }
-    out.count = CountedDaysInRange(range.counts, skips);
+    out.count = range.count;
 }
 
 // The two date modes mirror each other: FindDate2 reads Date1 and steps forward to the date
@@ -97,27 +98,6 @@ CalculationOutcome CalculateBy(CountingPath path, const CalculationCase& c,
     else if (c.mode == CalcMode::FindDate2 || c.mode == CalcMode::FindDate1)
         findDate(c, counted, skips, calendar, out);
     return out;
-}
-
-std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips) {
-    const bool saturdays = (skips & SkipSaturdays) == 0;
-    const bool sundays = (skips & SkipSundays) == 0;
-    const bool holidays = (skips & SkipHolidays) != 0;
-    if (holidays && !saturdays && !sundays)
-        return counts.Weekdays - counts.HolidaysOnWeekdays + counts.Worked;
-    std::int32_t days = counts.Weekdays;
-    if (saturdays)
-        days += counts.Saturdays;
-    if (sundays)
-        days += counts.Sundays;
-    if (holidays) {
-        days -= counts.HolidaysOnWeekdays - counts.TransferredOnWeekdays;
-        if (saturdays)
-            days -= counts.HolidaysOnSaturdays - counts.TransferredOnSaturdays;
-        if (sundays)
-            days -= counts.HolidaysOnSundays - counts.TransferredOnSundays;
-    }
-    return days;
 }
 
 std::string Date1ErrorMessage(std::string_view date1Text) {

@@ -43,11 +43,6 @@ constexpr int IndexOf(std::optional<CalcMode> mode) {
 // with the plain arithmetic, or through the walks.
 enum class CountingPath { None, Plain, Counted };
 CountingPath CountingPathOf(std::optional<CountRule> rule, bool skipHolidays);
-// The number of days of a range that the walks would count under the rule (see CountedDays in
-// day_masks.h): without Saturdays and Sundays the five-day week's working days; under the other
-// rules a statutory holiday takes a day off the total only when it falls on a day the rule
-// counts.
-std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips);
 
 // A case. The dates are as the strict reader (ParseDate) read them, null for a text it refused;
 // they point at the reader's own result, which a batch line writes member by member and which

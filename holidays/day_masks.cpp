@@ -92,6 +92,27 @@ std::uint32_t CountedDays(const MonthMasks& month, const MonthDays& days, DaySki
     return counted;
 }
 
+std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips) {
+    const bool saturdays = (skips & SkipSaturdays) == 0;
+    const bool sundays = (skips & SkipSundays) == 0;
+    const bool holidays = (skips & SkipHolidays) != 0;
+    if (holidays && !saturdays && !sundays)
+        return counts.Weekdays - counts.HolidaysOnWeekdays + counts.Worked;
+    std::int32_t days = counts.Weekdays;
+    if (saturdays)
+        days += counts.Saturdays;
+    if (sundays)
+        days += counts.Sundays;
+    if (holidays) {
+        days -= counts.HolidaysOnWeekdays - counts.TransferredOnWeekdays;
+        if (saturdays)
+            days -= counts.HolidaysOnSaturdays - counts.TransferredOnSaturdays;
+        if (sundays)
+            days -= counts.HolidaysOnSundays - counts.TransferredOnSundays;
+    }
+    return days;
+}
+
 void AddDayCounts(DayCounts& totals, const MonthMasks& month, std::uint32_t holidays,
                   std::uint32_t range) {
     AddDayCounts(totals, month, MonthDays{holidays}, range);

@@ -104,6 +104,12 @@ constexpr std::uint32_t DayRange(std::int32_t first, std::int32_t last) {
 // that are not transferred).
 std::uint32_t CountedDays(const MonthMasks& month, const MonthDays& days, DaySkips skips);
 
+// The number of days of a range that the walks would count under the rule, from the range's
+// counters (see CountedDays): without Saturdays and Sundays the five-day week's working days;
+// under the other rules a statutory holiday takes a day off the total only when it falls on a
+// day the rule counts. Linear in the counters: the count of a range is the sum of its days'.
+std::int32_t CountedDaysInRange(const DayCounts& counts, DaySkips skips);
+
 // Adds the days of `range` to the counters by their kind; days without a weekday count nowhere.
 void AddDayCounts(DayCounts& totals, const MonthMasks& month, const MonthDays& days,
                   std::uint32_t range);

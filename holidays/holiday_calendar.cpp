@@ -313,4 +313,18 @@ RangeCounts HolidayCalendar::CountRangeDays(CalDate from, CalDate to, bool withH
     return CountRange(walkFiles(), heldMonth(), from, to);
 }
 
+HolidayCalendar::RuleCount HolidayCalendar::CountRuleDays(DaySkips skips, CalDate from,
+                                                          CalDate to) {
+    WalkGuard guard(m_walkInProgress);
+    if (const std::optional<std::int32_t> found =
+            m_yearCache.indexedCount(skips, from, to, heldYear()))
+        return {*found, std::nullopt};
+    const RangeCounts range = (skips & SkipHolidays) != 0
+                                  ? CountRange(walkFiles(), heldMonth(), from, to)
+                                  : CountRange(NoHolidays(), {}, from, to);
+    if (range.error)
+        return {0, range.error};
+    return {CountedDaysInRange(range.counts, skips), std::nullopt};
+}
+
 }  // namespace trimelan

@@ -147,6 +147,14 @@ public:
     WalkResult SubtractCountedDays(DaySkips skips, CalDate start, std::int32_t n);
     // Without holidays the count reads no file and counts no mark: only the kinds of day.
     RangeCounts CountRangeDays(CalDate from, CalDate to, bool withHolidays = true);
+    // The days the rule counts from `from` to `to`: CountedDaysInRange of CountRangeDays (with
+    // the holidays when the rule skips them); on an error 0 and the error. Over a batch's shared
+    // years a look-up, unless the held month's own marks count.
+    struct RuleCount {
+        std::int32_t count = 0;
+        std::optional<FileError> error;
+    };
+    RuleCount CountRuleDays(DaySkips skips, CalDate from, CalDate to);
     WalkResult CountedDay(DaySkips skips, CalDate start, std::int32_t n) override {
         return AddCountedDays(skips, start, n);
     }

@@ -580,6 +580,23 @@ namespace {
 // The most years a day index holds: some 4.5 MB of look-ups for 400 years.
 constexpr std::int32_t kDayIndexYears = 400;
 
+// Whether the counts a count steps with over a year, those of its first m months and of the
+// whole year, are the sums of the counters AddDayCounts gives its days one by one (which, its
+// counters being population counts of the days, it gives a whole month at once): then the
+// count of any range in the year is the sum of its days' counts.
+bool countsAreDaySums(std::uint16_t year, const HolidayYear& holidays, const DayCounts& whole) {
+    const YearLayout& layout = YearLayouts()[YearLayoutIndex(year)];
+    DayCounts days;
+    for (std::size_t m = 0; m < 12; ++m) {
+        AddDayCounts(days, layout.months[m], holidays.days[m], layout.months[m].days);
+        DayCounts stepped = layout.before[m + 1];
+        stepped += holidays.before[m + 1];
+        if (stepped != days)
+            return false;
+    }
+    return days == whole;
+}
+
 }  // namespace
 
 SharedHolidayYears::DayIndex SharedHolidayYears::makeDayIndex(std::int32_t first,
@@ -590,7 +607,8 @@ SharedHolidayYears::DayIndex SharedHolidayYears::makeDayIndex(std::int32_t first
     std::int32_t bestEnd = 0;
     const auto usable = [&](std::int32_t y) {
         const Entry& found = year(static_cast<std::uint16_t>(y));
-        return found.holidays && !found.withoutFile;
+        return found.holidays && !found.withoutFile &&
+               countsAreDaySums(static_cast<std::uint16_t>(y), *found.holidays, found.days);
     };
     end = std::min<std::int32_t>(end, MaxYear + 1);
     for (std::int32_t y = std::max<std::int32_t>(first, MinYear); y < end;) {
@@ -608,24 +626,51 @@ SharedHolidayYears::DayIndex SharedHolidayYears::makeDayIndex(std::int32_t first
         return index;
     index.firstYear = bestFirst;
     index.endYear = bestEnd;
-    index.firstDay = DayNumber({1, 1, static_cast<std::uint16_t>(bestFirst)});
+    index.monthStart.push_back(0);
+    for (std::int32_t y = bestFirst; y < bestEnd; ++y) {
+        for (std::uint16_t month = 1; month <= 12; ++month)
+            index.monthStart.push_back(index.monthStart.back() +
+                                       MonthLength(static_cast<std::uint16_t>(y), month));
+    }
     for (std::size_t weekends = 0; weekends < 4; ++weekends) {
         const auto skips = static_cast<DaySkips>(SkipHolidays | weekends << 1);
         std::vector<std::int32_t>& before = index.countedBefore[weekends];
         std::vector<CalDate>& dates = index.countedDates[weekends];
+        std::vector<std::int32_t>& countBefore = index.countBefore[weekends];
+        // What a count gives for a day alone: by its kind of day for a day without marks.
+        const std::int32_t plainWeekday = CountedDaysInRange({.Weekdays = 1}, skips);
+        const std::int32_t plainSaturday = CountedDaysInRange({.Saturdays = 1}, skips);
+        const std::int32_t plainSunday = CountedDaysInRange({.Sundays = 1}, skips);
         before.push_back(0);
         for (std::int32_t y = bestFirst; y < bestEnd; ++y) {
             const auto yearNumber = static_cast<std::uint16_t>(y);
             const HolidayYear& holidays = *year(yearNumber).holidays;
             const YearLayout& layout = YearLayouts()[YearLayoutIndex(yearNumber)];
             for (std::uint16_t month = 1; month <= 12; ++month) {
-                const std::uint32_t counted =
-                    CountedDays(layout.months[month - 1u], holidays.days[month - 1u], skips);
+                const MonthMasks& masks = layout.months[month - 1u];
+                const MonthDays& marks = holidays.days[month - 1u];
+                const std::uint32_t counted = CountedDays(masks, marks, skips);
+                const std::uint32_t marked =
+                    marks.off | marks.transferred | marks.worked | marks.shortened;
                 const auto length = static_cast<std::uint16_t>(MonthLength(yearNumber, month));
                 for (std::uint16_t day = 1; day <= length; ++day) {
-                    const bool counts = ((counted >> day) & 1u) != 0;
+                    const std::uint32_t bit = std::uint32_t{1} << day;
+                    const bool counts = (counted & bit) != 0;
                     if (counts)
                         dates.push_back({day, month, yearNumber});
+                    std::int32_t value = (masks.saturdays & bit) != 0 ? plainSaturday
+                                         : (masks.sundays & bit) != 0 ? plainSunday
+                                                                      : plainWeekday;
+                    if ((marked & bit) != 0) {
+                        DayCounts alone;
+                        AddDayCounts(alone, masks, marks, bit);
+                        value = CountedDaysInRange(alone, skips);
+                    }
+                    // The count's own sums, from the first day whose value is not the walk's.
+                    if (value != (counts ? 1 : 0) && countBefore.empty())
+                        countBefore = before;
+                    if (!countBefore.empty())
+                        countBefore.push_back(countBefore.back() + value);
                     before.push_back(before.back() + (counts ? 1 : 0));
                 }
             }
@@ -661,34 +706,59 @@ const SharedHolidayYears::DayIndex& SharedHolidayYears::dayIndexAround(std::int3
     return m_aroundIndex;
 }
 
-std::optional<CalDate> HolidayYearCache::indexedWalk(DaySkips skips, CalDate start, std::int32_t n,
-                                                     bool forward, std::uint16_t heldYear) {
-    if ((skips & SkipHolidays) == 0 || n < 1 || !m_shared || m_snapshots == 0)
-        return std::nullopt;
-    // Once this cache has walked enough to make it worth listing and reading the folder: a small
-    // folder's index of its years, a large one's of the years around the walks' dates. A short
+const SharedDayIndex* HolidayYearCache::dayIndexFor(DaySkips skips, std::int32_t year) {
+    if (m_takenDayIndex)
+        return (skips & SkipHolidays) != 0 && m_snapshots > 0 ? m_takenDayIndex : nullptr;
+    if ((skips & SkipHolidays) == 0 || !m_shared || m_snapshots == 0)
+        return nullptr;
+    // Once this cache has walked enough to make it worth listing and reading the folder. A short
     // batch reads only the years it crosses.
     constexpr std::uint32_t walksBeforeIndex = 1024;
     if (m_walksWithoutIndex < walksBeforeIndex) {
         ++m_walksWithoutIndex;
-        return std::nullopt;
+        return nullptr;
     }
-    const SharedHolidayYears::DayIndex& index =
-        m_shared->indexAtOnce() ? m_shared->dayIndex() : m_shared->dayIndexAround(start.Year);
-    if (start.Year < index.firstYear || start.Year >= index.endYear ||
-        CheckDate(start.Year, start.Month, start.Day) != 0 ||
-        (heldYear >= index.firstYear && heldYear < index.endYear))
+    m_takenDayIndex = &m_shared->dayIndexNear(year);
+    return m_takenDayIndex;
+}
+
+std::optional<CalDate> HolidayYearCache::indexedWalk(DaySkips skips, CalDate start, std::int32_t n,
+                                                     bool forward, std::uint16_t heldYear) {
+    if (n < 1)
+        return std::nullopt;
+    const SharedDayIndex* index = dayIndexFor(skips, start.Year);
+    if (!index || (heldYear >= index->firstYear && heldYear < index->endYear))
+        return std::nullopt;
+    const std::int32_t day = index->dayOf(start);
+    if (day < 0)
         return std::nullopt;
     const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
-    const std::vector<std::int32_t>& before = index.countedBefore[weekends];
-    const std::vector<CalDate>& dates = index.countedDates[weekends];
-    const auto day = static_cast<std::size_t>(DayNumber(start) - index.firstDay);  // [0, days)
+    const std::vector<std::int32_t>& before = index->countedBefore[weekends];
+    const std::vector<CalDate>& dates = index->countedDates[weekends];
+    const auto at = static_cast<std::size_t>(day);
     // The ordinal (from 1) of the answer among the counted days of the index.
     const std::int64_t nth =
-        forward ? std::int64_t{before[day]} + n : std::int64_t{before[day + 1]} - n + 1;
+        forward ? std::int64_t{before[at]} + n : std::int64_t{before[at + 1]} - n + 1;
     if (nth < 1 || nth > static_cast<std::int64_t>(dates.size()))
         return std::nullopt;
     return dates[static_cast<std::size_t>(nth - 1)];
+}
+
+std::optional<std::int32_t> HolidayYearCache::indexedCount(DaySkips skips, CalDate from, CalDate to,
+                                                           std::uint16_t heldYear) {
+    if (heldYear >= from.Year && heldYear <= to.Year)
+        return std::nullopt;
+    const SharedDayIndex* index = dayIndexFor(skips, from.Year);
+    if (!index)
+        return std::nullopt;
+    const std::int32_t first = index->dayOf(from);
+    const std::int32_t last = index->dayOf(to);
+    // Both dates valid and in the index, in order.
+    if (first < 0 || last < first)
+        return std::nullopt;
+    const std::vector<std::int32_t>& before =
+        index->countPrefix((skips & (SkipSaturdays | SkipSundays)) >> 1);
+    return before[static_cast<std::size_t>(last) + 1] - before[static_cast<std::size_t>(first)];
 }
 
 }  // namespace trimelan

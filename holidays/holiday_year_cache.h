@@ -44,6 +44,40 @@ namespace trimelan {
 
 class SharedHolidayYears;
 
+// Every day of a run of years of the shared years that all have a file that could be read, few
+// enough: for each of the four rules with SkipHolidays, the days it counts before each day, and
+// the date of each day it counts, so that a walk is a look-up each way. Built with their index.
+//
+// A count of the days between two dates is the same look-up: CountedDaysInRange is linear in the
+// counters, which are sums over the days, so the count is the sum over its days of what it gives
+// for each day alone. That value is worked out with those very functions and kept apart only
+// where some day's differs from the walk's mask of counted days.
+struct SharedDayIndex {
+    std::int32_t firstYear = 0;
+    std::int32_t endYear = 0;  // past the last; endYear == firstYear: none
+    // The index's days before each of its months, and after its last (12 a year, + 1).
+    std::vector<std::int32_t> monthStart;
+    std::array<std::vector<std::int32_t>, 4> countedBefore;  // by weekend bits, per day + 1
+    std::array<std::vector<CalDate>, 4> countedDates;
+    // The count's own prefix sums, as countedBefore; empty where they are countedBefore.
+    std::array<std::vector<std::int32_t>, 4> countBefore;
+
+    // The place of a date among the index's days, from 0; -1 for a date outside its years or
+    // none at all.
+    std::int32_t dayOf(CalDate date) const {
+        if (date.Year < firstYear || date.Year >= endYear || date.Month < 1 || date.Month > 12)
+            return -1;
+        const auto month = static_cast<std::size_t>(date.Year - firstYear) * 12 + date.Month - 1u;
+        const std::int32_t start = monthStart[month];
+        if (date.Day < 1 || start + date.Day > monthStart[month + 1])
+            return -1;
+        return start + date.Day - 1;
+    }
+    const std::vector<std::int32_t>& countPrefix(std::size_t weekends) const {
+        return countBefore[weekends].empty() ? countedBefore[weekends] : countBefore[weekends];
+    }
+};
+
 class HolidayYearCache final : public HolidaySource {
 public:
     // The files are dir + HolidayFileNameFor(year, ext), both already normalised.
@@ -59,7 +93,10 @@ public:
     // when `shared` is for the same files; false (and nothing changes) when it is not, or when
     // another one is in use. `release` ends it.
     bool share(std::shared_ptr<SharedHolidayYears> shared);
-    void release() { m_shared.reset(); }
+    void release() {
+        m_shared.reset();
+        m_takenDayIndex = nullptr;
+    }
 
     // The holidays of a year 1583..65535; reads its file unless the entry has been checked in
     // this round. A missing file is the shipped year, or a year without holidays when no
@@ -80,12 +117,17 @@ public:
     YearRun stepOverYears(std::int32_t from, std::int32_t last, bool forward, DaySkips skips,
                           std::int64_t left) override;
     std::int32_t addYears(std::int32_t from, std::int32_t last, DayCounts& counts) override;
-    // In a snapshot over shared years that have a day index (see SharedHolidayYears), the walk
+    // In a snapshot over shared years that have a day index (see SharedDayIndex), the walk
     // of n counted days from `start` (the first candidate) under a rule with SkipHolidays, when
     // its start and its answer lie in the index's years and the held month's year (0: none)
     // does not: one look-up each way. nullopt: walk.
     std::optional<CalDate> indexedWalk(DaySkips skips, CalDate start, std::int32_t n, bool forward,
                                        std::uint16_t heldYear);
+    // Under the same conditions, the days such a rule counts from `from` to `to` (both valid,
+    // in order and both included, neither in the held month's year nor in a year between them):
+    // CountedDaysInRange of the count, as two look-ups. nullopt: count by the walk.
+    std::optional<std::int32_t> indexedCount(DaySkips skips, CalDate from, CalDate to,
+                                             std::uint16_t heldYear);
     // The years of this round's walks that have neither a file nor a shipped year, as spans in
     // increasing order, apart from each other.
     const std::vector<YearSpan>& yearsWithoutFile() const { return m_yearsWithoutFile; }
@@ -168,6 +210,11 @@ private:
     // file cannot be read.
     static FolderIndex makeFolderIndex(const std::vector<std::int32_t>& listed,
                                        const std::function<const Entry*(std::uint16_t)>& lookup);
+    // The day index of the shared years that a walk or count of this rule near `year` may take:
+    // in a snapshot over them, with SkipHolidays, once this cache has walked enough to make the
+    // index worth building (each call counts as a walk until then). The same one every time
+    // after the first. nullptr: walk.
+    const SharedDayIndex* dayIndexFor(DaySkips skips, std::int32_t year);
     // The walks over the shared years: one by one while few, then by the shared index.
     const HolidayYear* sharedYear(std::uint16_t year, std::optional<FileError>& error);
     YearRun stepOverShared(std::int32_t from, std::int32_t last, bool forward, std::size_t weekends,
@@ -216,6 +263,7 @@ private:
     // The walks this cache has asked for a day index of the shared years: the first ones walk,
     // so that a short batch reads only the years it crosses.
     std::uint32_t m_walksWithoutIndex = 0;
+    const SharedDayIndex* m_takenDayIndex = nullptr;  // m_shared's, once taken
 };
 
 // The year files of one folder, extension and list of shipped folders as one batch sees them,
@@ -270,16 +318,7 @@ private:
     // Whether the steps take the index at once: the folders list few years. Lists them once.
     bool indexAtOnce();
 
-    // Every day of a run of years that all have a file that could be read, few enough: for each
-    // of the four rules with SkipHolidays, the days it counts before each day, and the date of
-    // each day it counts, so that a walk is a look-up each way. Built with the index.
-    struct DayIndex {
-        std::int32_t firstYear = 0;
-        std::int32_t endYear = 0;   // past the last; endYear == firstYear: none
-        std::int32_t firstDay = 0;  // DayNumber of 1 January of firstYear
-        std::array<std::vector<std::int32_t>, 4> countedBefore;  // by weekend bits, per day + 1
-        std::array<std::vector<CalDate>, 4> countedDates;
-    };
+    using DayIndex = SharedDayIndex;
     const DayIndex& dayIndex() {
         index();
         return m_dayIndex;
@@ -287,8 +326,13 @@ private:
     void buildDayIndex();
     // A large folder's: the years around `year`, read at the first call, the same for all.
     const DayIndex& dayIndexAround(std::int32_t year);
+    // The one a walk near `year` takes: a small folder's index of its years, a large one's of
+    // the years around the walks' dates.
+    const DayIndex& dayIndexNear(std::int32_t year) {
+        return indexAtOnce() ? dayIndex() : dayIndexAround(year);
+    }
     // The index of the longest run of consecutive years in [first, end) with a file each that
-    // could be read.
+    // could be read, whose counts of whole months and years are the sums of their days.
     DayIndex makeDayIndex(std::int32_t first, std::int32_t end);
 
     struct Slot {

@@ -114,16 +114,24 @@ bool TakeUtf8ByteOrderMark(std::string& firstLine) {
     return true;
 }
 
+std::size_t AsciiPrefix(std::string_view bytes) {
+    // Eight bytes at a time: ASCII is most of any text, and a batch asks of every line.
+    constexpr std::uint64_t highBits = 0x8080808080808080;
+    std::size_t at = 0;
+    std::uint64_t word = 0;
+    while (bytes.size() - at >= sizeof word &&
+           (std::memcpy(&word, bytes.data() + at, sizeof word), (word & highBits) == 0))
+        at += sizeof word;
+    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80)
+        ++at;
+    return at;
+}
+
 TextBytes KindOfTextBytes(std::string_view bytes) {
     bool ascii = true;
     while (!bytes.empty()) {
-        // ASCII, most of any text, eight bytes at a time: a batch guesses at every block of its
-        // file until one holds more than ASCII.
-        constexpr std::uint64_t highBits = 0x8080808080808080;
-        std::uint64_t word = 0;
-        while (bytes.size() >= sizeof word &&
-               (std::memcpy(&word, bytes.data(), sizeof word), (word & highBits) == 0))
-            bytes.remove_prefix(sizeof word);
+        // A batch guesses at every block of its file until one holds more than ASCII.
+        bytes.remove_prefix(AsciiPrefix(bytes));
         if (bytes.empty())
             break;
         const Decoded one = decodeOne(bytes);

@@ -35,6 +35,9 @@ bool TakeUtf8ByteOrderMark(std::string& firstLine);
 // accident in practice: Cyrillic in code page 1251 is lead bytes without continuations.
 enum class TextBytes { Ascii, Utf8, Cp1251 };
 TextBytes KindOfTextBytes(std::string_view bytes);
+// The length of the ASCII bytes that `bytes` starts with: a text of ASCII alone reads the same
+// in both encodings and needs no conversion.
+std::size_t AsciiPrefix(std::string_view bytes);
 
 // The lines of a text file as code page 1251. They are UTF-8 when the first starts with the
 // UTF-8 byte order mark (which goes) or when they are UTF-8 by KindOfTextBytes; then every line

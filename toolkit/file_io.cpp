@@ -894,7 +894,18 @@ std::optional<int> OutputSpool::flush() {
 std::optional<int> OutputSpool::Write(std::string_view bytes) {
     if (m_error)
         return m_error;
-    const std::size_t limit = m_file || m_straight >= 0 ? m_blockBytes : m_memoryLimit;
+    const bool toFile = m_file || m_straight >= 0;
+    // A piece as large as a batch's block of table goes to the file as it is, after what is
+    // held: gathering it would only copy it once more.
+    constexpr std::size_t straightPiece = std::size_t{64} << 10;
+    if (toFile && bytes.size() >= straightPiece) {
+        if (const std::optional<int> error = flush())
+            return error;
+        if (!writeAll(m_straight >= 0 ? m_straight : ::fileno(m_file), bytes))
+            return fail(errno);
+        return std::nullopt;
+    }
+    const std::size_t limit = toFile ? m_blockBytes : m_memoryLimit;
     if (m_memory.size() + bytes.size() <= limit) {
         // Reserved whole at once: growing step by step would copy the bytes again and again.
         if (m_memory.capacity() < limit && limit <= kSpoolReserveLimit)

@@ -129,6 +129,25 @@ TEST_F(BatchTest, NumbersBeyond32BitsNeverOverflow) {
     EXPECT_EQ(m_host.messages[0], "Странная ошибка-1 (видимо программист попался бестолковый)"_cp);
 }
 
+// The count's column is four wide, right-aligned, and widens for more digits; a written date
+// is dd.mm.yyyy, with five digits after 9999.
+TEST_F(BatchTest, CountsAndDatesAreWrittenInTheirColumns) {
+    const Lines out = run({
+        "1 01.01.2000 105 ?",
+        "2 01.01.2000 1000 ?",
+        "3 01.01.2000 9999 ?",
+        "4 01.01.2000 10000 ?",
+        "5 01.01.2000 0 31.12.2000",
+        "6 ? 1000 26.09.2002",
+        "7 31.12.9999 2 ?",
+    });
+    EXPECT_EQ(out, (Lines{kFrame, kTitles, kRule, "   1 01.01.2000  105 14.04.2000",
+                          "   2 01.01.2000 1000 26.09.2002", "   3 01.01.2000 9999 17.05.2027",
+                          "   4 01.01.2000 10000 18.05.2027", "   5 01.01.2000  366 31.12.2000",
+                          "   6 01.01.2000 1000 26.09.2002", "   7 31.12.9999    2 01.01.10000",
+                          kFrame}));
+}
+
 TEST_F(BatchTest, CalculationFailuresShowTheirMessageAndCarryNoMark) {
     const Lines out = run({
         "1 02.01.2000 0 01.01.2000",
@@ -471,6 +490,42 @@ TEST_F(BatchRunTest, FirstBlockPastAsciiDecidesTheEncoding) {
             EXPECT_NE(run.table.find("\r\n3000 01.01.2000   10 10.01.2000\r\n" + remark + "\r\n"),
                       std::string::npos)
                 << c.name;
+        }
+    }
+}
+
+// The blocks read while the encoding is still being guessed are calculated as their own bytes
+// suggest, before the first block past ASCII is known: a later one of the other encoding is read
+// as the first one decided, exactly as when that encoding is given.
+TEST_F(BatchRunTest, BlocksOfTheOtherEncodingFollowTheDecision) {
+    std::string ascii;
+    for (int i = 1; i <= 600; ++i)
+        ascii += std::to_string(i) + " 01.01.2000 10 ?\r\n";
+    const std::string utf8Remark = "1 01.01.2000 10 ? отпуск\r\n";  // UTF-8 in this source
+    const std::string cpRemark = Cp1251FromUtf8(utf8Remark);
+    BatchRunOptions options;
+    options.countRule = CountRule::AllDays;
+    options.skipHolidays = false;
+    options.blockBytes = 4096;
+    options.output = BatchText::Utf8;
+    struct Case {
+        const char* name;
+        std::string file;
+        BatchText decided;
+    };
+    const Case cases[] = {
+        {"Utf8 first", ascii + utf8Remark + ascii + cpRemark + ascii, BatchText::Utf8},
+        {"Cp1251 first", ascii + cpRemark + ascii + utf8Remark + ascii, BatchText::Cp1251}};
+    for (const Case& c : cases) {
+        BatchRunOptions given = options;
+        given.input = c.decided;
+        const StreamedBatch expected = stream(c.file, given);
+        for (const unsigned threads : {1u, 4u}) {
+            options.threads = threads;
+            const StreamedBatch guessed = stream(c.file, options);
+            EXPECT_EQ(guessed.result.input, c.decided) << c.name << ", threads " << threads;
+            EXPECT_EQ(guessed.table, expected.table) << c.name << ", threads " << threads;
+            EXPECT_EQ(guessed.result.modes, expected.result.modes) << c.name;
         }
     }
 }

@@ -1,13 +1,17 @@
 #include "holidays/holiday_year_cache.h"
 
 #include "holiday_test_support.h"
+#include "holidays/holiday_calendar.h"
 #include "holidays/nv_calendar.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace trimelan;
@@ -232,4 +236,103 @@ TEST(SharedHolidayYears, TheHeldMonthCountsWithItsOwnMarks) {
     const HolidayFileSnapshot files(calendar, calendar.SharedYears());
     EXPECT_EQ(calendar.AddCountedDays(fiveDays, start, 8).date, (CalDate{9, 1, 2025}));
     EXPECT_EQ(calendar.SubtractCountedDays(fiveDays, {9, 1, 2025}, 8).date, start);
+}
+
+// Over shared years a count whose dates lie in the day index's years is a difference of two
+// prefix sums of what each day alone counts; it must give what the walk gives for every rule
+// and range: over hand-edited files whose kinds of day conflict on Saturdays and Sundays, a
+// file with no marks, the held month with an unsaved mark, and ranges out of order, invalid or
+// reaching a year without a file (which the walk must note) or one whose file cannot be read.
+TEST(SharedHolidayYears, CountsFromTheDayIndexAreTheWalksCounts) {
+    TempDir dir;
+    for (int year = 2005; year < 2030; ++year) {
+        if (year != 2010 && year != 2020)
+            dir.put("YE" + std::to_string(year) + ".cnv",
+                    year == 2013 ? ""
+                                 : "01:> 1 2 3 4 5 6 7 8\r\n01:T> 3 9\r\n01:W> 2 10 11\r\n"
+                                   "01:S> 2 10 12 17\r\n02:S> 29\r\n03:W> 5 6\r\n03:S> 6\r\n"
+                                   "05:> 1 9\r\n05:T> 9\r\n11:> 4 5\r\n11:W> 5\r\n12:> 31\r\n");
+    }
+    std::filesystem::create_directory(dir.file("YE2020.cnv"));
+    // The longest run of years that all have a file that can be read.
+    constexpr int kFirstIndexed = 2011;
+    constexpr int kEndIndexed = 2020;
+    HolidayCalendar calendar(dir.dir());
+    ASSERT_FALSE(calendar.LoadMonth(2015, 6));
+    ASSERT_TRUE(calendar.MarkHoliday(10));  // a Wednesday, unsaved
+    PassTheFirstWalks(calendar);
+
+    std::mt19937 random(27);
+    const auto dayOf = [&](int firstYear, int lastYear) {
+        const auto year = static_cast<std::uint16_t>(
+            std::uniform_int_distribution<int>(firstYear, lastYear)(random));
+        const auto month =
+            static_cast<std::uint16_t>(std::uniform_int_distribution<int>(1, 12)(random));
+        const auto day = static_cast<std::uint16_t>(
+            std::uniform_int_distribution<int>(1, MonthLength(year, month))(random));
+        return CalDate{day, month, year};
+    };
+    std::vector<std::pair<CalDate, CalDate>> ranges = {
+        {{1, 1, kFirstIndexed}, {31, 12, kEndIndexed - 1}},
+        {{31, 12, 2010}, {1, 1, 2011}},
+        {{31, 12, 2019}, {1, 1, 2020}},
+        {{1, 7, 2016}, {30, 6, 2016}},
+        {{30, 2, 2016}, {1, 3, 2016}},
+        {{1, 1, 2016}, {31, 12, 2016}},
+    };
+    for (int i = 0; i < 1500; ++i) {
+        const CalDate from = dayOf(2008, 2022);
+        const int span = i % 2 == 0 ? 40 : 4000;
+        const std::optional<CalDate> to =
+            AddDays(from, std::uniform_int_distribution<int>(0, span)(random));
+        ranges.emplace_back(from, to.value_or(from));
+        ranges.emplace_back(dayOf(2008, 2022), dayOf(2008, 2022));
+    }
+
+    for (const std::size_t atOnce : {SharedHolidayYears::IndexAtOnceYears, std::size_t{0}}) {
+        SCOPED_TRACE(atOnce == 0 ? "a large folder's index around the dates" : "a small folder's");
+        const std::shared_ptr<SharedHolidayYears> years = calendar.SharedYears(atOnce);
+        // The look-up itself, so that the ranges it answers are known to be answered by it.
+        HolidayYearCache lookUps;
+        lookUps.setLocation(calendar.Folder(), calendar.Extension());
+        ASSERT_TRUE(lookUps.share(years));
+        lookUps.beginSnapshot();
+        for (int i = 0; i < 1100; ++i)
+            lookUps.indexedCount(SkipHolidays, {1, 1, 2016}, {1, 1, 2016}, 0);
+        int answered = 0;
+        for (int weekends = 0; weekends < 4; ++weekends) {
+            for (const bool holidays : {true, false}) {
+                const auto skips =
+                    static_cast<DaySkips>(weekends << 1 | (holidays ? SkipHolidays : 0));
+                for (const auto& [from, to] : ranges) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << int{skips} << " " << from.Day << "." << from.Month << "."
+                                 << from.Year << " .. " << to.Day << "." << to.Month << "."
+                                 << to.Year);
+                    const RangeCounts walked = calendar.CountRangeDays(from, to, holidays);
+                    const std::int32_t expected = CountedDaysInRange(walked.counts, skips);
+                    const std::vector<YearSpan> notedByWalk = calendar.YearsWithoutHolidays();
+                    {
+                        const HolidayFileSnapshot files(calendar, years);
+                        const HolidayCalendar::RuleCount counted =
+                            calendar.CountRuleDays(skips, from, to);
+                        EXPECT_EQ(counted.count, walked.error ? 0 : expected);
+                        EXPECT_EQ(counted.error.has_value(), walked.error.has_value());
+                        EXPECT_EQ(calendar.YearsWithoutHolidays(), notedByWalk);
+                    }
+                    const std::optional<std::int32_t> looked =
+                        lookUps.indexedCount(skips, from, to, calendar.HeldYear());
+                    if (!looked)
+                        continue;
+                    ++answered;
+                    EXPECT_TRUE(holidays);
+                    EXPECT_GE(from.Year, kFirstIndexed);
+                    EXPECT_LT(to.Year, kEndIndexed);
+                    EXPECT_TRUE(from.Year > 2015 || to.Year < 2015);
+                    EXPECT_EQ(*looked, expected);
+                }
+            }
+        }
+        EXPECT_GT(answered, 1000);
+    }
 }

@@ -552,8 +552,10 @@ TEST_F(FileIoTest, SpoolWritesStraightIntoAFileAtItsEndAndCutsItOffOnDiscard) {
 }
 
 // Written straight in blocks: the copy completes the file with the last block, and Discard cuts
-// the file back to its old bytes whether or not the copy came first.
+// the file back to its old bytes whether or not the copy came first. A piece as large as a block
+// of a batch's table goes in between the bytes held, in its place.
 TEST_F(FileIoTest, SpoolWrittenStraightInBlocksIsCompletedByTheCopy) {
+    const std::string large(std::size_t{70} << 10, 'x');
     for (const std::size_t limit : {std::size_t{0}, std::size_t{4}, std::size_t{1000}}) {
         for (const bool copied : {false, true}) {
             SCOPED_TRACE(::testing::Message() << limit << (copied ? " copied" : ""));
@@ -563,10 +565,11 @@ TEST_F(FileIoTest, SpoolWrittenStraightInBlocksIsCompletedByTheCopy) {
             OutputSpool spool(limit);
             ASSERT_TRUE(spool.WriteStraightTo(fd));
             ASSERT_FALSE(spool.Write("the "));
+            ASSERT_FALSE(spool.Write(large));
             ASSERT_FALSE(spool.Write("table"));
             if (copied) {
                 EXPECT_FALSE(spool.CopyTo(fd));
-                EXPECT_EQ(contents(path("out.txt")), "kept the table");
+                EXPECT_EQ(contents(path("out.txt")), "kept the " + large + "table");
             }
             spool.Discard();
             EXPECT_EQ(contents(path("out.txt")), "kept ");
