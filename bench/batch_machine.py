@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The batch against the limits of the machine, side by side in one run, medians of the rounds.
 
-  1. Per mode: all cores against `cat FILE > /dev/null` of the same file (the read from the page
-     cache) and against numpy's business-day functions alone; one thread against the
+  1. Per mode: all cores, the table into a file and into the null device, against
+     `cat FILE > /dev/null` of the same file (the read from the page cache) and against numpy's
+     business-day functions alone; one thread against the
      single-pass floor built with -O2 from FLOOR-SOURCE, when it is given and exists; and, with
      --baseline, another build's all cores and one thread beside ours in the same rounds.
   2. 91 against 8,417 year files (1990..2080, 1583..9999): all cores, time and peak memory; a
@@ -82,9 +83,9 @@ def per_mode(args, root, data, calendar, floor):
     for lines in args.lines:
         print(f"\n1. Per mode, {lines:,} lines, medians of {args.rounds} rounds (s):")
         base_header = " base all | base one | one/base one | base MB |" if args.baseline else ""
-        print("| mode | all cores | cat | all/cat | np funcs | all/funcs | one thread | floor | "
-              "one/floor | all MB |" + base_header + " load |")
-        print("|" + "---|" * (15 if args.baseline else 11))
+        print("| mode | all cores | cat | all/cat | to null | null/cat | np funcs | all/funcs | "
+              "one thread | floor | one/floor | all MB |" + base_header + " load |")
+        print("|" + "---|" * (17 if args.baseline else 13))
         for mode in ("date2", "date1", "count"):
             cases = Cases(mode, lines, rng)
             path = os.path.join(root, f"{mode}.txt")
@@ -100,6 +101,7 @@ def per_mode(args, root, data, calendar, floor):
 
             runs = {
                 "all": lambda: timed(batch_command(args.cli, path, data), out["all"]),
+                "null": lambda: timed(batch_command(args.cli, path, data)),
                 "cat": lambda: timed(["cat", path]),
                 "funcs": funcs,
                 "one": lambda: timed(batch_command(args.cli, path, data, threads=1), out["one"]),
@@ -121,7 +123,8 @@ def per_mode(args, root, data, calendar, floor):
                     f"{m['one'][0] / m['base-one'][0]:.2f} | {m['base-all'][1]:.0f} |"
                     if args.baseline else "")
             print(f"| {mode} | {m['all'][0]:.3f} | {m['cat'][0]:.3f} | "
-                  f"{m['all'][0] / m['cat'][0]:.2f} | {m['funcs'][0]:.3f} | "
+                  f"{m['all'][0] / m['cat'][0]:.2f} | {m['null'][0]:.3f} | "
+                  f"{m['null'][0] / m['cat'][0]:.2f} | {m['funcs'][0]:.3f} | "
                   f"{m['all'][0] / m['funcs'][0]:.2f} | {m['one'][0]:.3f} | {fl:.3f} | "
                   f"{m['one'][0] / fl:.2f} | {m['all'][1]:.0f} |{base} {load()} |")
             os.remove(path)

@@ -4,9 +4,15 @@
 Starts the programs in turn, alternating, on one private Xvfb display, each with an empty data
 folder and TRIMELAN_FIRST_FRAME_REPORT set, and prints the medians of
   - the time from the start of the process to its first frame on the screen,
+  - the processor time the window's thread had used by that frame (its work on the way there,
+    which other work on a shared machine stretches far less than the time),
   - the resident memory (VmRSS) and its peak (VmHWM) at that frame,
   - the same once the start-up has settled (half a second later),
-and each program's ratio to the first one (the bare window).
+and each program's ratio to the first one (the bare window), with the load average before and
+after the runs.
+
+The yardstick the window is held to is the bare window with one label, "bare_window --text":
+starting the fonts is most of what a window with any text costs.
 
 The bare window is given the size of the last program's window (taken from one run before the
 warm-up), so that the yardstick paints and keeps a back buffer of the same area; --design-size
@@ -65,6 +71,7 @@ def run_once(program, display, folder):
     return {
         "size": frame[4] if len(frame) > 4 else None,  # older probes did not report it
         "ms": (int(frame[1]) - started) / 1e6,
+        "cpu": int(frame[5]) / 1e6 if len(frame) > 5 else float("nan"),
         "rss": int(frame[2]) / 1024, "hwm": int(frame[3]) / 1024,
         "settled_rss": int(settled[1]) / 1024, "settled_hwm": int(settled[2]) / 1024,
     }
@@ -87,6 +94,7 @@ def main():
     programs = [shlex.join([os.path.abspath(shlex.split(p)[0])] + shlex.split(p)[1:])
                 for p in options.programs]
 
+    load_before = os.getloadavg()
     folder = tempfile.mkdtemp(prefix="trimelan-start-")
     xvfb, display = start_display(folder)
     try:
@@ -109,19 +117,24 @@ def main():
         xvfb.wait()
         shutil.rmtree(folder, ignore_errors=True)
 
-    keys = ["ms", "rss", "hwm", "settled_rss", "settled_hwm"]
+    load_after = os.getloadavg()
+
+    keys = ["ms", "cpu", "rss", "hwm", "settled_rss", "settled_hwm"]
     medians = {p: {k: statistics.median(r[k] for r in results[p]) for k in keys}
                for p in programs}
     base = medians[programs[0]]
-    print(f"medians of {options.runs} runs, alternating")
-    print(f"{'first frame':>12} {'RSS':>9} {'peak':>9} {'settled RSS':>12} {'peak':>9}  program")
+    print(f"medians of {options.runs} runs, alternating; load average "
+          f"{load_before[0]:.2f} before, {load_after[0]:.2f} after")
+    print(f"{'first frame':>12} {'CPU':>9} {'RSS':>9} {'peak':>9} {'settled RSS':>12} {'peak':>9}"
+          f"  program")
     for p in programs:
         m = medians[p]
-        print(f"{m['ms']:9.1f} ms {m['rss']:6.1f} MB {m['hwm']:6.1f} MB {m['settled_rss']:9.1f} MB "
-              f"{m['settled_hwm']:6.1f} MB  {p}")
+        print(f"{m['ms']:9.1f} ms {m['cpu']:6.1f} ms {m['rss']:6.1f} MB {m['hwm']:6.1f} MB "
+              f"{m['settled_rss']:9.1f} MB {m['settled_hwm']:6.1f} MB  {p}")
         if p != programs[0]:
-            print(f"{m['ms'] / base['ms']:11.2f}x {m['rss'] / base['rss']:8.2f}x "
-                  f"{m['hwm'] / base['hwm']:8.2f}x {m['settled_rss'] / base['settled_rss']:11.2f}x "
+            print(f"{m['ms'] / base['ms']:11.2f}x {m['cpu'] / base['cpu']:8.2f}x "
+                  f"{m['rss'] / base['rss']:8.2f}x {m['hwm'] / base['hwm']:8.2f}x "
+                  f"{m['settled_rss'] / base['settled_rss']:11.2f}x "
                   f"{m['settled_hwm'] / base['settled_hwm']:8.2f}x  against the bare window")
 
 

@@ -338,6 +338,21 @@ char* putBlanks(char* out, std::size_t count) {
     return out;
 }
 
+// "00" to "99": two digits written at once.
+constexpr std::array<char, 200> kTwoDigits = [] {
+    std::array<char, 200> digits{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        digits[2 * i] = static_cast<char>('0' + i / 10);
+        digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return digits;
+}();
+
+char* putTwoDigits(char* out, unsigned value) {
+    std::memcpy(out, &kTwoDigits[2 * value], 2);
+    return out + 2;
+}
+
 // The decimal digits of a number, right-aligned in `width` with blanks before them.
 char* putNumber(char* out, std::uint32_t value, std::size_t width) {
     char digits[10];
@@ -354,6 +369,19 @@ char* putNumber(char* out, std::uint32_t value, std::size_t width) {
 }
 
 char* putCount(char* out, std::int32_t value) {
+    // Almost every count has four digits or fewer: the column's width, written at once.
+    if (value >= 0 && value < 10000) {
+        const auto v = static_cast<unsigned>(value);
+        char column[4] = {Blank, Blank, Blank, Blank};
+        putTwoDigits(column + 2, v % 100);
+        if (v >= 100)
+            putTwoDigits(column, v / 100);
+        // The leading zeros of the column are blanks, all but the last digit's.
+        for (std::size_t i = 0; i < 3 && (column[i] == '0' || column[i] == Blank); ++i)
+            column[i] = Blank;
+        std::memcpy(out, column, 4);
+        return out + 4;
+    }
     // A count is never negative, except that a counted range may in principle take more
     // holidays off than it has days; the sign is written as the number's text would have it.
     if (value < 0) {
@@ -367,22 +395,27 @@ char* putCount(char* out, std::int32_t value) {
 
 // dd.mm.yyyy of a valid date, as FormatDate writes it.
 char* putDate(char* out, CalDate date) {
-    *out++ = static_cast<char>('0' + date.Day / 10);
-    *out++ = static_cast<char>('0' + date.Day % 10);
+    if (date.Year >= 1000 && date.Year <= 9999) {
+        char text[10];
+        putTwoDigits(text, date.Day);
+        text[2] = '.';
+        putTwoDigits(text + 3, date.Month);
+        text[5] = '.';
+        putTwoDigits(text + 6, date.Year / 100u);
+        putTwoDigits(text + 8, date.Year % 100u);
+        std::memcpy(out, text, 10);
+        return out + 10;
+    }
+    out = putTwoDigits(out, date.Day);
     *out++ = '.';
-    *out++ = static_cast<char>('0' + date.Month / 10);
-    *out++ = static_cast<char>('0' + date.Month % 10);
+    out = putTwoDigits(out, date.Month);
     *out++ = '.';
     if (date.Year < 1000)
         return putNumber(out, date.Year, 0);
-    const unsigned year = date.Year % 10000;  // four digits, or five after 9999
-    if (date.Year > 9999)
-        *out++ = static_cast<char>('0' + date.Year / 10000);
-    *out++ = static_cast<char>('0' + year / 1000);
-    *out++ = static_cast<char>('0' + year / 100 % 10);
-    *out++ = static_cast<char>('0' + year / 10 % 10);
-    *out++ = static_cast<char>('0' + year % 10);
-    return out;
+    // Five digits after 9999.
+    *out++ = static_cast<char>('0' + date.Year / 10000);
+    out = putTwoDigits(out, date.Year / 100u % 100u);
+    return putTwoDigits(out, date.Year % 100u);
 }
 
 // The most bytes that the table line of a split line can take: either date column may show

@@ -12,13 +12,6 @@ namespace trimelan {
 
 namespace {
 
-constexpr std::array<std::int32_t, 12> kMonthDays = {31, 28, 31, 30, 31, 30,
-                                                     31, 31, 30, 31, 30, 31};
-
-constexpr bool isLeap(std::uint32_t y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
 // The day number by the calendar formula: January and February count as months 13 and 14 of the
 // year before. Every quotient is truncated toward zero, as C++ integer division does.
 constexpr std::int64_t dayNumberFormula(std::int64_t y, std::int64_t m, std::int64_t d) {
@@ -48,7 +41,7 @@ static_assert(dayNumberFormula(65535, 12, 31) < (1 << 25));
 constexpr bool isValid(CalDate d) {
     if (d.Month == 0 || d.Month > 12 || d.Day == 0)
         return false;
-    return d.Day <= (d.Month == 2 && isLeap(d.Year) ? 29 : kMonthDays[d.Month - 1]);
+    return d.Day <= MonthLength(d.Year, d.Month);
 }
 
 // The calendar formula on unsigned words, for years from 1 on, where no term is negative.
@@ -123,22 +116,12 @@ constexpr std::array<std::string_view, 7> kShortNames = {"Пн"_cp, "Вт"_cp, "
 
 }  // namespace
 
-bool IsLeapYear(std::uint16_t year) {
-    return isLeap(year);
-}
-
 std::uint16_t CheckDate(std::uint16_t year, std::uint16_t month, std::uint16_t day) {
     if (month == 0 || month > 12)
         return ErrBadMonth;
     if (day == 0 || static_cast<std::int32_t>(day) > MonthLength(year, month))
         return ErrBadDay;
     return 0;
-}
-
-std::int32_t MonthLength(std::uint16_t year, std::uint16_t month) {
-    if (month == 0 || month > 12)
-        return -1;
-    return month == 2 && isLeap(year) ? 29 : kMonthDays[month - 1];
 }
 
 std::int32_t DayNumber(CalDate date) {
@@ -175,13 +158,13 @@ std::optional<YearPosition> DayOfYear(CalDate date) {
         return std::nullopt;
     YearPosition p;
     p.DayOfYear = static_cast<std::uint16_t>(*n + 1);
-    p.DaysInYear = isLeap(date.Year) ? 366 : 365;
+    p.DaysInYear = IsLeapYear(date.Year) ? 366 : 365;
     p.DaysLeft = static_cast<std::uint16_t>(p.DaysInYear - p.DayOfYear);
     return p;
 }
 
 std::optional<CalDate> DateFromDayOfYear(std::uint16_t year, std::uint16_t dayOfYear) {
-    const std::int32_t daysInYear = isLeap(year) ? 366 : 365;
+    const std::int32_t daysInYear = IsLeapYear(year) ? 366 : 365;
     if (dayOfYear == 0 || dayOfYear > daysInYear || year < MinYear)
         return std::nullopt;
     std::int32_t rest = dayOfYear;

@@ -33,11 +33,19 @@ constexpr std::int64_t DateKey(CalDate d) {
     return std::int64_t{d.Year} * 10000 + d.Month * 100 + d.Day;
 }
 
-bool IsLeapYear(std::uint16_t year);
+// Inline, as MonthLength: every date a batch reads is checked with them.
+constexpr bool IsLeapYear(std::uint16_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 // 0, ErrBadMonth (checked first) or ErrBadDay.
 std::uint16_t CheckDate(std::uint16_t year, std::uint16_t month, std::uint16_t day);
 // 28..31, or -1 when the month is not 1..12.
-std::int32_t MonthLength(std::uint16_t year, std::uint16_t month);
+constexpr std::int32_t MonthLength(std::uint16_t year, std::uint16_t month) {
+    constexpr std::int32_t days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 0 || month > 12)
+        return -1;
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
 // A continuous count of days; the month must be 1..12, a day past the month's end runs on.
 // Every date from 1583 to 65535 gets a number below 2^25.
 std::int32_t DayNumber(CalDate date);

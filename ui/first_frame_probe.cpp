@@ -16,9 +16,9 @@ namespace {
 
 constexpr int DefaultSettleMs = 500;
 
-qint64 monotonicNs() {
+qint64 clockNs(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
@@ -71,9 +71,10 @@ protected:
 
 private:
     void frameShown() {
-        append(m_reportPath, "frame " + QByteArray::number(monotonicNs()) + ' ' + residentMemory() +
-                                 ' ' + QByteArray::number(m_window.width()) + 'x' +
-                                 QByteArray::number(m_window.height()));
+        append(m_reportPath, "frame " + QByteArray::number(clockNs(CLOCK_MONOTONIC)) + ' ' +
+                                 residentMemory() + ' ' + QByteArray::number(m_window.width()) +
+                                 'x' + QByteArray::number(m_window.height()) + ' ' +
+                                 QByteArray::number(clockNs(CLOCK_THREAD_CPUTIME_ID)));
         QTimer::singleShot(m_settleMs, this, [this] {
             append(m_reportPath, "settled " + residentMemory());
             QCoreApplication::exit(0);

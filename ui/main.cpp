@@ -132,7 +132,8 @@ void speakRussian() {
 //   made first: it may come from a plugin.
 // - Qt's raster engine splits long fills over its global thread pool, which started a thread
 //   per core for the first frame's tab frame: 0.27 MB of stacks and no faster frame. The pool
-//   keeps to one thread.
+//   keeps to one thread, and that thread is started at once, while the window is built: started
+//   by the first fill, it held the frame up until it was running.
 class HeldBackUntilFirstFrame {
 public:
     HeldBackUntilFirstFrame()
@@ -141,6 +142,7 @@ public:
         QApplication::style();
         QCoreApplication::setLibraryPaths({});
         QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([] {});
     }
     void release() {
         if (m_released)

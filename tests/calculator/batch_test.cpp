@@ -129,6 +129,25 @@ TEST_F(BatchTest, NumbersBeyond32BitsNeverOverflow) {
     EXPECT_EQ(m_host.messages[0], "Странная ошибка-1 (видимо программист попался бестолковый)"_cp);
 }
 
+// The count's column is four wide, right-aligned, and widens for more digits; a written date
+// is dd.mm.yyyy, with five digits after 9999.
+TEST_F(BatchTest, CountsAndDatesAreWrittenInTheirColumns) {
+    const Lines out = run({
+        "1 01.01.2000 105 ?",
+        "2 01.01.2000 1000 ?",
+        "3 01.01.2000 9999 ?",
+        "4 01.01.2000 10000 ?",
+        "5 01.01.2000 0 31.12.2000",
+        "6 ? 1000 26.09.2002",
+        "7 31.12.9999 2 ?",
+    });
+    EXPECT_EQ(out, (Lines{kFrame, kTitles, kRule, "   1 01.01.2000  105 14.04.2000",
+                          "   2 01.01.2000 1000 26.09.2002", "   3 01.01.2000 9999 17.05.2027",
+                          "   4 01.01.2000 10000 18.05.2027", "   5 01.01.2000  366 31.12.2000",
+                          "   6 01.01.2000 1000 26.09.2002", "   7 31.12.9999    2 01.01.10000",
+                          kFrame}));
+}
+
 TEST_F(BatchTest, CalculationFailuresShowTheirMessageAndCarryNoMark) {
     const Lines out = run({
         "1 02.01.2000 0 01.01.2000",
