@@ -556,20 +556,33 @@ void SharedHolidayYears::load(std::uint16_t year, Slot& slot) {
 }
 
 bool SharedHolidayYears::indexAtOnce() {
-    std::call_once(m_listOnce,
-                   [&] { m_listed = HolidayYearCache::listYears(m_dir, m_ext, m_shipped); });
+    std::call_once(m_listOnce, [&] {
+        m_listed = HolidayYearCache::listYears(m_dir, m_ext, m_shipped);
+        if (m_listed.size() <= m_indexAtOnceYears)
+            chooseDayYears();
+    });
     return m_listed.size() <= m_indexAtOnceYears;
+}
+
+void SharedHolidayYears::readTogether(std::int32_t count, std::atomic<std::int32_t>& next,
+                                      const std::function<std::int32_t(std::int32_t)>& yearAt) {
+    for (std::int32_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
+         i = next.fetch_add(1, std::memory_order_relaxed)) {
+        const std::int32_t y = yearAt(i);
+        if (y >= MinYear && y <= MaxYear)
+            year(static_cast<std::uint16_t>(y));
+    }
 }
 
 const SharedHolidayYears::FolderIndex& SharedHolidayYears::index() {
     indexAtOnce();
+    readTogether(static_cast<std::int32_t>(m_listed.size()), m_nextListed,
+                 [&](std::int32_t i) { return m_listed[static_cast<std::size_t>(i)]; });
     std::call_once(m_indexOnce, [&] {
         m_index = HolidayYearCache::makeFolderIndex(m_listed, [&](std::uint16_t y) -> const Entry* {
             const Entry& found = year(y);
             return found.holidays ? &found : nullptr;
         });
-        if (m_listed.size() <= m_indexAtOnceYears)
-            buildDayIndex();
         m_indexBuilt.store(true, std::memory_order_release);
     });
     return m_index;
@@ -608,8 +621,7 @@ bool countsAreDaySums(std::uint16_t year, const HolidayYear& holidays, const Day
 
 }  // namespace
 
-SharedHolidayYears::DayIndex SharedHolidayYears::makeDayIndex(std::int32_t first,
-                                                              std::int32_t end) {
+void SharedHolidayYears::makeDayIndex(DayIndex& index, std::int32_t first, std::int32_t end) {
     // The longest run of consecutive years, each read without an error (from a file of the
     // folder, a shipped one, or as a year without holidays when neither exists).
     std::int32_t bestFirst = 0;
@@ -630,75 +642,14 @@ SharedHolidayYears::DayIndex SharedHolidayYears::makeDayIndex(std::int32_t first
         }
         y = past + 1;
     }
-    DayIndex index;
-    if (bestEnd <= bestFirst)
-        return index;
-    index.firstYear = bestFirst;
-    index.endYear = bestEnd;
-    index.monthStart.push_back(0);
-    index.withoutBefore.push_back(0);
-    for (std::int32_t y = bestFirst; y < bestEnd; ++y) {
-        for (std::uint16_t month = 1; month <= 12; ++month)
-            index.monthStart.push_back(index.monthStart.back() +
-                                       MonthLength(static_cast<std::uint16_t>(y), month));
-        const bool without = year(static_cast<std::uint16_t>(y)).withoutFile;
-        index.withoutBefore.push_back(index.withoutBefore.back() + (without ? 1 : 0));
-        if (!without)
-            continue;
-        if (!index.withoutHolidays.empty() && index.withoutHolidays.back().last + 1 == y)
-            index.withoutHolidays.back().last = static_cast<std::uint16_t>(y);
-        else
-            index.withoutHolidays.push_back(
-                {static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(y)});
-    }
-    for (std::size_t weekends = 0; weekends < 4; ++weekends) {
-        const auto skips = static_cast<DaySkips>(SkipHolidays | weekends << 1);
-        std::vector<std::int32_t>& before = index.countedBefore[weekends];
-        std::vector<CalDate>& dates = index.countedDates[weekends];
-        std::vector<std::int32_t>& countBefore = index.countBefore[weekends];
-        // What a count gives for a day alone: by its kind of day for a day without marks.
-        const std::int32_t plainWeekday = CountedDaysInRange({.Weekdays = 1}, skips);
-        const std::int32_t plainSaturday = CountedDaysInRange({.Saturdays = 1}, skips);
-        const std::int32_t plainSunday = CountedDaysInRange({.Sundays = 1}, skips);
-        before.push_back(0);
-        for (std::int32_t y = bestFirst; y < bestEnd; ++y) {
-            const auto yearNumber = static_cast<std::uint16_t>(y);
-            const HolidayYear& holidays = *year(yearNumber).holidays;
-            const YearLayout& layout = YearLayouts()[YearLayoutIndex(yearNumber)];
-            for (std::uint16_t month = 1; month <= 12; ++month) {
-                const MonthMasks& masks = layout.months[month - 1u];
-                const MonthDays& marks = holidays.days[month - 1u];
-                const std::uint32_t counted = CountedDays(masks, marks, skips);
-                const std::uint32_t marked =
-                    marks.off | marks.transferred | marks.worked | marks.shortened;
-                const auto length = static_cast<std::uint16_t>(MonthLength(yearNumber, month));
-                for (std::uint16_t day = 1; day <= length; ++day) {
-                    const std::uint32_t bit = std::uint32_t{1} << day;
-                    const bool counts = (counted & bit) != 0;
-                    if (counts)
-                        dates.push_back({day, month, yearNumber});
-                    std::int32_t value = (masks.saturdays & bit) != 0 ? plainSaturday
-                                         : (masks.sundays & bit) != 0 ? plainSunday
-                                                                      : plainWeekday;
-                    if ((marked & bit) != 0) {
-                        DayCounts alone;
-                        AddDayCounts(alone, masks, marks, bit);
-                        value = CountedDaysInRange(alone, skips);
-                    }
-                    // The count's own sums, from the first day whose value is not the walk's.
-                    if (value != (counts ? 1 : 0) && countBefore.empty())
-                        countBefore = before;
-                    if (!countBefore.empty())
-                        countBefore.push_back(countBefore.back() + value);
-                    before.push_back(before.back() + (counts ? 1 : 0));
-                }
-            }
-        }
-    }
-    return index;
+    std::vector<const HolidayYear*> years;
+    for (std::int32_t y = bestFirst; y < bestEnd; ++y)
+        years.push_back(year(static_cast<std::uint16_t>(y)).holidays);
+    index.take(bestFirst, std::move(years),
+               [&](std::int32_t y) { return year(static_cast<std::uint16_t>(y)).withoutFile; });
 }
 
-void SharedHolidayYears::buildDayIndex() {
+void SharedHolidayYears::chooseDayYears() {
     // The longest run of consecutive listed years and some years either side without holidays
     // (a walk from near the run's edges soon crosses them), as many years as a day index holds.
     std::int32_t first = 0;
@@ -717,19 +668,109 @@ void SharedHolidayYears::buildDayIndex() {
         return;
     end = std::min(end, first + kDayIndexYears);
     const std::int32_t margin = std::min(kDayIndexMargin, (kDayIndexYears - (end - first)) / 2);
-    m_dayIndex = makeDayIndex(first - margin, end + margin);
+    m_dayFirst = first - margin;
+    m_dayEnd = end + margin;
 }
 
-const SharedHolidayYears::DayIndex& SharedHolidayYears::dayIndexAround(std::int32_t year) {
+SharedHolidayYears::DayIndex& SharedHolidayYears::dayIndex() {
+    indexAtOnce();
+    readTogether(m_dayEnd - m_dayFirst, m_nextDayYear,
+                 [&](std::int32_t i) { return m_dayFirst + i; });
+    std::call_once(m_dayOnce, [&] { makeDayIndex(m_dayIndex, m_dayFirst, m_dayEnd); });
+    return m_dayIndex;
+}
+
+SharedHolidayYears::DayIndex& SharedHolidayYears::dayIndexAround(std::int32_t year) {
+    // Enough for walks of a few thousand counted days either way, and quick to build.
+    constexpr std::int32_t aroundYears = 64;
+    std::int32_t around = -1;
+    m_aroundYear.compare_exchange_strong(around, year, std::memory_order_relaxed);
+    around = m_aroundYear.load(std::memory_order_relaxed);
+    readTogether(2 * aroundYears, m_nextAroundYear,
+                 [&](std::int32_t i) { return around - aroundYears + i; });
     std::call_once(m_aroundOnce, [&] {
-        // Enough for walks of a few thousand counted days either way, and quick to build.
-        constexpr std::int32_t aroundYears = 64;
-        m_aroundIndex = makeDayIndex(year - aroundYears, year + aroundYears);
+        makeDayIndex(m_aroundIndex, around - aroundYears, around + aroundYears);
     });
     return m_aroundIndex;
 }
 
-const SharedDayIndex* HolidayYearCache::dayIndexFor(DaySkips skips, std::int32_t year) {
+void SharedDayIndex::take(std::int32_t first, std::vector<const HolidayYear*> years,
+                          const std::function<bool(std::int32_t)>& without) {
+    m_firstYear = first;
+    m_endYear = first + static_cast<std::int32_t>(years.size());
+    m_years = std::move(years);
+    m_monthStart.assign(1, 0);
+    m_withoutBefore.assign(1, 0);
+    for (std::int32_t y = m_firstYear; y < m_endYear; ++y) {
+        for (std::uint16_t month = 1; month <= 12; ++month)
+            m_monthStart.push_back(m_monthStart.back() +
+                                   MonthLength(static_cast<std::uint16_t>(y), month));
+        const bool none = without(y);
+        m_withoutBefore.push_back(m_withoutBefore.back() + (none ? 1 : 0));
+        if (!none)
+            continue;
+        if (!m_withoutHolidays.empty() && m_withoutHolidays.back().last + 1 == y)
+            m_withoutHolidays.back().last = static_cast<std::uint16_t>(y);
+        else
+            m_withoutHolidays.push_back(
+                {static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(y)});
+    }
+}
+
+const SharedDayIndex::Rule& SharedDayIndex::buildRule(std::size_t weekends) {
+    const std::lock_guard lock(m_building);
+    if (const Rule* made = m_rules[weekends].load(std::memory_order_relaxed))
+        return *made;
+    auto rule = std::make_unique<Rule>();
+    const auto skips = static_cast<DaySkips>(SkipHolidays | weekends << 1);
+    std::vector<std::int32_t>& before = rule->countedBefore;
+    std::vector<CalDate>& dates = rule->countedDates;
+    std::vector<std::int32_t>& countBefore = rule->countBefore;
+    before.reserve(static_cast<std::size_t>(m_monthStart.back()) + 1);
+    // What a count gives for a day alone: by its kind of day for a day without marks.
+    const std::int32_t plainWeekday = CountedDaysInRange({.Weekdays = 1}, skips);
+    const std::int32_t plainSaturday = CountedDaysInRange({.Saturdays = 1}, skips);
+    const std::int32_t plainSunday = CountedDaysInRange({.Sundays = 1}, skips);
+    before.push_back(0);
+    for (std::int32_t y = m_firstYear; y < m_endYear; ++y) {
+        const auto yearNumber = static_cast<std::uint16_t>(y);
+        const HolidayYear& holidays = *m_years[static_cast<std::size_t>(y - m_firstYear)];
+        const YearLayout& layout = YearLayouts()[YearLayoutIndex(yearNumber)];
+        for (std::uint16_t month = 1; month <= 12; ++month) {
+            const MonthMasks& masks = layout.months[month - 1u];
+            const MonthDays& marks = holidays.days[month - 1u];
+            const std::uint32_t counted = CountedDays(masks, marks, skips);
+            const std::uint32_t marked =
+                marks.off | marks.transferred | marks.worked | marks.shortened;
+            const auto length = static_cast<std::uint16_t>(MonthLength(yearNumber, month));
+            for (std::uint16_t day = 1; day <= length; ++day) {
+                const std::uint32_t bit = std::uint32_t{1} << day;
+                const bool counts = (counted & bit) != 0;
+                if (counts)
+                    dates.push_back({day, month, yearNumber});
+                std::int32_t value = (masks.saturdays & bit) != 0 ? plainSaturday
+                                     : (masks.sundays & bit) != 0 ? plainSunday
+                                                                  : plainWeekday;
+                if ((marked & bit) != 0) {
+                    DayCounts alone;
+                    AddDayCounts(alone, masks, marks, bit);
+                    value = CountedDaysInRange(alone, skips);
+                }
+                // The count's own sums, from the first day whose value is not the walk's.
+                if (value != (counts ? 1 : 0) && countBefore.empty())
+                    countBefore = before;
+                if (!countBefore.empty())
+                    countBefore.push_back(countBefore.back() + value);
+                before.push_back(before.back() + (counts ? 1 : 0));
+            }
+        }
+    }
+    m_built[weekends] = std::move(rule);
+    m_rules[weekends].store(m_built[weekends].get(), std::memory_order_release);
+    return *m_built[weekends];
+}
+
+SharedDayIndex* HolidayYearCache::dayIndexFor(DaySkips skips, std::int32_t year) {
     if (m_takenDayIndex)
         return (skips & SkipHolidays) != 0 && m_snapshots > 0 ? m_takenDayIndex : nullptr;
     if ((skips & SkipHolidays) == 0 || !m_shared || m_snapshots == 0)
@@ -749,15 +790,15 @@ std::optional<CalDate> HolidayYearCache::indexedWalk(DaySkips skips, CalDate sta
                                                      bool forward, std::int32_t heldMonth) {
     if (n < 1)
         return std::nullopt;
-    const SharedDayIndex* index = dayIndexFor(skips, start.Year);
+    SharedDayIndex* index = dayIndexFor(skips, start.Year);
     if (!index)
         return std::nullopt;
     const std::int32_t day = index->dayOf(start);
     if (day < 0)
         return std::nullopt;
-    const std::size_t weekends = (skips & (SkipSaturdays | SkipSundays)) >> 1;
-    const std::vector<std::int32_t>& before = index->countedBefore[weekends];
-    const std::vector<CalDate>& dates = index->countedDates[weekends];
+    const SharedDayIndex::Rule& rule = index->rule((skips & (SkipSaturdays | SkipSundays)) >> 1);
+    const std::vector<std::int32_t>& before = rule.countedBefore;
+    const std::vector<CalDate>& dates = rule.countedDates;
     const auto at = static_cast<std::size_t>(day);
     // The ordinal (from 1) of the answer among the counted days of the index.
     const std::int64_t nth =
@@ -779,7 +820,7 @@ std::optional<std::int32_t> HolidayYearCache::indexedCount(DaySkips skips, CalDa
                                                            std::int32_t heldMonth) {
     if (heldBetween(heldMonth, from, to))
         return std::nullopt;
-    const SharedDayIndex* index = dayIndexFor(skips, from.Year);
+    SharedDayIndex* index = dayIndexFor(skips, from.Year);
     if (!index)
         return std::nullopt;
     const std::int32_t first = index->dayOf(from);
@@ -788,7 +829,7 @@ std::optional<std::int32_t> HolidayYearCache::indexedCount(DaySkips skips, CalDa
     if (first < 0 || last < first)
         return std::nullopt;
     const std::vector<std::int32_t>& before =
-        index->countPrefix((skips & (SkipSaturdays | SkipSundays)) >> 1);
+        index->rule((skips & (SkipSaturdays | SkipSundays)) >> 1).countPrefix();
     // The count asks for every year from the first date's to the last's.
     noteIndexed(*index, from.Year, to.Year);
     return before[static_cast<std::size_t>(last) + 1] - before[static_cast<std::size_t>(first)];

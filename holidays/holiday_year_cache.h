@@ -29,6 +29,7 @@
 #include "holidays/year_counts.h"
 #include "toolkit/file_io.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -46,48 +47,87 @@ class SharedHolidayYears;
 
 // Every day of a run of years of the shared years that could all be read, few enough: for each
 // of the four rules with SkipHolidays, the days it counts before each day, and the date of each
-// day it counts, so that a walk is a look-up each way. Built with their index. Years with
-// neither a file nor a shipped one take part as the walk takes them, without holidays; a
-// look-up notes those it crosses as the walk would. A year whose file cannot be read ends the
-// run: its error is the walk's to give.
+// day it counts, so that a walk is a look-up each way. The years and their months are taken with
+// their index; a rule's look-ups at its first use, so that a batch builds only its own rule's.
+// Years with neither a file nor a shipped one take part as the walk takes them, without
+// holidays; a look-up notes those it crosses as the walk would. A year whose file cannot be read
+// ends the run: its error is the walk's to give.
 //
 // A count of the days between two dates is the same look-up: CountedDaysInRange is linear in the
 // counters, which are sums over the days, so the count is the sum over its days of what it gives
 // for each day alone. That value is worked out with those very functions and kept apart only
 // where some day's differs from the walk's mask of counted days.
-struct SharedDayIndex {
-    std::int32_t firstYear = 0;
-    std::int32_t endYear = 0;  // past the last; endYear == firstYear: none
-    // The index's days before each of its months, and after its last (12 a year, + 1).
-    std::vector<std::int32_t> monthStart;
-    std::array<std::vector<std::int32_t>, 4> countedBefore;  // by weekend bits, per day + 1
-    std::array<std::vector<CalDate>, 4> countedDates;
-    // The count's own prefix sums, as countedBefore; empty where they are countedBefore.
-    std::array<std::vector<std::int32_t>, 4> countBefore;
-    // The years without holidays set before each of the index's years, and after its last; and
-    // their runs, ascending.
-    std::vector<std::int32_t> withoutBefore;
-    std::vector<YearSpan> withoutHolidays;
+class SharedDayIndex {
+public:
+    // The look-ups of one rule.
+    struct Rule {
+        std::vector<std::int32_t> countedBefore;  // per day + 1
+        std::vector<CalDate> countedDates;
+        // The count's own prefix sums, as countedBefore; empty where they are countedBefore.
+        std::vector<std::int32_t> countBefore;
+        const std::vector<std::int32_t>& countPrefix() const {
+            return countBefore.empty() ? countedBefore : countBefore;
+        }
+    };
 
+    SharedDayIndex() = default;
+    SharedDayIndex(const SharedDayIndex&) = delete;
+    SharedDayIndex& operator=(const SharedDayIndex&) = delete;
+
+    // The years from `first` up to `end`, whose holidays are `years` (one each, valid while the
+    // index is), all of whose whole months and years count as the sums of their days; `without`
+    // tells those with no holidays set.
+    void take(std::int32_t first, std::vector<const HolidayYear*> years,
+              const std::function<bool(std::int32_t)>& without);
+
+    std::int32_t firstYear() const { return m_firstYear; }
+    std::int32_t endYear() const { return m_endYear; }  // past the last; == firstYear: none
     // The place of a date among the index's days, from 0; -1 for a date outside its years or
     // none at all.
     std::int32_t dayOf(CalDate date) const {
-        if (date.Year < firstYear || date.Year >= endYear || date.Month < 1 || date.Month > 12)
+        if (date.Year < m_firstYear || date.Year >= m_endYear || date.Month < 1 || date.Month > 12)
             return -1;
-        const auto month = static_cast<std::size_t>(date.Year - firstYear) * 12 + date.Month - 1u;
-        const std::int32_t start = monthStart[month];
-        if (date.Day < 1 || start + date.Day > monthStart[month + 1])
+        const auto month = static_cast<std::size_t>(date.Year - m_firstYear) * 12 + date.Month - 1u;
+        const std::int32_t start = m_monthStart[month];
+        if (date.Day < 1 || start + date.Day > m_monthStart[month + 1])
             return -1;
         return start + date.Day - 1;
     }
-    const std::vector<std::int32_t>& countPrefix(std::size_t weekends) const {
-        return countBefore[weekends].empty() ? countedBefore[weekends] : countBefore[weekends];
+    // The look-ups of the rule with SkipHolidays and these weekend bits, built at the first call
+    // for it; safe from any number of threads at once.
+    const Rule& rule(std::size_t weekends) {
+        if (const Rule* made = m_rules[weekends].load(std::memory_order_acquire))
+            return *made;
+        return buildRule(weekends);
     }
     // Whether some year from `first` to `last` (in the index, in order) has no holidays set.
     bool withoutHolidaysIn(std::int32_t first, std::int32_t last) const {
-        return withoutBefore[static_cast<std::size_t>(last + 1 - firstYear)] !=
-               withoutBefore[static_cast<std::size_t>(first - firstYear)];
+        return m_withoutBefore[static_cast<std::size_t>(last + 1 - m_firstYear)] !=
+               m_withoutBefore[static_cast<std::size_t>(first - m_firstYear)];
     }
+    // Those years' runs, ascending.
+    const std::vector<YearSpan>& withoutHolidays() const { return m_withoutHolidays; }
+    // The rules whose look-ups have been built, for the benchmarks and the tests.
+    std::size_t rulesBuilt() const {
+        return static_cast<std::size_t>(std::count_if(
+            m_rules.begin(), m_rules.end(),
+            [](const auto& r) { return r.load(std::memory_order_acquire) != nullptr; }));
+    }
+
+private:
+    const Rule& buildRule(std::size_t weekends);
+
+    std::int32_t m_firstYear = 0;
+    std::int32_t m_endYear = 0;
+    std::vector<const HolidayYear*> m_years;
+    // The index's days before each of its months, and after its last (12 a year, + 1).
+    std::vector<std::int32_t> m_monthStart;
+    // The years without holidays set before each of the index's years, and after its last.
+    std::vector<std::int32_t> m_withoutBefore;
+    std::vector<YearSpan> m_withoutHolidays;
+    std::mutex m_building;
+    std::array<std::unique_ptr<const Rule>, 4> m_built;  // guarded by m_building
+    std::array<std::atomic<const Rule*>, 4> m_rules{};
 };
 
 class HolidayYearCache final : public HolidaySource {
@@ -242,7 +282,7 @@ private:
     // in a snapshot over them, with SkipHolidays, once this cache has walked enough to make the
     // index worth building (each call counts as a walk until then). The same one every time
     // after the first. nullptr: walk.
-    const SharedDayIndex* dayIndexFor(DaySkips skips, std::int32_t year);
+    SharedDayIndex* dayIndexFor(DaySkips skips, std::int32_t year);
     // The walks over the shared years: one by one while few, then by the shared index.
     const HolidayYear* sharedYear(std::uint16_t year, std::optional<FileError>& error);
     YearRun stepOverShared(std::int32_t from, std::int32_t last, bool forward, std::size_t weekends,
@@ -284,7 +324,7 @@ private:
     // them that have no holidays set.
     void noteIndexed(const SharedDayIndex& index, std::int32_t first, std::int32_t last) {
         if (index.withoutHolidaysIn(first, last))
-            noteRuns(index.withoutHolidays, first, last);
+            noteRuns(index.withoutHolidays(), first, last);
     }
 
     std::string m_dir;
@@ -299,7 +339,7 @@ private:
     // The walks this cache has asked for a day index of the shared years: the first ones walk,
     // so that a short batch reads only the years it crosses.
     std::uint32_t m_walksWithoutIndex = 0;
-    const SharedDayIndex* m_takenDayIndex = nullptr;  // m_shared's, once taken
+    SharedDayIndex* m_takenDayIndex = nullptr;  // m_shared's, once taken
 };
 
 // The year files of one folder, extension and list of shipped folders as one batch sees them,
@@ -328,8 +368,12 @@ public:
     bool isFor(std::string_view dir, std::string_view ext, const ShippedDirs& shipped) const {
         return dir == m_dir && ext == m_ext && shipped == m_shipped;
     }
-    // The years read so far, for the benchmarks and the tests.
+    // The years read so far, and the rules whose day look-ups have been built, for the
+    // benchmarks and the tests.
     std::size_t yearsRead() const { return m_read.load(std::memory_order_relaxed); }
+    std::size_t dayRulesBuilt() const {
+        return m_dayIndex.rulesBuilt() + m_aroundIndex.rulesBuilt();
+    }
 
 private:
     friend class HolidayYearCache;
@@ -355,22 +399,26 @@ private:
     bool indexAtOnce();
 
     using DayIndex = SharedDayIndex;
-    const DayIndex& dayIndex() {
-        index();
-        return m_dayIndex;
-    }
-    void buildDayIndex();
+    // A small folder's: its longest run of listed years and a margin either side.
+    DayIndex& dayIndex();
     // A large folder's: the years around `year`, read at the first call, the same for all.
-    const DayIndex& dayIndexAround(std::int32_t year);
+    DayIndex& dayIndexAround(std::int32_t year);
     // The one a walk near `year` takes: a small folder's index of its years, a large one's of
     // the years around the walks' dates.
-    const DayIndex& dayIndexNear(std::int32_t year) {
+    DayIndex& dayIndexNear(std::int32_t year) {
         return indexAtOnce() ? dayIndex() : dayIndexAround(year);
     }
-    // The index of the longest run of consecutive years in [first, end) that could each be read
-    // (from a file, a shipped one or none), whose counts of whole months and years are the sums
-    // of their days.
-    DayIndex makeDayIndex(std::int32_t first, std::int32_t end);
+    // Gives `index` the longest run of consecutive years in [first, end) that could each be
+    // read (from a file, a shipped one or none), whose counts of whole months and years are the
+    // sums of their days.
+    void makeDayIndex(DayIndex& index, std::int32_t first, std::int32_t end);
+    // The years yearAt(0..count - 1) read, each by one of the threads that call this with the
+    // same `next` (the workers waiting for an index read its years together instead of waiting
+    // while one reads them all); returns once they have all been handed out.
+    void readTogether(std::int32_t count, std::atomic<std::int32_t>& next,
+                      const std::function<std::int32_t(std::int32_t)>& yearAt);
+    // The years of a small folder's day index, from the listed ones.
+    void chooseDayYears();
 
     struct Slot {
         std::atomic<bool> ready{false};
@@ -394,10 +442,19 @@ private:
     std::atomic<std::size_t> m_read{0};
     std::once_flag m_listOnce;
     std::vector<std::int32_t> m_listed;
+    std::atomic<std::int32_t> m_nextListed{0};
     std::once_flag m_indexOnce;
     std::atomic<bool> m_indexBuilt{false};
     FolderIndex m_index;
+    // The years of a small folder's day index, known once the folders are listed.
+    std::int32_t m_dayFirst = 0;
+    std::int32_t m_dayEnd = 0;
+    std::atomic<std::int32_t> m_nextDayYear{0};
+    std::once_flag m_dayOnce;
     DayIndex m_dayIndex;
+    // The year whose surroundings a large folder's day index holds: the first caller's.
+    std::atomic<std::int32_t> m_aroundYear{-1};  // -1: none yet
+    std::atomic<std::int32_t> m_nextAroundYear{0};
     std::once_flag m_aroundOnce;
     DayIndex m_aroundIndex;
 };

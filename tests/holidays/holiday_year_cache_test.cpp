@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -474,4 +475,61 @@ TEST(SharedHolidayYears, DatesFromTheDayIndexAreTheWalksDates) {
         EXPECT_GT(answeredNoting, 100);
         EXPECT_GT(answeredInTheHeldYear, 50);
     }
+}
+
+// The workers of a batch, each on its own copy of the calendar, reach the day index together:
+// they read its years between them, each year once, build only the look-ups of the rules they
+// walk by, and every walk gives what the walk outside the batch gives.
+TEST(SharedHolidayYears, WorkersBuildTheDayIndexTogetherAndOnlyTheirRules) {
+    TempDir dir;
+    for (int year = 2000; year < 2040; ++year)
+        dir.put("YE" + std::to_string(year) + ".cnv", kConflictingKinds);
+    HolidayCalendar calendar(dir.dir());
+    const DaySkips rules[] = {SkipHolidays | SkipSaturdays | SkipSundays, SkipHolidays};
+    struct Walk {
+        CalDate start;
+        std::int32_t n;
+        WalkResult walked[2];
+    };
+    std::vector<Walk> walks;
+    std::mt19937 random(15);
+    for (int i = 0; i < 3000; ++i) {
+        const auto year =
+            static_cast<std::uint16_t>(std::uniform_int_distribution<int>(1950, 2090)(random));
+        const CalDate start{static_cast<std::uint16_t>(1 + i % 28),
+                            static_cast<std::uint16_t>(1 + i % 12), year};
+        const std::int32_t n = std::uniform_int_distribution<int>(1, 6000)(random);
+        walks.push_back({start,
+                         n,
+                         {calendar.AddCountedDays(rules[0], start, n),
+                          calendar.AddCountedDays(rules[1], start, n)}});
+    }
+
+    const std::shared_ptr<SharedHolidayYears> years = calendar.SharedYears();
+    std::vector<std::unique_ptr<HolidayCalendar>> workers;
+    for (int t = 0; t < 8; ++t)
+        workers.push_back(calendar.WalkingCopy());
+    std::vector<int> wrong(workers.size(), 0);
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 0; t < workers.size(); ++t) {
+            threads.emplace_back([&, t] {
+                HolidayCalendar& worker = *workers[t];
+                const HolidayFileSnapshot files(worker, years);
+                // Half of them by one rule, half by the other.
+                const std::size_t rule = t % 2;
+                for (int pass = 0; pass < 2; ++pass) {
+                    for (const Walk& w : walks) {
+                        const WalkResult found = worker.AddCountedDays(rules[rule], w.start, w.n);
+                        if (found.ok != w.walked[rule].ok || found.date != w.walked[rule].date)
+                            ++wrong[t];
+                    }
+                }
+            });
+        }
+    }
+    EXPECT_EQ(wrong, std::vector<int>(workers.size(), 0));
+    // The 40 listed years and 100 either side, each read once.
+    EXPECT_EQ(years->yearsRead(), 240u);
+    EXPECT_EQ(years->dayRulesBuilt(), 2u);
 }
