@@ -2,9 +2,10 @@
 
 #include "toolkit/date.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <charconv>
-#include <filesystem>
 #include <iterator>
 #include <system_error>
 
@@ -137,23 +138,28 @@ void HolidayYearCache::fill(Entry& entry, std::uint16_t year, const YearDays& ho
 
 namespace {
 
-// The years that have a file in the folder: the names that HolidayFileNameFor gives them.
+// The years that have a file in the folder: the names that HolidayFileNameFor gives them ("YE",
+// the year without leading zeros, ".", the extension). Read with readdir and parsed in place:
+// a folder of thousands of years is listed at the start of a batch, while its workers wait.
 std::vector<std::int32_t> yearsWithFiles(const std::string& dir, std::string_view ext) {
+    const std::string suffix = "." + std::string(ext.empty() ? "cnv" : ext);
     std::vector<std::int32_t> years;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!name.starts_with("YE"))
+    DIR* folder = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!folder)
+        return years;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with("YE") || name.size() < 3 || name[2] == '0')
             continue;
         std::uint32_t year = 0;
         const char* digits = name.data() + 2;
         const auto [stop, error] = std::from_chars(digits, name.data() + name.size(), year);
         if (error != std::errc() || year < MinYear || year > MaxYear)
             continue;
-        if (name == HolidayFileNameFor(static_cast<std::uint16_t>(year), ext))
+        if (name.substr(static_cast<std::size_t>(stop - name.data())) == suffix)
             years.push_back(static_cast<std::int32_t>(year));
     }
+    ::closedir(folder);
     std::sort(years.begin(), years.end());
     return years;
 }
@@ -475,7 +481,7 @@ const HolidayYear* HolidayYearCache::sharedYear(std::uint16_t year,
 
 YearRun HolidayYearCache::stepOverShared(std::int32_t from, std::int32_t last, bool forward,
                                          std::size_t weekends, std::int64_t left) {
-    if (m_shared->indexBuilt() || m_shared->indexAtOnce())
+    if (m_shared->indexBuilt() || m_shared->indexAtOnceWithoutWaiting())
         return searchIndex(m_shared->index(), from, last, forward, weekends, left);
     const std::int32_t step = forward ? 1 : -1;
     const auto past = [&](std::int32_t year) { return forward ? year > last : year < last; };
@@ -499,7 +505,7 @@ YearRun HolidayYearCache::stepOverShared(std::int32_t from, std::int32_t last, b
 }
 
 std::int32_t HolidayYearCache::addShared(std::int32_t from, std::int32_t last, DayCounts& counts) {
-    if (m_shared->indexBuilt() || m_shared->indexAtOnce())
+    if (m_shared->indexBuilt() || m_shared->indexAtOnceWithoutWaiting())
         return addIndexYears(m_shared->index(), from, last, counts);
     std::int32_t year = from;
     for (std::int32_t k = 0; k < kYearsOneByOne; ++k, ++year) {
@@ -560,6 +566,7 @@ bool SharedHolidayYears::indexAtOnce() {
         m_listed = HolidayYearCache::listYears(m_dir, m_ext, m_shipped);
         if (m_listed.size() <= m_indexAtOnceYears)
             chooseDayYears();
+        m_listedAll.store(true, std::memory_order_release);
     });
     return m_listed.size() <= m_indexAtOnceYears;
 }

@@ -397,6 +397,15 @@ private:
     bool indexBuilt() const { return m_indexBuilt.load(std::memory_order_acquire); }
     // Whether the steps take the index at once: the folders list few years. Lists them once.
     bool indexAtOnce();
+    // The same without waiting while another thread lists them: false until they are listed, and
+    // the steps meanwhile take the years one by one, which gives the same, instead of waiting.
+    bool indexAtOnceWithoutWaiting() {
+        if (m_listedAll.load(std::memory_order_acquire))
+            return m_listed.size() <= m_indexAtOnceYears;
+        if (m_listing.exchange(true, std::memory_order_acq_rel))
+            return false;
+        return indexAtOnce();
+    }
 
     using DayIndex = SharedDayIndex;
     // A small folder's: its longest run of listed years and a margin either side.
@@ -441,6 +450,8 @@ private:
     std::array<std::mutex, 64> m_loading;
     std::atomic<std::size_t> m_read{0};
     std::once_flag m_listOnce;
+    std::atomic<bool> m_listing{false};    // a thread lists the folders, or has
+    std::atomic<bool> m_listedAll{false};  // m_listed is complete
     std::vector<std::int32_t> m_listed;
     std::atomic<std::int32_t> m_nextListed{0};
     std::once_flag m_indexOnce;
