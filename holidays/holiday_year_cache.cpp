@@ -140,8 +140,10 @@ namespace {
 
 // The years that have a file in the folder: the names that HolidayFileNameFor gives them ("YE",
 // the year without leading zeros, ".", the extension). Read with readdir and parsed in place:
-// a folder of thousands of years is listed at the start of a batch, while its workers wait.
-std::vector<std::int32_t> yearsWithFiles(const std::string& dir, std::string_view ext) {
+// a folder of thousands of years is listed at the start of a batch. Stops after more than
+// `most`, unsorted then.
+std::vector<std::int32_t> yearsWithFiles(const std::string& dir, std::string_view ext,
+                                         std::size_t most) {
     const std::string suffix = "." + std::string(ext.empty() ? "cnv" : ext);
     std::vector<std::int32_t> years;
     DIR* folder = ::opendir(dir.empty() ? "." : dir.c_str());
@@ -156,8 +158,11 @@ std::vector<std::int32_t> yearsWithFiles(const std::string& dir, std::string_vie
         const auto [stop, error] = std::from_chars(digits, name.data() + name.size(), year);
         if (error != std::errc() || year < MinYear || year > MaxYear)
             continue;
-        if (name.substr(static_cast<std::size_t>(stop - name.data())) == suffix)
-            years.push_back(static_cast<std::int32_t>(year));
+        if (name.substr(static_cast<std::size_t>(stop - name.data())) != suffix)
+            continue;
+        years.push_back(static_cast<std::int32_t>(year));
+        if (years.size() > most)
+            break;
     }
     ::closedir(folder);
     std::sort(years.begin(), years.end());
@@ -177,10 +182,13 @@ const HolidayYearCache::FolderIndex* HolidayYearCache::buildFolderIndex() {
 }
 
 std::vector<std::int32_t> HolidayYearCache::listYears(const std::string& dir, std::string_view ext,
-                                                      const ShippedDirs& shipped) {
-    std::vector<std::int32_t> listed = yearsWithFiles(dir, ext);
+                                                      const ShippedDirs& shipped,
+                                                      std::size_t most) {
+    std::vector<std::int32_t> listed = yearsWithFiles(dir, ext, most);
     for (const std::string& shippedDir : shipped) {
-        const std::vector<std::int32_t> years = yearsWithFiles(shippedDir, "");
+        if (listed.size() > most)
+            break;
+        const std::vector<std::int32_t> years = yearsWithFiles(shippedDir, "", most);
         listed.insert(listed.end(), years.begin(), years.end());
     }
     std::sort(listed.begin(), listed.end());
@@ -563,12 +571,18 @@ void SharedHolidayYears::load(std::uint16_t year, Slot& slot) {
 
 bool SharedHolidayYears::indexAtOnce() {
     std::call_once(m_listOnce, [&] {
-        m_listed = HolidayYearCache::listYears(m_dir, m_ext, m_shipped);
-        if (m_listed.size() <= m_indexAtOnceYears)
+        // Whether they are few is known at the first names past the limit; the rest of a large
+        // folder is listed only for its index, which few batches need.
+        std::vector<std::int32_t> listed =
+            HolidayYearCache::listYears(m_dir, m_ext, m_shipped, m_indexAtOnceYears);
+        m_atOnce = listed.size() <= m_indexAtOnceYears;
+        if (m_atOnce) {
+            m_listed = std::move(listed);
             chooseDayYears();
+        }
         m_listedAll.store(true, std::memory_order_release);
     });
-    return m_listed.size() <= m_indexAtOnceYears;
+    return m_atOnce;
 }
 
 void SharedHolidayYears::readTogether(std::int32_t count, std::atomic<std::int32_t>& next,
@@ -582,7 +596,10 @@ void SharedHolidayYears::readTogether(std::int32_t count, std::atomic<std::int32
 }
 
 const SharedHolidayYears::FolderIndex& SharedHolidayYears::index() {
-    indexAtOnce();
+    if (!indexAtOnce()) {
+        std::call_once(m_listAllOnce,
+                       [&] { m_listed = HolidayYearCache::listYears(m_dir, m_ext, m_shipped); });
+    }
     readTogether(static_cast<std::int32_t>(m_listed.size()), m_nextListed,
                  [&](std::int32_t i) { return m_listed[static_cast<std::size_t>(i)]; });
     std::call_once(m_indexOnce, [&] {

@@ -271,9 +271,11 @@ private:
         return m_index.round == m_round ? &m_index : buildFolderIndex();
     }
     const FolderIndex* buildFolderIndex();
-    // The years with a file in the folder or a shipped one, ascending.
+    // The years with a file in the folder or a shipped one, ascending; or, when there are more
+    // than `most`, some more than `most` of them.
     static std::vector<std::int32_t> listYears(const std::string& dir, std::string_view ext,
-                                               const ShippedDirs& shipped);
+                                               const ShippedDirs& shipped,
+                                               std::size_t most = SIZE_MAX);
     // The index of the listed years; `lookup` gives a listed year's entry, or nullptr when its
     // file cannot be read.
     static FolderIndex makeFolderIndex(const std::vector<std::int32_t>& listed,
@@ -345,9 +347,11 @@ private:
 // The year files of one folder, extension and list of shipped folders as one batch sees them,
 // shared by the calendars of its workers (one per thread) for the whole run: read-only once
 // read, each year read and parsed once, when a walk first needs it. The folders are listed at
-// the first step over years: when they hold few years, all of them are read then and the steps
-// take the index of the folder, as a snapshot of one calendar does; when they hold many, only
-// the years the walks cross are read, one by one, and the index is built (once) only by a step
+// the first step over years (by one thread, while the others step over the years one by one):
+// when they hold few years, all of them are read then (by the threads that want them together)
+// and the steps take the index of the folder, as a snapshot of one calendar does; when they
+// hold many, which the first names past the limit tell, only the years the walks cross are
+// read, one by one, and the folders are listed whole and the index built (once) only by a step
 // over more years than a short walk crosses. A file changed during the run is seen by the next
 // run. Safe to use from any number of threads at once.
 class SharedHolidayYears {
@@ -401,7 +405,7 @@ private:
     // the steps meanwhile take the years one by one, which gives the same, instead of waiting.
     bool indexAtOnceWithoutWaiting() {
         if (m_listedAll.load(std::memory_order_acquire))
-            return m_listed.size() <= m_indexAtOnceYears;
+            return m_atOnce;
         if (m_listing.exchange(true, std::memory_order_acq_rel))
             return false;
         return indexAtOnce();
@@ -451,8 +455,11 @@ private:
     std::atomic<std::size_t> m_read{0};
     std::once_flag m_listOnce;
     std::atomic<bool> m_listing{false};    // a thread lists the folders, or has
-    std::atomic<bool> m_listedAll{false};  // m_listed is complete
+    std::atomic<bool> m_listedAll{false};  // m_atOnce is known
+    bool m_atOnce = false;
+    // The listed years: a small folder's once m_atOnce is known, a large one's at its index.
     std::vector<std::int32_t> m_listed;
+    std::once_flag m_listAllOnce;
     std::atomic<std::int32_t> m_nextListed{0};
     std::once_flag m_indexOnce;
     std::atomic<bool> m_indexBuilt{false};
