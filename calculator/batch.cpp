@@ -909,6 +909,81 @@ std::string_view lastLine(std::string_view bytes) {
     return end == std::string_view::npos ? bytes : bytes.substr(end + 1);
 }
 
+// The calculated blocks of a run emitted in the file's order on a thread of its own (their
+// messages, their counts, their tables), so that writing a table (into a file, a copy into the
+// page cache) goes on while the calling thread reads the next blocks. After a failed write the
+// blocks still handed over are only given back.
+class BlockWriter {
+public:
+    explicit BlockWriter(std::function<bool(const BatchChunk&)> emit)
+        : m_emit(std::move(emit)), m_thread([this] { run(); }) {}
+    ~BlockWriter() { finish(); }
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    void write(BatchChunk* chunk) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_waiting.push_back(chunk);
+        }
+        m_changed.notify_all();
+    }
+    // A block emitted (or given back), to read into again; with `wait`, waits for one while any
+    // is still to be emitted. nullptr when there is none.
+    BatchChunk* take(bool wait) {
+        std::unique_lock lock(m_mutex);
+        if (wait)
+            m_changed.wait(lock,
+                           [&] { return !m_done.empty() || (m_waiting.empty() && !m_emitting); });
+        if (m_done.empty())
+            return nullptr;
+        BatchChunk* chunk = m_done.back();
+        m_done.pop_back();
+        return chunk;
+    }
+    bool failed() const { return m_failed.load(std::memory_order_acquire); }
+    // Emits what is waiting and ends the thread.
+    void finish() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [&] { return !m_waiting.empty() || m_stopping; });
+            if (m_waiting.empty())
+                return;
+            BatchChunk* chunk = m_waiting.front();
+            m_waiting.pop_front();
+            m_emitting = true;
+            lock.unlock();
+            if (!failed() && !m_emit(*chunk))
+                m_failed.store(true, std::memory_order_release);
+            lock.lock();
+            m_emitting = false;
+            m_done.push_back(chunk);
+            m_changed.notify_all();
+        }
+    }
+
+    std::function<bool(const BatchChunk&)> m_emit;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;  // a block handed over or emitted, or the end
+    std::deque<BatchChunk*> m_waiting;  // in the file's order
+    std::vector<BatchChunk*> m_done;
+    bool m_emitting = false;  // a block taken from m_waiting is being emitted
+    bool m_stopping = false;
+    std::atomic<bool> m_failed{false};
+    std::thread m_thread;  // last: started once the rest is made
+};
+
 // A run over one file. The calling thread reads the file in blocks and writes their tables in
 // the file's order; with more than one thread, a pool of workers, each with its own calendar
 // and calculator, calculates the blocks meanwhile, any worker taking the next block to do.
@@ -969,7 +1044,8 @@ private:
     // finished blocks in order. After a read error the blocks already read are still written,
     // as they would be one by one; after a failed write the rest is not calculated.
     bool runPooled(LineBlockReader& reader) {
-        // Declared before the pool, so that they outlive its workers whatever happens.
+        // Declared before the pool and the writer, so that they outlive their threads whatever
+        // happens.
         std::vector<std::unique_ptr<BatchChunk>> chunks;
         std::vector<BatchChunk*> spare;
         BatchPool<BatchChunk, OwnCalculator> pool(
@@ -979,17 +1055,32 @@ private:
                 return std::make_unique<OwnCalculator>(m_sinks.calendar(), m_years,
                                                        m_options.countRule, m_options.skipHolidays);
             });
+        // The blocks in flight and those waiting to be written, together.
         const std::size_t most = std::max<std::size_t>(4, std::size_t{3} * m_threads);
+        BlockWriter writer([this](const BatchChunk& chunk) { return emit(chunk); });
         std::deque<BatchChunk*> inFlight;  // in the file's order
         bool reading = true;
         bool written = true;
+        // A chunk to read into: a spare one, a new one while there are fewer than `most`, or one
+        // the writer is done with (waited for only when nothing is in flight to collect).
+        const auto freeChunk = [&]() -> BatchChunk* {
+            if (spare.empty()) {
+                if (BatchChunk* done = writer.take(false))
+                    spare.push_back(done);
+                else if (chunks.size() < most)
+                    spare.push_back(chunks.emplace_back(std::make_unique<BatchChunk>()).get());
+                else if (BatchChunk* waited = inFlight.empty() ? writer.take(true) : nullptr)
+                    spare.push_back(waited);
+                else
+                    return nullptr;
+            }
+            return spare.back();
+        };
         while (reading || !inFlight.empty()) {
-            while (reading && inFlight.size() < most) {
-                if (spare.empty()) {
-                    chunks.push_back(std::make_unique<BatchChunk>());
-                    spare.push_back(chunks.back().get());
-                }
-                BatchChunk* chunk = spare.back();
+            while (reading && !writer.failed()) {
+                BatchChunk* chunk = freeChunk();
+                if (!chunk)
+                    break;
                 if (!read(reader, *chunk, written)) {
                     reading = false;
                     break;
@@ -998,24 +1089,28 @@ private:
                 inFlight.push_back(chunk);
                 pool.queue(*chunk, inFlight.size());
             }
+            if (writer.failed() && reading) {
+                reading = false;
+                pool.cancel();
+            }
             if (inFlight.empty())
                 break;
             BatchChunk* chunk = inFlight.front();
             inFlight.pop_front();
             pool.wait(*chunk);
-            if (written && chunk->guessing)
-                settle(*chunk, callingCalculator());
-            if (written && !emit(*chunk)) {
-                written = false;
-                reading = false;
-                pool.cancel();
+            if (!written || writer.failed()) {
+                spare.push_back(chunk);
+                continue;
             }
-            spare.push_back(chunk);
+            if (chunk->guessing)
+                settle(*chunk, callingCalculator());
+            writer.write(chunk);
         }
         pool.stop();
+        writer.finish();
         for (std::unique_ptr<OwnCalculator>& own : pool.contexts())
             m_own.push_back(std::move(own));
-        return written;
+        return written && !writer.failed();
     }
 
     // Reads the next block into the chunk: false at the end of the file, after a read error
