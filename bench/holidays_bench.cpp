@@ -73,6 +73,30 @@ const YearFiles& files() {
     return instance;
 }
 
+// A folder of 91 years (1990..2080) of the same holidays, as a batch's data folder often is.
+class SmallFolder {
+public:
+    SmallFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "trimelan-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        m_dir = pattern + "/";
+        for (std::uint16_t year = 1990; year <= 2080; ++year) {
+            const Lines lines = {MonthLine(1, 0x1FEu),   MonthLine(2, 1u << 23),
+                                 MonthLine(3, 1u << 8),  MonthLine(5, (1u << 1) | (1u << 9)),
+                                 MonthLine(6, 1u << 12), MonthLine(11, 1u << 4)};
+            if (WriteTextLinesAtomic(m_dir + HolidayFileNameFor(year, ""), lines))
+                std::abort();
+        }
+    }
+    ~SmallFolder() { std::filesystem::remove_all(m_dir); }
+    const std::string& dir() const { return m_dir; }
+
+private:
+    std::string m_dir;
+};
+
 std::unique_ptr<HolidayCalendar> openCalendar() {
     // The calendar holds no month of its own, so only the walks read.
     return std::make_unique<HolidayCalendar>(files().dir());
@@ -175,6 +199,26 @@ void BM_CountRangeDaysSnapshotMidMonth(benchmark::State& state) {
 
 }  // namespace
 
+// The start of a batch over a small folder, on the one thread that all the others wait for:
+// fresh shared years, N walks of up to a few years (the first 1,024 of a calendar walk and read
+// the folder's years; those after them take the day index, which the first of them builds for
+// its rule). N = 1024 against N = 1100 is the cost of the day index.
+void BM_SharedYearsStart(benchmark::State& state) {
+    static const SmallFolder folder;
+    const auto walks = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        HolidayCalendar calendar(folder.dir());
+        const HolidayFileSnapshot shared(calendar, calendar.SharedYears());
+        for (int i = 0; i < walks; ++i) {
+            const CalDate start{static_cast<std::uint16_t>(1 + i % 28),
+                                static_cast<std::uint16_t>(1 + i % 12),
+                                static_cast<std::uint16_t>(1995 + i % 30)};
+            benchmark::DoNotOptimize(calendar.SubtractCountedDays(kAll, start, 1 + i % 2000));
+        }
+    }
+}
+
+BENCHMARK(BM_SharedYearsStart)->Arg(1024)->Arg(1100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddCountedDays)->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SubtractCountedDays)->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AddCountedDaysCold)->Arg(10)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

@@ -549,13 +549,16 @@ const SharedHolidayYears::Entry& SharedHolidayYears::firstRead(std::uint16_t yea
     return slot.entry;
 }
 
-void SharedHolidayYears::load(std::uint16_t year, Slot& slot) {
+void SharedHolidayYears::load(std::uint16_t year, Slot& slot, bool unlisted) {
     const std::lock_guard lock(m_loading[year % m_loading.size()]);
     if (slot.ready.load(std::memory_order_relaxed))
         return;
     Entry& entry = slot.entry;
-    ReadResult read = ReadTextLines(m_dir + HolidayFileNameFor(year, m_ext), SizeLimit::SmallFile);
-    if (read.status == ReadStatus::Missing)
+    ReadResult read;
+    read.status = ReadStatus::Missing;
+    if (!unlisted)
+        read = ReadTextLines(m_dir + HolidayFileNameFor(year, m_ext), SizeLimit::SmallFile);
+    if (read.status == ReadStatus::Missing && !unlisted)
         read = ReadShippedYear(m_shipped, year);
     if (read.status == ReadStatus::Failed) {
         entry.error = std::move(read.error);
@@ -586,13 +589,15 @@ bool SharedHolidayYears::indexAtOnce() {
 }
 
 void SharedHolidayYears::readTogether(std::int32_t count, std::atomic<std::int32_t>& next,
-                                      const std::function<std::int32_t(std::int32_t)>& yearAt) {
+                                      const std::function<void(std::int32_t)>& take) {
     for (std::int32_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
-         i = next.fetch_add(1, std::memory_order_relaxed)) {
-        const std::int32_t y = yearAt(i);
-        if (y >= MinYear && y <= MaxYear)
-            year(static_cast<std::uint16_t>(y));
-    }
+         i = next.fetch_add(1, std::memory_order_relaxed))
+        take(i);
+}
+
+void SharedHolidayYears::take(std::int32_t y) {
+    if (y >= MinYear && y <= MaxYear)
+        year(static_cast<std::uint16_t>(y));
 }
 
 const SharedHolidayYears::FolderIndex& SharedHolidayYears::index() {
@@ -601,7 +606,7 @@ const SharedHolidayYears::FolderIndex& SharedHolidayYears::index() {
                        [&] { m_listed = HolidayYearCache::listYears(m_dir, m_ext, m_shipped); });
     }
     readTogether(static_cast<std::int32_t>(m_listed.size()), m_nextListed,
-                 [&](std::int32_t i) { return m_listed[static_cast<std::size_t>(i)]; });
+                 [&](std::int32_t i) { take(m_listed[static_cast<std::size_t>(i)]); });
     std::call_once(m_indexOnce, [&] {
         m_index = HolidayYearCache::makeFolderIndex(m_listed, [&](std::uint16_t y) -> const Entry* {
             const Entry& found = year(y);
@@ -698,8 +703,21 @@ void SharedHolidayYears::chooseDayYears() {
 
 SharedHolidayYears::DayIndex& SharedHolidayYears::dayIndex() {
     indexAtOnce();
-    readTogether(m_dayEnd - m_dayFirst, m_nextDayYear,
-                 [&](std::int32_t i) { return m_dayFirst + i; });
+    // A small folder's listing is whole: a year it does not list is known to have no file
+    // (as its folder index takes it), without trying to open one.
+    readTogether(m_dayEnd - m_dayFirst, m_nextDayYear, [&](std::int32_t i) {
+        const std::int32_t y = m_dayFirst + i;
+        if (y < MinYear || y > MaxYear)
+            return;
+        if (std::binary_search(m_listed.begin(), m_listed.end(), y)) {
+            year(static_cast<std::uint16_t>(y));
+            return;
+        }
+        const auto number = static_cast<std::uint16_t>(y);
+        Slot& slot = chunk(number / kChunkYears)[number % kChunkYears];
+        if (!slot.ready.load(std::memory_order_acquire))
+            load(number, slot, true);
+    });
     std::call_once(m_dayOnce, [&] { makeDayIndex(m_dayIndex, m_dayFirst, m_dayEnd); });
     return m_dayIndex;
 }
@@ -711,7 +729,7 @@ SharedHolidayYears::DayIndex& SharedHolidayYears::dayIndexAround(std::int32_t ye
     m_aroundYear.compare_exchange_strong(around, year, std::memory_order_relaxed);
     around = m_aroundYear.load(std::memory_order_relaxed);
     readTogether(2 * aroundYears, m_nextAroundYear,
-                 [&](std::int32_t i) { return around - aroundYears + i; });
+                 [&](std::int32_t i) { take(around - aroundYears + i); });
     std::call_once(m_aroundOnce, [&] {
         makeDayIndex(m_aroundIndex, around - aroundYears, around + aroundYears);
     });
@@ -751,6 +769,7 @@ const SharedDayIndex::Rule& SharedDayIndex::buildRule(std::size_t weekends) {
     std::vector<CalDate>& dates = rule->countedDates;
     std::vector<std::int32_t>& countBefore = rule->countBefore;
     before.reserve(static_cast<std::size_t>(m_monthStart.back()) + 1);
+    dates.reserve(static_cast<std::size_t>(m_monthStart.back()));
     // What a count gives for a day alone: by its kind of day for a day without marks.
     const std::int32_t plainWeekday = CountedDaysInRange({.Weekdays = 1}, skips);
     const std::int32_t plainSaturday = CountedDaysInRange({.Saturdays = 1}, skips);

@@ -372,8 +372,8 @@ public:
     bool isFor(std::string_view dir, std::string_view ext, const ShippedDirs& shipped) const {
         return dir == m_dir && ext == m_ext && shipped == m_shipped;
     }
-    // The years read so far, and the rules whose day look-ups have been built, for the
-    // benchmarks and the tests.
+    // The years read so far (from a file, or as having none), and the rules whose day look-ups
+    // have been built, for the benchmarks and the tests.
     std::size_t yearsRead() const { return m_read.load(std::memory_order_relaxed); }
     std::size_t dayRulesBuilt() const {
         return m_dayIndex.rulesBuilt() + m_aroundIndex.rulesBuilt();
@@ -425,11 +425,13 @@ private:
     // read (from a file, a shipped one or none), whose counts of whole months and years are the
     // sums of their days.
     void makeDayIndex(DayIndex& index, std::int32_t first, std::int32_t end);
-    // The years yearAt(0..count - 1) read, each by one of the threads that call this with the
-    // same `next` (the workers waiting for an index read its years together instead of waiting
-    // while one reads them all); returns once they have all been handed out.
+    // take(0..count - 1), each by one of the threads that call this with the same `next` (the
+    // workers waiting for an index read its years together instead of waiting while one reads
+    // them all); returns once they have all been handed out.
     void readTogether(std::int32_t count, std::atomic<std::int32_t>& next,
-                      const std::function<std::int32_t(std::int32_t)>& yearAt);
+                      const std::function<void(std::int32_t)>& take);
+    // year(y) for any number, doing nothing outside 1583..65535.
+    void take(std::int32_t y);
     // The years of a small folder's day index, from the listed ones.
     void chooseDayYears();
 
@@ -440,7 +442,9 @@ private:
     static constexpr std::size_t kChunkYears = 256;
     using Chunk = std::array<Slot, kChunkYears>;
     Chunk& chunk(std::size_t number);
-    void load(std::uint16_t year, Slot& slot);
+    // Reads the year into its slot, unless it is there already; an unlisted one is taken as a
+    // year without a file without a look at the folders.
+    void load(std::uint16_t year, Slot& slot, bool unlisted = false);
 
     std::string m_dir;
     std::string m_ext;
