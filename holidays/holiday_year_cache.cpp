@@ -769,7 +769,6 @@ const SharedDayIndex::Rule& SharedDayIndex::buildRule(std::size_t weekends) {
     std::vector<CalDate>& dates = rule->countedDates;
     std::vector<std::int32_t>& countBefore = rule->countBefore;
     before.reserve(static_cast<std::size_t>(m_monthStart.back()) + 1);
-    dates.reserve(static_cast<std::size_t>(m_monthStart.back()));
     // What a count gives for a day alone: by its kind of day for a day without marks.
     const std::int32_t plainWeekday = CountedDaysInRange({.Weekdays = 1}, skips);
     const std::int32_t plainSaturday = CountedDaysInRange({.Saturdays = 1}, skips);
