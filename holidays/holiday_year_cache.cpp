@@ -623,12 +623,12 @@ namespace trimelan {
 
 namespace {
 
-// The most years a day index holds: some 4.5 MB of look-ups for 400 years.
+// The most years a day index holds: some 1.2-1.4 MB of look-ups for 400 years and one rule.
 constexpr std::int32_t kDayIndexYears = 400;
 // The years a small folder's day index takes beyond each end of its run of listed years, within
 // kDayIndexYears: 100 years hold some 25,000 working days, more than the counts of a term, a
-// leave or a length of service reach past the years a folder lists, at the cost of reading
-// 200 missing files once (each a failed open) and 1.5 MB more for the four rules.
+// leave or a length of service reach past the years a folder lists, at the cost of some 0.6 MB
+// more for the rule a batch walks by and its build (the years themselves need no file read).
 constexpr std::int32_t kDayIndexMargin = 100;
 
 // Whether the counts a count steps with over a year, those of its first m months and of the
